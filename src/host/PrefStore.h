@@ -1,0 +1,59 @@
+#pragma once
+#include <map>
+#include <string>
+#include <variant>
+
+namespace host {
+
+// Persistent key-value preferences. Absent keys read as 0, 0.0f or "".
+// Every write must be durable by the time it returns (a store may be killed at any moment).
+class PrefStore {
+public:
+    using Value = std::variant<int, float, std::string>;
+
+    virtual ~PrefStore() = default;
+
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void SetFloat(const std::string& key, float value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+
+    // A stored value of another type reads as the default of the requested type.
+    virtual int GetInt(const std::string& key) const = 0;
+    virtual float GetFloat(const std::string& key) const = 0;
+    virtual std::string GetString(const std::string& key) const = 0;
+
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void DeleteAll() = 0;
+
+    // Every key with its value, ordered by key (the console's `prefs`).
+    virtual std::map<std::string, Value> Snapshot() const = 0;
+};
+
+// Volatile store for tests and the console without a data dir.
+class MemoryPrefStore final : public PrefStore {
+public:
+    void SetInt(const std::string& key, int value) override { values_[key] = value; }
+    void SetFloat(const std::string& key, float value) override { values_[key] = value; }
+    void SetString(const std::string& key, const std::string& value) override { values_[key] = value; }
+
+    int GetInt(const std::string& key) const override { return Read<int>(key, 0); }
+    float GetFloat(const std::string& key) const override { return Read<float>(key, 0.0f); }
+    std::string GetString(const std::string& key) const override { return Read<std::string>(key, std::string()); }
+
+    bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
+    void DeleteAll() override { values_.clear(); }
+    std::map<std::string, Value> Snapshot() const override { return values_; }
+
+private:
+    template <typename T>
+    T Read(const std::string& key, T fallback) const {
+        auto it = values_.find(key);
+        if (it == values_.end()) return fallback;
+        const T* v = std::get_if<T>(&it->second);
+        return v ? *v : fallback;
+    }
+
+    std::map<std::string, Value> values_;
+};
+
+}  // namespace host
