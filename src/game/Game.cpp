@@ -1,0 +1,96 @@
+#include "game/Game.h"
+
+#include "progress/AudioManager.h"
+#include "rally/BallScript.h"
+#include "rally/GameManager.h"
+#include "scene/SceneBuilder.h"
+
+namespace game {
+
+struct Game::World {
+    World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
+        : host(prefs, clock, sound), gameManager(host), ball(host), audio(host) {}
+
+    host::Host host;
+    GameManager gameManager;
+    BallScript ball;
+    AudioManager audio;
+};
+
+Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
+    : prefs_(prefs), clock_(clock), sound_(sound) {}
+
+Game::~Game() { Quit(); }
+
+host::Host& Game::Host() { return world_->host; }
+GameManager& Game::Manager() { return world_->gameManager; }
+BallScript& Game::Ball() { return world_->ball; }
+AudioManager& Game::Audio() { return world_->audio; }
+
+void Game::Launch(const LaunchOptions& options) {
+    Quit();
+    // A launch starts from the class defaults, as a fresh process would.
+    GameManager::ResetClassState();
+    GameManager::buildType = options.buildType;
+
+    world_ = std::make_unique<World>(prefs_, clock_, sound_);
+    host::Host& host = world_->host;
+    host.random.Seed(options.seed);
+    host.camera.pixelWidth = options.screenWidth;
+    host.camera.pixelHeight = options.screenHeight;
+
+    scene::BuildScene(host, {world_->gameManager, world_->ball});
+
+    // Creation hooks.
+    world_->gameManager.Awake();
+    world_->ball.Awake();
+
+    RegisterAll();
+    pending_ = {};
+    firstFrameDone_ = false;
+}
+
+void Game::Quit() {
+    if (!world_) return;
+    world_->host.sequencer.StopAll();
+    world_.reset();
+    GameManager::instance = nullptr;
+    BallScript::instance = nullptr;
+    AudioManager::instance = nullptr;
+}
+
+void Game::RegisterAll() {
+    host::Registry& r = world_->host.registry;
+    r.Clear();
+    world_->gameManager.Register(r);
+    world_->ball.Register(r);
+    world_->audio.Register(r);
+}
+
+void Game::Frame(float dt) {
+    host::Host& host = world_->host;
+    host.input = std::move(pending_);
+    pending_ = {};
+    host.time.BeginFrame(dt);
+
+    if (!firstFrameDone_) firstFrameDone_ = true;
+
+    world_->gameManager.Update();
+    world_->ball.Update();
+
+    host.physics.Step();
+    host.sequencer.Update(host.time.deltaTime);
+    host.scene.AdvanceAnimators(host.time.deltaTime);
+    host.sequencer.EndFrame();
+}
+
+void Game::SetScreen(int width, int height) {
+    host::Host& host = world_->host;
+    host.camera.pixelWidth = width;
+    host.camera.pixelHeight = height;
+    world_->gameManager.FitLayoutToScreen();
+}
+
+void Game::SetFocus(bool focused) { GameManager::appFocusOn = focused; }
+
+}  // namespace game

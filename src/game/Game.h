@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+
+class GameManager;
+class BallScript;
+class AudioManager;
+
+namespace game {
+
+struct LaunchOptions {
+    std::string buildType = "Production";  // or "Demo"
+    uint64_t seed = 1;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+};
+
+// One launch of the game on a platform: the host, the scene and the controllers, and the frame
+// loop that calls them. Quitting drops all of it; the store keeps what was written.
+class Game {
+public:
+    Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    void Launch(const LaunchOptions& options);  // builds the scene and runs the creation hooks
+    void Quit();
+    bool IsLaunched() const { return world_ != nullptr; }
+
+    // Input for the next frame.
+    void QueueTouch(const host::Touch& touch) { pending_.touches.push_back(touch); }
+    void QueueBackKey() { pending_.backKeyDown = true; }
+    void QueueTimeScaleKey() { pending_.timeScaleKeyDown = true; }
+
+    // Runs one frame of dt unscaled seconds; the first one runs the first-frame hooks.
+    void Frame(float dt = host::GameTime::kFrame);
+
+    void SetScreen(int width, int height);  // refits the layout to a new screen size
+    void SetFocus(bool focused);
+
+    host::Host& Host();
+    host::Registry& Registry() { return Host().registry; }
+    GameManager& Manager();
+    BallScript& Ball();
+    AudioManager& Audio();
+
+    // A world point as the screen pixel a finger would touch.
+    host::Vec2 WorldToScreen(host::Vec2 world) { return Host().camera.WorldToScreen(world); }
+
+private:
+    struct World;
+    void RegisterAll();
+
+    host::PrefStore& prefs_;
+    host::WallClock& clock_;
+    host::SoundOutput& sound_;
+    std::unique_ptr<World> world_;
+    host::InputFrame pending_;
+    bool firstFrameDone_ = false;
+};
+
+}  // namespace game

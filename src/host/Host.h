@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "host/Canvas.h"
+#include "host/GameTime.h"
+#include "host/Input.h"
+#include "host/Physics.h"
+#include "host/PrefStore.h"
+#include "host/Random.h"
+#include "host/Registry.h"
+#include "host/SceneObject.h"
+#include "host/Sequencer.h"
+#include "host/Sound.h"
+#include "host/WallClock.h"
+
+namespace host {
+
+// Everything the game takes from its platform, for one launch.
+struct Host {
+    Host(PrefStore& prefStore, WallClock& wallClock, SoundOutput& soundOutput)
+        : prefs(prefStore), clock(wallClock), sound(soundOutput) {}
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    Scene scene;
+    Physics physics{scene};
+    Sequencer sequencer;
+    GameTime time;
+    Random random;
+    Camera camera;
+    Canvas canvas;
+    InputFrame input;
+    Registry registry;
+
+    PrefStore& prefs;
+    WallClock& clock;
+    SoundOutput& sound;
+
+    std::string appVersion = TABLERALLY_VERSION;
+    bool quitRequested = false;
+
+    bool IsTouchOverUi(Vec2 screenPx) const { return canvas.HitTest(scene, camera, screenPx) != nullptr; }
+};
+
+}  // namespace host

@@ -1,0 +1,238 @@
+#include "host/Registry.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+
+namespace host {
+
+std::string FormatFloat(double f) {
+    if (!std::isfinite(f)) return "null";
+    // Shortest text that reads back as the same float: values are floats in the game.
+    char buf[32];
+    const float asFloat = static_cast<float>(f);
+    auto res = static_cast<double>(asFloat) == f ? std::to_chars(buf, buf + sizeof buf, asFloat)
+                                                  : std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, res.ptr);
+}
+
+static std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20) { char buf[8]; std::snprintf(buf, sizeof buf, "\\u%04x", c); out += buf; }
+                else out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+static Vec2 ShownPosition(const SceneObject& o) {
+    if (o.space == Space::World) return o.WorldPosition();
+    return o.rect ? o.rect->anchoredPosition : o.localPosition;
+}
+
+std::optional<Value> ObjectPart(const SceneObject& o, const std::string& part) {
+    if (part == "active") return Value(o.ActiveInHierarchy());
+    if (part == "text") return o.text ? std::optional<Value>(Value(o.text->text)) : std::nullopt;
+    if (part == "State") return o.animator ? std::optional<Value>(Value(o.animator->state)) : std::nullopt;
+    if (part == "position") return Value(ShownPosition(o));
+    if (part == "scale") return Value(o.localScale);
+    if (part == "color") return Value(o.color.Hex());
+    if (part == "name") return Value(o.name);
+    if (part == "fill") return o.image ? std::optional<Value>(Value(o.image->fillAmount)) : std::nullopt;
+    return std::nullopt;
+}
+
+static std::string ObjectJson(const SceneObject& o) {
+    std::string out = "{\"name\": " + JsonString(o.name) + ", \"active\": " + (o.ActiveInHierarchy() ? "true" : "false");
+    if (o.text) out += ", \"text\": " + JsonString(o.text->text);
+    if (o.animator) out += ", \"State\": " + std::to_string(o.animator->state);
+    out += ", \"position\": " + ToJson(Value(ShownPosition(o)));
+    out += ", \"scale\": " + ToJson(Value(o.localScale));
+    out += ", \"color\": " + JsonString(o.color.Hex());
+    if (o.image && o.image->fill != Image::Fill::None) out += ", \"fill\": " + FormatFloat(o.image->fillAmount);
+    return out + "}";
+}
+
+std::string ToJson(const Value& v) {
+    switch (v.kind) {
+        case Value::Kind::None: return "null";
+        case Value::Kind::Bool: return v.b ? "true" : "false";
+        case Value::Kind::Int: return std::to_string(v.i);
+        case Value::Kind::Float: return FormatFloat(v.f);
+        case Value::Kind::String: return JsonString(v.s);
+        case Value::Kind::Point: return "[" + FormatFloat(v.p.x) + ", " + FormatFloat(v.p.y) + "]";
+        case Value::Kind::List: {
+            std::string out = "[";
+            for (size_t k = 0; k < v.list.size(); ++k) out += (k ? ", " : "") + ToJson(v.list[k]);
+            return out + "]";
+        }
+        case Value::Kind::Object: return ObjectJson(*v.object);
+    }
+    return "null";
+}
+
+bool ParseInt(const std::string& text, long long& out) {
+    const char* end = text.data() + text.size();
+    auto res = std::from_chars(text.data(), end, out);
+    return res.ec == std::errc() && res.ptr == end && !text.empty();
+}
+
+bool ParseFloat(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    const char* begin = text.data();
+    if (*begin == '+') ++begin;
+    const char* end = text.data() + text.size();
+    auto res = std::from_chars(begin, end, out);
+    return res.ec == std::errc() && res.ptr == end && std::isfinite(out);
+}
+
+bool ArgAs<int>::From(const Arg& a, int& out) {
+    if (a.kind != Arg::Kind::Number || a.number != std::floor(a.number) ||
+        std::fabs(a.number) > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(a.number);
+    return true;
+}
+bool ArgAs<float>::From(const Arg& a, float& out) {
+    if (a.kind != Arg::Kind::Number) return false;
+    out = static_cast<float>(a.number);
+    return true;
+}
+bool ArgAs<bool>::From(const Arg& a, bool& out) {
+    if (a.kind != Arg::Kind::Bool) return false;
+    out = a.boolean;
+    return true;
+}
+bool ArgAs<std::string>::From(const Arg& a, std::string& out) {
+    out = a.text;  // a bare number or word is a string too
+    return true;
+}
+
+void Registry::Field(const std::string& name, Getter get, Setter set) { fields_[name] = {std::move(get), std::move(set)}; }
+
+void Registry::Field(const std::string& name, int& ref) {
+    Field(name, [&ref] { return Value(ref); }, [&ref](const std::string& t) -> std::string {
+        long long v;
+        if (!ParseInt(t, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return "'" + t + "' is not an integer";
+        ref = static_cast<int>(v);
+        return "";
+    });
+}
+void Registry::Field(const std::string& name, float& ref) {
+    Field(name, [&ref] { return Value(ref); }, [&ref](const std::string& t) -> std::string {
+        double v;
+        if (!ParseFloat(t, v)) return "'" + t + "' is not a number";
+        ref = static_cast<float>(v);
+        return "";
+    });
+}
+void Registry::Field(const std::string& name, bool& ref) {
+    Field(name, [&ref] { return Value(ref); }, [&ref](const std::string& t) -> std::string {
+        if (t == "true") ref = true;
+        else if (t == "false") ref = false;
+        else return "'" + t + "' is not true or false";
+        return "";
+    });
+}
+void Registry::Field(const std::string& name, std::string& ref) {
+    Field(name, [&ref] { return Value(ref); }, [&ref](const std::string& t) -> std::string {
+        std::string v = t;
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        ref = v;
+        return "";
+    });
+}
+std::string ParsePoint(const std::string& text, Vec2& out) {
+    // "x y", "x,y" or "[x, y]"
+    std::string s = text;
+    for (char& c : s) if (c == '[' || c == ']' || c == ',') c = ' ';
+    std::istringstream in(s);
+    std::string xs, ys, extra;
+    double x, y;
+    if (!(in >> xs >> ys) || (in >> extra) || !ParseFloat(xs, x) || !ParseFloat(ys, y))
+        return "'" + text + "' is not a point (X Y)";
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return "";
+}
+
+void Registry::Field(const std::string& name, Vec2& ref) {
+    Field(name, [&ref] { return Value(ref); }, [&ref](const std::string& t) { return ParsePoint(t, ref); });
+}
+void Registry::Field(const std::string& name, SceneObject*& ref) {
+    Field(name, [&ref] { return Value(static_cast<const SceneObject*>(ref)); });
+}
+
+void Registry::Op(const std::string& name, Operation op, int arity) { ops_[name] = {std::move(op), arity}; }
+
+std::optional<Value> Registry::Get(const std::string& name) const {
+    auto it = fields_.find(name);
+    if (it == fields_.end()) return std::nullopt;
+    return it->second.get();
+}
+
+std::string Registry::Set(const std::string& name, const std::string& text) {
+    auto it = fields_.find(name);
+    if (it == fields_.end()) return "unknown field " + name;
+    if (!it->second.set) return name + " cannot be set";
+    return it->second.set(text);
+}
+
+Value Registry::Call(const std::string& name, const std::vector<Arg>& args, std::string& error) const {
+    auto it = ops_.find(name);
+    if (it == ops_.end()) { error = "unknown operation " + name; return Value(); }
+    if (static_cast<int>(args.size()) != it->second.arity) {
+        error = name + " takes " + std::to_string(it->second.arity) + " argument(s), got " + std::to_string(args.size());
+        return Value();
+    }
+    return it->second.op(args, error);
+}
+
+std::vector<std::string> Registry::FieldNames() const {
+    std::vector<std::string> names;
+    for (const auto& [k, v] : fields_) names.push_back(k);
+    return names;
+}
+
+std::vector<std::string> Registry::OpNames() const {
+    std::vector<std::string> names;
+    for (const auto& [k, v] : ops_) names.push_back(k);
+    return names;
+}
+
+static size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diag = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
+std::vector<std::string> Registry::Closest(const std::string& name, bool ops, size_t count) const {
+    std::vector<std::pair<size_t, std::string>> scored;
+    for (const std::string& n : ops ? OpNames() : FieldNames()) scored.push_back({EditDistance(name, n), n});
+    std::sort(scored.begin(), scored.end());
+    std::vector<std::string> out;
+    for (size_t k = 0; k < scored.size() && k < count; ++k) out.push_back(scored[k].second);
+    return out;
+}
+
+}  // namespace host

@@ -1,0 +1,139 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "host/Math.h"
+#include "host/SceneObject.h"
+
+namespace host {
+
+// A value as the console prints it.
+struct Value {
+    enum class Kind { None, Bool, Int, Float, String, Point, List, Object };
+    Kind kind = Kind::None;
+    bool b = false;
+    long long i = 0;
+    double f = 0.0;
+    std::string s;
+    Vec2 p{};
+    std::vector<Value> list;
+    const SceneObject* object = nullptr;
+
+    Value() = default;
+    Value(bool v) : kind(Kind::Bool), b(v) {}
+    Value(int v) : kind(Kind::Int), i(v) {}
+    Value(long long v) : kind(Kind::Int), i(v) {}
+    Value(float v) : kind(Kind::Float), f(v) {}
+    Value(double v) : kind(Kind::Float), f(v) {}
+    Value(std::string v) : kind(Kind::String), s(std::move(v)) {}
+    Value(const char* v) : kind(Kind::String), s(v) {}
+    Value(Vec2 v) : kind(Kind::Point), p(v) {}
+    Value(const SceneObject* o) : kind(o ? Kind::Object : Kind::None), object(o) {}
+    template <typename T>
+    Value(const std::vector<T>& items) : kind(Kind::List) { for (const T& t : items) list.emplace_back(t); }
+};
+
+std::string ToJson(const Value& v);
+std::string FormatFloat(double f);
+// A scene object's summary, or one of its parts ("text", "active", "State", "position", "scale", "color").
+std::optional<Value> ObjectPart(const SceneObject& o, const std::string& part);
+
+// One argument of a console call.
+struct Arg {
+    enum class Kind { Number, Bool, String } kind = Kind::String;
+    double number = 0.0;
+    bool boolean = false;
+    std::string text;
+};
+
+// Converts a console argument to a parameter type; an error message when it does not fit.
+template <typename T> struct ArgAs;
+template <> struct ArgAs<int> { static bool From(const Arg& a, int& out); };
+template <> struct ArgAs<float> { static bool From(const Arg& a, float& out); };
+template <> struct ArgAs<bool> { static bool From(const Arg& a, bool& out); };
+template <> struct ArgAs<std::string> { static bool From(const Arg& a, std::string& out); };
+
+// Fields and operations by "Class.name", so that any run can be driven and inspected from a script.
+class Registry {
+public:
+    using Getter = std::function<Value()>;
+    using Setter = std::function<std::string(const std::string& text)>;  // "" or what is wrong
+    using Operation = std::function<Value(const std::vector<Arg>&, std::string& error)>;
+
+    void Field(const std::string& name, Getter get, Setter set = nullptr);
+    void Field(const std::string& name, int& ref);
+    void Field(const std::string& name, float& ref);
+    void Field(const std::string& name, bool& ref);
+    void Field(const std::string& name, std::string& ref);
+    void Field(const std::string& name, Vec2& ref);
+    void Field(const std::string& name, SceneObject*& ref);
+    template <typename T>
+    void Field(const std::string& name, std::vector<T>& ref) {
+        Field(name, [&ref] { return Value(ref); });
+    }
+
+    void Op(const std::string& name, Operation op, int arity);
+    // Binds a callable with plain parameters; arguments are converted and counted.
+    template <typename F>
+    void Method(const std::string& name, F f) { BindMethod(name, std::function(f)); }
+
+    bool HasField(const std::string& name) const { return fields_.count(name) != 0; }
+    bool HasOp(const std::string& name) const { return ops_.count(name) != 0; }
+    std::optional<Value> Get(const std::string& name) const;
+    std::string Set(const std::string& name, const std::string& text);
+    // Value (None for void) or an error.
+    Value Call(const std::string& name, const std::vector<Arg>& args, std::string& error) const;
+
+    std::vector<std::string> FieldNames() const;
+    std::vector<std::string> OpNames() const;
+    std::vector<std::string> Closest(const std::string& name, bool ops, size_t count = 3) const;
+    void Clear() { fields_.clear(); ops_.clear(); }
+
+private:
+    struct FieldEntry { Getter get; Setter set; };
+    struct OpEntry { Operation op; int arity; };
+
+    template <typename R, typename... P>
+    void BindMethod(const std::string& name, std::function<R(P...)> f) {
+        Op(name, [f](const std::vector<Arg>& args, std::string& error) -> Value {
+            std::tuple<std::decay_t<P>...> params;
+            bool ok = true;
+            size_t index = 0;
+            std::apply([&](auto&... p) {
+                ((ok = ok && Convert(args[index], p, index, error), ++index), ...);
+            }, params);
+            if (!ok) return Value();
+            if constexpr (std::is_void_v<R>) { std::apply(f, params); return Value(); }
+            else return Value(std::apply(f, params));
+        }, static_cast<int>(sizeof...(P)));
+    }
+
+    template <typename T>
+    static bool Convert(const Arg& a, T& out, size_t index, std::string& error) {
+        if (ArgAs<T>::From(a, out)) return true;
+        error = "argument " + std::to_string(index + 1) + " '" + a.text + "' is not " + TypeName<T>();
+        return false;
+    }
+    template <typename T> static const char* TypeName() {
+        if constexpr (std::is_same_v<T, int>) return "an integer";
+        else if constexpr (std::is_same_v<T, float>) return "a number";
+        else if constexpr (std::is_same_v<T, bool>) return "true or false";
+        else return "a string";
+    }
+
+    std::map<std::string, FieldEntry> fields_;
+    std::map<std::string, OpEntry> ops_;
+};
+
+// Parsing shared by the console and field setters.
+bool ParseInt(const std::string& text, long long& out);
+bool ParseFloat(const std::string& text, double& out);
+std::string ParsePoint(const std::string& text, Vec2& out);  // "" or what is wrong
+
+}  // namespace host

@@ -1,0 +1,143 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Math.h"
+
+namespace host {
+
+// World objects are seen through the camera; UI objects sit on the canvas (units of the reference resolution).
+enum class Space { World, Ui };
+
+struct Text {
+    std::string text;
+    float fontSize = 36.0f;
+    enum class Align { Left, Center, Right } align = Align::Center;
+    bool bold = false;
+
+    // Headless estimate of the rendered size, in the object's own units per font unit.
+    Vec2 RenderedBounds() const;
+};
+
+struct Image {
+    enum class Fill { None, Horizontal, Vertical, Radial360 };
+    std::string sprite;          // procedural picture name ("circle", "roundrect", "ring", ...)
+    Fill fill = Fill::None;
+    float fillAmount = 1.0f;
+    Vec2 size{1.0f, 1.0f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 naturalSize{100.0f, 100.0f};  // the picture's own pixel size
+    Vec2 naturalPivot{50.0f, 50.0f};   // the picture's own pivot, in its pixels
+};
+
+// Headless animators only record; the window draws clips from State, triggers and clips.
+struct Animator {
+    int state = 0;
+    int defaultState = 0;
+    std::vector<std::string> triggers;  // every trigger fired, in order
+    std::string clip;                   // last clip played
+    int clipPlays = 0;
+    bool clipPlaying = false;
+    float elapsed = 0.0f;  // game seconds since the last change of state, trigger or clip
+
+    void SetState(int s) { if (s != state) { state = s; elapsed = 0.0f; } }
+    void SetTrigger(const std::string& name) { triggers.push_back(name); elapsed = 0.0f; }
+    void Play(const std::string& name) { clip = name; ++clipPlays; clipPlaying = true; elapsed = 0.0f; }
+    void Stop() { clipPlaying = false; }
+    int TriggerCount(const std::string& name) const;
+    void Restart() { state = defaultState; clipPlaying = false; elapsed = 0.0f; }
+};
+
+struct Collider {
+    enum class Shape { Box, Circle } shape = Shape::Box;
+    Vec2 size{1.0f, 1.0f};  // box, in local units
+    float radius = 0.5f;     // circle, in local units
+    Vec2 offset{};
+    bool isTrigger = false;
+    bool enabled = true;
+};
+
+// UI layout: the pivot sits at anchor (fraction of the parent rect) + anchoredPosition.
+struct RectLayout {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 anchoredPosition{};
+    Vec2 size{100.0f, 100.0f};
+    Vec2 pivot{0.5f, 0.5f};
+};
+
+// A trail behind a moving object; the window keeps the points.
+struct Trail {
+    bool emitting = false;
+    int clears = 0;
+    float time = 0.25f;
+    float width = 0.2f;
+};
+
+class SceneObject {
+public:
+    std::string name;
+    std::string tag;
+    Space space = Space::World;
+
+    Vec2 localPosition{};
+    Vec2 localScale{1.0f, 1.0f};
+    float rotation = 0.0f;  // degrees, counter-clockwise
+    Color color{};
+    int sortOrder = 0;      // drawing order among siblings' subtrees (higher on top)
+    std::string shape;      // what the window draws for this object ("" draws nothing of its own)
+
+    std::optional<Text> text;
+    std::optional<Image> image;
+    std::optional<Animator> animator;
+    std::optional<Collider> collider;
+    std::optional<RectLayout> rect;
+    std::optional<Trail> trail;
+    std::optional<float> groupAlpha;  // opacity group: multiplies the alpha of the whole subtree
+
+    // Controls: a touch that begins or ends on a blocking object does not reach play.
+    bool blocksTouches = false;
+    std::function<void()> onClick;
+
+    SceneObject* Parent() const { return parent_; }
+    const std::vector<SceneObject*>& Children() const { return children_; }
+    SceneObject* Child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+    SceneObject* FindChild(const std::string& childName) const;
+
+    bool ActiveSelf() const { return active_; }
+    bool ActiveInHierarchy() const;
+    // Re-activation restarts the animators below, as a freshly shown object would.
+    void SetActive(bool active);
+
+    Vec2 WorldPosition() const;
+    Vec2 WorldScale() const;
+    void SetWorldPosition(Vec2 p);
+
+private:
+    friend class Scene;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    bool active_ = true;
+};
+
+// Owns every object. Objects are made at creation (or pooled on first use) and live as long as the scene.
+class Scene {
+public:
+    SceneObject* Create(const std::string& name, SceneObject* parent = nullptr, Space space = Space::World);
+    // Deep copy of a template (its children too) appended under holder.
+    SceneObject* Instantiate(const SceneObject& original, SceneObject* holder);
+    void SetParent(SceneObject* obj, SceneObject* parent);
+
+    SceneObject* Find(const std::string& name) const;  // first in creation order
+    const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
+    std::vector<SceneObject*> Roots(Space space) const;
+
+    void AdvanceAnimators(float dt);
+
+private:
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+};
+
+}  // namespace host

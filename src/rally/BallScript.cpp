@@ -1,0 +1,118 @@
+#include "rally/BallScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "progress/AudioManager.h"
+#include "rally/GameManager.h"
+
+using host::Vec2;
+
+BallScript::BallScript(host::Host& host) : host_(host) { instance = this; }
+
+void BallScript::Awake() {
+    enemyHitY = host_.random.Range(3.0f, 5.0f);
+    if (enemyPositionHelper) enemyPositionHelper->localPosition = {0.0f, enemyHitY};
+}
+
+float BallScript::HeightAt(float d) const {
+    const float h = goalHeight + (hittingHeight - goalHeight) * d / originalDistanceToCurrentContact;
+    if (std::isnan(h)) return 0.0f;  // a flight of zero length
+    return std::min(h, 2.0f);
+}
+
+void BallScript::UpdateHeight() {
+    currentHeight = HeightAt(Distance(Position(), contactPoint));
+    if (airborneGraphics) airborneGraphics->localPosition = {0.0f, currentHeight};
+    if (ballToScale) {
+        const float s = host::Clamp(currentHeight + 0.25f, 0.5f, 1.15f);
+        ballToScale->localScale = {s, s};
+    }
+}
+
+void BallScript::Update() {
+    if (!ballObject || !ballObject->ActiveInHierarchy()) return;
+    const float dt = host_.time.deltaTime;
+    GameManager& gm = *GameManager::instance;
+
+    if (colliderHolderObject) {
+        const float s = host::Clamp(Position().Length(), 0.5f, 1.0f);
+        colliderHolderObject->localScale = {s, s};
+    }
+
+    float m = 1.0f;
+    if (GameManager::superBallSpeedTimer > 0.0f) m = 1.33f;
+    if (GameManager::superBallSlowTimer > 0.0f) m = 0.66f;
+
+    // A fast shot slows toward 2 during its flight.
+    if (speed > 2.0f) speed = std::max(speed - 0.5f * dt, 2.0f);
+
+    const bool touchedDown = GameManager::playersTurn ? Position().y <= contactPoint.y : Position().y >= contactPoint.y;
+    if (touchedDown) BallHitsSurface();
+
+    UpdateHeight();
+
+    tutorialEndEaser = std::min(tutorialEndEaser + dt, 1.0f);
+    if (continueGameHelper < 1.0f && !GameManager::gameOpeningInProgress)
+        continueGameHelper = std::min(continueGameHelper + 0.1f * dt, 1.0f);
+
+    ballObject->localPosition += movingDirection * (continueGameHelper * tutorialEndEaser * m * speed * dt);
+
+    if (targetsBall) return;
+
+    const Vec2 p = Position();
+    if (GameManager::playersTurn) {
+        const bool out = p.y < bottomDeathZone || std::fabs(p.x) > sideDeathZone;
+        if (out && GameManager::gameOn && p.y < 0.0f) gm.EndGame("Bounds");
+    } else if (p.y > enemyHitY && !GameManager::gameIsEnding) {
+        OpponentReturns();
+    }
+}
+
+void BallScript::OpponentReturns() {
+    GameManager& gm = *GameManager::instance;
+    if (gm.enemyHandsAnimator) gm.enemyHandsAnimator->animator->SetTrigger("Hit");
+    LaunchBall(nextEnemyHit - Position(), 5.0f, false);
+}
+
+void BallScript::BallHitsSurface() {
+    if (hitSurface) return;
+    hitSurface = true;
+    if (GameManager::gameIsEnding) return;
+    if (currentTargetSurface == "EnemySide") {
+        if (enemySideFlash) enemySideFlash->animator->Play("Flash");
+        if (aroundTheNetShot && aroundTheNetAnimation)
+            aroundTheNetAnimation->animator->Play(posOnPlayerHit.x > 0.0f ? "AroundTheNetFlash1" : "AroundTheNetFlash");
+    } else if (currentTargetSurface == "PlayerSide") {
+        if (playerSideFlash) playerSideFlash->animator->Play("Flash");
+    }
+    AudioManager::instance->BounceSounds();
+}
+
+void BallScript::ResetBall(const std::string& info, bool poof) {
+    aroundTheNetShot = false;
+    if (info == "Practise") GameManager::gameOpeningInProgress = true;
+    if (poof) {
+        if (disappearParticles && airborneGraphics) {
+            disappearParticles->SetWorldPosition(airborneGraphics->WorldPosition());
+            disappearParticles->animator->Play("Burst");
+        }
+        AudioManager::instance->PlayRequestedClip(AudioManager::instance->ballDisappearSound, 0.2f);
+    }
+    GameManager& gm = *GameManager::instance;
+    if (gm.ballInHand) gm.ballInHand->SetActive(true);
+    if (ballTrail && ballTrail->trail) { ballTrail->trail->emitting = false; ++ballTrail->trail->clears; }
+    goalHeight = currentHeight = 2.0f;
+    movingDirection = {};
+    speed = 0.0f;
+    ballObject->SetActive(false);
+}
+
+void BallScript::BallGoesLive() {
+    GameManager& gm = *GameManager::instance;
+    ballObject->localPosition = gm.playerObject->WorldPosition();
+    if (ballTrail && ballTrail->trail) { ballTrail->trail->emitting = true; ++ballTrail->trail->clears; }
+    if (gm.ballInHand) gm.ballInHand->SetActive(false);
+}
+
+void BallScript::BounceBack() { movingDirection = {movingDirection.x, -movingDirection.y}; }

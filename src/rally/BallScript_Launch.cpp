@@ -1,0 +1,135 @@
+// Every flight starts here: speed by who hits, the line test across the table, scoring.
+#include <algorithm>
+#include <cmath>
+
+#include "progress/AudioManager.h"
+#include "rally/BallScript.h"
+#include "rally/GameManager.h"
+
+using host::Vec2;
+
+float BallScript::DifficultyStep(int score) {
+    float step = 0.015f;
+    if (score < 10) step = 0.025f;
+    else if (score < 20) step = 0.023f;
+    else if (score < 30) step = 0.021f;
+    else if (score < 40) step = 0.019f;
+    else if (score < 50) step = 0.017f;
+    return GameManager::buildType == "Demo" ? step * 5.0f : step;
+}
+
+float BallScript::OpponentReturnSpeed() {
+    const int score = GameManager::score;
+    // The farther the opponent had to move, and the harder the incoming shot, the softer the return.
+    const float a = std::max(1.0f - 0.06f * Distance(enemyPosOnPlayerHit, GameManager::enemyTarget), 0.3f);
+    const float b = std::max(1.0f - 0.02f * speed, 0.2f);
+    const float c = std::min(0.05f * static_cast<float>(score) + 0.4f, 1.0f);
+    scoreDifficultyMultiplier += DifficultyStep(score);
+    return std::max(b * a * 10.0f * c * scoreDifficultyMultiplier, 5.0f);
+}
+
+float BallScript::PlayerShotSpeed(float speedi, bool& dashShot) const {
+    float s = std::max(speedi, 4.0f) * std::max(0.15f * GameManager::totalStrStat + 0.5f, 0.2f);
+    if (GameManager::superStrTimer > 0.0f) s *= 2.0f;
+    dashShot = GameManager::timeSinceDashing < 0.425f;
+    if (dashShot) s *= 2.0f;
+    if (targetsBall) s *= 1.4f;
+    return s;
+}
+
+void BallScript::ChooseOpponentAim(Vec2 meetingPoint) {
+    AudioManager& audio = *AudioManager::instance;
+    GameManager::enemyTarget = meetingPoint;
+    if (GameManager::robotActive) audio.PlayRequestedClip(audio.robotMoveSound1, 1.0f);
+    const float k = std::min(0.1f * static_cast<float>(GameManager::score) + 0.3f, 1.0f);
+    const float w = GameManager::tableWidth * k * 0.5f;
+    nextEnemyHit = {host_.random.Range(-w, w), host_.random.Range(-1.5f, 0.0f)};
+}
+
+void BallScript::ScorePoint(bool aroundTheNet) {
+    GameManager::score += 1;
+    GameManager::instance->UpdateScoreText();
+    AudioManager::instance->ScoreSound(GameManager::score);
+    if (aroundTheNet) aroundTheNetShot = true;
+}
+
+void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
+    if (!GameManager::ballInPlay) return;
+    GameManager& gm = *GameManager::instance;
+    AudioManager& audio = *AudioManager::instance;
+
+    if (!playerHit) {
+        aroundTheNetShot = false;
+        speed = OpponentReturnSpeed();
+        // The more tired the player, the closer to the net the opponent meets the next ball.
+        const float f = 1.0f - 2.0f * GameManager::fatiguePercentage;
+        const float lo = std::max((3.0f - 0.015f * static_cast<float>(GameManager::score)) * f, 1.6f);
+        const float hi = std::max(5.0f * f, 3.0f);
+        enemyHitY = host_.random.Range(lo, hi);
+        if (enemyPositionHelper) enemyPositionHelper->localPosition = {0.0f, enemyHitY};
+    } else {
+        posOnPlayerHit = gm.playerObject->WorldPosition();
+        bool dashShot = false;
+        const float s = PlayerShotSpeed(speedi, dashShot);
+        enemyPosOnPlayerHit = gm.enemyObject->WorldPosition() + Vec2{0.0f, 0.5f};
+        speed = s;
+        if (dashShot) {
+            if (speedParticles) speedParticles->animator->Play("Burst");
+            audio.PlayRequestedClip(audio.fireBallSound, std::min(s / 15.0f, 1.0f));
+        }
+    }
+
+    hitSurface = false;
+    const Vec2 origin = Position();
+    bool crossedEnemySide = false, crossedPlayerSide = false, foundMeetingPoint = false;
+    Vec2 enemySidePoint{}, playerSidePoint{}, meetingPoint{};
+    for (const host::RaycastHit& hit : host_.physics.RaycastAll(origin, direction, 100.0f)) {
+        const std::string& name = hit.object->name;
+        if (name == "EnemySide" && !crossedEnemySide) { crossedEnemySide = true; enemySidePoint = hit.point; }
+        else if (name == "PlayerSide" && !crossedPlayerSide) { crossedPlayerSide = true; playerSidePoint = hit.point; }
+        else if (playerHit && crossedEnemySide && !foundMeetingPoint && hit.object->tag == "EnemyPositionHelper") {
+            foundMeetingPoint = true;
+            meetingPoint = hit.point;
+        }
+    }
+
+    if (foundMeetingPoint) ChooseOpponentAim(meetingPoint);
+
+    if (!GameManager::playersTurn) {
+        // The opponent always lands on the player's half; its aim lies inside it.
+        contactPoint = crossedPlayerSide ? playerSidePoint : origin + direction;
+        goalHeight = tableHeight;
+        currentTargetSurface = "PlayerSide";
+    } else if (!crossedEnemySide) {
+        GameManager::gameIsEnding = true;
+        std::string cause;
+        if (crossedPlayerSide) {
+            contactPoint = playerSidePoint;
+            goalHeight = tableHeight;
+            currentTargetSurface = "PlayerSide";
+            cause = "OwnSide";
+        } else {
+            contactPoint = origin + direction;
+            goalHeight = groundHeight;
+            currentTargetSurface = "Ground";
+            cause = "Floor";
+        }
+        gm.EndGame(cause);
+    } else {
+        contactPoint = enemySidePoint;
+        goalHeight = tableHeight;
+        currentTargetSurface = "EnemySide";
+        ScorePoint(!crossedPlayerSide);
+    }
+
+    originalDistanceToCurrentContact = Distance(origin, contactPoint);
+    movingDirection = direction.Normalized();
+
+    GameManager::playersTurn = !GameManager::playersTurn;
+    if (!GameManager::playersTurn) {
+        audio.RacketHitSounds();
+        audio.BallHitSounds();
+    } else {
+        audio.EnemyHitSound();
+    }
+}

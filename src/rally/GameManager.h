@@ -1,0 +1,222 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+
+// The game controller: game-wide state, the run from serve to game over, player control.
+// Class-wide fields are the one shared record every part of the game reads and writes.
+class GameManager {
+public:
+    // ---- Game-wide state (class-wide), in declaration order ----
+    static inline std::string buildType = "Production";
+    static inline GameManager* instance = nullptr;
+    static inline bool gameOn = false;
+    static inline bool tutorialGameOn = false;
+    static inline bool racketBreak = false;
+    static inline bool ballInPlay = false;
+    static inline bool gameIsEnding = false;
+    static inline bool gameOpeningInProgress = false;
+    static inline bool playersTurn = false;
+    static inline host::Vec2 enemyTarget{0.0f, 3.0f};
+    static inline int playerLevel = 0;
+    static inline int score = 0;
+    static inline int lives = 0;
+    static inline int maxLives = 8;
+    static inline float totalAgilityStat = 0.0f;
+    static inline float totalStrStat = 0.0f;
+    static inline float totalReachStat = 0.0f;
+    static inline float statMax2 = 10.0f;
+    static inline float fatiguePercentage = 0.0f;
+    static inline int experienceThisGame = 0;
+    static inline int coinsThisGame = 0;
+    static inline int diamondsThisGame = 0;
+    static inline float durationThisGame = 0.0f;
+    static inline float distanceThisGame = 0.0f;
+    static inline bool hasHitHiscoreThisGame = false;
+    static inline float safetyNetTimer = 0.0f;
+    static inline bool safetyNetActive = false;
+    static inline float freeGiftTimer = 0.0f;
+    static inline bool appFocusOn = true;
+    static inline bool hasUsedContinueGameOnThisRun = false;
+    static inline float tableWidth = 0.0f;
+    static inline float tableModifiedTimer = 0.0f;
+    static inline bool normalTableQueued = false;
+    static inline float superStrTimer = 0.0f;
+    static inline float superAgilityTimer = 0.0f;
+    static inline float superBallSpeedTimer = 0.0f;
+    static inline float superBallSlowTimer = 0.0f;
+    static inline float superVisionTimer = 0.0f;
+    static inline float timeSinceDashing = 0.0f;
+    static inline bool robotActive = false;
+    static inline std::string currentAdditionalScreenString;  // empty: none open
+
+    // A new process starts from these values; relaunching in one process must too.
+    static void ResetClassState();
+
+    // ---- Instance state (constructor defaults) ----
+    int versionNumber = 3;
+    float defaultLifeTimer = 180.0f;
+    host::Vec2 playerTarget{0.0f, -3.0f};
+    host::Vec2 modifierEnemyTarget{1.0f, 3.5f};
+    float constantUpdating = 10.0f;
+    float timeForBlink = 5.0f;
+    float messageTime = 2.5f;
+    int currentMovementStyle = 1;
+    bool updateExperienceBarInUpdate = true;
+    bool updateExperienceVisual = true;
+    float endScreenVisualXpAmount = 0.0f;
+    float endScreenVisualCoinsAmount = 0.0f;
+    float endScreenVisualDiamondsAmount = 0.0f;
+    bool updateEndScreenVisualXp = false;
+    bool updateEndScreenVisualCoin = false;
+    bool updateEndScreenVisualDiamond = false;
+    bool nextGameIsFirstGame = false;
+    bool hiscoreOnEndGame = false;
+    bool ableToMidRoll = false;
+    float timeSinceSpecialOffer = 0.0f;
+    float nextPowerUpTimer = 0.0f;
+    int promoteSafetyNetAfterThisGame = 0;
+    host::Vec2 lastPlayerShotPosition{};
+    float wantedEffectCameraSize = 1.1f;
+    float currentEffectCameraSize = 1.1f;
+    float defaultCameraSize = 7.5f;
+
+    // Player control.
+    host::Vec2 startPos{};
+    host::Vec2 endPos{};
+    std::vector<host::Vec2> touchStartPositions;
+    float doubleTapTimer = 0.0f;
+    host::Vec2 doubleTapPosition{};
+    float dashCooldown = 0.0f;
+    float dashDuration = 0.0f;
+    bool alertedDashIsReady = false;
+    bool dashing = false;
+
+    // ---- Scene references (filled by the scene) ----
+    host::SceneObject* playerObject = nullptr;       // the player figure
+    host::SceneObject* enemyObject = nullptr;        // the opponent figure
+    host::SceneObject* playerAnimator = nullptr;     // body: 0 idle, 1 walk, 2 aim, 3 dash, 5 racket break
+    host::SceneObject* playerHandsAnimator = nullptr;
+    host::SceneObject* playerBlink = nullptr;
+    host::SceneObject* enemyAnimator = nullptr;      // 0 idle, 1 walk, 2 swing
+    host::SceneObject* enemyHandsAnimator = nullptr;
+    host::SceneObject* enemyBlink = nullptr;
+    host::SceneObject* robotAnimator = nullptr;
+    host::SceneObject* ballInHand = nullptr;
+    host::SceneObject* playerCollider = nullptr;     // reach circle
+    host::SceneObject* ballCollider = nullptr;
+    host::SceneObject* rangeRing = nullptr;
+    host::SceneObject* swipeGuide = nullptr;
+    host::SceneObject* moveEffectHolder = nullptr;
+    host::SceneObject* movementStyleText = nullptr;
+    host::SceneObject* tableAnimator = nullptr;
+    host::SceneObject* tableEnemySideCollider = nullptr;
+    host::SceneObject* tablePlayerSideCollider = nullptr;
+    host::SceneObject* safetyNetAnimator = nullptr;
+
+    host::SceneObject* scoreText = nullptr;
+    host::SceneObject* topBarAnimator = nullptr;
+    host::SceneObject* screenTransitionAnimator = nullptr;
+    host::SceneObject* menuScreen = nullptr;
+    host::SceneObject* inGameScreen = nullptr;
+    host::SceneObject* ingameHintAnimator = nullptr;
+    host::SceneObject* ingameHintText = nullptr;
+    host::SceneObject* holdGuideAnimator = nullptr;
+    host::SceneObject* popUpAnimator = nullptr;
+    host::SceneObject* popUpMessageText = nullptr;
+    host::SceneObject* loseLifeMarker = nullptr;
+    host::SceneObject* racketBreakParticles = nullptr;
+
+    host::SceneObject* endScreen = nullptr;          // its animator: 0 shown, 1 closing
+    host::SceneObject* endScreenScoreText = nullptr;
+    host::SceneObject* hiscoreFailReasonText = nullptr;
+    host::SceneObject* endScreenCrown = nullptr;
+    host::SceneObject* endScreenXpText = nullptr;
+    host::SceneObject* endScreenCoinsText = nullptr;
+    host::SceneObject* endScreenDiamondsText = nullptr;
+    host::SceneObject* xpFrameAnimator = nullptr;
+    host::SceneObject* coinFrameAnimator = nullptr;
+    host::SceneObject* diamondFrameAnimator = nullptr;
+    host::SceneObject* continuFromText = nullptr;
+    // The end screen's continue and offer controls. They belong with the store's controls once
+    // the store exists; the run flow shows and hides them.
+    host::SceneObject* endScreenContinueButtonHolder = nullptr;
+    host::SceneObject* endScreenPlugButtonHolder = nullptr;
+
+    host::Color hiscoreNormalColor = host::Color::Rgb(0xffffff);
+    host::Color newHiscoreColor = host::Color::Rgb(0xffd23f);
+    host::Color hiscoreFailReasonNormalColor = host::Color::Rgb(0xe8eef2);
+    host::Color endScreenCrownActiveColor = host::Color::Rgb(0xffd23f);
+    host::Color endScreenCrownDisabledColor = host::Color::Rgb(0x5b6b78);
+
+    // ---- Operations ----
+    explicit GameManager(host::Host& host);
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
+
+    void Awake();       // creation hook
+    void Update();      // every frame
+
+    // Run flow.
+    void StartGame(const std::string& type);
+    void ContinueGame();
+    void RetryGame();
+    void EndGame(const std::string& cause);
+    void UpdateScoreText();
+    host::Sequence StartGameOrder(std::string type);
+    host::Sequence ContinueGameOrder();
+    host::Sequence RetryGameOrder();
+    host::Sequence EndGameOrder(std::string info);
+
+    // Table size: "Normal", "Large" or "Small".
+    void HandleTableSize(const std::string& size);
+
+    // Layout: fits the camera and the canvas to the screen.
+    void FitLayoutToScreen();
+
+    // Player control.
+    float GetRange() const;
+    void UpdateRange();
+    void Dash(host::Vec2 pos, const std::string& source);
+    void EndDash();
+    void ResetAllDashing();
+    bool IsTouchOverUIObject(host::Vec2 touchPos) const;
+    bool IsPointerOverUIObject() const;
+    void ChangeMovementStyle();
+    void InputDown() {}
+    void InputHold() {}
+    void InputUp() {}
+    void DashReady() {}
+    host::Sequence Vittu();
+
+    void Register(host::Registry& registry);
+
+private:
+    // Per-frame steps.
+    void UpdateBlink();
+    void UpdateCameraEffect();
+    void UpdateEndScreenNumbers();
+    void UpdatePlayTimers();
+    void UpdateRunCounters(host::Vec2 playerMovedFrom);
+    void UpdateEnemyMovement();
+
+    // Player control steps.
+    void HandleTouches();
+    void HandleTouch(const host::Touch& touch);
+    void HandleTap(host::Vec2 point, bool dashedThisTap);
+    void HandleSwipe(int fingerId);
+    bool TryDoubleTap();
+    void MovePlayer();
+    void UpdateDashClocks();
+    void UpdatePlayerPose();
+    host::Vec2 TouchStart(int fingerId) const;
+    void SetTouchStart(int fingerId, host::Vec2 p);
+    host::Vec2 ScreenToWorld(host::Vec2 px) const { return host_.camera.ScreenToWorld(px); }
+
+    void RegisterRunFlow(host::Registry& r);
+    void RegisterPlayerControl(host::Registry& r);
+
+    host::Host& host_;
+    bool aimingThisFrame_ = false;  // a swipe is being dragged this frame
+};

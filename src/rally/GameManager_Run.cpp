@@ -1,0 +1,218 @@
+// The run: start, continue, retry, end, and their timed sequences.
+#include <cmath>
+
+#include "progress/AudioManager.h"
+#include "progress/DataManager.h"
+#include "rally/BallScript.h"
+#include "rally/GameManager.h"
+
+using host::Vec2;
+
+static void SetState(host::SceneObject* o, int state) {
+    if (o && o->animator) o->animator->SetState(state);
+}
+
+static void SetText(host::SceneObject* o, const std::string& text) {
+    if (o && o->text) o->text->text = text;
+}
+
+static void Show(host::SceneObject* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+
+void GameManager::StartGame(const std::string& type) {
+    BallScript& ball = *BallScript::instance;
+    Show(ingameHintAnimator, false);
+    Show(holdGuideAnimator, false);
+
+    if (type != "ContinueGame") {
+        hasUsedContinueGameOnThisRun = false;
+        ball.scoreDifficultyMultiplier = 1.0f;
+        ball.continueGameHelper = 1.0f;
+        score = 0;
+        SetText(scoreText, "0");
+        if (scoreText) scoreText->color = hiscoreNormalColor;
+        hasHitHiscoreThisGame = false;
+    } else {
+        hasUsedContinueGameOnThisRun = true;
+        ball.continueGameHelper = 0.4f;
+    }
+
+    racketBreak = false;
+    timeSinceDashing = 10.0f;
+    superStrTimer = superAgilityTimer = superBallSpeedTimer = superBallSlowTimer = superVisionTimer = 0.0f;
+    fatiguePercentage = 0.0f;
+    wantedEffectCameraSize = 1.0f;
+    Show(ballInHand, true);
+    ResetAllDashing();
+    Show(loseLifeMarker, false);
+
+    gameOpeningInProgress = true;
+    enemyTarget = {1.0f, 3.0f};
+    modifierEnemyTarget = {1.0f, 3.5f};
+    playerTarget = {-1.0f, -3.5f};
+    enemyObject->localPosition = {1.0f, 3.5f};
+    playerObject->localPosition = {-1.0f, -3.5f};
+    playerObject->localScale = {-1.0f, 1.0f};
+    enemyObject->localScale = {1.0f, 1.0f};
+
+    diamondsThisGame = coinsThisGame = experienceThisGame = 0;
+    durationThisGame = distanceThisGame = 0.0f;
+
+    UpdateRange();
+    HandleTableSize("Normal");
+    ball.ResetBall("Player", false);
+
+    gameOn = true;
+    gameIsEnding = false;
+    ballInPlay = true;
+    playersTurn = true;
+
+    endScreenVisualXpAmount = endScreenVisualCoinsAmount = endScreenVisualDiamondsAmount = 0.0f;
+    updateEndScreenVisualXp = updateEndScreenVisualCoin = updateEndScreenVisualDiamond = false;
+
+    nextPowerUpTimer = host_.random.Range(3.0f, 5.0f);
+    host_.sequencer.Start("StartGameOrder", StartGameOrder(type));
+}
+
+host::Sequence GameManager::StartGameOrder(std::string type) {
+    SetState(topBarAnimator, 1);
+    if (type != "Retry" && !tutorialGameOn) {
+        SetState(screenTransitionAnimator, 1);
+        co_await host::WaitSeconds{0.5f};
+    }
+    Show(menuScreen, false);
+    if (!tutorialGameOn) Show(inGameScreen, true);
+    SetState(screenTransitionAnimator, 0);
+    if (nextGameIsFirstGame) {
+        nextGameIsFirstGame = false;
+        Show(ingameHintAnimator, false);
+        Show(holdGuideAnimator, true);
+    }
+}
+
+void GameManager::ContinueGame() {
+    StartGame("ContinueGame");
+    host_.sequencer.Start("ContinueGameOrder", ContinueGameOrder());
+}
+
+host::Sequence GameManager::ContinueGameOrder() {
+    SetState(endScreen, 1);
+    co_await host::WaitSeconds{0.5f};
+    Show(endScreen, false);
+}
+
+void GameManager::RetryGame() {
+    StartGame("Retry");
+    host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
+}
+
+host::Sequence GameManager::RetryGameOrder() {
+    SetState(endScreen, 1);
+    co_await host::WaitSeconds{0.5f};
+    Show(endScreen, false);
+}
+
+void GameManager::EndGame(const std::string& cause) {
+    ableToMidRoll = true;
+    if (tutorialGameOn) {
+        ableToMidRoll = false;
+        nextGameIsFirstGame = true;
+    }
+
+    // The continue is offered once per run, and only for runs worth continuing.
+    const bool offerContinue = !hasUsedContinueGameOnThisRun && score >= 5 && !tutorialGameOn;
+    Show(endScreenContinueButtonHolder, offerContinue);
+    Show(endScreenPlugButtonHolder, !offerContinue);
+    if (offerContinue) SetText(continuFromText, "continue from " + std::to_string(score));
+
+    hiscoreOnEndGame = false;
+    tutorialGameOn = false;
+    superVisionTimer = 0.0f;
+    updateExperienceBarInUpdate = false;
+    updateExperienceVisual = false;
+
+    SetText(endScreenScoreText, std::to_string(score));
+    SetText(endScreenXpText, "0");
+    SetText(endScreenCoinsText, "0");
+    SetText(endScreenDiamondsText, "0");
+
+    const int storedHiscore = host_.prefs.GetInt(DataManager::hiscorePref);
+    if (storedHiscore < score) {
+        host_.prefs.SetInt(DataManager::hiscorePref, score);
+        SetText(hiscoreFailReasonText, "NEW HISCORE");
+        if (hiscoreFailReasonText) hiscoreFailReasonText->color = newHiscoreColor;
+        if (endScreenCrown) endScreenCrown->color = endScreenCrownActiveColor;
+        hiscoreOnEndGame = true;
+    } else {
+        const char* reason = cause == "Floor" ? "missed the table" : cause == "OwnSide" ? "illegal shot" : "missed the ball";
+        SetText(hiscoreFailReasonText, reason);
+        if (hiscoreFailReasonText) hiscoreFailReasonText->color = hiscoreFailReasonNormalColor;
+        if (endScreenCrown) endScreenCrown->color = endScreenCrownDisabledColor;
+    }
+
+    gameOn = false;
+    ballInPlay = false;
+
+    host_.sequencer.Start("EndGameOrder", EndGameOrder(cause));
+}
+
+host::Sequence GameManager::EndGameOrder(std::string info) {
+    AudioManager& audio = *AudioManager::instance;
+    wantedEffectCameraSize = 1.1f;
+    // A floor shot is seen to fall before the end screen comes.
+    co_await host::WaitSeconds{info == "Floor" ? 0.5f : 0.0f};
+
+    if (score > 4) {
+        racketBreak = true;
+        SetState(playerAnimator, 5);
+        if (playerHandsAnimator) playerHandsAnimator->animator->SetTrigger("Break");
+    }
+    co_await host::WaitSeconds{0.45f};
+
+    if (score > 4) {
+        if (racketBreakParticles) racketBreakParticles->animator->Play("Burst");
+        audio.PlayRequestedClip(audio.racketBreakSound, 1.0f);
+    }
+    co_await host::WaitSeconds{0.15f};
+
+    audio.GameOverSounds(hiscoreOnEndGame);
+    SetState(topBarAnimator, 0);
+    SetState(screenTransitionAnimator, 1);
+    Show(endScreen, true);
+    if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(loseLifeMarker, true);
+    co_await host::WaitSeconds{0.5f};
+
+    SetState(xpFrameAnimator, 1);
+    updateExperienceBarInUpdate = true;
+    updateExperienceVisual = true;
+    updateEndScreenVisualXp = true;
+    co_await host::WaitSeconds{0.6f};
+
+    SetState(xpFrameAnimator, 0);
+    SetState(coinFrameAnimator, 1);
+    coinsThisGame += score;
+    if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) coinsThisGame *= 2;
+    updateEndScreenVisualCoin = true;
+    co_await host::WaitSeconds{0.6f};
+
+    SetState(coinFrameAnimator, 0);
+    SetState(diamondFrameAnimator, 1);
+    updateEndScreenVisualDiamond = true;
+    co_await host::WaitSeconds{0.6f};
+
+    SetState(diamondFrameAnimator, 0);
+}
+
+void GameManager::UpdateScoreText() {
+    SetText(scoreText, std::to_string(score));
+    if (scoreText && scoreText->animator) scoreText->animator->Play("Pulse");
+    if (host_.prefs.GetInt(DataManager::hiscorePref) < score && scoreText) {
+        // Sounds once per run: at the first point above the old hiscore.
+        if (scoreText->color == hiscoreNormalColor && !tutorialGameOn && buildType != "Demo") {
+            AudioManager& audio = *AudioManager::instance;
+            audio.PlayRequestedClip(audio.newHiscoreIngameSound, 1.0f);
+        }
+        scoreText->color = newHiscoreColor;
+    }
+}

@@ -1,0 +1,81 @@
+// The per-frame update, in its fixed order.
+#include <algorithm>
+#include <cmath>
+
+#include "rally/BallScript.h"
+#include "rally/GameManager.h"
+
+using host::Vec2;
+
+void GameManager::Update() {
+    const float dt = host_.time.deltaTime;
+
+    timeSinceSpecialOffer = std::max(timeSinceSpecialOffer - dt, 0.0f);
+
+    if (buildType == "Demo" && host_.input.timeScaleKeyDown)
+        host_.time.timeScale = host_.time.timeScale == 1.0f ? 0.1f : 1.0f;
+
+    UpdateBlink();
+
+    fatiguePercentage = host::Clamp01(fatiguePercentage - 0.1f * dt);
+    UpdateRange();
+
+    UpdateCameraEffect();
+    UpdateEndScreenNumbers();
+    UpdatePlayTimers();
+
+    const Vec2 playerBefore = playerObject->localPosition;
+    HandleTouches();
+    MovePlayer();
+
+    if (gameOn) {
+        UpdateDashClocks();
+        UpdateRunCounters(playerBefore);
+    }
+
+    // The dash ends on arrival.
+    if (Distance(playerObject->localPosition, playerTarget) < 0.3f) {
+        dashing = false;
+        alertedDashIsReady = false;
+    }
+    UpdatePlayerPose();
+}
+
+void GameManager::UpdateBlink() {
+    timeForBlink -= host_.time.deltaTime;
+    if (timeForBlink >= 0.0f) return;
+    timeForBlink = host_.random.Range(2.0f, 7.0f);
+    for (host::SceneObject* blink : {playerBlink, enemyBlink})
+        if (blink && blink->animator) blink->animator->Play("Blink");
+}
+
+void GameManager::UpdateCameraEffect() {
+    currentEffectCameraSize += (wantedEffectCameraSize - currentEffectCameraSize) * 0.04704f;
+    host_.camera.orthographicSize = defaultCameraSize * currentEffectCameraSize;
+}
+
+static void RollNumber(bool rolling, float& shown, int target, host::SceneObject* text) {
+    if (!rolling) return;
+    shown += (static_cast<float>(target) - shown) * 0.14112f;
+    if (text && text->text) text->text->text = std::to_string(static_cast<int>(std::lround(shown)));
+}
+
+void GameManager::UpdateEndScreenNumbers() {
+    RollNumber(updateEndScreenVisualXp, endScreenVisualXpAmount, experienceThisGame, endScreenXpText);
+    RollNumber(updateEndScreenVisualCoin, endScreenVisualCoinsAmount, coinsThisGame, endScreenCoinsText);
+    RollNumber(updateEndScreenVisualDiamond, endScreenVisualDiamondsAmount, diamondsThisGame, endScreenDiamondsText);
+}
+
+void GameManager::UpdatePlayTimers() {
+    const float dt = host_.time.deltaTime;
+    for (float* timer : {&tableModifiedTimer, &superStrTimer, &superAgilityTimer, &superVisionTimer,
+                         &superBallSpeedTimer, &superBallSlowTimer})
+        if (*timer > 0.0f) *timer -= dt;
+}
+
+void GameManager::UpdateRunCounters(Vec2 playerMovedFrom) {
+    distanceThisGame += Distance(playerMovedFrom, playerObject->localPosition);
+    if (distanceThisGame > 1.0f) distanceThisGame = 0.0f;
+    durationThisGame += host_.time.deltaTime;
+    if (durationThisGame > 2.0f) durationThisGame = 0.0f;
+}

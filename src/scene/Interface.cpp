@@ -1,0 +1,125 @@
+// The canvas: top bar, menu, in-play screen and end screen.
+#include "rally/GameManager.h"
+#include "scene/Palette.h"
+#include "scene/SceneBuilder.h"
+
+namespace scene {
+
+using host::SceneObject;
+using host::Vec2;
+
+static constexpr Vec2 kTop{0.5f, 1.0f};
+static constexpr Vec2 kCenter{0.5f, 0.5f};
+static constexpr Vec2 kBottom{0.5f, 0.0f};
+
+static void BuildInGameScreen(host::Host& host, GameManager& gm) {
+    SceneObject* screen = MakeUi(host, "InGameScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
+    screen->groupAlpha = 1.0f;
+    gm.inGameScreen = screen;
+
+    SceneObject* score = MakeText(host, "ScoreText", screen, kTop, {0.0f, -150.0f}, "0", 110.0f, gm.hiscoreNormalColor);
+    AddAnimator(score);
+    score->text->bold = true;
+    gm.scoreText = score;
+
+    SceneObject* hint = MakePanel(host, "IngameHint", screen, kBottom, {0.0f, 230.0f}, {480.0f, 70.0f}, palette::kPanel);
+    AddAnimator(hint);  // 1 fades out
+    gm.ingameHintAnimator = hint;
+    gm.ingameHintText = MakeText(host, "IngameHintText", hint, kCenter, {}, "", 26.0f, palette::kTextDim);
+    hint->SetActive(false);
+
+    SceneObject* hold = MakePanel(host, "HoldGuide", screen, kBottom, {0.0f, 230.0f}, {480.0f, 70.0f}, palette::kPanel);
+    AddAnimator(hold);
+    MakeText(host, "HoldGuideText", hold, kCenter, {}, "swipe when the ball is in your ring", 24.0f, palette::kTextDim);
+    hold->SetActive(false);
+
+    SceneObject* popUp = MakePanel(host, "PopUp", screen, kCenter, {0.0f, 120.0f}, {440.0f, 80.0f}, palette::kPanel);
+    AddAnimator(popUp);  // 1 shown, 0 hidden
+    gm.popUpAnimator = popUp;
+    gm.popUpMessageText = MakeText(host, "PopUpText", popUp, kCenter, {}, "", 30.0f);
+
+    gm.movementStyleText = MakeText(host, "MovementStyleText", screen, {0.0f, 0.0f}, {30.0f, 30.0f}, "1", 20.0f,
+                                    palette::kTextDim);
+    gm.movementStyleText->SetActive(false);
+    screen->SetActive(false);
+}
+
+static void BuildMenuScreen(host::Host& host, GameManager& gm) {
+    SceneObject* menu = MakeUi(host, "MenuScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
+    gm.menuScreen = menu;
+    MakeText(host, "MenuTitle", menu, kTop, {0.0f, -230.0f}, "TABLE RALLY", 64.0f)->text->bold = true;
+    SceneObject* play = MakeButton(host, "PlayButton", menu, kBottom, {0.0f, 200.0f}, {300.0f, 110.0f}, "PLAY",
+                                   palette::kButton);
+    play->onClick = [&gm] { if (!GameManager::gameOn) gm.StartGame("Menu"); };
+}
+
+static void BuildEndScreen(host::Host& host, GameManager& gm) {
+    SceneObject* end = MakeUi(host, "EndScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
+    AddAnimator(end);  // 0 shown, 1 closing
+    gm.endScreen = end;
+    SceneObject* panel = MakePanel(host, "EndScreenPanel", end, kCenter, {0.0f, 40.0f}, {500.0f, 620.0f}, palette::kPanel);
+    panel->blocksTouches = true;
+
+    gm.endScreenCrown = MakePanel(host, "EndScreenCrown", panel, kTop, {0.0f, -70.0f}, {90.0f, 60.0f},
+                                  gm.endScreenCrownDisabledColor, "crown");
+    gm.endScreenScoreText = MakeText(host, "EndScreenScore", panel, kTop, {0.0f, -160.0f}, "0", 100.0f);
+    gm.endScreenScoreText->text->bold = true;
+    gm.hiscoreFailReasonText = MakeText(host, "HiscoreFailReason", panel, kTop, {0.0f, -240.0f}, "", 34.0f,
+                                        gm.hiscoreFailReasonNormalColor);
+
+    struct Reward { const char* name; host::Color color; SceneObject** frame; SceneObject** text; };
+    const Reward rewards[] = {
+        {"Xp", palette::kXp, &gm.xpFrameAnimator, &gm.endScreenXpText},
+        {"Coins", palette::kCoin, &gm.coinFrameAnimator, &gm.endScreenCoinsText},
+        {"Diamonds", palette::kDiamond, &gm.diamondFrameAnimator, &gm.endScreenDiamondsText},
+    };
+    float x = -150.0f;
+    for (const Reward& r : rewards) {
+        SceneObject* frame = MakePanel(host, std::string("EndScreen") + r.name + "Frame", panel, kCenter, {x, -40.0f},
+                                       {130.0f, 120.0f}, palette::kPanelLight);
+        AddAnimator(frame);  // 1 highlighted while its number rolls
+        MakePanel(host, std::string("EndScreen") + r.name + "Icon", frame, kTop, {0.0f, -35.0f}, {40.0f, 40.0f},
+                  r.color, std::string("icon-") + r.name);
+        *r.frame = frame;
+        *r.text = MakeText(host, std::string("EndScreen") + r.name + "Text", frame, kBottom, {0.0f, 30.0f}, "0", 34.0f);
+        x += 150.0f;
+    }
+
+    SceneObject* retry = MakeButton(host, "RetryButton", panel, kBottom, {0.0f, 80.0f}, {260.0f, 90.0f}, "RETRY",
+                                    palette::kButton);
+    retry->onClick = [&gm] { if (!GameManager::gameOn) gm.RetryGame(); };
+
+    SceneObject* continueHolder = MakeUi(host, "EndScreenContinueButtonHolder", end, kBottom, {0.0f, 110.0f},
+                                         {320.0f, 80.0f});
+    MakeButton(host, "ContinueButton", continueHolder, kCenter, {}, {320.0f, 80.0f}, "", palette::kButtonAlt);
+    gm.continuFromText = MakeText(host, "ContinueFromText", continueHolder, kCenter, {}, "continue from 0", 30.0f);
+    gm.endScreenContinueButtonHolder = continueHolder;
+
+    SceneObject* plugHolder = MakeUi(host, "EndScreenPlugButtonHolder", end, kBottom, {0.0f, 110.0f}, {320.0f, 80.0f});
+    gm.endScreenPlugButtonHolder = plugHolder;
+
+    SceneObject* loseLife = MakePanel(host, "LoseLifeMarker", panel, kTop, {190.0f, -60.0f}, {60.0f, 60.0f},
+                                      palette::kLife, "icon-life-lost");
+    AddAnimator(loseLife);
+    gm.loseLifeMarker = loseLife;
+    loseLife->SetActive(false);
+    end->SetActive(false);
+}
+
+void BuildInterface(host::Host& host, const Controllers& c) {
+    GameManager& gm = c.gameManager;
+    SceneObject* topBar = MakeUi(host, "TopBar", nullptr, kTop, {0.0f, -50.0f}, {800.0f, 100.0f});
+    AddAnimator(topBar);  // 0 shown, 1 tucked away during play
+    gm.topBarAnimator = topBar;
+
+    BuildMenuScreen(host, gm);
+    BuildInGameScreen(host, gm);
+    BuildEndScreen(host, gm);
+
+    SceneObject* transition = MakePanel(host, "ScreenTransition", nullptr, kCenter, {}, {4000.0f, 4000.0f},
+                                        host::Color::Rgb(0x0b1d2a, 0.0f), "fade");
+    AddAnimator(transition);  // 1 covers the screen, 0 clears it
+    gm.screenTransitionAnimator = transition;
+}
+
+}  // namespace scene

@@ -1,0 +1,32 @@
+#pragma once
+#include "host/Math.h"
+
+// The game's colours, in one place so screens stay consistent.
+namespace palette {
+using host::Color;
+inline constexpr Color kBackground = Color::Rgb(0x1d5c7a);
+inline constexpr Color kTable = Color::Rgb(0x1f7a4d);
+inline constexpr Color kTableLine = Color::Rgb(0xf4f1e8);
+inline constexpr Color kNet = Color::Rgb(0xdfe6ea);
+inline constexpr Color kPlayer = Color::Rgb(0xf2a65a);
+inline constexpr Color kPlayerShirt = Color::Rgb(0x3d7dd8);
+inline constexpr Color kEnemy = Color::Rgb(0xe9c46a);
+inline constexpr Color kEnemyShirt = Color::Rgb(0xd64545);
+inline constexpr Color kSkin = Color::Rgb(0xf1c27d);
+inline constexpr Color kRacket = Color::Rgb(0xc0392b);
+inline constexpr Color kRobot = Color::Rgb(0x9aa5b1);
+inline constexpr Color kBall = Color::Rgb(0xfffaf0);
+inline constexpr Color kShadow = Color::Rgb(0x000000, 0.25f);
+inline constexpr Color kRing = Color::Rgb(0xffffff, 0.35f);
+inline constexpr Color kPanel = Color::Rgb(0x14324a, 0.94f);
+inline constexpr Color kPanelLight = Color::Rgb(0x24506e);
+inline constexpr Color kButton = Color::Rgb(0x2ecc71);
+inline constexpr Color kButtonAlt = Color::Rgb(0xf39c12);
+inline constexpr Color kText = Color::Rgb(0xffffff);
+inline constexpr Color kTextDim = Color::Rgb(0xb8c7d3);
+inline constexpr Color kCoin = Color::Rgb(0xf5c542);
+inline constexpr Color kDiamond = Color::Rgb(0x5ad1f0);
+inline constexpr Color kXp = Color::Rgb(0x9b6cf0);
+inline constexpr Color kLife = Color::Rgb(0xf0506e);
+inline constexpr Color kNetSafety = Color::Rgb(0xffffff, 0.6f);
+}  // namespace palette

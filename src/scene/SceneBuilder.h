@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "host/Host.h"
+
+class GameManager;
+class BallScript;
+
+namespace scene {
+
+// The authored scene: every object the game shows, made once at launch, with the controllers'
+// references filled in.
+struct Controllers {
+    GameManager& gameManager;
+    BallScript& ball;
+};
+
+void BuildScene(host::Host& host, const Controllers& c);
+
+// Building blocks shared by the scene's parts.
+host::SceneObject* MakeWorld(host::Host& host, const std::string& name, host::SceneObject* parent,
+                             const std::string& shape, host::Vec2 pos, host::Vec2 size, host::Color color);
+host::SceneObject* MakeUi(host::Host& host, const std::string& name, host::SceneObject* parent,
+                          host::Vec2 anchor, host::Vec2 pos, host::Vec2 size);
+host::SceneObject* MakePanel(host::Host& host, const std::string& name, host::SceneObject* parent,
+                             host::Vec2 anchor, host::Vec2 pos, host::Vec2 size, host::Color color,
+                             const std::string& shape = "roundrect");
+host::SceneObject* MakeText(host::Host& host, const std::string& name, host::SceneObject* parent,
+                            host::Vec2 anchor, host::Vec2 pos, const std::string& text, float fontSize,
+                            host::Color color = host::Color::Rgb(0xffffff));
+host::SceneObject* MakeButton(host::Host& host, const std::string& name, host::SceneObject* parent,
+                              host::Vec2 anchor, host::Vec2 pos, host::Vec2 size, const std::string& label,
+                              host::Color color);
+host::Animator& AddAnimator(host::SceneObject* o, int defaultState = 0);
+
+void BuildPlayfield(host::Host& host, const Controllers& c);
+void BuildInterface(host::Host& host, const Controllers& c);
+
+}  // namespace scene

@@ -1,0 +1,21 @@
+# Runs a console script and compares its standard output with NAME.expected beside it.
+# A script whose name starts with "fail_" must exit 1 and print NAME.expected on standard error.
+get_filename_component(dir ${SCRIPT} DIRECTORY)
+get_filename_component(name ${SCRIPT} NAME_WE)
+execute_process(COMMAND ${BIN} --headless --script ${SCRIPT}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(READ ${dir}/${name}.expected expected)
+if(name MATCHES "^fail_")
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "expected exit status 1, got ${rc}\nstdout:\n${out}\nstderr:\n${err}")
+  endif()
+  set(actual "${err}")
+else()
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "exit status ${rc}\nstderr:\n${err}")
+  endif()
+  set(actual "${out}")
+endif()
+if(NOT actual STREQUAL expected)
+  message(FATAL_ERROR "output differs from ${name}.expected\n--- expected\n${expected}\n--- actual\n${actual}")
+endif()
