@@ -77,3 +77,21 @@ void AudioManager::Register(host::Registry& r) {
     r.Method("AudioManager.ScoreSound", [this](int score) { ScoreSound(score); });
     r.Method("AudioManager.GameOverSounds", [this](bool h) { GameOverSounds(h); });
 }
+
+std::vector<std::string> AudioManager::AllClips() const {
+    std::vector<std::string> all{"music"};
+    for (const std::string* one :
+         {&scoreSound, &moveSound, &fireBallSound, &robotMoveSound1, &enemyHitSound, &roboHitSound, &ballDisappearSound,
+          &robotSpawnSound, &racketBreakSound, &newHiscoreIngameSound, &safetyNetSound1, &safetyNetSound2, &xpAdd,
+          &coinAdd, &diamondAdd, &fullLivesSound, &restoreLivesSound, &mildErrorSound, &purchaseSound,
+          &iapPurchaseSound, &giftSmash1, &giftSmash2, &giftRewardSpawn, &menuSwooshingSound, &coinLootSound,
+          &xpLootSound, &diamondLootSound, &boostSound, &newChallengeSound, &challengeCompletedSound, &trashSound,
+          &timerClick, &newUnlockSound, &nextUnlockSound, &tutorialNextStepSound, &shootTargetSound, &cheerSound,
+          &buttonClip, &buttonTabClip, &buttonOverlay})
+        all.push_back(*one);
+    for (const std::vector<std::string>* list :
+         {&swooshes, &dashSounds, &gameOverBuzzers, &gameOverReactions, &giftSmash3s, &racketSounds, &ballHitSounds,
+          &ballBounceSounds})
+        all.insert(all.end(), list->begin(), list->end());
+    return all;
+}

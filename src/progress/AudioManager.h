@@ -91,6 +91,9 @@ public:
     void CickTabSound();
     void ClickOverlaySound();
 
+    // Every clip name this player can ask for, music included (the platform must have them all).
+    std::vector<std::string> AllClips() const;
+
     void Register(host::Registry& registry);
 
 private:

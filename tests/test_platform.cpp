@@ -1,0 +1,222 @@
+// The SDL-free parts of the desktop platform: PNG files, the mixer, touches and clicks, the sounds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/Host.h"
+#include "host/Mixer.h"
+#include "host/Png.h"
+#include "host/TouchTracker.h"
+#include "progress/AudioManager.h"
+#include "scene/SoundBank.h"
+
+using host::Vec2;
+
+TEST(Png, ChecksumsMatchKnownValues) {
+    const std::string digits = "123456789";
+    EXPECT_EQ(host::Crc32(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), 0xCBF43926u);
+    const std::string wiki = "Wikipedia";
+    EXPECT_EQ(host::Adler32(reinterpret_cast<const uint8_t*>(wiki.data()), wiki.size()), 0x11E60398u);
+}
+
+TEST(Png, RoundTripsPixelsAcrossSeveralStoredBlocks) {
+    host::RgbaImage img;
+    img.width = 300;  // 300 x 80 x 4 + rows > 65535: more than one stored block
+    img.height = 80;
+    img.pixels.resize(300 * 80 * 4);
+    for (size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = static_cast<uint8_t>(i * 7 + i / 13);
+    const std::vector<uint8_t> bytes = host::EncodePng(img);
+    ASSERT_EQ(bytes[1], 'P');
+    host::RgbaImage back;
+    std::string error;
+    ASSERT_TRUE(host::DecodePng(bytes, back, error)) << error;
+    EXPECT_EQ(back.width, 300);
+    EXPECT_EQ(back.height, 80);
+    EXPECT_EQ(back.pixels, img.pixels);
+    EXPECT_EQ(back.Pixel(1, 0), (uint32_t(img.pixels[4]) << 24) | (uint32_t(img.pixels[5]) << 16) |
+                                    (uint32_t(img.pixels[6]) << 8) | img.pixels[7]);
+}
+
+TEST(Png, DamagedFilesAreRefusedWithAReason) {
+    host::RgbaImage img{2, 2, std::vector<uint8_t>(16, 200)};
+    const std::vector<uint8_t> good = host::EncodePng(img);
+    struct Case { const char* what; std::vector<uint8_t> bytes; const char* reason; };
+    std::vector<uint8_t> badCrc = good;
+    badCrc[good.size() - 20] ^= 0x55;  // inside IDAT
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + 40);
+    const Case cases[] = {
+        {"not a png", {1, 2, 3}, "not a PNG"},
+        {"flipped byte", badCrc, "CRC"},
+        {"cut short", truncated, "chunk"},
+    };
+    for (const Case& c : cases) {
+        host::RgbaImage out;
+        std::string error;
+        EXPECT_FALSE(host::DecodePng(c.bytes, out, error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+static host::Clip Ramp(size_t n) {
+    host::Clip c;
+    c.sampleRate = 1000;
+    for (size_t i = 0; i < n; ++i) c.samples.push_back(0.1f);
+    return c;
+}
+
+TEST(Mixer, OneShotsOverlapAndFinish) {
+    host::Mixer mixer(1000);
+    mixer.AddClip("blip", Ramp(10));
+    mixer.Play("main", "blip", 1.0f, 1.0f);
+    mixer.Play("main", "blip", 1.0f, 1.0f);
+    float out[2 * 20];
+    mixer.Mix(out, 20);
+    EXPECT_NEAR(out[0], std::tanh(0.2f), 1e-5f);  // both voices sum
+    EXPECT_EQ(out[0], out[1]);                    // mono clip on both channels
+    EXPECT_EQ(out[2 * 15], 0.0f);                 // finished after 10 frames
+    EXPECT_EQ(mixer.ActiveVoices(), 0u);
+}
+
+TEST(Mixer, PitchVolumeListenerAndLoops) {
+    host::Mixer mixer(1000);
+    mixer.AddClip("tone", Ramp(10));
+    mixer.Play("score", "tone", 0.5f, 2.0f);  // twice as fast: 5 frames
+    float out[2 * 8];
+    mixer.Mix(out, 8);
+    EXPECT_NEAR(out[0], std::tanh(0.05f), 1e-5f);
+    EXPECT_EQ(out[2 * 6], 0.0f);
+
+    mixer.PlayLoop("music", "tone", 1.0f);
+    mixer.PlayLoop("music", "tone", 1.0f);  // a new loop replaces the old
+    mixer.SetListenerVolume(0.0f);
+    float loud[2 * 30];
+    mixer.Mix(loud, 30);
+    EXPECT_EQ(loud[40], 0.0f);
+    mixer.SetListenerVolume(1.0f);
+    mixer.Mix(loud, 30);
+    EXPECT_EQ(mixer.ActiveVoices(), 1u);
+    EXPECT_NEAR(loud[2 * 25], std::tanh(0.1f), 1e-5f);  // still looping after 3 lengths
+    mixer.StopSource("music");
+    EXPECT_EQ(mixer.ActiveVoices(), 0u);
+}
+
+TEST(Mixer, UnknownClipsPlayNothingAndTheVoiceCountIsBounded) {
+    host::Mixer mixer(1000);
+    mixer.AddClip("blip", Ramp(1000));
+    mixer.Play("main", "nope", 1.0f, 1.0f);
+    mixer.Play("main", "nope", 1.0f, 1.0f);
+    mixer.Play("main", "blip", 1.0f, 0.0f);  // no pitch: nothing
+    EXPECT_EQ(mixer.ActiveVoices(), 0u);
+    EXPECT_EQ(mixer.UnknownClips().size(), 1u);
+    mixer.PlayLoop("music", "blip", 1.0f);
+    for (int i = 0; i < 100; ++i) mixer.Play("main", "blip", 1.0f, 1.0f);
+    EXPECT_EQ(mixer.ActiveVoices(), host::Mixer::kMaxVoices);
+    mixer.StopSource("music");  // the loop survived the crowd
+    EXPECT_EQ(mixer.ActiveVoices(), host::Mixer::kMaxVoices - 1);
+}
+
+TEST(SoundBank, EveryClipTheSoundPlayerNamesIsMadeAndAudible) {
+    host::MemoryPrefStore prefs;
+    host::ManualClock clock;
+    host::RecordingSound sound;
+    host::Host h(prefs, clock, sound);
+    AudioManager audio(h);
+    const auto clips = scene::SynthesizeSounds(22050);
+    for (const std::string& name : audio.AllClips()) {
+        const auto it = clips.find(name);
+        ASSERT_NE(it, clips.end()) << name << " is not synthesised";
+        const std::vector<float>& s = it->second.samples;
+        ASSERT_FALSE(s.empty()) << name;
+        float peak = 0.0f;
+        for (float v : s) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.05f) << name << " is silent";
+        EXPECT_LT(peak, 2.0f) << name << " is far too loud";
+        EXPECT_LT(it->second.Seconds(), name == "music" ? 30.0f : 2.0f) << name;
+    }
+    EXPECT_GT(clips.at("music").Seconds(), 10.0f);
+    AudioManager::instance = nullptr;
+}
+
+// Touches and clicks over a small scene: one control in the middle of a 100 x 100 px screen.
+struct TrackerFixture : ::testing::Test {
+    host::Scene scene;
+    host::Camera camera;
+    host::Canvas canvas;
+    host::SceneObject* button = nullptr;
+    int clicks = 0;
+    host::TouchTracker tracker{scene, camera, canvas};
+
+    void SetUp() override {
+        camera.pixelWidth = camera.pixelHeight = 100;
+        canvas.referenceResolution = {100.0f, 100.0f};
+        button = scene.Create("Button", nullptr, host::Space::Ui);
+        button->rect.emplace();
+        button->rect->size = {20.0f, 20.0f};
+        button->blocksTouches = true;
+        button->onClick = [this] { ++clicks; };
+    }
+    std::vector<host::TouchPhase> Phases() {
+        std::vector<host::TouchPhase> p;
+        for (const host::Touch& t : tracker.Flush()) p.push_back(t.phase);
+        return p;
+    }
+};
+
+using host::TouchPhase;
+
+TEST_F(TrackerFixture, AFingerOnPlayBeginsMovesHoldsAndEnds) {
+    tracker.Down(0, {10, 10});
+    EXPECT_EQ(Phases(), std::vector<TouchPhase>{TouchPhase::Began});
+    tracker.Move(0, {12, 10});
+    EXPECT_EQ(Phases(), std::vector<TouchPhase>{TouchPhase::Moved});
+    EXPECT_EQ(Phases(), std::vector<TouchPhase>{TouchPhase::Stationary});
+    tracker.Up(0, {12, 10});
+    const auto last = tracker.Flush();
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(last[0].position, (Vec2{12, 10}));
+    EXPECT_TRUE(tracker.Flush().empty());
+}
+
+TEST_F(TrackerFixture, ADownAndUpBetweenTwoFramesStillBeginsThenEnds) {
+    tracker.Down(3, {10, 10});
+    tracker.Up(3, {11, 10});
+    EXPECT_EQ(Phases(), std::vector<TouchPhase>{TouchPhase::Began});
+    EXPECT_EQ(Phases(), std::vector<TouchPhase>{TouchPhase::Ended});
+}
+
+TEST_F(TrackerFixture, ControlsTakeTheirFingersAndClickOnlyWhenLiftedOverThem) {
+    struct Case { const char* what; Vec2 up; int clicks; };
+    const Case cases[] = {{"tap on the control", {52, 48}, 1}, {"dragged off", {90, 90}, 0}};
+    for (const Case& c : cases) {
+        clicks = 0;
+        tracker.Down(0, {50, 50});
+        EXPECT_TRUE(tracker.Flush().empty()) << c.what << ": play must not see a finger on a control";
+        EXPECT_EQ(tracker.Pressed(), button) << c.what;
+        tracker.Up(0, c.up);
+        EXPECT_TRUE(tracker.Flush().empty()) << c.what;
+        EXPECT_EQ(clicks, 0) << c.what << ": clicks wait until after the frame";
+        tracker.FireClicks();
+        EXPECT_EQ(clicks, c.clicks) << c.what;
+        EXPECT_EQ(tracker.Pressed(), nullptr);
+    }
+}
+
+TEST_F(TrackerFixture, HiddenControlsAndLostFocusDoNotClick) {
+    tracker.Down(0, {50, 50});
+    tracker.Flush();
+    button->SetActive(false);
+    tracker.Up(0, {50, 50});
+    tracker.Flush();
+    tracker.FireClicks();
+    EXPECT_EQ(clicks, 0);
+
+    button->SetActive(true);
+    tracker.Down(1, {10, 10});
+    tracker.Down(2, {50, 50});
+    tracker.Flush();
+    tracker.CancelAll();
+    EXPECT_EQ(Phases(), std::vector<TouchPhase>{TouchPhase::Canceled});
+    tracker.FireClicks();
+    EXPECT_EQ(clicks, 0);
+}
