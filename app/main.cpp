@@ -8,6 +8,9 @@
 
 #include "console/Console.h"
 #include "game/Game.h"
+#ifdef TABLERALLY_HAS_WINDOW
+#include "desktop/Desktop.h"
+#endif
 
 namespace {
 
@@ -29,6 +32,9 @@ struct Args {
     bool help = false;
     std::string script;
     std::string buildType = "Production";
+#ifdef TABLERALLY_HAS_WINDOW
+    desktop::WindowOptions window;
+#endif
 };
 
 bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
@@ -48,7 +54,14 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
                 error = "--build-type is Production or Demo, not '" + args.buildType + "'";
                 return false;
             }
-        } else { error = "unknown option '" + a + "' (see --help)"; return false; }
+        } else {
+#ifdef TABLERALLY_HAS_WINDOW
+            if (desktop::ParseWindowOption(argc, argv, i, args.window, error)) continue;
+            if (!error.empty()) return false;
+#endif
+            error = "unknown option '" + a + "' (see --help)";
+            return false;
+        }
     }
     return true;
 }
@@ -81,12 +94,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.help) {
-        std::cout << kHelp << console::Console::Usage() << "\n";
+        std::cout << kHelp;
+#ifdef TABLERALLY_HAS_WINDOW
+        std::cout << desktop::kWindowHelp << "\n\n";
+#endif
+        std::cout << console::Console::Usage() << "\n";
         return 0;
     }
     if (!args.headless) {
+#ifdef TABLERALLY_HAS_WINDOW
+        // SDL starts only here: the console never touches it.
+        host::MemoryPrefStore prefs;
+        args.window.buildType = args.buildType;
+        args.window.script = args.script;
+        return desktop::Run(args.window, prefs);
+#else
         std::cerr << "tablerally: this build has no window; run it with --headless --script FILE\n";
         return 2;
+#endif
     }
     if (args.script.empty()) {
         std::cerr << "tablerally: --headless needs --script FILE ('-' for standard input)\n";

@@ -47,9 +47,12 @@ static void BuildInGameScreen(host::Host& host, GameManager& gm) {
 static void BuildMenuScreen(host::Host& host, GameManager& gm) {
     SceneObject* menu = MakeUi(host, "MenuScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
     gm.menuScreen = menu;
-    MakeText(host, "MenuTitle", menu, kTop, {0.0f, -230.0f}, "TABLE RALLY", 64.0f)->text->bold = true;
-    SceneObject* play = MakeButton(host, "PlayButton", menu, kBottom, {0.0f, 200.0f}, {300.0f, 110.0f}, "PLAY",
+    MakeText(host, "MenuTitle", menu, kTop, {0.0f, -175.0f}, "TABLE RALLY", 72.0f)->text->bold = true;
+    MakeText(host, "MenuTagline", menu, kTop, {0.0f, -232.0f}, "tap to walk  \u00b7  double-tap to dash  \u00b7  swipe to shoot",
+             19.0f, palette::kTextDim);
+    SceneObject* play = MakeButton(host, "PlayButton", menu, kBottom, {0.0f, 115.0f}, {280.0f, 100.0f}, "PLAY",
                                    palette::kButton);
+    play->FindChild("PlayButtonLabel")->text->bold = true;
     play->onClick = [&gm] { if (!GameManager::gameOn) gm.StartGame("Menu"); };
 }
 
@@ -57,7 +60,9 @@ static void BuildEndScreen(host::Host& host, GameManager& gm) {
     SceneObject* end = MakeUi(host, "EndScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
     AddAnimator(end);  // 0 shown, 1 closing
     gm.endScreen = end;
-    SceneObject* panel = MakePanel(host, "EndScreenPanel", end, kCenter, {0.0f, 40.0f}, {500.0f, 620.0f}, palette::kPanel);
+    // Dims the play behind the panel, the in-play score included.
+    MakePanel(host, "EndScreenBackdrop", end, kCenter, {}, {4000.0f, 4000.0f}, host::Color::Rgb(0x0b1d2a, 0.35f), "veil");
+    SceneObject* panel = MakePanel(host, "EndScreenPanel", end, kCenter, {0.0f, -30.0f}, {500.0f, 600.0f}, palette::kPanel);
     panel->blocksTouches = true;
 
     gm.endScreenCrown = MakePanel(host, "EndScreenCrown", panel, kTop, {0.0f, -70.0f}, {90.0f, 60.0f},
@@ -118,7 +123,8 @@ void BuildInterface(host::Host& host, const Controllers& c) {
 
     SceneObject* transition = MakePanel(host, "ScreenTransition", nullptr, kCenter, {}, {4000.0f, 4000.0f},
                                         host::Color::Rgb(0x0b1d2a, 0.0f), "fade");
-    AddAnimator(transition);  // 1 covers the screen, 0 clears it
+    AddAnimator(transition);  // 1 veils the world, 0 clears it
+    transition->sortOrder = -10;  // under every screen, over the world
     gm.screenTransitionAnimator = transition;
 }
 

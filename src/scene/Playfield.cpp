@@ -34,6 +34,7 @@ static SceneObject* MakeFigure(host::Host& host, const std::string& name, Vec2 p
     MakeWorld(host, name + "Racket", hands, "racket", {-0.38f, 0.08f}, {0.26f, 0.26f}, palette::kRacket);
     blink = host.scene.Create(name + "Blink", body);
     blink->localPosition = {0.0f, 0.36f};
+    blink->shape = "eyes";
     AddAnimator(blink);
     return root;
 }

@@ -1,0 +1,351 @@
+#include "Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace desktop {
+
+static constexpr float kPi = 3.14159265358979f;
+
+Affine Affine::Rotate(float degrees) {
+    const float r = degrees * kPi / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    return {c, s, -s, c, 0, 0};
+}
+
+namespace path {
+
+std::vector<Vec2> Arc(Vec2 center, Vec2 radii, float fromDeg, float toDeg, int segments) {
+    std::vector<Vec2> pts;
+    segments = std::max(segments, 1);
+    for (int i = 0; i <= segments; ++i) {
+        const float a = (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / static_cast<float>(segments)) * kPi / 180.0f;
+        pts.push_back({center.x + radii.x * std::cos(a), center.y + radii.y * std::sin(a)});
+    }
+    return pts;
+}
+
+std::vector<Vec2> Ellipse(Vec2 center, Vec2 radii, int segments) {
+    std::vector<Vec2> pts = Arc(center, radii, 0.0f, 360.0f, segments);
+    pts.pop_back();
+    return pts;
+}
+
+std::vector<Vec2> RoundRect(Vec2 center, Vec2 size, float radius, int cornerSegments) {
+    const Vec2 h = size * 0.5f;
+    radius = std::clamp(radius, 0.0f, std::min(h.x, h.y));
+    if (radius <= 0.0f) return {center + Vec2{-h.x, -h.y}, center + Vec2{h.x, -h.y}, center + h, center + Vec2{-h.x, h.y}};
+    std::vector<Vec2> pts;
+    const Vec2 corners[4] = {{h.x - radius, -h.y + radius}, {h.x - radius, h.y - radius},
+                             {-h.x + radius, h.y - radius}, {-h.x + radius, -h.y + radius}};
+    for (int k = 0; k < 4; ++k) {
+        const auto arc = Arc(center + corners[k], {radius, radius}, -90.0f + 90.0f * static_cast<float>(k),
+                             0.0f + 90.0f * static_cast<float>(k), cornerSegments);
+        pts.insert(pts.end(), arc.begin(), arc.end());
+    }
+    return pts;
+}
+
+std::vector<Vec2> Capsule(Vec2 a, Vec2 b, float radius, int segments) {
+    const Vec2 d = b - a;
+    const float angle = std::atan2(d.y, d.x) * 180.0f / kPi;
+    std::vector<Vec2> pts = Arc(b, {radius, radius}, angle - 90.0f, angle + 90.0f, segments);
+    const auto back = Arc(a, {radius, radius}, angle + 90.0f, angle + 270.0f, segments);
+    pts.insert(pts.end(), back.begin(), back.end());
+    return pts;
+}
+
+}  // namespace path
+
+std::vector<Vec2> Painter::Transform(const Affine& m, const std::vector<Vec2>& local) {
+    std::vector<Vec2> out;
+    out.reserve(local.size());
+    for (Vec2 p : local) out.push_back(m.Apply(p));
+    return out;
+}
+
+// ---- The rasteriser ----
+
+void Painter::Bind(uint32_t* pixels, int width, int height, int pitchPixels) {
+    pixels_ = pixels;
+    width_ = width;
+    height_ = height;
+    pitch_ = pitchPixels;
+    SetClip(0, 0, width, height);
+}
+
+void Painter::SetClip(int x, int y, int w, int h) {
+    clipX0_ = std::clamp(x, 0, width_);
+    clipY0_ = std::clamp(y, 0, height_);
+    clipX1_ = std::clamp(x + w, 0, width_);
+    clipY1_ = std::clamp(y + h, 0, height_);
+}
+
+static inline uint32_t Blend(uint32_t dst, uint32_t srcRb, uint32_t srcG, uint32_t alpha256) {
+    const uint32_t inv = 256 - alpha256;
+    const uint32_t rb = ((srcRb * alpha256 + (dst & 0xff00ff) * inv) >> 8) & 0xff00ff;
+    const uint32_t g = ((srcG * alpha256 + (dst & 0x00ff00) * inv) >> 8) & 0x00ff00;
+    return 0xff000000u | rb | g;
+}
+
+static inline void Channels(Color c, uint32_t& rb, uint32_t& g) {
+    auto u = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    rb = (u(c.r) << 16) | u(c.b);
+    g = u(c.g) << 8;
+}
+
+void Painter::Composite(int y, int x0, int x1, const float* coverage, const Paint& paint) {
+    Color c = paint.top;
+    if (paint.gradient) {
+        const float t = paint.yBottom != paint.yTop ? (static_cast<float>(y) + 0.5f - paint.yTop) / (paint.yBottom - paint.yTop) : 0.0f;
+        const float k = std::clamp(t, 0.0f, 1.0f);
+        c = {host::Lerp(paint.top.r, paint.bottom.r, k), host::Lerp(paint.top.g, paint.bottom.g, k),
+             host::Lerp(paint.top.b, paint.bottom.b, k), host::Lerp(paint.top.a, paint.bottom.a, k)};
+    }
+    uint32_t rb, g;
+    Channels(c, rb, g);
+    const float a = std::clamp(c.a, 0.0f, 1.0f) * 256.0f;
+    uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_);
+    const uint32_t solid = 0xff000000u | rb | g;
+    const bool opaque = a >= 255.5f;
+    float sum = 0.0f;
+    for (int x = x0; x < x1; ++x) {
+        sum += coverage[x - x0];
+        const float cov = std::min(std::fabs(sum), 1.0f);
+        if (cov < 0.004f) continue;
+        if (opaque && cov > 0.998f) row[x] = solid;
+        else row[x] = Blend(row[x], rb, g, static_cast<uint32_t>(a * cov));
+    }
+    touched_ += x1 - x0;
+}
+
+void Painter::Fill(const std::vector<std::vector<Vec2>>& contours, const Paint& paint) {
+    if (!pixels_ || (paint.top.a <= 0.003f && paint.bottom.a <= 0.003f)) return;
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const auto& c : contours)
+        for (Vec2 p : c) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+            minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
+        }
+    const int x0 = std::max(clipX0_, static_cast<int>(std::floor(minX)));
+    const int x1 = std::min(clipX1_, static_cast<int>(std::ceil(maxX)) + 1);
+    const int y0 = std::max(clipY0_, static_cast<int>(std::floor(minY)));
+    const int y1 = std::min(clipY1_, static_cast<int>(std::ceil(maxY)));
+    if (x0 >= x1 || y0 >= y1) return;
+    const int w = x1 - x0;
+    const size_t stride = static_cast<size_t>(w) + 2;
+    // Bands of rows keep the coverage buffer small whatever the shape's size.
+    constexpr int kBand = 32;
+    if (accumulation_.size() < stride * kBand) accumulation_.resize(stride * kBand);
+    float* acc = accumulation_.data();
+    const float fw = static_cast<float>(w);
+    for (int bandY = y0; bandY < y1; bandY += kBand) {
+        const int h = std::min(kBand, y1 - bandY);
+        std::fill(acc, acc + stride * static_cast<size_t>(h), 0.0f);
+        // Signed area of every edge, spread over the cells it crosses; a running sum along each
+        // row then gives each pixel's exact coverage.
+        for (const auto& contour : contours) {
+            const size_t n = contour.size();
+            for (size_t i = 0; i < n; ++i) {
+                Vec2 p0 = contour[i] - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
+                Vec2 p1 = contour[(i + 1) % n] - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
+                if (p0.y == p1.y) continue;
+                float dir = 1.0f;
+                if (p0.y > p1.y) { std::swap(p0, p1); dir = -1.0f; }
+                const float yStart = std::max(p0.y, 0.0f), yEnd = std::min(p1.y, static_cast<float>(h));
+                if (yStart >= yEnd) continue;
+                const float dxdy = (p1.x - p0.x) / (p1.y - p0.y);
+                float x = p0.x + (yStart - p0.y) * dxdy;
+                for (int y = static_cast<int>(yStart); y < h && static_cast<float>(y) < yEnd; ++y) {
+                    float* line = acc + static_cast<size_t>(y) * stride;
+                    const float dy = std::min(static_cast<float>(y + 1), yEnd) - std::max(static_cast<float>(y), yStart);
+                    const float xNext = x + dxdy * dy;
+                    const float d = dy * dir;
+                    const float xa = std::clamp(std::min(x, xNext), 0.0f, fw);
+                    const float xb = std::clamp(std::max(x, xNext), 0.0f, fw);
+                    const float xaFloor = std::floor(xa);
+                    const int xai = static_cast<int>(xaFloor);
+                    const float xbCeil = std::ceil(xb);
+                    const int xbi = static_cast<int>(xbCeil);
+                    if (xbi <= xai + 1) {
+                        const float xmf = 0.5f * (xa + xb) - xaFloor;
+                        line[xai] += d - d * xmf;
+                        line[xai + 1] += d * xmf;
+                    } else {
+                        const float sl = 1.0f / (xb - xa);
+                        const float xaf = xa - xaFloor;
+                        const float a0 = 0.5f * sl * (1.0f - xaf) * (1.0f - xaf);
+                        const float xbf = xb - xbCeil + 1.0f;
+                        const float am = 0.5f * sl * xbf * xbf;
+                        line[xai] += d * a0;
+                        if (xbi == xai + 2) {
+                            line[xai + 1] += d * (1.0f - a0 - am);
+                        } else {
+                            const float a1 = sl * (1.5f - xaf);
+                            line[xai + 1] += d * (a1 - a0);
+                            for (int xi = xai + 2; xi < xbi - 1; ++xi) line[xi] += d * sl;
+                            const float a2 = a1 + static_cast<float>(xbi - xai - 3) * sl;
+                            line[xbi - 1] += d * (1.0f - a2 - am);
+                        }
+                        line[xbi] += d * am;
+                    }
+                    x = xNext;
+                }
+            }
+        }
+        for (int y = 0; y < h; ++y) Composite(bandY + y, x0, x1, acc + static_cast<size_t>(y) * stride, paint);
+    }
+}
+
+void Painter::FillBand(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color, bool closed) {
+    const size_t n = std::min(outer.size(), inner.size());
+    if (n < 2) return;
+    std::vector<Vec2> in(inner.rbegin() + static_cast<std::ptrdiff_t>(inner.size() - n), inner.rend());
+    if (closed) {
+        // Outer and inner run opposite ways: the inside of the ring is a hole.
+        Fill({std::vector<Vec2>(outer.begin(), outer.begin() + static_cast<std::ptrdiff_t>(n)), in}, Paint::Solid(color));
+    } else {
+        std::vector<Vec2> band(outer.begin(), outer.begin() + static_cast<std::ptrdiff_t>(n));
+        band.insert(band.end(), in.begin(), in.end());
+        Fill({band}, Paint::Solid(color));
+    }
+}
+
+void Painter::Strip(const std::vector<Vec2>& pts, const std::vector<float>& widths, const std::vector<Color>& colors) {
+    const size_t n = pts.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const Vec2 d = (pts[i + 1] - pts[i]).Normalized();
+        const Vec2 nrm{-d.y, d.x};
+        const float w0 = widths[i] * 0.5f, w1 = widths[i + 1] * 0.5f;
+        FillConvex({pts[i] + nrm * w0, pts[i + 1] + nrm * w1, pts[i + 1] - nrm * w1, pts[i] - nrm * w0}, colors[i]);
+    }
+}
+
+void Painter::FillRect(int x, int y, int w, int h, Color color) {
+    const int xa = std::max(x, clipX0_), xb = std::min(x + w, clipX1_);
+    const int ya = std::max(y, clipY0_), yb = std::min(y + h, clipY1_);
+    if (xa >= xb || ya >= yb || !pixels_) return;
+    uint32_t rb, g;
+    Channels(color, rb, g);
+    const uint32_t a = static_cast<uint32_t>(std::clamp(color.a, 0.0f, 1.0f) * 256.0f);
+    for (int yy = ya; yy < yb; ++yy) {
+        uint32_t* row = pixels_ + static_cast<size_t>(yy) * static_cast<size_t>(pitch_);
+        if (a >= 256) std::fill(row + xa, row + xb, 0xff000000u | rb | g);
+        else for (int xx = xa; xx < xb; ++xx) row[xx] = Blend(row[xx], rb, g, a);
+    }
+    touched_ += static_cast<long long>(xb - xa) * (yb - ya);
+}
+
+void Painter::Blit(const SDL_Surface* src, float fx0, float fy0, float fx1, float fy1, Color tint) {
+    if (!pixels_ || !src || fx1 <= fx0 || fy1 <= fy0 || tint.a <= 0.003f) return;
+    const int x0 = std::max(clipX0_, static_cast<int>(std::lround(fx0))), x1 = std::min(clipX1_, static_cast<int>(std::lround(fx1)));
+    const int y0 = std::max(clipY0_, static_cast<int>(std::lround(fy0))), y1 = std::min(clipY1_, static_cast<int>(std::lround(fy1)));
+    if (x0 >= x1 || y0 >= y1) return;
+    uint32_t rb, g;
+    Channels(tint, rb, g);
+    const float a = std::clamp(tint.a, 0.0f, 1.0f);
+    const float sx = static_cast<float>(src->w) / (fx1 - fx0), sy = static_cast<float>(src->h) / (fy1 - fy0);
+    const auto* base = static_cast<const uint8_t*>(src->pixels);
+    const int shift = src->format->Ashift;
+    for (int y = y0; y < y1; ++y) {
+        const int v = std::clamp(static_cast<int>((static_cast<float>(y) + 0.5f - fy0) * sy), 0, src->h - 1);
+        const auto* srow = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(v) * static_cast<size_t>(src->pitch));
+        uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_);
+        for (int x = x0; x < x1; ++x) {
+            const int u = std::clamp(static_cast<int>((static_cast<float>(x) + 0.5f - fx0) * sx), 0, src->w - 1);
+            const uint32_t coverage = (srow[u] >> shift) & 0xff;
+            if (coverage == 0) continue;
+            row[x] = Blend(row[x], rb, g, static_cast<uint32_t>(a * static_cast<float>(coverage) * (256.0f / 255.0f)));
+        }
+    }
+    touched_ += static_cast<long long>(x1 - x0) * (y1 - y0);
+}
+
+void Painter::FillRowsVertical(int x, int y, int w, int h, Color top, Color middle, Color bottom) {
+    for (int row = 0; row < h; ++row) {
+        const float t = h > 1 ? static_cast<float>(row) / static_cast<float>(h - 1) : 0.0f;
+        const float k = t < 0.5f ? t * 2.0f : (t - 0.5f) * 2.0f;
+        const Color a = t < 0.5f ? top : middle, b = t < 0.5f ? middle : bottom;
+        const float e = k * k * (3.0f - 2.0f * k);  // smooth
+        FillRect(x, y + row, w, 1, {host::Lerp(a.r, b.r, e), host::Lerp(a.g, b.g, e), host::Lerp(a.b, b.b, e), 1.0f});
+    }
+}
+
+// ---- Text ----
+
+std::string FindFont(const std::string& file) {
+    std::vector<std::string> dirs;
+    if (const char* d = std::getenv("TABLERALLY_FONT_DIR")) dirs.push_back(d);
+    dirs.insert(dirs.end(), {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
+                             "/usr/local/share/fonts", "/usr/share/fonts/truetype"});
+    if (const char* home = std::getenv("HOME")) dirs.push_back(std::string(home) + "/.local/share/fonts");
+    for (const std::string& d : dirs) {
+        const std::string p = d + "/" + file;
+        struct stat st {};
+        if (stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return p;
+    }
+    return "";
+}
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : entries_) SDL_FreeSurface(e.surface);
+    if (regular_) TTF_CloseFont(regular_);
+    if (bold_) TTF_CloseFont(bold_);
+    if (TTF_WasInit()) TTF_Quit();
+}
+
+bool TextCache::Init(std::string& error) {
+    if (TTF_Init() != 0) { error = std::string("SDL_ttf: ") + TTF_GetError(); return false; }
+    const std::string regular = FindFont("DejaVuSans.ttf"), bold = FindFont("DejaVuSans-Bold.ttf");
+    if (regular.empty()) {
+        error = "the DejaVu Sans font is not installed (Debian: apt-get install fonts-dejavu-core, or run tools/setup)";
+        return false;
+    }
+    regular_ = TTF_OpenFont(regular.c_str(), 32);
+    bold_ = TTF_OpenFont((bold.empty() ? regular : bold).c_str(), 32);
+    if (!regular_ || !bold_) { error = "cannot open " + regular + ": " + TTF_GetError(); return false; }
+    TTF_SetFontHinting(regular_, TTF_HINTING_LIGHT);
+    TTF_SetFontHinting(bold_, TTF_HINTING_LIGHT);
+    return true;
+}
+
+const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, bool bold) {
+    if (text.empty() || pixelSize < 2) return nullptr;
+    pixelSize = std::min(pixelSize, 400);
+    const Key key{text, pixelSize, bold};
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        TTF_Font* font = bold ? bold_ : regular_;
+        TTF_SetFontSize(font, pixelSize);
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!surface) return nullptr;
+        Entry e;
+        e.surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (!e.surface) return nullptr;
+        e.width = e.surface->w;
+        e.height = e.surface->h;
+        ++rasterised_;
+        it = entries_.emplace(key, e).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+            SDL_FreeSurface(it->second.surface);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace desktop

@@ -1,0 +1,129 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "host/Math.h"
+
+namespace desktop {
+
+using host::Color;
+using host::Vec2;
+
+// A 2D affine map: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    Affine operator*(const Affine& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    // Length of a local unit along x and y on screen.
+    float ScaleX() const { return std::sqrt(a * a + b * b); }
+    float ScaleY() const { return std::sqrt(c * c + d * d); }
+
+    static Affine Translate(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+    static Affine Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
+    static Affine Rotate(float degrees);
+};
+
+// Local outlines of the procedural pictures, centred on the origin.
+namespace path {
+std::vector<Vec2> Ellipse(Vec2 center, Vec2 radii, int segments);
+std::vector<Vec2> Arc(Vec2 center, Vec2 radii, float fromDeg, float toDeg, int segments);  // a pie when closed with the centre
+std::vector<Vec2> RoundRect(Vec2 center, Vec2 size, float radius, int cornerSegments = 6);
+std::vector<Vec2> Capsule(Vec2 a, Vec2 b, float radius, int segments = 10);
+}  // namespace path
+
+// How a fill is coloured: one colour, or a vertical gradient between two screen rows.
+struct Paint {
+    Color top;
+    Color bottom;
+    float yTop = 0.0f;     // screen rows (y down) where the gradient's ends sit
+    float yBottom = 0.0f;
+    bool gradient = false;
+    static Paint Solid(Color c) { return {c, c, 0.0f, 0.0f, false}; }
+    static Paint Vertical(Color top, Color bottom, float yTop, float yBottom) { return {top, bottom, yTop, yBottom, true}; }
+};
+
+// A small scanline rasteriser with exact-area anti-aliasing, drawing straight into a 32-bit
+// XRGB framebuffer (the window's own surface). Paths are any polygons, holes included (the
+// winding of each contour decides), clipped to the clip rectangle.
+class Painter {
+public:
+    void Bind(uint32_t* pixels, int width, int height, int pitchPixels);
+    void SetClip(int x, int y, int w, int h);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const uint32_t* Pixels() const { return pixels_; }
+    int Pitch() const { return pitch_; }
+
+    void Fill(const std::vector<std::vector<Vec2>>& contours, const Paint& paint);
+    void FillConvex(const std::vector<Vec2>& screen, Color color) { Fill({screen}, Paint::Solid(color)); }
+    // The band between two outlines of equal point count (a ring, an arc band), closed or open.
+    void FillBand(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color, bool closed);
+    // A strip along points with a width (pixels) and colour per point.
+    void Strip(const std::vector<Vec2>& points, const std::vector<float>& widths, const std::vector<Color>& colors);
+    void FillRect(int x, int y, int w, int h, Color color);  // pixel-aligned, the clip applies
+    // An ARGB picture (white text with coverage in alpha) tinted into a screen rectangle.
+    void Blit(const SDL_Surface* argb, float x0, float y0, float x1, float y1, Color tint);
+    // Opaque rows shading from top through middle to bottom (a backdrop for the price of a clear).
+    void FillRowsVertical(int x, int y, int w, int h, Color top, Color middle, Color bottom);
+
+    static std::vector<Vec2> Transform(const Affine& m, const std::vector<Vec2>& local);
+    long long PixelsTouched() const { return touched_; }
+    void ResetStats() { touched_ = 0; }
+
+private:
+    void Composite(int y, int x0, int x1, const float* coverage, const Paint& paint);
+
+    uint32_t* pixels_ = nullptr;
+    int width_ = 0, height_ = 0, pitch_ = 0;
+    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+    std::vector<float> accumulation_;
+    long long touched_ = 0;
+};
+
+// Rendered text, kept while it is used: a string is rasterised once per size and weight and
+// tinted when drawn.
+class TextCache {
+public:
+    struct Entry {
+        SDL_Surface* surface = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t lastUsed = 0;
+    };
+
+    TextCache() = default;
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // Finds DejaVu Sans (regular and bold) on this machine.
+    bool Init(std::string& error);
+    const Entry* Get(const std::string& text, int pixelSize, bool bold);
+    // Drops textures not drawn for a while (rolling numbers leave many behind).
+    void EndFrame();
+    size_t Size() const { return entries_.size(); }
+    int Rasterised() const { return rasterised_; }
+
+private:
+    using Key = std::tuple<std::string, int, bool>;
+    TTF_Font* regular_ = nullptr;
+    TTF_Font* bold_ = nullptr;
+    std::map<Key, Entry> entries_;
+    uint64_t frame_ = 0;
+    int rasterised_ = 0;
+};
+
+std::string FindFont(const std::string& file);
+
+}  // namespace desktop

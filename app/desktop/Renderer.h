@@ -1,0 +1,84 @@
+#pragma once
+#include <SDL.h>
+
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Animation.h"
+#include "Painter.h"
+#include "host/Host.h"
+
+namespace desktop {
+
+// The game area inside the window, in output pixels (a window wider than 9:16 is pillarboxed).
+struct Viewport {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+Viewport FitGameArea(int outputWidth, int outputHeight);
+
+// Draws the scene graph each frame: the world through the camera, then the canvas.
+class Renderer {
+public:
+    explicit Renderer(TextCache& text) : text_(text) {}
+
+    // Draws into a 32-bit XRGB frame of `width` x `height` (pitch in pixels).
+    void Draw(const host::Host& host, const Viewport& area, const host::SceneObject* pressed, uint32_t* pixels,
+              int width, int height, int pitch);
+    // A veil and a word over everything (the window lost focus).
+    void DrawPaused(const Viewport& area);
+    void Forget();  // a new launch: no memory of the old scene
+
+    long long PixelsTouched() const { return painter_.PixelsTouched(); }
+
+private:
+    struct Ctx {
+        const host::SceneObject& o;
+        Affine m;      // shape-local units (centred on the shape) to screen pixels
+        Vec2 size;     // the shape's size in local units
+        Color color;   // alpha applied
+        Pose pose;
+        float alpha;   // of the subtree
+        bool ui;
+    };
+
+    void DrawWorld(const host::SceneObject& o, const Affine& parent, float alpha);
+    void DrawUi(const host::SceneObject& o, const Affine& parent, float alpha);
+    std::vector<const host::SceneObject*> Ordered(const std::vector<host::SceneObject*>& objects) const;
+    Pose PoseOf(const host::SceneObject& o);
+
+    void DrawShape(const Ctx& c);
+    void DrawWorldShape(const Ctx& c);
+    void DrawUiShape(const Ctx& c);
+    void DrawText(const Ctx& c, Vec2 center, Vec2 rectSize);
+    void DrawTrail(const host::SceneObject& o, float alpha);
+
+    // Helpers in shape-local units.
+    void Fill(const Ctx& c, const std::vector<Vec2>& local, Color color);
+    void FillGradient(const Ctx& c, const std::vector<Vec2>& local, Color top, Color bottom, float yTop, float yBottom);
+    void Band(const Ctx& c, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color, bool closed = true);
+    int Segments(const Ctx& c, float radius) const;
+    void Icon(const Ctx& c, const std::string& kind);
+    void Figure(const Ctx& c);
+
+    void Background(const host::Camera& cam, int width, int height);
+
+    Painter painter_;
+    TextCache& text_;
+    Animations animations_;
+    const host::Host* host_ = nullptr;
+    Viewport area_;
+    double now_ = 0.0;
+    float canvasPpu_ = 1.0f;
+    Affine canvasToScreen_;
+    const host::SceneObject* pressed_ = nullptr;
+    std::unordered_set<const host::SceneObject*> shownLast_, shownNow_;
+    struct TrailPoints {
+        int clears = -1;
+        std::deque<std::pair<double, Vec2>> points;  // game time, world point
+    };
+    std::unordered_map<const host::SceneObject*, TrailPoints> trails_;
+    std::unordered_set<std::string> unknownShapes_;
+};
+
+}  // namespace desktop
