@@ -117,16 +117,20 @@ RunResult RunAndKill(const std::string& dir, uint64_t seed, uint64_t first, uint
     return result;
 }
 
-std::string Describe(const std::map<std::string, host::PrefStore::Value>& values) {
-    std::string text;
-    for (const auto& [key, value] : values) {
-        text += key + "=";
-        if (const int* i = std::get_if<int>(&value)) text += std::to_string(*i);
-        if (const float* f = std::get_if<float>(&value)) text += std::to_string(*f) + "f";
-        if (const std::string* s = std::get_if<std::string>(&value)) text += "\"" + s->substr(0, 12) + "\"";
-        text += " ";
+using Values = std::map<std::string, host::PrefStore::Value>;
+
+// The keys on which two snapshots disagree, for the failure message.
+std::string Differences(const Values& actual, const Values& expected) {
+    std::string keys;
+    for (const auto& [key, value] : expected) {
+        const auto found = actual.find(key);
+        if (found == actual.end()) keys += key + " (missing) ";
+        else if (found->second != value) keys += key + " (differs) ";
     }
-    return text;
+    for (const auto& [key, value] : actual) {
+        if (expected.count(key) == 0) keys += key + " (unexpected) ";
+    }
+    return keys;
 }
 
 TEST(StoreCrash, EveryReportedWriteSurvivesSigkill) {
@@ -163,8 +167,8 @@ TEST(StoreCrash, EveryReportedWriteSurvivesSigkill) {
             expected = oneMore;
             ++applied;
         }
-        ASSERT_EQ(Describe(actual), Describe(expected.Snapshot()))
-            << "kill " << kill << " after " << run.reported << " reported writes";
+        ASSERT_TRUE(actual == expected.Snapshot()) << "kill " << kill << " after " << run.reported
+                                                   << " reported writes: " << Differences(actual, expected.Snapshot());
     }
 }
 
