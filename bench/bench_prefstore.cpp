@@ -48,6 +48,7 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
     const auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);  // the log's checkpoints (one in ~1000 writes) show here
     state.counters["max_us"] = micros.back();
 }
 
