@@ -9,7 +9,7 @@
 namespace host {
 namespace {
 
-// The base directory spec says relative values are invalid and must be ignored.
+// XDG: a relative value is invalid and must be ignored.
 const char* AbsoluteOrNull(const char* value) {
     return (value != nullptr && value[0] == '/') ? value : nullptr;
 }
