@@ -401,6 +401,25 @@ TEST(DamagedStoreSiblings, LogFilesMoveWithTheirDatabase) {
     EXPECT_NE(ReadBytes(db + "-wal"), wal);
 }
 
+// SQLite would delete the log of an empty file; it may be all that is left of the prefs.
+TEST(DamagedStoreSiblings, LogBesideAnEmptyFileIsKept) {
+    for (const bool mainFileExists : {true, false}) {
+        TempDir dir;
+        const std::string db = dir.File("prefs.db");
+        const std::string wal(5000, 'w');
+        if (mainFileExists) WriteBytes(db, "");
+        WriteBytes(db + "-wal", wal);
+
+        OpenedStore opened = OpenDurableStore(dir.Path());
+        ASSERT_TRUE(opened.store) << opened.error;
+        ASSERT_EQ(opened.warnings.size(), 1u) << mainFileExists;
+        EXPECT_NE(opened.warnings[0].find("is empty but has a write-ahead log beside it"), std::string::npos);
+        const std::string moved = MovedPathIn(opened.warnings[0]);
+        ASSERT_FALSE(moved.empty()) << opened.warnings[0];
+        EXPECT_EQ(ReadBytes(moved + "-wal"), wal);
+    }
+}
+
 TEST(DamagedStoreSiblings, ASecondDamagedFileNeverReplacesTheFirst) {
     TempDir dir;
     const std::string db = dir.File("prefs.db");

@@ -114,16 +114,31 @@ std::string CheckStoreFile(const std::string& path) {
     return "";
 }
 
-SqliteHandle OpenConnection(const std::string& path, std::string& error) {
-    // Made here, not by SQLite, so that it is owner-only; SQLite gives its logs the same mode.
-    // Safe to close: we hold the dir's lock, so no connection of ours has the file open and
-    // this close cannot drop SQLite's POSIX locks.
+// Made here, not by SQLite, so that it is owner-only; SQLite gives its logs the same mode.
+// Safe to close: we hold the dir's lock, so no connection of ours has the file open and this
+// close cannot drop SQLite's POSIX locks.
+std::string CreateOwnerOnly(const std::string& path) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "tablerally: cannot create " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    if (fd < 0) return "tablerally: cannot create " + path + ": " + std::strerror(errno);
     close(fd);
+    return "";
+}
+
+off_t SizeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// SQLite deletes the log of an empty database file, and that log may hold every write
+// since the last checkpoint: such a pair is moved aside before SQLite sees it.
+Inspection CheckForOrphanLog(const std::string& path) {
+    if (SizeOf(path) == 0 && SizeOf(path + "-wal") > 0) {
+        return {Verdict::Damaged, "is empty but has a write-ahead log beside it"};
+    }
+    return {Verdict::Ours, ""};
+}
+
+SqliteHandle OpenConnection(const std::string& path, std::string& error) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -142,10 +157,10 @@ std::string Exec(sqlite3* db, const std::string& path, const std::string& sql) {
     return "tablerally: cannot set up " + path + ": " + sqlite3_errmsg(db);
 }
 
-// WAL with synchronous=NORMAL: a commit is written to the log before it returns, so it lives
-// in the kernel's page cache and survives the process being killed at any moment. Only a
-// power cut can lose the last commits (never the file); FULL would close that gap with an
-// fsync per write, which costs more than a frame's budget on phone flash.
+// WAL with synchronous=NORMAL: a commit has been written to the log when it returns, so it
+// sits in the kernel's page cache and survives the process being killed at any moment. A
+// power cut can lose the last commits but never damages the file. FULL would add an fsync
+// to every write: over ten times slower here, and phone flash is slower to sync still.
 std::string Configure(sqlite3* db, const std::string& path, bool fresh) {
     if (QueryFirst(db, "PRAGMA journal_mode=WAL").text != "wal") {
         return "tablerally: cannot use a write-ahead log for " + path + ": " + sqlite3_errmsg(db);
@@ -166,10 +181,15 @@ std::string Configure(sqlite3* db, const std::string& path, bool fresh) {
 SqliteHandle OpenOrMoveAside(const std::string& path, OpenedStore& out) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         out.error = CheckStoreFile(path);
+        if (out.error.empty()) out.error = CreateOwnerOnly(path);
         if (!out.error.empty()) return nullptr;
-        SqliteHandle db = OpenConnection(path, out.error);
-        if (!db) return nullptr;
-        const Inspection found = Inspect(db.get());
+        SqliteHandle db;
+        Inspection found = CheckForOrphanLog(path);
+        if (found.verdict == Verdict::Ours) {
+            db = OpenConnection(path, out.error);
+            if (!db) return nullptr;
+            found = Inspect(db.get());
+        }
         if (found.verdict == Verdict::Ours || found.verdict == Verdict::Empty) {
             out.error = Configure(db.get(), path, found.verdict == Verdict::Empty);
             return out.error.empty() ? std::move(db) : nullptr;
