@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "host/Host.h"
 #include "host/Mixer.h"
@@ -219,4 +222,24 @@ TEST_F(TrackerFixture, HiddenControlsAndLostFocusDoNotClick) {
     EXPECT_EQ(Phases(), std::vector<TouchPhase>{TouchPhase::Canceled});
     tracker.FireClicks();
     EXPECT_EQ(clicks, 0);
+}
+
+TEST(Png, TheStreamedFileIsTheSameAsTheEncodedOne) {
+    host::RgbaImage img;
+    img.width = 200;
+    img.height = 90;
+    img.pixels.resize(200 * 90 * 4);
+    for (size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = static_cast<uint8_t>(i * 31);
+    const std::string path = testing::TempDir() + "/tablerally-png-test.png";
+    std::string error;
+    ASSERT_TRUE(host::WritePng(path, img, error)) << error;
+    std::ifstream f(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, host::EncodePng(img));
+    host::RgbaImage back;
+    ASSERT_TRUE(host::ReadPng(path, back, error)) << error;
+    EXPECT_EQ(back.pixels, img.pixels);
+    std::remove(path.c_str());
+    EXPECT_FALSE(host::WritePng("/nonexistent-dir/x.png", img, error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
 }

@@ -211,12 +211,14 @@ Pose Animations::Evaluate(const host::SceneObject& o, double now, bool shownLast
     // The eased state pose: one row per state, own state or the figure's.
     const Row* stateRow = nullptr;
     int state = 0;
+    double changedAt = now;
     for (int i : m.rows) {
         const Row& r = kRows[i];
         if (r.drive != Drive::State && r.drive != Drive::FigureState) continue;
         const host::Animator* a = r.drive == Drive::State ? own : Figure();
         if (!a) continue;
-        if (r.state == a->state) { stateRow = &r; state = a->state; break; }
+        // The animator changed `elapsed` seconds ago, possibly before this drawing.
+        if (r.state == a->state) { stateRow = &r; state = a->state; changedAt = now - a->elapsed; break; }
     }
     Pose pose = kNone;
     if (stateRow) {
@@ -227,7 +229,7 @@ Pose Animations::Evaluate(const host::SceneObject& o, double now, bool shownLast
         } else if (state != m.state) {
             m.from = m.current;
             m.state = state;
-            m.stateStart = now;
+            m.stateStart = std::max(changedAt, m.stateStart);
         }
         const float t = Ease(static_cast<float>((now - m.stateStart) / std::max(stateRow->seconds, 1e-3f)));
         m.current = Pose::Lerp(m.from, stateRow->pose, t);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace desktop {
 
@@ -224,6 +227,35 @@ void Painter::Strip(const std::vector<Vec2>& pts, const std::vector<float>& widt
     }
 }
 
+// Opaque runs bypass the cache: the frame is far bigger than it and the display reads it next.
+static void StreamFill(uint32_t* p, size_t n, uint32_t v) {
+#ifdef __SSE2__
+    while (n && (reinterpret_cast<uintptr_t>(p) & 15)) { *p++ = v; --n; }
+    const __m128i c = _mm_set1_epi32(static_cast<int>(v));
+    for (; n >= 4; n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), c);
+#endif
+    while (n) { *p++ = v; --n; }
+}
+
+// A translucent run of one colour, four pixels at a time.
+static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t alpha256) {
+#ifdef __SSE2__
+    const uint32_t rgb = rb | g;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero),
+                                        _mm_set1_epi16(static_cast<short>(alpha256)));
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - alpha256));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; n >= 4; n -= 4, p += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), src), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), src), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; n; --n, ++p) *p = Blend(*p, rb, g, alpha256);
+}
+
 void Painter::FillRect(int x, int y, int w, int h, Color color) {
     const int xa = std::max(x, clipX0_), xb = std::min(x + w, clipX1_);
     const int ya = std::max(y, clipY0_), yb = std::min(y + h, clipY1_);
@@ -233,8 +265,8 @@ void Painter::FillRect(int x, int y, int w, int h, Color color) {
     const uint32_t a = static_cast<uint32_t>(std::clamp(color.a, 0.0f, 1.0f) * 256.0f);
     for (int yy = ya; yy < yb; ++yy) {
         uint32_t* row = pixels_ + static_cast<size_t>(yy) * static_cast<size_t>(pitch_);
-        if (a >= 256) std::fill(row + xa, row + xb, 0xff000000u | rb | g);
-        else for (int xx = xa; xx < xb; ++xx) row[xx] = Blend(row[xx], rb, g, a);
+        if (a >= 256) StreamFill(row + xa, static_cast<size_t>(xb - xa), 0xff000000u | rb | g);
+        else BlendRun(row + xa, static_cast<size_t>(xb - xa), rb, g, a);
     }
     touched_ += static_cast<long long>(xb - xa) * (yb - ya);
 }

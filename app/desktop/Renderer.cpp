@@ -253,8 +253,13 @@ void Renderer::DrawWorldShape(const Ctx& c) {
         Fill(c, path::RoundRect({0.1f, -0.16f}, c.size + Vec2{0.2f, 0.2f}, 0.12f), Color::Rgb(0x000000, 0.28f * c.alpha));
         Fill(c, path::RoundRect({0, -h.y - 0.05f}, {c.size.x, 0.16f}, 0.04f), Darker(c.color, 0.45f));
         FillGradient(c, path::RoundRect({}, c.size, 0.05f), Lighter(c.color, 0.12f), Darker(c.color, 0.05f), h.y, -h.y);
+        // The white edge as four strips (a ring-shaped fill would walk the whole table).
         const Color line = Color::Rgb(0xf4f1e8, c.alpha);
-        Band(c, path::RoundRect({}, c.size - Vec2{0.02f, 0.02f}, 0.04f), path::RoundRect({}, c.size - Vec2{0.1f, 0.1f}, 0.02f), line);
+        const float lw = 0.04f, in = 0.01f;
+        Fill(c, path::RoundRect({0, h.y - in - lw * 0.5f}, {c.size.x - 2 * in, lw}, 0), line);
+        Fill(c, path::RoundRect({0, -h.y + in + lw * 0.5f}, {c.size.x - 2 * in, lw}, 0), line);
+        Fill(c, path::RoundRect({h.x - in - lw * 0.5f, 0}, {lw, c.size.y - 2 * in}, 0), line);
+        Fill(c, path::RoundRect({-h.x + in + lw * 0.5f, 0}, {lw, c.size.y - 2 * in}, 0), line);
         Fill(c, path::RoundRect({}, {0.025f, c.size.y - 0.1f}, 0), Alpha(line, 0.8f));
         return;
     }

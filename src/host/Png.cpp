@@ -1,5 +1,6 @@
 #include "host/Png.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -100,9 +101,65 @@ std::vector<uint8_t> EncodePng(const RgbaImage& image) {
 }
 
 bool WritePng(const std::string& path, const RgbaImage& image, std::string& error) {
-    const std::vector<uint8_t> bytes = EncodePng(image);
+    // Streamed: a full-screen shot is large, and the encoded file is bigger still.
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    auto put = [&](const uint8_t* p, size_t n) { file.write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n)); };
+    std::vector<uint8_t> head(kSignature, kSignature + 8);
+    std::vector<uint8_t> header;
+    PutU32(header, static_cast<uint32_t>(image.width));
+    PutU32(header, static_cast<uint32_t>(image.height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    PutChunk(head, "IHDR", header);
+    put(head.data(), head.size());
+
+    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+    const size_t rawSize = (rowBytes + 1) * static_cast<size_t>(image.height);
+    const size_t blocks = std::max<size_t>(1, (rawSize + 65534) / 65535);
+    std::vector<uint8_t> len;
+    PutU32(len, static_cast<uint32_t>(2 + rawSize + 5 * blocks + 4));
+    put(len.data(), 4);
+    uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>("IDAT"), 4);
+    uint32_t adler = 1;
+    auto data = [&](const uint8_t* p, size_t n, bool raw) {
+        put(p, n);
+        crc = Crc32(p, n, crc);
+        if (raw) adler = Adler32(p, n, adler);
+    };
+    put(reinterpret_cast<const uint8_t*>("IDAT"), 4);
+    const uint8_t zlibHead[2] = {0x78, 0x01};
+    data(zlibHead, 2, false);
+    size_t written = 0, inBlock = 0;
+    auto blockHeader = [&] {
+        const size_t n = std::min<size_t>(65535, rawSize - written);
+        const uint8_t h[5] = {static_cast<uint8_t>(written + n == rawSize ? 1 : 0), static_cast<uint8_t>(n & 0xff),
+                              static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(~n & 0xff), static_cast<uint8_t>((~n >> 8) & 0xff)};
+        data(h, 5, false);
+        inBlock = n;
+    };
+    auto raw = [&](const uint8_t* p, size_t n) {
+        while (n > 0) {
+            if (inBlock == 0) blockHeader();
+            const size_t k = std::min(n, inBlock);
+            data(p, k, true);
+            p += k;
+            n -= k;
+            inBlock -= k;
+            written += k;
+        }
+    };
+    if (rawSize == 0) blockHeader();
+    const uint8_t noFilter = 0;
+    for (int y = 0; y < image.height; ++y) {
+        raw(&noFilter, 1);
+        raw(image.pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+    }
+    std::vector<uint8_t> tail;
+    PutU32(tail, adler);
+    data(tail.data(), 4, false);
+    std::vector<uint8_t> end;
+    PutU32(end, crc);
+    PutChunk(end, "IEND", {});
+    put(end.data(), end.size());
     if (!file) {
         error = "cannot write '" + path + "': " + std::strerror(errno);
         return false;

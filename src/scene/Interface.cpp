@@ -47,7 +47,7 @@ static void BuildInGameScreen(host::Host& host, GameManager& gm) {
 static void BuildMenuScreen(host::Host& host, GameManager& gm) {
     SceneObject* menu = MakeUi(host, "MenuScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
     gm.menuScreen = menu;
-    MakeText(host, "MenuTitle", menu, kTop, {0.0f, -175.0f}, "TABLE RALLY", 72.0f)->text->bold = true;
+    MakeText(host, "MenuTitle", menu, kTop, {0.0f, -175.0f}, "TABLE RALLY", 62.0f)->text->bold = true;
     MakeText(host, "MenuTagline", menu, kTop, {0.0f, -232.0f}, "tap to walk  \u00b7  double-tap to dash  \u00b7  swipe to shoot",
              19.0f, palette::kTextDim);
     SceneObject* play = MakeButton(host, "PlayButton", menu, kBottom, {0.0f, 115.0f}, {280.0f, 100.0f}, "PLAY",

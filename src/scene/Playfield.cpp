@@ -16,6 +16,7 @@ static SceneObject* MakeFigure(host::Host& host, const std::string& name, Vec2 p
     SceneObject* root = host.scene.Create(name, nullptr, host::Space::World);
     root->localPosition = pos;
     root->sortOrder = 10;
+    MakeWorld(host, name + "Shadow", root, "circle", {0.0f, -0.5f}, {0.62f, 0.2f}, palette::kShadow)->sortOrder = -2;
     body = host.scene.Create(name + "Body", root);
     AddAnimator(body);
     body->shape = "figure";

@@ -1,0 +1,98 @@
+// One frame of the window at a phone's 1080 x 1920 beside an empty frame (clear and present) of
+// the same size, in the same run. Needs a display big enough: tools/bench-window runs it under Xvfb.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "console/Console.h"
+#include "desktop/Renderer.h"
+#include "game/Game.h"
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+// One window and a game for each screen, set up by console lines as a player would get there.
+struct Window {
+    SDL_Window* window = nullptr;
+    desktop::TextCache text;
+    std::unique_ptr<desktop::Renderer> renderer;
+
+    Window() {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) { std::fprintf(stderr, "%s\n", SDL_GetError()); std::exit(1); }
+        window = SDL_CreateWindow("Table Rally bench", 0, 0, kWidth, kHeight, 0);
+        std::string error;
+        if (!window || !text.Init(error)) { std::fprintf(stderr, "%s%s\n", SDL_GetError(), error.c_str()); std::exit(1); }
+        renderer = std::make_unique<desktop::Renderer>(text);
+    }
+    SDL_Surface* Surface() const { return SDL_GetWindowSurface(window); }
+};
+
+Window& TheWindow() {
+    static Window w;
+    return w;
+}
+
+struct Screen {
+    host::MemoryPrefStore prefs;
+    host::ManualClock clock;
+    host::RecordingSound sound;
+    game::Game game{prefs, clock, sound};
+    std::unique_ptr<console::Console> console;
+
+    explicit Screen(const std::string& script) {
+        game::LaunchOptions options;
+        options.screenWidth = kWidth;
+        options.screenHeight = kHeight;
+        console = std::make_unique<console::Console>(game, clock, prefs, options);
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        if (console->Run(in, out, err) != 0) { std::fprintf(stderr, "%s\n", err.str().c_str()); std::exit(1); }
+    }
+};
+
+void DrawAndPresent(benchmark::State& state, const std::string& script) {
+    Window& w = TheWindow();
+    Screen screen(script);
+    w.renderer->Forget();  // a new scene
+    const desktop::Viewport area = desktop::FitGameArea(kWidth, kHeight);
+    for (auto _ : state) {
+        SDL_Surface* s = w.Surface();
+        w.renderer->Draw(screen.game.Host(), area, nullptr, static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
+        SDL_UpdateWindowSurface(w.window);
+    }
+    state.counters["pixels"] = static_cast<double>(w.renderer->PixelsTouched());
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    Window& w = TheWindow();
+    for (auto _ : state) {
+        SDL_Surface* s = w.Surface();
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0x1d, 0x5c, 0x7a));
+        SDL_UpdateWindowSurface(w.window);
+    }
+}
+
+void BM_MenuFrame(benchmark::State& state) { DrawAndPresent(state, "launch\nwait 1\n"); }
+
+void BM_RallyFrame(benchmark::State& state) {
+    DrawAndPresent(state, "seed 3\nlaunch\ncall GameManager.StartGame \"Menu\"\nwait 1\nswipe -1 -3.5 -0.6 -0.4\nwait 1\n"
+                          "touch began 0 0.2 -3.4\ntick\ntouch moved 0 0.3 -1.6\ntick\n");
+}
+
+void BM_EndScreenFrame(benchmark::State& state) {
+    DrawAndPresent(state, "seed 3\nlaunch\ncall GameManager.StartGame \"Menu\"\nwait 1\nswipe -1 -3.5 -0.6 -0.4\nwait 12\n");
+}
+
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RallyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EndScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace

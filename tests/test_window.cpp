@@ -1,0 +1,128 @@
+// The desktop window under a virtual display: a scripted run from the menu to a retry, checked
+// from its screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "TempDir.h"
+#include "host/Png.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool HasProgram(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct Rgb { int r, g, b; };
+Rgb At(const host::RgbaImage& img, int x, int y) {
+    const uint32_t p = img.Pixel(x, y);
+    return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff)};
+}
+bool Near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+int DifferingPixels(const host::RgbaImage& a, const host::RgbaImage& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += !Near(At(a, x, y), At(b, x, y), 24);
+    return n;
+}
+
+class WindowRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (std::system((std::string(TABLERALLY_BINARY) + " --help | grep -q -- --window").c_str()) != 0) {
+            skip_ = "this build has no window (SDL2 was not found when it was configured)";
+            return;
+        }
+        if (!HasProgram("xvfb-run")) {
+            skip_ = "xvfb-run is not installed (tools/setup installs it)";
+            return;
+        }
+        dir_ = new TempDir();
+        const std::string cmd = "cd '" + dir_->Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x1024x24' " +
+                                TABLERALLY_BINARY + " --script " + TABLERALLY_SOURCE_DIR +
+                                "/tests/window/rally.script --window 540x960 --fast >out.txt 2>err.txt";
+        status_ = std::system(cmd.c_str());
+        out_ = Slurp(dir_->Path() + "/out.txt");
+        err_ = Slurp(dir_->Path() + "/err.txt");
+    }
+    static void TearDownTestSuite() { delete dir_; dir_ = nullptr; }
+
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        ASSERT_EQ(status_, 0) << "stdout:\n" << out_ << "\nstderr:\n" << err_;
+    }
+    static host::RgbaImage Shot(const std::string& name) {
+        host::RgbaImage img;
+        std::string error;
+        EXPECT_TRUE(host::ReadPng(dir_->Path() + "/" + name, img, error)) << error;
+        EXPECT_EQ(img.width, 540);
+        EXPECT_EQ(img.height, 960);
+        return img;
+    }
+
+    static inline TempDir* dir_ = nullptr;
+    static inline std::string skip_, out_, err_;
+    static inline int status_ = -1;
+};
+
+// At 540 x 960 the camera shows 16.5 world units (8.25 either side of y = 0.45): 58.2 px a unit.
+constexpr float kPx = 960.0f / 16.5f;
+int ScreenX(float x) { return static_cast<int>(270.0f + x * kPx); }
+int ScreenY(float y) { return static_cast<int>(480.0f - (y - 0.45f) * kPx); }
+
+TEST_F(WindowRun, TheMenuShowsTheGreenTableOnTheBlueFloor) {
+    const host::RgbaImage menu = Shot("menu.png");
+    for (const auto& [x, y] : {std::pair{0.5f, -0.75f}, std::pair{-0.5f, 0.75f}}) {
+        const Rgb table = At(menu, ScreenX(x), ScreenY(y));
+        EXPECT_GT(table.g, table.r + 40) << "table at (" << x << ", " << y << ") is not green";
+        EXPECT_GT(table.g, table.b + 20) << "table at (" << x << ", " << y << ") is not green";
+    }
+    const Rgb floor = At(menu, ScreenX(3.0f), ScreenY(-0.5f));
+    EXPECT_GT(floor.b, floor.g) << "the floor beside the table is not blue";
+    // The play control: green, low on the screen.
+    const Rgb play = At(menu, 200, 960 - 115 * 96 / 100);
+    EXPECT_GT(play.g, play.r + 60);
+}
+
+TEST_F(WindowRun, TheScoreChangesAfterThePoint) {
+    const host::RgbaImage before = Shot("before-serve.png"), after = Shot("after-serve.png");
+    // The score sits 150 canvas units below the top: 144 px here.
+    const int changed = DifferingPixels(before, after, 200, 95, 340, 195);
+    EXPECT_GT(changed, 300) << "the score text did not change after the serve scored";
+    EXPECT_NE(out_.find("GameManager.score = "), std::string::npos);
+    const size_t at = out_.find("GameManager.score = ");
+    EXPECT_GE(std::atoi(out_.c_str() + at + 20), 2) << "the serve and at least one return should score";
+}
+
+TEST_F(WindowRun, TheEndScreenPanelShowsAndRetryTakesItAway) {
+    const host::RgbaImage end = Shot("end.png"), retry = Shot("retry.png");
+    // Inside the panel, left of the reward frames and below them: the panel's own navy.
+    const Rgb panel{0x14, 0x32, 0x4a};
+    int panelPixels = 0;
+    for (int y = 620; y < 700; y += 10) panelPixels += Near(At(end, 50, y), panel, 28);
+    EXPECT_GE(panelPixels, 7) << "no end-screen panel at the left of the screen";
+    const Rgb retryButton = At(end, 200, 720);
+    EXPECT_GT(retryButton.g, retryButton.r + 60) << "no green retry control";
+    EXPECT_NE(out_.find("GameManager.gameOn = false\n"), std::string::npos);
+
+    int stillPanel = 0;
+    for (int y = 620; y < 700; y += 10) stillPanel += Near(At(retry, 50, y), panel, 10);
+    EXPECT_LT(stillPanel, 3) << "the end screen is still there after retry";
+    EXPECT_NE(out_.find("GameManager.gameOn = true\n"), std::string::npos) << "retry did not start a run";
+}
+
+}  // namespace
