@@ -9,6 +9,7 @@
 class GameManager;
 class BallScript;
 class AudioManager;
+class DataManager;
 
 namespace game {
 
@@ -48,6 +49,10 @@ public:
     GameManager& Manager();
     BallScript& Ball();
     AudioManager& Audio();
+    DataManager& Data();
+
+    // Where analytics events go besides the launch's own record; null for none.
+    void SetAnalyticsSink(host::AnalyticsSink* sink);
 
     // A world point as the screen pixel a finger would touch.
     host::Vec2 WorldToScreen(host::Vec2 world) { return Host().camera.WorldToScreen(world); }
@@ -62,6 +67,7 @@ private:
     std::unique_ptr<World> world_;
     host::InputFrame pending_;
     bool firstFrameDone_ = false;
+    host::AnalyticsSink* analyticsSink_ = nullptr;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@ using host::Vec2;
 void GameManager::Register(host::Registry& r) {
     RegisterRunFlow(r);
     RegisterPlayerControl(r);
+    RegisterProgress(r);
 }
 
 void GameManager::RegisterRunFlow(host::Registry& r) {

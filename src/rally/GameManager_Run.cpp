@@ -21,6 +21,11 @@ static void Show(host::SceneObject* o, bool shown) {
 }
 
 void GameManager::StartGame(const std::string& type) {
+    // The tutorial and a continue cost nothing to start.
+    if (lives <= 0 && !HasUnlimitedLives() && type != "Tutorial" && type != "ContinueGame") {
+        RefuseWithoutLives();
+        return;
+    }
     BallScript& ball = *BallScript::instance;
     Show(ingameHintAnimator, false);
     Show(holdGuideAnimator, false);
@@ -33,6 +38,7 @@ void GameManager::StartGame(const std::string& type) {
         SetText(scoreText, "0");
         if (scoreText) scoreText->color = hiscoreNormalColor;
         hasHitHiscoreThisGame = false;
+        DataManager::instance->AddAnalyticsEvent("Games", "Start", 1);
     } else {
         hasUsedContinueGameOnThisRun = true;
         ball.continueGameHelper = 0.4f;
@@ -103,6 +109,10 @@ host::Sequence GameManager::ContinueGameOrder() {
 }
 
 void GameManager::RetryGame() {
+    if (lives <= 0 && !HasUnlimitedLives()) {
+        RefuseWithoutLives();
+        return;
+    }
     StartGame("Retry");
     host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
 }
@@ -126,11 +136,27 @@ void GameManager::EndGame(const std::string& cause) {
     Show(endScreenPlugButtonHolder, !offerContinue);
     if (offerContinue) SetText(continuFromText, "continue from " + std::to_string(score));
 
+    // The coin ad is offered at most once per 240 s, above 2 points, with one chance in three.
+    if (timeSinceSpecialOffer <= 0.0f && !tutorialGameOn && score > 2 && host_.random.Below(3) == 0) {
+        timeSinceSpecialOffer = 240.0f;
+        Show(endScreenSpecialOfferHolder, true);
+        const std::string price = "+" + std::to_string(GetCurrentCoinAdPrice());
+        SetText(endScreenSpecialOfferText, price);
+        if (endScreenSpecialOfferCoinSymbol && endScreenSpecialOfferCoinSymbol->rect)
+            endScreenSpecialOfferCoinSymbol->rect->anchoredPosition = price.size() == 4 ? Vec2{62.8f, -3.1f} : Vec2{48.4f, -3.1f};
+        DataManager::instance->AddAnalyticsEvent("Plug", "CoinAd", 1);
+    } else {
+        Show(endScreenSpecialOfferHolder, false);
+    }
+
     hiscoreOnEndGame = false;
     tutorialGameOn = false;
     superVisionTimer = 0.0f;
     updateExperienceBarInUpdate = false;
     updateExperienceVisual = false;
+
+    // Short runs are free.
+    if (score > 4 && !hasUsedContinueGameOnThisRun) UseLife();
 
     SetText(endScreenScoreText, std::to_string(score));
     SetText(endScreenXpText, "0");
@@ -150,9 +176,22 @@ void GameManager::EndGame(const std::string& cause) {
         if (hiscoreFailReasonText) hiscoreFailReasonText->color = hiscoreFailReasonNormalColor;
         if (endScreenCrown) endScreenCrown->color = endScreenCrownDisabledColor;
     }
+    UpdateAmountText("Hiscore");
 
     gameOn = false;
     ballInPlay = false;
+
+    // Until the catalogue exists only map 0 is owned, which adds nothing.
+    const int bestUnlockedMap = 0;
+    experienceThisGame += score * 10;
+    float earned = static_cast<float>(experienceThisGame);
+    if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) earned *= 2.0f;
+    experienceThisGame = static_cast<int>(std::nearbyint(earned * (1.0f + 0.2f * static_cast<float>(bestUnlockedMap))));
+    ModifyExperience(experienceThisGame);
+
+    const int totalShots = host::SaturatingAdd(host_.prefs.GetInt(DataManager::totalShotsPref), score);
+    host_.prefs.SetInt(DataManager::totalShotsPref, totalShots);
+    DataManager::instance->AddAnalyticsEvent("Shots", "Total", score);
 
     host_.sequencer.Start("EndGameOrder", EndGameOrder(cause));
 }
@@ -180,6 +219,9 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
     SetState(topBarAnimator, 0);
     SetState(screenTransitionAnimator, 1);
     Show(endScreen, true);
+    // The expired-net screen opens from here once it exists; the count already waits for it.
+    if (promoteSafetyNetAfterThisGame > 0) --promoteSafetyNetAfterThisGame;
+    UpdateXpMultiplierText();
     if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(loseLifeMarker, true);
     co_await host::WaitSeconds{0.5f};
 
@@ -193,11 +235,13 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
     SetState(coinFrameAnimator, 1);
     coinsThisGame += score;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) coinsThisGame *= 2;
+    ModifyAmount("Currency", coinsThisGame);
     updateEndScreenVisualCoin = true;
     co_await host::WaitSeconds{0.6f};
 
     SetState(coinFrameAnimator, 0);
     SetState(diamondFrameAnimator, 1);
+    ModifyAmount("SpecialCurrency", diamondsThisGame);
     updateEndScreenVisualDiamond = true;
     co_await host::WaitSeconds{0.6f};
 

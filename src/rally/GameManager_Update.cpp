@@ -10,18 +10,26 @@ using host::Vec2;
 void GameManager::Update() {
     const float dt = host_.time.deltaTime;
 
+    UpdateFreeGiftClock();
+    UpdateSafetyNetClock();
+
     timeSinceSpecialOffer = std::max(timeSinceSpecialOffer - dt, 0.0f);
 
     if (buildType == "Demo" && host_.input.timeScaleKeyDown)
         host_.time.timeScale = host_.time.timeScale == 1.0f ? 0.1f : 1.0f;
 
     UpdateBlink();
+    UpdateSaveClock();
 
     fatiguePercentage = host::Clamp01(fatiguePercentage - 0.1f * dt);
     UpdateRange();
 
     UpdateCameraEffect();
+    UpdateLifeClock();
     UpdateEndScreenNumbers();
+    UpdateExperienceVisual();
+    UpdateCurrencyVisuals();
+    UpdateExperienceBar();
     UpdatePlayTimers();
 
     const Vec2 playerBefore = playerObject->localPosition;

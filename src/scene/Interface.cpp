@@ -115,6 +115,7 @@ void BuildInterface(host::Host& host, const Controllers& c) {
     BuildMenuScreen(host, gm);
     BuildInGameScreen(host, gm);
     BuildEndScreen(host, gm);
+    BuildProgressInterface(host, gm);
 
     SceneObject* transition = MakePanel(host, "ScreenTransition", nullptr, kCenter, {}, {4000.0f, 4000.0f},
                                         host::Color::Rgb(0x0b1d2a, 0.0f), "fade");

@@ -17,6 +17,16 @@ struct Controllers {
 
 void BuildScene(host::Host& host, const Controllers& c);
 
+// Anchors within a parent's rectangle.
+namespace anchor {
+inline constexpr host::Vec2 kCenter{0.5f, 0.5f};
+inline constexpr host::Vec2 kTop{0.5f, 1.0f};
+inline constexpr host::Vec2 kBottom{0.5f, 0.0f};
+inline constexpr host::Vec2 kLeft{0.0f, 0.5f};
+inline constexpr host::Vec2 kRight{1.0f, 0.5f};
+inline constexpr host::Vec2 kBottomLeft{0.0f, 0.0f};
+}  // namespace anchor
+
 // Building blocks shared by the scene's parts.
 host::SceneObject* MakeWorld(host::Host& host, const std::string& name, host::SceneObject* parent,
                              const std::string& shape, host::Vec2 pos, host::Vec2 size, host::Color color);
@@ -35,5 +45,6 @@ host::Animator& AddAnimator(host::SceneObject* o, int defaultState = 0);
 
 void BuildPlayfield(host::Host& host, const Controllers& c);
 void BuildInterface(host::Host& host, const Controllers& c);
+void BuildProgressInterface(host::Host& host, GameManager& gm);
 
 }  // namespace scene
