@@ -8,6 +8,9 @@
 
 #include "console/Console.h"
 #include "game/Game.h"
+#if TABLERALLY_HAS_STORE
+#include "host/sqlite/OpenStore.h"
+#endif
 
 namespace {
 
@@ -20,6 +23,9 @@ options:
   --headless            run without a window, driven by a console script
   --script FILE         run the console script FILE ('-' reads standard input)
   --build-type TYPE     Production (default) or Demo
+  --data-dir DIR        keep the saved state in DIR (created with mode 0700) and append
+                        analytics to DIR/analytics.jsonl; without it the console's store
+                        lives in memory
   --help                this text
 
 )";
@@ -29,6 +35,7 @@ struct Args {
     bool help = false;
     std::string script;
     std::string buildType = "Production";
+    std::string dataDir;
 };
 
 bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
@@ -42,6 +49,10 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
         if (a == "--headless") args.headless = true;
         else if (a == "--help" || a == "-h") args.help = true;
         else if (a == "--script") { if (!value(args.script)) return false; }
+        else if (a == "--data-dir") {
+            if (!value(args.dataDir)) return false;
+            if (args.dataDir.empty()) { error = "--data-dir needs a directory"; return false; }
+        }
         else if (a == "--build-type") {
             if (!value(args.buildType)) return false;
             if (args.buildType != "Production" && args.buildType != "Demo") {
@@ -53,11 +64,46 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
     return true;
 }
 
+// The saved state of the console: in memory, or durable in a data dir.
+struct ConsoleStore {
+    host::MemoryPrefStore memory;
+    std::unique_ptr<host::PrefStore> durable;
+    std::unique_ptr<host::JsonLinesAnalyticsFile> analytics;
+
+    host::PrefStore& Prefs() { return durable ? *durable : memory; }
+};
+
+bool OpenConsoleStore(const std::string& dataDir, ConsoleStore& store) {
+    if (dataDir.empty()) return true;
+#if TABLERALLY_HAS_STORE
+    host::OpenedStore opened = host::OpenDurableStore(dataDir);
+    for (const std::string& warning : opened.warnings) std::cerr << warning << "\n";
+    if (!opened.store) {
+        std::cerr << opened.error << "\n";
+        return false;
+    }
+    store.durable = std::move(opened.store);
+    // Analytics are a record, not the game: a file that cannot be opened is reported and skipped.
+    store.analytics = std::make_unique<host::JsonLinesAnalyticsFile>(dataDir + "/analytics.jsonl");
+    if (!store.analytics->IsOpen()) {
+        std::cerr << store.analytics->Error() << "\n";
+        store.analytics.reset();
+    }
+    return true;
+#else
+    std::cerr << "tablerally: this build has no durable store; run without --data-dir\n";
+    return false;
+#endif
+}
+
 int RunConsole(const Args& args) {
-    host::MemoryPrefStore prefs;
+    ConsoleStore store;
+    if (!OpenConsoleStore(args.dataDir, store)) return 1;
+    host::PrefStore& prefs = store.Prefs();
     host::ManualClock clock;
     host::RecordingSound sound;
     game::Game game(prefs, clock, sound);
+    game.SetAnalyticsSink(store.analytics.get());
     game::LaunchOptions options;
     options.buildType = args.buildType;
     console::Console console(game, clock, prefs, options);
