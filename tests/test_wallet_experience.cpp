@@ -101,9 +101,10 @@ TEST_F(Wallet, TextsShowRoundedNumbersHalfToEven) {
 }
 
 TEST_F(Wallet, TheEndOfARunPaysCoinsDoubledWhenBoughtAndDiamonds) {
-    GameManager::diamondsThisGame = 0;
-    EndRunAt(6);
+    gm().StartGame("Menu");
     GameManager::diamondsThisGame = 2;  // a pick-up's, as the run would have collected
+    GameManager::score = 6;
+    gm().EndGame("Bounds");
     Seconds(3.0f);
     EXPECT_EQ(gm().RequestAmount("Currency"), 6);
     EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), 2);
@@ -113,6 +114,23 @@ TEST_F(Wallet, TheEndOfARunPaysCoinsDoubledWhenBoughtAndDiamonds) {
     EndRunAt(6, "Retry");
     Seconds(3.0f);
     EXPECT_EQ(gm().RequestAmount("Currency"), 18);
+}
+
+TEST_F(Wallet, ARetryBeforeThePayOutStillPaysTheRunThatEnded) {
+    gm().StartGame("Menu");
+    GameManager::coinsThisGame = 3;  // pick-ups
+    GameManager::diamondsThisGame = 2;
+    GameManager::score = 6;
+    gm().EndGame("Bounds");
+    Seconds(1.2f);  // the end screen is up, nothing paid yet
+    ASSERT_TRUE(gm().endScreen->ActiveSelf());
+    ASSERT_EQ(gm().RequestAmount("Currency"), 0);
+    gm().RetryGame();
+    Seconds(2.0f);
+    EXPECT_EQ(gm().RequestAmount("Currency"), 9);
+    EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), 2);
+    EXPECT_EQ(GameManager::coinsThisGame, 0);  // the new run's own count is untouched
+    EXPECT_TRUE(GameManager::gameOn);
 }
 
 // ---- Experience ----

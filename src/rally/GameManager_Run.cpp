@@ -198,6 +198,11 @@ void GameManager::EndGame(const std::string& cause) {
 
 host::Sequence GameManager::EndGameOrder(std::string info) {
     AudioManager& audio = *AudioManager::instance;
+    // A retry from the end screen can start the next run before this one is paid; it pays
+    // what this run earned, not what the next one has so far.
+    const int runScore = score;
+    int runCoins = coinsThisGame;
+    const int runDiamonds = diamondsThisGame;
     wantedEffectCameraSize = 1.1f;
     // A floor shot is seen to fall before the end screen comes.
     co_await host::WaitSeconds{info == "Floor" ? 0.5f : 0.0f};
@@ -233,15 +238,16 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
 
     SetState(xpFrameAnimator, 0);
     SetState(coinFrameAnimator, 1);
-    coinsThisGame += score;
-    if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) coinsThisGame *= 2;
-    ModifyAmount("Currency", coinsThisGame);
+    runCoins += runScore;
+    if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) runCoins *= 2;
+    ModifyAmount("Currency", runCoins);
+    if (!gameOn) coinsThisGame = runCoins;  // the end screen rolls to it
     updateEndScreenVisualCoin = true;
     co_await host::WaitSeconds{0.6f};
 
     SetState(coinFrameAnimator, 0);
     SetState(diamondFrameAnimator, 1);
-    ModifyAmount("SpecialCurrency", diamondsThisGame);
+    ModifyAmount("SpecialCurrency", runDiamonds);
     updateEndScreenVisualDiamond = true;
     co_await host::WaitSeconds{0.6f};
 
