@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "console/BotCommand.h"
 #include "console/Console.h"
+#include "game/Bot.h"
 #include "game/Game.h"
 
 namespace {
@@ -20,6 +22,7 @@ options:
   --headless            run without a window, driven by a console script
   --script FILE         run the console script FILE ('-' reads standard input)
   --build-type TYPE     Production (default) or Demo
+  --bot                 the autoplayer plays while the script runs ('bot on|off' in a script)
   --help                this text
 
 )";
@@ -27,6 +30,7 @@ options:
 struct Args {
     bool headless = false;
     bool help = false;
+    bool bot = false;
     std::string script;
     std::string buildType = "Production";
 };
@@ -41,6 +45,7 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
         };
         if (a == "--headless") args.headless = true;
         else if (a == "--help" || a == "-h") args.help = true;
+        else if (a == "--bot") args.bot = true;
         else if (a == "--script") { if (!value(args.script)) return false; }
         else if (a == "--build-type") {
             if (!value(args.buildType)) return false;
@@ -61,6 +66,9 @@ int RunConsole(const Args& args) {
     game::LaunchOptions options;
     options.buildType = args.buildType;
     console::Console console(game, clock, prefs, options);
+    game::Bot bot(game);
+    console::AddBotCommand(console, bot);
+    bot.SetEnabled(args.bot);
 
     if (args.script == "-") return console.Run(std::cin, std::cout, std::cerr);
     std::ifstream file(args.script);

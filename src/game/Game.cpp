@@ -3,18 +3,24 @@
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/MapManager.h"
+#include "rally/PlayerScript.h"
+#include "rally/SuperVisionScript.h"
 #include "scene/SceneBuilder.h"
 
 namespace game {
 
 struct Game::World {
     World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
-        : host(prefs, clock, sound), gameManager(host), ball(host), audio(host) {}
+        : host(prefs, clock, sound), gameManager(host), ball(host), audio(host), superVision(host) {}
 
     host::Host host;
     GameManager gameManager;
     BallScript ball;
     AudioManager audio;
+    MapManager mapManager;
+    SuperVisionScript superVision;
+    PlayerScript playerScript;
 };
 
 Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
@@ -36,10 +42,12 @@ void Game::Launch(const LaunchOptions& options) {
     world_ = std::make_unique<World>(prefs_, clock_, sound_);
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
+    launchSeed_ = options.seed;
     host.camera.pixelWidth = options.screenWidth;
     host.camera.pixelHeight = options.screenHeight;
 
-    scene::BuildScene(host, {world_->gameManager, world_->ball});
+    scene::BuildScene(host, {world_->gameManager, world_->ball, world_->mapManager, world_->superVision,
+                             world_->playerScript});
 
     // Creation hooks.
     world_->gameManager.Awake();
@@ -57,6 +65,9 @@ void Game::Quit() {
     GameManager::instance = nullptr;
     BallScript::instance = nullptr;
     AudioManager::instance = nullptr;
+    MapManager::instance = nullptr;
+    SuperVisionScript::instance = nullptr;
+    PlayerScript::instance = nullptr;
 }
 
 void Game::RegisterAll() {
@@ -65,6 +76,9 @@ void Game::RegisterAll() {
     world_->gameManager.Register(r);
     world_->ball.Register(r);
     world_->audio.Register(r);
+    world_->mapManager.Register(r);
+    world_->superVision.Register(r);
+    world_->playerScript.Register(r);
 }
 
 void Game::Frame(float dt) {
@@ -77,6 +91,7 @@ void Game::Frame(float dt) {
 
     world_->gameManager.Update();
     world_->ball.Update();
+    world_->superVision.Update();
 
     host.physics.Step();
     host.sequencer.Update(host.time.deltaTime);

@@ -31,6 +31,7 @@ public:
     void Launch(const LaunchOptions& options);  // builds the scene and runs the creation hooks
     void Quit();
     bool IsLaunched() const { return world_ != nullptr; }
+    uint64_t LaunchSeed() const { return launchSeed_; }
 
     // Input for the next frame.
     void QueueTouch(const host::Touch& touch) { pending_.touches.push_back(touch); }
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<World> world_;
     host::InputFrame pending_;
     bool firstFrameDone_ = false;
+    uint64_t launchSeed_ = 0;
 };
 
 }  // namespace game
