@@ -64,6 +64,8 @@ TEST_F(BotPlay, RalliesAndRetriesWithHonestTouchesAndLegalShots) {
     EXPECT_EQ(s.best, *std::max_element(s.scores.begin(), s.scores.end()));
     EXPECT_GE(s.best, 30);
     EXPECT_GE(swipes, s.scores[0] + s.scores[1] + s.scores[2]);
+    // It dashes now and then, with a double tap.
+    EXPECT_GT(sound.Count("dash1") + sound.Count("dash2"), 0);
 }
 
 TEST_F(BotPlay, ASeedReplaysTheSameGames) {

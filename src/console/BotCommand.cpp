@@ -25,7 +25,7 @@ static std::string Until(Console& console, game::Bot& bot, const std::vector<std
         return "'" + a[3] + "' is not a number of seconds";
     if (!bot.Enabled()) return "the bot is off (use 'bot on' first)";
     // Runs and starts count from now.
-    auto count = [&] { return what == "runs" ? bot.GetStats().runsEnded : bot.GetStats().runsStarted; };
+    auto count = [&] { return what == "runs" ? bot.RunsEndedEver() : bot.RunsStartedEver(); };
     const long long from = count();
     auto reached = [&] {
         if (what == "score") return GameManager::gameOn && GameManager::score >= n;
@@ -35,7 +35,7 @@ static std::string Until(Console& console, game::Bot& bot, const std::vector<std
     for (long long k = 0; k < frames && !reached(); ++k) console.RunFrames(1, host::GameTime::kFrame);
     if (reached()) return "";
     return "the bot did not reach " + what + " " + a[2] + " in " + host::FormatFloat(seconds) + " s (score " +
-           std::to_string(GameManager::score) + ", " + std::to_string(bot.GetStats().runsEnded) + " runs ended)";
+           std::to_string(GameManager::score) + ", " + std::to_string(count() - from) + " " + what + " meanwhile)";
 }
 
 void AddBotCommand(Console& console, game::Bot& bot) {

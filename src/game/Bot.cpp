@@ -136,9 +136,13 @@ void Bot::AfterFrame() {
 
 void Bot::TrackRuns() {
     const bool on = GameManager::gameOn;
-    if (on && !wasOn_) ++stats_.runsStarted;
+    if (on && !wasOn_) {
+        ++stats_.runsStarted;
+        ++runsStartedEver_;
+    }
     if (!on && wasOn_) {
         ++stats_.runsEnded;
+        ++runsEndedEver_;
         stats_.scores.push_back(GameManager::score);
         stats_.best = std::max(stats_.best, GameManager::score);
         // Look at the end screen for a moment before retrying.

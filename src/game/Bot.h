@@ -40,6 +40,9 @@ public:
     void AfterFrame();
 
     const Stats& GetStats() const { return stats_; }
+    // Over every launch the bot has played: counts that only grow.
+    long RunsStartedEver() const { return runsStartedEver_; }
+    long RunsEndedEver() const { return runsEndedEver_; }
 
 private:
     struct Planned {
@@ -84,6 +87,8 @@ private:
     host::Random random_;
     Style style_;
     Stats stats_;
+    long runsStartedEver_ = 0;
+    long runsEndedEver_ = 0;
     bool enabled_ = false;
     bool needsReset_ = true;
     bool seeded_ = false;
