@@ -72,7 +72,14 @@ std::string ToJson(const Value& v) {
         case Value::Kind::Int: return std::to_string(v.i);
         case Value::Kind::Float: return FormatFloat(v.f);
         case Value::Kind::String: return JsonString(v.s);
-        case Value::Kind::Point: return "[" + FormatFloat(v.p.x) + ", " + FormatFloat(v.p.y) + "]";
+        case Value::Kind::Point: {
+            // Appended piecewise: "[" + a temporary trips a false -Wrestrict at -O3 in GCC 12.
+            std::string out = "[";
+            out += FormatFloat(v.p.x);
+            out += ", ";
+            out += FormatFloat(v.p.y);
+            return out + "]";
+        }
         case Value::Kind::List: {
             std::string out = "[";
             for (size_t k = 0; k < v.list.size(); ++k) out += (k ? ", " : "") + ToJson(v.list[k]);
