@@ -52,6 +52,11 @@ host::Sequence GameManager::SafetyNetSounds() {
 
 void GameManager::RegisterMessages(host::Registry& r) {
     r.Method("GameManager.ShowPopUpMessage", [this](std::string message, float time) { ShowPopUpMessage(message, time); });
+    r.Method("GameManager.PopUp", [this] {
+        host_.sequencer.Stop("PopUp");
+        host_.sequencer.Start("PopUp", PopUp());
+    });
+    r.Method("GameManager.SafetyNetSounds", [this] { host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds()); });
     r.Method("GameManager.DisableHintAfterDelay", [this] {
         host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
     });
