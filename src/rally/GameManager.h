@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -228,12 +229,12 @@ private:
     void HandleTouches();
     void HandleTouch(const host::Touch& touch);
     void HandleTap(host::Vec2 point, bool dashedThisTap);
-    void HandleSwipe(int fingerId);
+    void HandleSwipe(host::Vec2 start);
     bool TryDoubleTap();
     void MovePlayer();
     void UpdateDashClocks();
     void UpdatePlayerPose();
-    host::Vec2 TouchStart(int fingerId) const;
+    std::optional<host::Vec2> TouchStart(int fingerId) const;
     void SetTouchStart(int fingerId, host::Vec2 p);
     host::Vec2 ScreenToWorld(host::Vec2 px) const { return host_.camera.ScreenToWorld(px); }
 

@@ -1,6 +1,7 @@
 // Player control: touches to walk, dash and shoot; movement, reach and fatigue.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
@@ -19,8 +20,8 @@ bool GameManager::IsPointerOverUIObject() const {
     return false;
 }
 
-Vec2 GameManager::TouchStart(int fingerId) const {
-    if (fingerId < 0 || static_cast<size_t>(fingerId) >= touchStartPositions.size()) return startPos;
+std::optional<Vec2> GameManager::TouchStart(int fingerId) const {
+    if (fingerId < 0 || static_cast<size_t>(fingerId) >= touchStartPositions.size()) return std::nullopt;
     return touchStartPositions[static_cast<size_t>(fingerId)];
 }
 
@@ -47,8 +48,10 @@ void GameManager::HandleTouch(const host::Touch& touch) {
         SetTouchStart(touch.fingerId, startPos);
     }
 
-    if ((touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) && !overUi) {
-        const float d = Distance(TouchStart(touch.fingerId), point);
+    // A finger never seen going down has no start: nothing to measure a tap or swipe from.
+    const std::optional<Vec2> start = TouchStart(touch.fingerId);
+    if ((touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) && !overUi && start) {
+        const float d = Distance(*start, point);
         if (d > kTapLength) {
             if (host::SceneObject* stretch = swipeGuide ? swipeGuide->Child(0) : nullptr)
                 stretch->localScale = {0.6f, std::min(Distance(startPos, point) / 10.0f, 1.5f)};
@@ -65,11 +68,11 @@ void GameManager::HandleTouch(const host::Touch& touch) {
         guide->SetState(0);
     }
 
-    if (touch.phase != TouchPhase::Ended || overUi) return;
+    if (touch.phase != TouchPhase::Ended || overUi || !start) return;
     endPos = point;
     const bool dashed = TryDoubleTap();
-    if (Distance(TouchStart(touch.fingerId), endPos) <= kTapLength) HandleTap(endPos, dashed);
-    else HandleSwipe(touch.fingerId);
+    if (Distance(*start, endPos) <= kTapLength) HandleTap(endPos, dashed);
+    else HandleSwipe(*start);
 }
 
 bool GameManager::TryDoubleTap() {
@@ -108,7 +111,7 @@ void GameManager::HandleTap(Vec2 point, bool /*dashedThisTap*/) {
     }
 }
 
-void GameManager::HandleSwipe(int fingerId) {
+void GameManager::HandleSwipe(Vec2 start) {
     if (!playersTurn) return;
     BallScript& ball = *BallScript::instance;
     const bool inReach = playerCollider && ballCollider && host_.physics.IsTouching(*playerCollider, *ballCollider);
@@ -131,7 +134,6 @@ void GameManager::HandleSwipe(int fingerId) {
                              0.05f * host::Clamp01(1.0f - Distance(figure, Vec2{0.0f, -1.5f}));
     }
 
-    const Vec2 start = TouchStart(fingerId);
     ball.LaunchBall(endPos - start, Distance(start, endPos), true);
     lastPlayerShotPosition = figure;
 }

@@ -1,0 +1,113 @@
+// Durable write and open of the prefs store, with per-call percentiles: a game that saves
+// during play cares about the slow calls, which a mean hides. Goal: write p99 <= 1 ms.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/sqlite/OpenStore.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kKeys = 60;  // about what a profile holds
+
+class BenchDir {
+public:
+    BenchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tablerally-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~BenchDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string KeyName(int n) { return "pref." + std::to_string(n % kKeys); }
+
+void FillProfile(host::PrefStore& store) {
+    for (int i = 0; i < kKeys; ++i) {
+        if (i % 3 == 0) store.SetInt(KeyName(i), i);
+        if (i % 3 == 1) store.SetFloat(KeyName(i), static_cast<float>(i) / 4.0f);
+        if (i % 3 == 2) store.SetString(KeyName(i), std::string(24, 'a' + i % 26));
+    }
+}
+
+void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);  // the log's checkpoints (one in ~1000 writes) show here
+    state.counters["max_us"] = micros.back();
+}
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+template <typename Write>
+void TimeWrites(benchmark::State& state, Write write) {
+    BenchDir dir;
+    host::OpenedStore opened = host::OpenDurableStore(dir.Path());
+    if (!opened.store) return state.SkipWithError(opened.error.c_str());
+    FillProfile(*opened.store);
+    std::vector<double> micros;
+    micros.reserve(static_cast<size_t>(state.max_iterations));
+    int n = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        write(*opened.store, n++);
+        const double seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+    }
+    if (!opened.store->LastError().empty()) state.SkipWithError(opened.store->LastError().c_str());
+    ReportPercentiles(state, micros);
+}
+
+void BM_DurableSetInt(benchmark::State& state) {
+    TimeWrites(state, [](host::PrefStore& store, int n) { store.SetInt(KeyName(n), n); });
+}
+
+void BM_DurableSetFloat(benchmark::State& state) {
+    TimeWrites(state, [](host::PrefStore& store, int n) { store.SetFloat(KeyName(n), static_cast<float>(n) * 0.5f); });
+}
+
+void BM_OpenExistingStore(benchmark::State& state) {
+    BenchDir dir;
+    {
+        host::OpenedStore opened = host::OpenDurableStore(dir.Path());
+        if (!opened.store) return state.SkipWithError(opened.error.c_str());
+        FillProfile(*opened.store);
+    }
+    std::vector<double> micros;
+    micros.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        host::OpenedStore opened = host::OpenDurableStore(dir.Path());
+        const double seconds = SecondsSince(start);
+        if (!opened.store || !opened.warnings.empty()) return state.SkipWithError("reopen was not clean");
+        benchmark::DoNotOptimize(opened.store->GetInt(KeyName(0)));
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+    }  // closing is outside the timed part
+    ReportPercentiles(state, micros);
+}
+
+// Fixed counts so that p99 rests on enough calls, including the log's periodic checkpoints.
+BENCHMARK(BM_DurableSetInt)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DurableSetFloat)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenExistingStore)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The console as bots, tests and bug reports use it.
+#include "GameFixture.h"
+
+namespace {
+
+const char* kRallyScript = R"(
+seed SEED
+launch
+tick
+call GameManager.StartGame "Menu"
+wait 1
+swipe -1 -3.5 -0.5 0.5
+wait 5
+get BallScript.contactPoint
+get BallScript.enemyHitY
+get GameManager.enemyTarget
+get BallScript.nextEnemyHit
+get GameManager.gameOn
+)";
+
+std::string WithSeed(const std::string& seed) {
+    std::string s = kRallyScript;
+    s.replace(s.find("SEED"), 4, seed);
+    return s;
+}
+
+}  // namespace
+
+TEST(Console, SameSeedAndScriptGiveTheSameOutput) {
+    int rc1, rc2, rc3;
+    const std::string a = RunScript(WithSeed("11"), rc1);
+    const std::string b = RunScript(WithSeed("11"), rc2);
+    const std::string c = RunScript(WithSeed("12"), rc3);
+    EXPECT_EQ(rc1, 0);
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);  // the opponent's line and aim are drawn from the seed
+}
+
+struct ErrorCase { const char* script; const char* message; };
+
+TEST(Console, BadLinesStopWithAClearErrorAndStatusOne) {
+    const ErrorCase cases[] = {
+        {"launch\nwarp 3", "error: line 2: unknown command 'warp'"},
+        {"launch\ntick many", "error: line 2: 'many' is not a frame count"},
+        {"launch\nset GameManager.score lots", "error: line 2: GameManager.score: 'lots' is not an integer"},
+        {"launch\nset GameManager.playerTarget 1", "is not a point"},
+        {"launch\ncall GameManager.StartGam \"Menu\"", "unknown operation GameManager.StartGam (closest: GameManager.StartGame"},
+        {"launch\ncall GameManager.EndGame", "GameManager.EndGame takes 1 argument(s), got 0"},
+        {"launch\ncall BallScript.HeightAt far", "argument 1 'far' is not a number"},
+        {"launch\nget GameManager.scoreText.colour", "has no part 'colour'"},
+        {"launch\nget GameManager.score.text", "GameManager.score is not a scene object"},
+        {"store k int 1.5", "'1.5' is not an integer"},
+        {"store k double 1", "'double' is not a value type"},
+        {"clock 2026-13-01T00:00:00", "is not a date and time"},
+        {"launch\ntouch press 0 1 1", "'press' is not a touch phase"},
+        {"launch\ntouch began 99 1 1", "'99' is not a finger id"},
+        {"launch\nget \"GameManager.score", "unterminated string"},
+        {"screen 0 100", "screen size must be"},
+    };
+    for (const ErrorCase& c : cases) {
+        int rc = 0;
+        std::string err;
+        const std::string out = RunScript(c.script, rc, &err);
+        EXPECT_EQ(rc, 1) << c.script;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.script << "\n got: " << err;
+        EXPECT_TRUE(out.empty()) << c.script;
+    }
+}
+
+TEST(Console, StoreAndPrefsKeepTypesAndSurviveRelaunch) {
+    int rc;
+    const std::string out = RunScript(R"(store TutorialCompleted int 1
+store name string "a b"
+store rate float 0.25
+launch
+relaunch
+prefs
+get GameManager.playerObject.position
+set GameManager.playerTarget [2, -3]
+get GameManager.playerTarget
+call GameManager.GetRange
+)", rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_NE(out.find(R"("TutorialCompleted": 1)"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"("name": "a b")"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"("rate": 0.25)"), std::string::npos) << out;
+    EXPECT_NE(out.find("GameManager.playerObject.position = [-1, -3.5]"), std::string::npos) << out;
+    EXPECT_NE(out.find("GameManager.playerTarget = [2, -3]"), std::string::npos) << out;
+    EXPECT_NE(out.find("GameManager.GetRange = 0.4"), std::string::npos) << out;
+}
+
+TEST(Console, QuitEndsTheGameAndRelaunchStartsFromDefaults) {
+    int rc;
+    std::string err;
+    RunScript("launch\nquit\nget GameManager.score", rc, &err);
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(err.find("not launched"), std::string::npos);
+    const std::string out = RunScript("launch\nset GameManager.score 7\nrelaunch\nget GameManager.score", rc);
+    EXPECT_EQ(out, "GameManager.score = 0\n");
+}

@@ -1,0 +1,180 @@
+// The platform layer the game stands on: timed sequences, ray casts, contacts, the canvas.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/Canvas.h"
+#include "host/Physics.h"
+#include "host/Random.h"
+#include "host/Sequencer.h"
+
+using host::Vec2;
+
+namespace {
+
+host::Sequence Steps(std::vector<std::string>& log, float wait) {
+    log.push_back("start");
+    co_await host::WaitSeconds{wait};
+    log.push_back("waited");
+    co_await host::NextFrame{};
+    log.push_back("frame");
+}
+
+host::Sequence Nested(host::Sequencer& seq, std::vector<std::string>& log) {
+    log.push_back("outer");
+    seq.Stop("outer");  // stopping oneself ends the sequence at its next wait
+    co_await host::NextFrame{};
+    log.push_back("never");
+}
+
+}  // namespace
+
+TEST(Sequencer, RunsToTheFirstWaitAtOnceThenWaitsInScaledSeconds) {
+    host::Sequencer seq;
+    std::vector<std::string> log;
+    // Started during a frame's updates, as the game does: its wait counts from the next frame.
+    seq.Start("s", Steps(log, 0.5f));
+    EXPECT_EQ(log, std::vector<std::string>{"start"});
+    seq.Update(1.0f / 60.0f);
+    seq.EndFrame();
+    for (int frame = 1; frame <= 29; ++frame) {
+        seq.Update(1.0f / 60.0f);
+        seq.EndFrame();
+    }
+    EXPECT_EQ(log.size(), 1u);  // 29 frames are not yet half a second
+    seq.Update(1.0f / 60.0f);
+    EXPECT_EQ(log.back(), "waited");
+    seq.Update(1.0f / 60.0f);
+    EXPECT_EQ(log.back(), "frame");
+    EXPECT_FALSE(seq.IsRunning("s"));
+}
+
+TEST(Sequencer, AZeroWaitResumesOnTheNextFrame) {
+    host::Sequencer seq;
+    std::vector<std::string> log;
+    seq.Start("s", Steps(log, 0.0f));
+    seq.Update(0.0f);
+    seq.EndFrame();
+    EXPECT_EQ(log.back(), "start");
+    seq.Update(0.0f);  // even a paused frame moves it on
+    EXPECT_EQ(log.back(), "waited");
+}
+
+TEST(Sequencer, StoppedByNameRunsNoFurtherStep) {
+    host::Sequencer seq;
+    std::vector<std::string> a, b;
+    seq.Start("PopUp", Steps(a, 1.0f));
+    seq.Start("PopUp", Steps(b, 1.0f));
+    seq.Stop("PopUp");
+    for (int i = 0; i < 120; ++i) seq.Update(1.0f / 60.0f);
+    EXPECT_EQ(a.size(), 1u);
+    EXPECT_EQ(b.size(), 1u);
+
+    std::vector<std::string> log;
+    seq.Start("outer", Nested(seq, log));
+    seq.Update(1.0f / 60.0f);
+    EXPECT_EQ(log, std::vector<std::string>{"outer"});
+}
+
+TEST(Physics, RayHitsAreOrderedAndStartInsideHitsAtTheOrigin) {
+    host::Scene scene;
+    host::Physics physics(scene);
+    auto box = [&](const char* name, Vec2 at, Vec2 size) {
+        host::SceneObject* o = scene.Create(name);
+        o->localPosition = at;
+        o->collider = host::Collider{host::Collider::Shape::Box, size, 0.5f, {}, true, true};
+        return o;
+    };
+    box("Far", {0.0f, 5.0f}, {2.0f, 1.0f});
+    box("Near", {0.0f, 2.0f}, {2.0f, 1.0f});
+    box("Around", {0.0f, 0.0f}, {1.0f, 1.0f});
+    host::SceneObject* hidden = box("Hidden", {0.0f, 3.0f}, {2.0f, 1.0f});
+    hidden->SetActive(false);
+    host::SceneObject* circle = scene.Create("Circle");
+    circle->localPosition = {0.0f, 8.0f};
+    circle->collider = host::Collider{host::Collider::Shape::Circle, {}, 0.5f, {}, false, true};
+
+    const auto hits = physics.RaycastAll({0.0f, 0.0f}, {0.0f, 3.0f}, 100.0f);
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[0].object->name, "Around");
+    EXPECT_FLOAT_EQ(hits[0].distance, 0.0f);
+    EXPECT_EQ(hits[1].object->name, "Near");
+    EXPECT_FLOAT_EQ(hits[1].point.y, 1.5f);
+    EXPECT_EQ(hits[2].object->name, "Far");
+    EXPECT_EQ(hits[3].object->name, "Circle");
+    EXPECT_FLOAT_EQ(hits[3].point.y, 7.5f);
+
+    EXPECT_EQ(physics.RaycastAll({0.0f, 0.0f}, {0.0f, 1.0f}, 4.0f).size(), 2u);  // length counts
+    EXPECT_TRUE(physics.RaycastAll({0.0f, 0.0f}, {0.0f, 0.0f}, 100.0f).empty()); // no direction, no ray
+    EXPECT_EQ(physics.RaycastAll({3.0f, 0.0f}, {0.0f, 1.0f}, 100.0f).size(), 0u);
+}
+
+TEST(Physics, TriggerEnterFiresOncePerOverlap) {
+    host::Scene scene;
+    host::Physics physics(scene);
+    host::SceneObject* pickup = scene.Create("Pickup");
+    pickup->collider = host::Collider{host::Collider::Shape::Circle, {}, 0.3f, {}, true, true};
+    host::SceneObject* player = scene.Create("Player");
+    player->localPosition = {5.0f, 0.0f};
+    player->collider = host::Collider{host::Collider::Shape::Box, {0.5f, 0.5f}, 0.5f, {}, false, true};
+    int enters = 0;
+    physics.OnTriggerEnter(pickup, [&](host::SceneObject& other) { enters += other.name == "Player"; });
+    physics.Step();
+    EXPECT_EQ(enters, 0);
+    player->localPosition = {0.4f, 0.0f};
+    physics.Step();
+    physics.Step();
+    EXPECT_EQ(enters, 1);
+    EXPECT_TRUE(physics.IsTouching(*pickup, *player));
+    player->localPosition = {5.0f, 0.0f};
+    physics.Step();
+    player->localPosition = {0.0f, 0.0f};
+    physics.Step();
+    EXPECT_EQ(enters, 2);
+}
+
+TEST(Random, SameSeedSameSequenceAndRangesHold) {
+    host::Random a(42), b(42), c(43);
+    bool differs = false;
+    for (int i = 0; i < 1000; ++i) {
+        const float x = a.Range(-2.0f, 3.0f);
+        EXPECT_EQ(x, b.Range(-2.0f, 3.0f));
+        differs = differs || x != c.Range(-2.0f, 3.0f);
+        EXPECT_GE(x, -2.0f);
+        EXPECT_LT(x, 3.0f);
+        const int k = a.Range(3, 7);
+        b.Range(3, 7);
+        EXPECT_GE(k, 3);
+        EXPECT_LT(k, 7);
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST(Canvas, HitTestFindsTheTopmostActiveControl) {
+    host::Scene scene;
+    host::Camera cam;  // 1080 x 1920
+    host::Canvas canvas;
+    auto control = [&](const char* name, Vec2 anchor, Vec2 pos, Vec2 size) {
+        host::SceneObject* o = scene.Create(name, nullptr, host::Space::Ui);
+        o->rect.emplace();
+        o->rect->anchor = anchor;
+        o->rect->anchoredPosition = pos;
+        o->rect->size = size;
+        o->blocksTouches = true;
+        return o;
+    };
+    control("Panel", {0.5f, 0.5f}, {}, {400.0f, 400.0f});
+    host::SceneObject* button = control("Button", {0.5f, 0.5f}, {0.0f, -100.0f}, {200.0f, 80.0f});
+    control("Corner", {1.0f, 1.0f}, {-50.0f, -50.0f}, {100.0f, 100.0f});
+
+    const Vec2 centre{540.0f, 960.0f};
+    const float ppu = 1920.0f / 1000.0f;
+    EXPECT_EQ(canvas.HitTest(scene, cam, centre + Vec2{0.0f, -100.0f * ppu})->name, "Button");
+    EXPECT_EQ(canvas.HitTest(scene, cam, centre)->name, "Panel");
+    EXPECT_EQ(canvas.HitTest(scene, cam, {1075.0f, 1915.0f})->name, "Corner");
+    EXPECT_EQ(canvas.HitTest(scene, cam, {10.0f, 10.0f}), nullptr);
+    button->SetActive(false);
+    EXPECT_EQ(canvas.HitTest(scene, cam, centre + Vec2{0.0f, -100.0f * ppu})->name, "Panel");
+}

@@ -1,0 +1,589 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+#include "TempDir.h"
+#include "host/sqlite/DataDir.h"
+#include "host/sqlite/OpenStore.h"
+
+using host::OpenDurableStore;
+using host::OpenedStore;
+using host::PrefStore;
+using host::SqlitePrefStore;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+std::unique_ptr<SqlitePrefStore> OpenClean(const std::string& dir) {
+    OpenedStore opened = OpenDurableStore(dir);
+    EXPECT_EQ(opened.error, "");
+    EXPECT_TRUE(opened.warnings.empty()) << opened.warnings.front();
+    return std::move(opened.store);
+}
+
+// Runs SQL on a store file behind the store's back, as a curious player might.
+void RawExec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+void Store(PrefStore& store, const std::string& key, const PrefStore::Value& value) {
+    if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+    if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+    if (const std::string* s = std::get_if<std::string>(&value)) store.SetString(key, *s);
+}
+
+// Same value and, for floats, the same bits: -0.0f must not come back as 0.0f.
+void ExpectSameValue(const PrefStore::Value& want, const PrefStore::Value& got, const std::string& key) {
+    ASSERT_EQ(want.index(), got.index()) << key;
+    if (const float* f = std::get_if<float>(&want)) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(*f), std::bit_cast<uint32_t>(std::get<float>(got))) << key;
+    } else {
+        EXPECT_EQ(want, got) << key;
+    }
+}
+
+// Reads key through the typed getters; a getter of another type must give its default.
+void ExpectReadsAs(const PrefStore& store, const std::string& key, const PrefStore::Value& want) {
+    EXPECT_TRUE(store.HasKey(key)) << key;
+    const int* i = std::get_if<int>(&want);
+    const float* f = std::get_if<float>(&want);
+    const std::string* s = std::get_if<std::string>(&want);
+    EXPECT_EQ(store.GetInt(key), i ? *i : 0) << key;
+    EXPECT_EQ(std::bit_cast<uint32_t>(store.GetFloat(key)), std::bit_cast<uint32_t>(f ? *f : 0.0f)) << key;
+    EXPECT_EQ(store.GetString(key), s ? *s : "") << key;
+}
+
+struct ValueCase {
+    std::string key;
+    PrefStore::Value value;
+};
+
+std::vector<ValueCase> ValueCases() {
+    using namespace std::string_literals;
+    return {
+        {"int.zero", 0},
+        {"int.negative", -1},
+        {"int.min", INT_MIN},
+        {"int.max", INT_MAX},
+        {"float.half", 0.5f},
+        {"float.third", 1.0f / 3.0f},
+        {"float.negative_zero", -0.0f},
+        {"float.max", FLT_MAX},
+        {"float.lowest", -FLT_MAX},
+        {"float.smallest_normal", FLT_MIN},
+        {"float.denormal", std::numeric_limits<float>::denorm_min()},
+        {"float.infinity", std::numeric_limits<float>::infinity()},
+        {"float.minus_infinity", -std::numeric_limits<float>::infinity()},
+        {"string.empty", ""s},
+        {"string.digits", "123"s},  // must stay text, not become an integer
+        {"string.real", "1.5"s},
+        {"string.utf8", "Tischtennis \xc3\xbc \xe2\x9c\x93"s},
+        {"string.nul", "a\0b"s},
+        {"string.long", std::string(100000, 'x')},
+    };
+}
+
+class SqlitePrefStoreTest : public ::testing::Test {
+protected:
+    std::string DbPath() const { return dir.File("prefs.db"); }
+    TempDir dir;
+};
+
+TEST_F(SqlitePrefStoreTest, ValuesKeepTheirTypeAndBitsAcrossReopen) {
+    std::map<std::string, PrefStore::Value> expected;
+    {
+        auto store = OpenClean(dir.Path());
+        ASSERT_TRUE(store);
+        for (const ValueCase& c : ValueCases()) {
+            Store(*store, c.key, c.value);
+            expected[c.key] = c.value;
+        }
+        for (const ValueCase& c : ValueCases()) ExpectReadsAs(*store, c.key, c.value);
+    }
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    for (const ValueCase& c : ValueCases()) ExpectReadsAs(*store, c.key, c.value);
+    const auto snapshot = store->Snapshot();
+    ASSERT_EQ(snapshot.size(), expected.size());
+    for (const auto& [key, value] : expected) ExpectSameValue(value, snapshot.at(key), key);
+    EXPECT_EQ(store->LastError(), "");
+}
+
+TEST_F(SqlitePrefStoreTest, AbsentKeysReadAsDefaults) {
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    store->SetInt("present", 7);
+    EXPECT_FALSE(store->HasKey("absent"));
+    EXPECT_EQ(store->GetInt("absent"), 0);
+    EXPECT_EQ(store->GetFloat("absent"), 0.0f);
+    EXPECT_EQ(store->GetString("absent"), "");
+    EXPECT_EQ(store->Snapshot().size(), 1u);
+}
+
+TEST_F(SqlitePrefStoreTest, OverwriteReplacesValueAndType) {
+    {
+        auto store = OpenClean(dir.Path());
+        ASSERT_TRUE(store);
+        store->SetInt("best", 5);
+        store->SetFloat("best", 2.5f);
+        store->SetString("best", "ten");
+        ExpectReadsAs(*store, "best", std::string("ten"));
+    }
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    ExpectReadsAs(*store, "best", std::string("ten"));
+    EXPECT_EQ(store->Snapshot().size(), 1u);
+}
+
+TEST_F(SqlitePrefStoreTest, DeleteAllPersistsAndStoreStaysUsable) {
+    {
+        auto store = OpenClean(dir.Path());
+        ASSERT_TRUE(store);
+        store->SetInt("a", 1);
+        store->SetFloat("b", 2.0f);
+        store->SetString("c", "3");
+        store->DeleteAll();
+        EXPECT_TRUE(store->Snapshot().empty());
+    }
+    {
+        auto store = OpenClean(dir.Path());
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->Snapshot().empty());
+        EXPECT_FALSE(store->HasKey("a"));
+        store->SetInt("after", 9);
+    }
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("after"), 9);
+    EXPECT_EQ(store->Snapshot().size(), 1u);
+}
+
+TEST_F(SqlitePrefStoreTest, KeysAreStoredLiterally) {
+    using namespace std::string_literals;
+    const std::vector<std::string> keys = {
+        "x'); DROP TABLE prefs;--",
+        "\"; DELETE FROM prefs; --",
+        "?1",
+        "%",
+        "_",
+        "a",
+        "A",
+        "a\0b"s,
+        "a\0c"s,
+        "",
+        "key with spaces",
+    };
+    {
+        auto store = OpenClean(dir.Path());
+        ASSERT_TRUE(store);
+        for (size_t i = 0; i < keys.size(); ++i) store->SetInt(keys[i], static_cast<int>(i) + 1);
+    }
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    const auto snapshot = store->Snapshot();
+    EXPECT_EQ(snapshot.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(store->GetInt(keys[i]), static_cast<int>(i) + 1) << i;
+        ASSERT_EQ(snapshot.count(keys[i]), 1u) << i;
+    }
+    EXPECT_FALSE(store->HasKey("a\0"s));
+}
+
+TEST_F(SqlitePrefStoreTest, NanCannotBeKeptAndReadsAsZero) {
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    store->SetFloat("speed", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(store->LastError(), "");
+    EXPECT_EQ(store->GetFloat("speed"), 0.0f);
+}
+
+// Values edited behind the store's back read as defaults and do not make the file "damaged".
+TEST_F(SqlitePrefStoreTest, TamperedValuesReadAsDefaults) {
+    struct Tamper {
+        const char* key;
+        const char* kind;
+        const char* value;
+    };
+    const Tamper tampered[] = {
+        {"int.as_text", "1", "'12'"},
+        {"int.too_big", "1", "1099511627776"},
+        {"int.as_real", "1", "3.0"},
+        {"int.null", "1", "NULL"},
+        {"int.blob", "1", "x'00ff'"},
+        {"float.as_int", "2", "3"},
+        {"float.out_of_range", "2", "1e300"},
+        {"float.as_text", "2", "'0.5'"},
+        {"string.as_int", "3", "7"},
+        {"string.blob", "3", "x'41'"},
+        {"unknown.kind", "9", "1"},
+        {"negative.kind", "-1", "'x'"},
+    };
+    {
+        auto store = OpenClean(dir.Path());
+        ASSERT_TRUE(store);
+        store->SetInt("untouched", 42);
+    }
+    for (const Tamper& t : tampered) {
+        RawExec(DbPath(), std::string("INSERT INTO prefs VALUES('") + t.key + "', " + t.kind + ", " + t.value + ")");
+    }
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    const auto snapshot = store->Snapshot();
+    for (const Tamper& t : tampered) {
+        EXPECT_TRUE(store->HasKey(t.key)) << t.key;
+        EXPECT_EQ(store->GetInt(t.key), 0) << t.key;
+        EXPECT_EQ(store->GetFloat(t.key), 0.0f) << t.key;
+        EXPECT_EQ(store->GetString(t.key), "") << t.key;
+        EXPECT_EQ(snapshot.count(t.key), 0u) << t.key;
+    }
+    EXPECT_EQ(store->GetInt("untouched"), 42);
+    EXPECT_EQ(snapshot.size(), 1u);
+    EXPECT_EQ(store->LastError(), "");
+}
+
+// ---- Damaged or foreign files ----
+
+std::string ValidStoreBytes(const std::string& dir) {
+    auto store = OpenClean(dir);
+    for (int i = 0; i < 60; ++i) store->SetString("key." + std::to_string(i), std::string(50, 'a' + i % 26));
+    store.reset();  // the last close folds the log into the file
+    return ReadBytes(dir + "/prefs.db");
+}
+
+std::string Overwritten(std::string bytes, size_t from, size_t count, char with) {
+    for (size_t i = from; i < from + count && i < bytes.size(); ++i) bytes[i] = with;
+    return bytes;
+}
+
+std::string SqliteFileWith(const std::string& dir, const std::string& sql) {
+    const std::string path = dir + "/made.db";
+    RawExec(path, sql);
+    const std::string bytes = ReadBytes(path);
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+struct DamageCase {
+    const char* name;
+    std::string (*make)(const std::string& scratchDir);
+    const char* detail;
+};
+
+const DamageCase kDamageCases[] = {
+    {"text", [](const std::string&) { return std::string(3000, 'z'); }, "is not an SQLite database"},
+    {"sqlite_header_then_junk",
+     [](const std::string&) { return std::string("SQLite format 3\0", 16) + std::string(4000, '\x7f'); },
+     "is not an SQLite database"},
+    {"another_program",
+     [](const std::string& d) { return SqliteFileWith(d, "CREATE TABLE scores(name TEXT, points INTEGER)"); },
+     "is a database of another program"},
+    {"prefs_table_of_another_program",
+     [](const std::string& d) { return SqliteFileWith(d, "CREATE TABLE prefs(key TEXT, value TEXT)"); },
+     "is a database of another program"},
+    {"our_id_wrong_columns",
+     [](const std::string& d) {
+         return SqliteFileWith(d, "PRAGMA application_id=1414687865; PRAGMA user_version=1;"
+                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)");
+     },
+     "does not have the layout of a prefs store"},
+    {"our_id_not_strict",
+     [](const std::string& d) {
+         return SqliteFileWith(d, "PRAGMA application_id=1414687865; PRAGMA user_version=1;"
+                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                                  " value ANY) WITHOUT ROWID");
+     },
+     "does not have the layout of a prefs store"},
+    {"our_id_no_version",
+     [](const std::string& d) {
+         return SqliteFileWith(d, "PRAGMA application_id=1414687865; CREATE TABLE prefs(key TEXT PRIMARY KEY"
+                                  " NOT NULL, kind INTEGER NOT NULL, value ANY) STRICT, WITHOUT ROWID");
+     },
+     "does not have the layout of a prefs store"},
+    {"table_page_overwritten",
+     [](const std::string& d) { return Overwritten(ValidStoreBytes(d), 4096 + 8, 600, '\x55'); },
+     "fails its integrity check (On tree page 2"},
+    {"truncated", [](const std::string& d) { return ValidStoreBytes(d).substr(0, 5000); },
+     "fails its integrity check"},
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedStoreTest : public ::testing::TestWithParam<DamageCase> {
+protected:
+    TempDir dir;
+    TempDir scratch;
+};
+
+// "... moved it to PATH and started a fresh store" -> PATH
+std::string MovedPathIn(const std::string& warning) {
+    const std::string lead = "; moved it to ";
+    const std::string tail = " and started a fresh store";
+    const size_t from = warning.find(lead);
+    if (from == std::string::npos || warning.size() < tail.size() ||
+        warning.compare(warning.size() - tail.size(), tail.size(), tail) != 0) {
+        return "";
+    }
+    const size_t start = from + lead.size();
+    return warning.substr(start, warning.size() - tail.size() - start);
+}
+
+TEST_P(DamagedStoreTest, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
+    const std::string original = GetParam().make(scratch.Path());
+    ASSERT_FALSE(original.empty());
+    const std::string db = dir.File("prefs.db");
+    WriteBytes(db, original);
+
+    OpenedStore opened = OpenDurableStore(dir.Path());
+    ASSERT_EQ(opened.error, "");
+    ASSERT_TRUE(opened.store);
+    ASSERT_EQ(opened.warnings.size(), 1u);
+    const std::string& warning = opened.warnings[0];
+    EXPECT_EQ(warning.rfind("tablerally: " + db + " ", 0), 0u) << warning;
+    EXPECT_NE(warning.find(GetParam().detail), std::string::npos) << warning;
+    EXPECT_EQ(warning.find('\n'), std::string::npos) << warning;
+
+    const std::string moved = MovedPathIn(warning);
+    EXPECT_EQ(moved.rfind(db + ".damaged-", 0), 0u) << warning;
+    EXPECT_EQ(ReadBytes(moved), original);
+
+    EXPECT_TRUE(opened.store->Snapshot().empty());
+    opened.store->SetInt("fresh", 1);
+    opened.store.reset();
+    auto again = OpenClean(dir.Path());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetInt("fresh"), 1);
+    EXPECT_EQ(ReadBytes(moved), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DamagedStoreSiblings, LogFilesMoveWithTheirDatabase) {
+    TempDir dir;
+    const std::string db = dir.File("prefs.db");
+    const std::string wal(5000, 'w');
+    WriteBytes(db, std::string(3000, 'z'));
+    WriteBytes(db + "-wal", wal);
+    WriteBytes(db + "-shm", std::string(3000, 's'));
+
+    OpenedStore opened = OpenDurableStore(dir.Path());
+    ASSERT_TRUE(opened.store) << opened.error;
+    ASSERT_EQ(opened.warnings.size(), 1u);
+    const std::string moved = MovedPathIn(opened.warnings[0]);
+    ASSERT_FALSE(moved.empty()) << opened.warnings[0];
+    EXPECT_EQ(ReadBytes(moved + "-wal"), wal);
+    // The shared-memory index is rebuilt from the log by any reader, so only its move counts.
+    EXPECT_TRUE(std::filesystem::exists(moved + "-shm"));
+    EXPECT_NE(ReadBytes(db + "-wal"), wal);
+}
+
+// SQLite would delete the log of an empty file; it may be all that is left of the prefs.
+TEST(DamagedStoreSiblings, LogBesideAnEmptyFileIsKept) {
+    for (const bool mainFileExists : {true, false}) {
+        TempDir dir;
+        const std::string db = dir.File("prefs.db");
+        const std::string wal(5000, 'w');
+        if (mainFileExists) WriteBytes(db, "");
+        WriteBytes(db + "-wal", wal);
+
+        OpenedStore opened = OpenDurableStore(dir.Path());
+        ASSERT_TRUE(opened.store) << opened.error;
+        ASSERT_EQ(opened.warnings.size(), 1u) << mainFileExists;
+        EXPECT_NE(opened.warnings[0].find("is empty but has a write-ahead log beside it"), std::string::npos);
+        const std::string moved = MovedPathIn(opened.warnings[0]);
+        ASSERT_FALSE(moved.empty()) << opened.warnings[0];
+        EXPECT_EQ(ReadBytes(moved + "-wal"), wal);
+    }
+}
+
+TEST(DamagedStoreSiblings, ASecondDamagedFileNeverReplacesTheFirst) {
+    TempDir dir;
+    const std::string db = dir.File("prefs.db");
+    std::vector<std::string> moved;
+    for (const char fill : {'1', '2', '3'}) {
+        WriteBytes(db, std::string(2000, fill));
+        OpenedStore opened = OpenDurableStore(dir.Path());
+        ASSERT_TRUE(opened.store) << opened.error;
+        ASSERT_EQ(opened.warnings.size(), 1u);
+        moved.push_back(MovedPathIn(opened.warnings[0]));
+    }
+    for (size_t i = 0; i < moved.size(); ++i) {
+        EXPECT_EQ(ReadBytes(moved[i]), std::string(2000, static_cast<char>('1' + i))) << moved[i];
+    }
+}
+
+// ---- Files the store must not touch ----
+
+TEST(StoreOpenErrors, DirectoryInPlaceOfTheStoreIsAnError) {
+    TempDir dir;
+    const std::string db = dir.File("prefs.db");
+    ASSERT_EQ(mkdir(db.c_str(), 0700), 0);
+    const OpenedStore opened = OpenDurableStore(dir.Path());
+    EXPECT_FALSE(opened.store);
+    EXPECT_EQ(opened.error, "tablerally: " + db + " is a directory, not a prefs store");
+    EXPECT_TRUE(std::filesystem::is_directory(db));
+}
+
+TEST(StoreOpenErrors, DataDirThatIsAFileIsAnError) {
+    TempDir dir;
+    const std::string notDir = dir.File("data");
+    WriteBytes(notDir, "x");
+    const OpenedStore opened = OpenDurableStore(notDir + "/deeper");
+    EXPECT_FALSE(opened.store);
+    EXPECT_EQ(opened.error, "tablerally: " + notDir + " exists and is not a directory");
+    EXPECT_EQ(ReadBytes(notDir), "x");
+}
+
+TEST(StoreOpenErrors, UnreadableStoreIsAnError) {
+    if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
+    TempDir dir;
+    const std::string db = dir.File("prefs.db");
+    WriteBytes(db, "secret");
+    ASSERT_EQ(chmod(db.c_str(), 0), 0);
+    const OpenedStore opened = OpenDurableStore(dir.Path());
+    EXPECT_FALSE(opened.store);
+    EXPECT_NE(opened.error.find("cannot read and write " + db), std::string::npos) << opened.error;
+    chmod(db.c_str(), 0600);
+    EXPECT_EQ(ReadBytes(db), "secret");
+}
+
+TEST(StoreOpenErrors, StoreOfANewerVersionIsLeftAlone) {
+    TempDir dir;
+    { auto store = OpenClean(dir.Path()); }
+    const std::string db = dir.File("prefs.db");
+    RawExec(db, "PRAGMA user_version=2");
+    const std::string before = ReadBytes(db);
+    const OpenedStore opened = OpenDurableStore(dir.Path());
+    EXPECT_FALSE(opened.store);
+    EXPECT_NE(opened.error.find("newer version"), std::string::npos) << opened.error;
+    EXPECT_EQ(ReadBytes(db), before);
+}
+
+// ---- One game per data directory ----
+
+TEST(StoreLock, SecondOpenerOfTheSameDirIsRefused) {
+    TempDir dir;
+    auto first = OpenClean(dir.Path());
+    ASSERT_TRUE(first);
+    const OpenedStore second = OpenDurableStore(dir.Path());
+    EXPECT_FALSE(second.store);
+    EXPECT_EQ(second.error, "tablerally: another game is already running on " + dir.Path());
+
+    first->SetInt("still", 1);
+    EXPECT_EQ(first->GetInt("still"), 1);
+    first.reset();
+    auto third = OpenClean(dir.Path());
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->GetInt("still"), 1);
+}
+
+TEST(StoreLock, DifferentDirsDoNotConflict) {
+    TempDir a;
+    TempDir b;
+    auto first = OpenClean(a.Path());
+    auto second = OpenClean(b.Path());
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+}
+
+TEST(StoreLock, LockFileThatIsADirectoryIsAnError) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("lock").c_str(), 0700), 0);
+    const OpenedStore opened = OpenDurableStore(dir.Path());
+    EXPECT_FALSE(opened.store);
+    EXPECT_EQ(opened.error.rfind("tablerally: cannot open lock file " + dir.File("lock") + ": ", 0), 0u)
+        << opened.error;
+}
+
+// ---- Data directory ----
+
+class EnvGuard {
+public:
+    explicit EnvGuard(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) saved_ = v;
+    }
+    ~EnvGuard() { Set(saved_ ? saved_->c_str() : nullptr); }
+    void Set(const char* value) const {
+        if (value) setenv(name_, value, 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(DataDir, DefaultFollowsXdgThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* path;  // "" when an error is expected
+    };
+    const Case cases[] = {
+        {"/xdg/data", "/home/player", "/xdg/data/tablerally"},
+        {"/xdg/data//", "/home/player", "/xdg/data/tablerally"},
+        {"/", "/home/player", "/tablerally"},
+        {nullptr, "/home/player", "/home/player/.local/share/tablerally"},
+        {"", "/home/player/", "/home/player/.local/share/tablerally"},
+        {"relative/data", "/home/player", "/home/player/.local/share/tablerally"},
+        {nullptr, nullptr, ""},
+        {"relative/data", "relative/home", ""},
+    };
+    const EnvGuard xdg("XDG_DATA_HOME");
+    const EnvGuard home("HOME");
+    for (const Case& c : cases) {
+        xdg.Set(c.xdg);
+        home.Set(c.home);
+        const host::DataDirResult result = host::DefaultDataDir();
+        const std::string label = std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)");
+        EXPECT_EQ(result.path, c.path) << label;
+        EXPECT_EQ(result.error.empty(), c.path[0] != '\0') << label << ": " << result.error;
+    }
+}
+
+TEST(DataDir, MissingParentsAreCreatedOwnerOnly) {
+    TempDir dir;
+    const std::string deep = dir.File("a/b/c");
+    const mode_t oldMask = umask(0777);  // even a hostile umask leaves the owner in
+    const std::string error = host::MakeDataDir(deep);
+    umask(oldMask);
+    ASSERT_EQ(error, "");
+    for (const char* sub : {"a", "a/b", "a/b/c"}) EXPECT_EQ(ModeOf(dir.File(sub)), 0700u) << sub;
+    EXPECT_EQ(host::MakeDataDir(deep), "");
+}
+
+TEST(DataDir, OpenCreatesTheDataDirItself) {
+    TempDir dir;
+    const std::string data = dir.File("share/tablerally");
+    auto store = OpenClean(data);
+    ASSERT_TRUE(store);
+    store->SetInt("written", 1);
+    EXPECT_EQ(ModeOf(data), 0700u);
+    for (const char* file : {"/prefs.db", "/prefs.db-wal", "/lock"}) EXPECT_EQ(ModeOf(data + file), 0600u) << file;
+}
+
+}  // namespace
