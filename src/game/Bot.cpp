@@ -200,7 +200,7 @@ void Bot::Serve(long frame) {
         return;
     const Vec2 from = gm.playerObject->WorldPosition();
     if (!swipeHeld_) {
-        BeginSwipe(frame, from, ChooseAim(from) - from);
+        BeginSwipe(frame, ChooseAim(from) - from);
     } else if (frame >= swipeBegan_ + 5) {
         ReleaseSwipe(frame, ChooseAim(from) - from);
     }
@@ -211,18 +211,16 @@ void Bot::Incoming(long frame) {
     if (flight_ != flightSeen_ && !TapPending()) {
         flightSeen_ = flight_;
         replans_ = 0;
-        plan_ = PlanIntercept();
-        planFrame_ = frame;
-        if (plan_.tapped) Tap(frame, plan_.tap, plan_.dash);
+        Plan(frame);
     }
     const Vec2 b = ball.ballObject->localPosition;
     if (BallInReach()) {
         if (swipeHeld_) ReleaseSwipe(frame, ChooseAim(b) - b);
-        else BeginSwipe(frame, b, Vec2{0.0f, 0.75f} - b);  // shoots on the next frame if still in reach
+        else BeginSwipe(frame, Vec2{0.0f, 0.75f} - b);  // shoots on the next frame if still in reach
         return;
     }
     const long hitFrame = planFrame_ + 1 + plan_.hitOffset;
-    if (!swipeHeld_ && frame + 1 >= hitFrame - kSwipeLead) BeginSwipe(frame, b, Vec2{0.0f, 0.75f} - b);
+    if (!swipeHeld_ && frame + 1 >= hitFrame - kSwipeLead) BeginSwipe(frame, Vec2{0.0f, 0.75f} - b);
     else if (swipeHeld_) {
         const float t = std::min(static_cast<float>(frame + 1 - swipeBegan_) / 6.0f, 0.8f);
         planned_.push_back({frame + 1, TouchPhase::Moved, kSwipeFinger,
@@ -232,10 +230,14 @@ void Bot::Incoming(long frame) {
     const bool stale = plan_.hits ? frame > hitFrame + 2 : frame >= planFrame_ + 6;
     if (flightSeen_ == flight_ && stale && replans_ < 6 && !TapPending()) {
         ++replans_;
-        plan_ = PlanIntercept();
-        planFrame_ = frame;
-        if (plan_.tapped) Tap(frame, plan_.tap, plan_.dash);
+        Plan(frame);
     }
+}
+
+void Bot::Plan(long frame) {
+    plan_ = PlanIntercept();
+    planFrame_ = frame;
+    if (plan_.tapped) Tap(frame, plan_.tap, plan_.dash);
 }
 
 void Bot::Outgoing(long frame) {
@@ -399,8 +401,7 @@ Vec2 Bot::ClampToScreen(Vec2 p, float margin) const {
     return {host::Clamp(p.x, lo.x, hi.x), host::Clamp(p.y, lo.y, hi.y)};
 }
 
-void Bot::BeginSwipe(long frame, Vec2 from, Vec2 aimDirection) {
-    (void)from;
+void Bot::BeginSwipe(long frame, Vec2 aimDirection) {
     const host::Camera& cam = game_.Host().camera;
     const Vec2 d = aimDirection.Normalized();
     // Centred on the screen, so that the whole stroke fits whichever way it ends up going.

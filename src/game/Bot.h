@@ -68,6 +68,7 @@ private:
     void Incoming(long frame);
     void Outgoing(long frame);
 
+    void Plan(long frame);  // chooses how to meet the coming ball and makes the taps for it
     Intercept PlanIntercept() const;
     void PredictBall(std::vector<host::Vec2>& path) const;
     host::Vec2 ChooseAim(host::Vec2 from);
@@ -75,7 +76,7 @@ private:
     bool BallInReach() const;
 
     void Tap(long frame, host::Vec2 point, bool twice);
-    void BeginSwipe(long frame, host::Vec2 from, host::Vec2 aimDirection);
+    void BeginSwipe(long frame, host::Vec2 aimDirection);
     void ReleaseSwipe(long frame, host::Vec2 direction);
     void ReleaseAll(long frame);
     bool TapPending() const;
