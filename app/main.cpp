@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "console/BotCommand.h"
 #include "console/Console.h"
+#include "game/Bot.h"
 #include "game/Game.h"
 #if TABLERALLY_HAS_STORE
 #include "host/sqlite/OpenStore.h"
@@ -26,6 +28,7 @@ options:
   --data-dir DIR        keep the saved state in DIR (created with mode 0700) and append
                         analytics to DIR/analytics.jsonl; without it the console's store
                         lives in memory
+  --bot                 the autoplayer plays while the script runs ('bot on|off' in a script)
   --help                this text
 
 )";
@@ -33,6 +36,7 @@ options:
 struct Args {
     bool headless = false;
     bool help = false;
+    bool bot = false;
     std::string script;
     std::string buildType = "Production";
     std::string dataDir;
@@ -48,6 +52,7 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
         };
         if (a == "--headless") args.headless = true;
         else if (a == "--help" || a == "-h") args.help = true;
+        else if (a == "--bot") args.bot = true;
         else if (a == "--script") { if (!value(args.script)) return false; }
         else if (a == "--data-dir") {
             if (!value(args.dataDir)) return false;
@@ -107,6 +112,9 @@ int RunConsole(const Args& args) {
     game::LaunchOptions options;
     options.buildType = args.buildType;
     console::Console console(game, clock, prefs, options);
+    game::Bot bot(game);
+    console::AddBotCommand(console, bot);
+    bot.SetEnabled(args.bot);
 
     if (args.script == "-") return console.Run(std::cin, std::cout, std::cerr);
     std::ifstream file(args.script);

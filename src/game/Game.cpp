@@ -4,18 +4,24 @@
 #include "progress/DataManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/MapManager.h"
+#include "rally/PlayerScript.h"
+#include "rally/SuperVisionScript.h"
 #include "scene/SceneBuilder.h"
 
 namespace game {
 
 struct Game::World {
     World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
-        : host(prefs, clock, sound), gameManager(host), ball(host), audio(host), data(host) {}
+        : host(prefs, clock, sound), gameManager(host), ball(host), audio(host), superVision(host), data(host) {}
 
     host::Host host;
     GameManager gameManager;
     BallScript ball;
     AudioManager audio;
+    MapManager mapManager;
+    SuperVisionScript superVision;
+    PlayerScript playerScript;
     DataManager data;
 };
 
@@ -40,10 +46,12 @@ void Game::Launch(const LaunchOptions& options) {
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
     host.analytics.sink = analyticsSink_;
+    launchSeed_ = options.seed;
     host.camera.pixelWidth = options.screenWidth;
     host.camera.pixelHeight = options.screenHeight;
 
-    scene::BuildScene(host, {world_->gameManager, world_->ball});
+    scene::BuildScene(host, {world_->gameManager, world_->ball, world_->mapManager, world_->superVision,
+                             world_->playerScript});
 
     // Creation hooks.
     world_->gameManager.Awake();
@@ -62,6 +70,9 @@ void Game::Quit() {
     BallScript::instance = nullptr;
     AudioManager::instance = nullptr;
     DataManager::instance = nullptr;
+    MapManager::instance = nullptr;
+    SuperVisionScript::instance = nullptr;
+    PlayerScript::instance = nullptr;
 }
 
 void Game::RegisterAll() {
@@ -71,6 +82,9 @@ void Game::RegisterAll() {
     world_->ball.Register(r);
     world_->audio.Register(r);
     world_->data.Register(r);
+    world_->mapManager.Register(r);
+    world_->superVision.Register(r);
+    world_->playerScript.Register(r);
 }
 
 void Game::Frame(float dt) {
@@ -86,6 +100,7 @@ void Game::Frame(float dt) {
 
     world_->gameManager.Update();
     world_->ball.Update();
+    world_->superVision.Update();
 
     host.physics.Step();
     host.sequencer.Update(host.time.deltaTime);

@@ -32,6 +32,7 @@ public:
     void Launch(const LaunchOptions& options);  // builds the scene and runs the creation hooks
     void Quit();
     bool IsLaunched() const { return world_ != nullptr; }
+    uint64_t LaunchSeed() const { return launchSeed_; }
 
     // Input for the next frame.
     void QueueTouch(const host::Touch& touch) { pending_.touches.push_back(touch); }
@@ -68,6 +69,7 @@ private:
     host::InputFrame pending_;
     bool firstFrameDone_ = false;
     host::AnalyticsSink* analyticsSink_ = nullptr;
+    uint64_t launchSeed_ = 0;
 };
 
 }  // namespace game

@@ -83,8 +83,7 @@ void GameManager::AddXpAnimations() {
         pop->SetActive(true);
         pop->localPosition = {currentExperienceBarScale * 100.0f, 0.0f};
         if (pop->animator) pop->animator->Play("AddXp");
-        // Hidden again after half a second, as the coin and diamond pops are.
-        host_.sequencer.Start("DisableAddAnim", DisableAddAnim(pop));
+        host_.sequencer.Start("DisableAfter", DisableAfter(pop));
         return;
     }
 }

@@ -120,6 +120,14 @@ public:
     bool alertedDashIsReady = false;
     bool dashing = false;
 
+    // Demo build showcase: which item kind changes next (0 racket, 1 ball, 2 character, 3 map)
+    // and the next index of each kind.
+    int nextChange = 0;
+    int nextRacket = 0;
+    int nextBall = 0;
+    int nextPlayer = 0;
+    int nextMap = 0;
+
     // ---- Scene references (filled by the scene) ----
     host::SceneObject* playerObject = nullptr;       // the player figure
     host::SceneObject* enemyObject = nullptr;        // the opponent figure
@@ -288,6 +296,20 @@ public:
     void DashReady() {}
     host::Sequence Vittu();
 
+    // Opponent and robot.
+    void SpawnRobotEnemy();
+    void RobotEnemyHit();
+    void DespawnRobot();
+
+    // In-play messages and the safety net.
+    void ShowPopUpMessage(const std::string& message, float time);
+    host::Sequence PopUp();
+    host::Sequence DisableHintAfterDelay();
+    host::Sequence DisableAfter(host::SceneObject* g);
+    void HandleSafetyNetAnimations(const std::string& type);
+    void SafetyNetUsed();
+    host::Sequence SafetyNetSounds();
+
     void Register(host::Registry& registry);
 
 private:
@@ -314,6 +336,7 @@ private:
     void LoadLives();
     bool HasUnlimitedLives() const;
     void RefuseWithoutLives();
+    void UpdateEnemyAnimation();
 
     // Player control steps.
     void HandleTouches();
@@ -331,6 +354,8 @@ private:
     void RegisterRunFlow(host::Registry& r);
     void RegisterPlayerControl(host::Registry& r);
     void RegisterProgress(host::Registry& r);
+    void RegisterOpponent(host::Registry& r);
+    void RegisterMessages(host::Registry& r);
 
     host::Host& host_;
     bool aimingThisFrame_ = false;  // a swipe is being dragged this frame

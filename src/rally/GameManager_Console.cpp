@@ -7,6 +7,8 @@ void GameManager::Register(host::Registry& r) {
     RegisterRunFlow(r);
     RegisterPlayerControl(r);
     RegisterProgress(r);
+    RegisterOpponent(r);
+    RegisterMessages(r);
 }
 
 void GameManager::RegisterRunFlow(host::Registry& r) {

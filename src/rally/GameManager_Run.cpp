@@ -5,6 +5,7 @@
 #include "progress/DataManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/SuperVisionScript.h"
 
 using host::Vec2;
 
@@ -34,11 +35,16 @@ void GameManager::StartGame(const std::string& type) {
         hasUsedContinueGameOnThisRun = false;
         ball.scoreDifficultyMultiplier = 1.0f;
         ball.continueGameHelper = 1.0f;
+        DespawnRobot();
         score = 0;
         SetText(scoreText, "0");
         if (scoreText) scoreText->color = hiscoreNormalColor;
         hasHitHiscoreThisGame = false;
         DataManager::instance->AddAnalyticsEvent("Games", "Start", 1);
+        // An unarmed run must not keep a net left armed by an earlier run that never used it;
+        // the tutorial's net is armed but out of sight until the tutorial ends.
+        safetyNetActive = safetyNetTimer > 0.0f || host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 1;
+        HandleSafetyNetAnimations(safetyNetActive && type != "Tutorial" ? "Show" : "Hide");
     } else {
         hasUsedContinueGameOnThisRun = true;
         ball.continueGameHelper = 0.4f;
@@ -152,6 +158,7 @@ void GameManager::EndGame(const std::string& cause) {
     hiscoreOnEndGame = false;
     tutorialGameOn = false;
     superVisionTimer = 0.0f;
+    SuperVisionScript::instance->SuperVisionEnds();
     updateExperienceBarInUpdate = false;
     updateExperienceVisual = false;
 

@@ -30,10 +30,13 @@ static void BuildInGameScreen(host::Host& host, GameManager& gm) {
 
     SceneObject* hold = MakePanel(host, "HoldGuide", screen, kBottom, {0.0f, 230.0f}, {480.0f, 70.0f}, palette::kPanel);
     AddAnimator(hold);
+    gm.holdGuideAnimator = hold;
     MakeText(host, "HoldGuideText", hold, kCenter, {}, "swipe when the ball is in your ring", 24.0f, palette::kTextDim);
     hold->SetActive(false);
 
-    SceneObject* popUp = MakePanel(host, "PopUp", screen, kCenter, {0.0f, 120.0f}, {440.0f, 80.0f}, palette::kPanel);
+    // Messages come from the menus and the store too, so the pop-up sits above every screen.
+    SceneObject* popUp = MakePanel(host, "PopUp", nullptr, kCenter, {0.0f, 120.0f}, {440.0f, 80.0f}, palette::kPanel);
+    popUp->sortOrder = 100;
     AddAnimator(popUp);  // 1 shown, 0 hidden
     gm.popUpAnimator = popUp;
     gm.popUpMessageText = MakeText(host, "PopUpText", popUp, kCenter, {}, "", 30.0f);

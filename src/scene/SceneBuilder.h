@@ -5,6 +5,9 @@
 
 class GameManager;
 class BallScript;
+class MapManager;
+class SuperVisionScript;
+class PlayerScript;
 
 namespace scene {
 
@@ -13,6 +16,9 @@ namespace scene {
 struct Controllers {
     GameManager& gameManager;
     BallScript& ball;
+    MapManager& mapManager;
+    SuperVisionScript& superVision;
+    PlayerScript& playerScript;
 };
 
 void BuildScene(host::Host& host, const Controllers& c);
@@ -46,5 +52,6 @@ host::Animator& AddAnimator(host::SceneObject* o, int defaultState = 0);
 void BuildPlayfield(host::Host& host, const Controllers& c);
 void BuildInterface(host::Host& host, const Controllers& c);
 void BuildProgressInterface(host::Host& host, GameManager& gm);
+void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
 
 }  // namespace scene
