@@ -11,7 +11,9 @@ DataManager::DataManager(host::Host& host) : host_(host) { instance = this; }
 void DataManager::WriteSaveString(bool addOnlyNewZeros, const std::string& newState, int index,
                                   const std::string& saveType, const host::SceneObject* holder) {
     const size_t itemCount = holder ? holder->Children().size() : 0;
-    std::string save = host_.prefs.HasKey(saveType) ? host_.prefs.GetString(saveType) : std::string(itemCount, 'a');
+    const bool present = host_.prefs.HasKey(saveType);
+    const std::string stored = present ? host_.prefs.GetString(saveType) : std::string();
+    std::string save = present ? stored : std::string(itemCount, 'a');
     if (save.size() < itemCount) save.append(itemCount - save.size(), 'a');
 
     // A letter is one character; anything else would shift every item after it.
@@ -23,7 +25,8 @@ void DataManager::WriteSaveString(bool addOnlyNewZeros, const std::string& newSt
         const std::string old(1, save[i]);
         if (newState == "B" || IntFromAlphabet(old) < IntFromAlphabet(newState)) save[i] = newState[0];
     }
-    host_.prefs.SetString(saveType, save);
+    // Every launch pads and marks all four strings; a durable write of the same text is wasted.
+    if (!present || save != stored) host_.prefs.SetString(saveType, save);
 }
 
 const std::string* DataManager::OwnershipKey(const std::string& type) {
