@@ -6,8 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "console/BotCommand.h"
 #include "console/Console.h"
+#include "game/Bot.h"
 #include "game/Game.h"
+#if TABLERALLY_HAS_STORE
+#include "host/sqlite/OpenStore.h"
+#endif
 #ifdef TABLERALLY_HAS_WINDOW
 #include "desktop/Desktop.h"
 #endif
@@ -23,6 +28,10 @@ options:
   --headless            run without a window, driven by a console script
   --script FILE         run the console script FILE ('-' reads standard input)
   --build-type TYPE     Production (default) or Demo
+  --data-dir DIR        keep the saved state in DIR (created with mode 0700) and append
+                        analytics to DIR/analytics.jsonl; without it the console's store
+                        lives in memory
+  --bot                 the autoplayer plays while the script runs ('bot on|off' in a script)
   --help                this text
 
 )";
@@ -30,8 +39,10 @@ options:
 struct Args {
     bool headless = false;
     bool help = false;
+    bool bot = false;
     std::string script;
     std::string buildType = "Production";
+    std::string dataDir;
 #ifdef TABLERALLY_HAS_WINDOW
     desktop::WindowOptions window;
 #endif
@@ -47,7 +58,12 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
         };
         if (a == "--headless") args.headless = true;
         else if (a == "--help" || a == "-h") args.help = true;
+        else if (a == "--bot") args.bot = true;
         else if (a == "--script") { if (!value(args.script)) return false; }
+        else if (a == "--data-dir") {
+            if (!value(args.dataDir)) return false;
+            if (args.dataDir.empty()) { error = "--data-dir needs a directory"; return false; }
+        }
         else if (a == "--build-type") {
             if (!value(args.buildType)) return false;
             if (args.buildType != "Production" && args.buildType != "Demo") {
@@ -66,14 +82,52 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
     return true;
 }
 
+// The saved state of the console: in memory, or durable in a data dir.
+struct ConsoleStore {
+    host::MemoryPrefStore memory;
+    std::unique_ptr<host::PrefStore> durable;
+    std::unique_ptr<host::JsonLinesAnalyticsFile> analytics;
+
+    host::PrefStore& Prefs() { return durable ? *durable : memory; }
+};
+
+bool OpenConsoleStore(const std::string& dataDir, ConsoleStore& store) {
+    if (dataDir.empty()) return true;
+#if TABLERALLY_HAS_STORE
+    host::OpenedStore opened = host::OpenDurableStore(dataDir);
+    for (const std::string& warning : opened.warnings) std::cerr << warning << "\n";
+    if (!opened.store) {
+        std::cerr << opened.error << "\n";
+        return false;
+    }
+    store.durable = std::move(opened.store);
+    // Analytics are a record, not the game: a file that cannot be opened is reported and skipped.
+    store.analytics = std::make_unique<host::JsonLinesAnalyticsFile>(dataDir + "/analytics.jsonl");
+    if (!store.analytics->IsOpen()) {
+        std::cerr << store.analytics->Error() << "\n";
+        store.analytics.reset();
+    }
+    return true;
+#else
+    std::cerr << "tablerally: this build has no durable store; run without --data-dir\n";
+    return false;
+#endif
+}
+
 int RunConsole(const Args& args) {
-    host::MemoryPrefStore prefs;
+    ConsoleStore store;
+    if (!OpenConsoleStore(args.dataDir, store)) return 1;
+    host::PrefStore& prefs = store.Prefs();
     host::ManualClock clock;
     host::RecordingSound sound;
     game::Game game(prefs, clock, sound);
+    game.SetAnalyticsSink(store.analytics.get());
     game::LaunchOptions options;
     options.buildType = args.buildType;
     console::Console console(game, clock, prefs, options);
+    game::Bot bot(game);
+    console::AddBotCommand(console, bot);
+    bot.SetEnabled(args.bot);
 
     if (args.script == "-") return console.Run(std::cin, std::cout, std::cerr);
     std::ifstream file(args.script);
@@ -104,10 +158,12 @@ int main(int argc, char** argv) {
     if (!args.headless) {
 #ifdef TABLERALLY_HAS_WINDOW
         // SDL starts only here: the console never touches it.
-        host::MemoryPrefStore prefs;
+        ConsoleStore store;
+        if (!OpenConsoleStore(args.dataDir, store)) return 1;
         args.window.buildType = args.buildType;
         args.window.script = args.script;
-        return desktop::Run(args.window, prefs);
+        args.window.bot = args.bot;
+        return desktop::Run(args.window, store.Prefs(), store.analytics.get());
 #else
         std::cerr << "tablerally: this build has no window; run it with --headless --script FILE\n";
         return 2;

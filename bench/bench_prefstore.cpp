@@ -1,36 +1,18 @@
 // Durable write and open of the prefs store, with per-call percentiles: a game that saves
 // during play cares about the slow calls, which a mean hides. Goal: write p99 <= 1 ms.
-#include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "host/sqlite/OpenStore.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::BenchDir;
+using bench::Clock;
+using bench::ReportPercentiles;
+using bench::SecondsSince;
 constexpr int kKeys = 60;  // about what a profile holds
-
-class BenchDir {
-public:
-    BenchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tablerally-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~BenchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 std::string KeyName(int n) { return "pref." + std::to_string(n % kKeys); }
 
@@ -40,20 +22,6 @@ void FillProfile(host::PrefStore& store) {
         if (i % 3 == 1) store.SetFloat(KeyName(i), static_cast<float>(i) / 4.0f);
         if (i % 3 == 2) store.SetString(KeyName(i), std::string(24, 'a' + i % 26));
     }
-}
-
-void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    const auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["p999_us"] = at(0.999);  // the log's checkpoints (one in ~1000 writes) show here
-    state.counters["max_us"] = micros.back();
-}
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 template <typename Write>

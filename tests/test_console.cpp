@@ -70,7 +70,9 @@ TEST(Console, BadLinesStopWithAClearErrorAndStatusOne) {
 
 TEST(Console, StoreAndPrefsKeepTypesAndSurviveRelaunch) {
     int rc;
+    // A finished tutorial and a data version keep the store through launches.
     const std::string out = RunScript(R"(store TutorialCompleted int 1
+store VerNum int 3
 store name string "a b"
 store rate float 0.25
 launch

@@ -18,7 +18,9 @@
 #include <unistd.h>
 
 #include "Renderer.h"
+#include "console/BotCommand.h"
 #include "console/Console.h"
+#include "game/Bot.h"
 #include "game/Game.h"
 #include "host/Png.h"
 #include "host/TouchTracker.h"
@@ -107,7 +109,8 @@ double SecondsSinceExec() {
 
 class App {
 public:
-    App(const WindowOptions& options, host::PrefStore& prefs) : options_(options), prefs_(prefs) {}
+    App(const WindowOptions& options, host::PrefStore& prefs, host::AnalyticsSink* analytics)
+        : options_(options), prefs_(prefs), analytics_(analytics) {}
     ~App();
 
     bool Init(std::string& error);
@@ -131,6 +134,8 @@ private:
 
     WindowOptions options_;
     host::PrefStore& prefs_;
+    host::AnalyticsSink* analytics_;
+    game::Bot* bot_ = nullptr;  // plays after each frame when on
     SDL_Window* window_ = nullptr;
     SDL_Surface* frame_ = nullptr;         // our own frame when the window's format is not XRGB
     const SDL_Surface* drawnFrom_ = nullptr;
@@ -306,6 +311,7 @@ void App::Step(game::Game& game, host::ManualClock* clock) {
     for (const host::Touch& t : tracker_->Flush()) game.QueueTouch(t);
     game.Frame(kFrame);
     if (clock) clock->Advance(kFrame);
+    if (bot_) bot_->AfterFrame();
     // A click may quit or relaunch; it runs after the frame that saw the finger.
     tracker_->FireClicks();
 }
@@ -421,6 +427,10 @@ int App::Loop(game::Game& game, host::ManualClock* clock) {
 int App::RunLive() {
     host::SystemClock clock;
     game::Game game(prefs_, clock, sound_);
+    game.SetAnalyticsSink(analytics_);
+    game::Bot bot(game);
+    bot.SetEnabled(options_.bot);
+    bot_ = &bot;
     game::LaunchOptions launch;
     launch.buildType = options_.buildType;
     launch.seed = static_cast<uint64_t>(SDL_GetPerformanceCounter());
@@ -480,8 +490,13 @@ int App::RunScript() {
     const Viewport area = Area();
     launch.screenWidth = area.w;
     launch.screenHeight = area.h;
+    game.SetAnalyticsSink(analytics_);
     console::Console console(game, clock, prefs_, launch);
     AddWindowCommands(console, game);
+    // The bot's own hook plays during the script's frames; after it, the window's loop calls it.
+    game::Bot bot(game);
+    console::AddBotCommand(console, bot);
+    bot.SetEnabled(options_.bot);
     // Every frame the script runs is drawn, so it can be watched.
     console.AddFrameHook([this, &game] {
         if (quit_) return;
@@ -512,15 +527,16 @@ int App::RunScript() {
     }
     std::cout.flush();
     if (quit_ || !game.IsLaunched()) return exitCode_;
+    bot_ = &bot;
     return Loop(game, &clock);  // the game plays on in the window
 }
 
 }  // namespace
 
-int Run(const WindowOptions& options, host::PrefStore& prefs) {
+int Run(const WindowOptions& options, host::PrefStore& prefs, host::AnalyticsSink* analytics) {
     int code = 0;
     {
-        App app(options, prefs);
+        App app(options, prefs, analytics);
         std::string error;
         if (!app.Init(error)) {
             std::cerr << "tablerally: " << error << "\n";

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "host/Analytics.h"
 #include "host/PrefStore.h"
 
 // The window: the game with a mouse or fingers, sound and drawing. Only this part knows SDL.
@@ -16,6 +17,7 @@ struct WindowOptions {
     bool stats = false;      // start-up time and peak memory on exit
     std::string buildType = "Production";
     std::string script;      // console script driving the live game
+    bool bot = false;        // the autoplayer plays
 };
 
 extern const char* kWindowHelp;
@@ -23,6 +25,6 @@ extern const char* kWindowHelp;
 // Consumes argv[i] (and its value) when it is a window option: true when taken, or error set.
 bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& options, std::string& error);
 
-int Run(const WindowOptions& options, host::PrefStore& prefs);
+int Run(const WindowOptions& options, host::PrefStore& prefs, host::AnalyticsSink* analytics = nullptr);
 
 }  // namespace desktop

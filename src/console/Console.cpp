@@ -10,7 +10,14 @@ namespace console {
 using host::Vec2;
 
 Console::Console(game::Game& game, host::ManualClock& clock, host::PrefStore& prefs, game::LaunchOptions options)
-    : game_(game), clock_(clock), prefs_(prefs), options_(std::move(options)) {}
+    : game_(game), clock_(clock), prefs_(prefs), options_(std::move(options)) {
+    AddCommand("focus", "focus on|off", [this](const std::vector<std::string>& a, std::ostream&) -> std::string {
+        if (auto e = RequireLaunched(); !e.empty()) return e;
+        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return "'focus' takes on or off";
+        game_.SetFocus(a[0] == "on");
+        return "";
+    });
+}
 
 std::string Console::Usage() {
     return R"(Console script: one command per line, '#' starts a comment. Points are world units.
@@ -30,6 +37,7 @@ std::string Console::Usage() {
   swipe X1 Y1 X2 Y2 [FRAMES]  down at the first point, moved over FRAMES frames (default 6),
                               up at the second (runs FRAMES + 2 frames)
   back                        the back key goes down on the next frame
+  focus on|off                the window gains or loses focus (the life clock stops without it)
   call Class.Method [ARGS]    call an operation; prints 'Class.Method = VALUE' if it returns one
   get Class.field[.part]      print 'Class.field = VALUE' (JSON); parts of scene objects:
                               text, active, State, position, scale, color
@@ -109,6 +117,13 @@ void Console::RunFrames(int count, float dt) {
 }
 
 std::string Console::RunLine(const std::string& line, std::ostream& out) {
+    const std::string error = RunCommand(line, out);
+    // The game asked to quit (a progress reset does): it ends as a closed process would.
+    if (game_.IsLaunched() && game_.Host().quitRequested) game_.Quit();
+    return error;
+}
+
+std::string Console::RunCommand(const std::string& line, std::ostream& out) {
     std::string error;
     std::vector<std::string> w = Tokenize(line, error);
     if (!error.empty()) return error;

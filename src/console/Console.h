@@ -38,6 +38,7 @@ public:
 private:
     struct Extra { std::string usage; Command command; };
 
+    std::string RunCommand(const std::string& line, std::ostream& out);
     std::string Launch();
     std::string RequireLaunched() const;
     std::string CmdTick(const std::vector<std::string>& a);

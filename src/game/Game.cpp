@@ -1,20 +1,28 @@
 #include "game/Game.h"
 
 #include "progress/AudioManager.h"
+#include "progress/DataManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/MapManager.h"
+#include "rally/PlayerScript.h"
+#include "rally/SuperVisionScript.h"
 #include "scene/SceneBuilder.h"
 
 namespace game {
 
 struct Game::World {
     World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
-        : host(prefs, clock, sound), gameManager(host), ball(host), audio(host) {}
+        : host(prefs, clock, sound), gameManager(host), ball(host), audio(host), superVision(host), data(host) {}
 
     host::Host host;
     GameManager gameManager;
     BallScript ball;
     AudioManager audio;
+    MapManager mapManager;
+    SuperVisionScript superVision;
+    PlayerScript playerScript;
+    DataManager data;
 };
 
 Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
@@ -26,6 +34,7 @@ host::Host& Game::Host() { return world_->host; }
 GameManager& Game::Manager() { return world_->gameManager; }
 BallScript& Game::Ball() { return world_->ball; }
 AudioManager& Game::Audio() { return world_->audio; }
+DataManager& Game::Data() { return world_->data; }
 
 void Game::Launch(const LaunchOptions& options) {
     Quit();
@@ -36,10 +45,13 @@ void Game::Launch(const LaunchOptions& options) {
     world_ = std::make_unique<World>(prefs_, clock_, sound_);
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
+    host.analytics.sink = analyticsSink_;
+    launchSeed_ = options.seed;
     host.camera.pixelWidth = options.screenWidth;
     host.camera.pixelHeight = options.screenHeight;
 
-    scene::BuildScene(host, {world_->gameManager, world_->ball});
+    scene::BuildScene(host, {world_->gameManager, world_->ball, world_->mapManager, world_->superVision,
+                             world_->playerScript});
 
     // Creation hooks.
     world_->gameManager.Awake();
@@ -57,6 +69,10 @@ void Game::Quit() {
     GameManager::instance = nullptr;
     BallScript::instance = nullptr;
     AudioManager::instance = nullptr;
+    DataManager::instance = nullptr;
+    MapManager::instance = nullptr;
+    SuperVisionScript::instance = nullptr;
+    PlayerScript::instance = nullptr;
 }
 
 void Game::RegisterAll() {
@@ -65,6 +81,10 @@ void Game::RegisterAll() {
     world_->gameManager.Register(r);
     world_->ball.Register(r);
     world_->audio.Register(r);
+    world_->data.Register(r);
+    world_->mapManager.Register(r);
+    world_->superVision.Register(r);
+    world_->playerScript.Register(r);
 }
 
 void Game::Frame(float dt) {
@@ -73,10 +93,14 @@ void Game::Frame(float dt) {
     pending_ = {};
     host.time.BeginFrame(dt);
 
-    if (!firstFrameDone_) firstFrameDone_ = true;
+    if (!firstFrameDone_) {
+        firstFrameDone_ = true;
+        world_->gameManager.FirstFrame();
+    }
 
     world_->gameManager.Update();
     world_->ball.Update();
+    world_->superVision.Update();
 
     host.physics.Step();
     host.sequencer.Update(host.time.deltaTime);
@@ -89,6 +113,11 @@ void Game::SetScreen(int width, int height) {
     host.camera.pixelWidth = width;
     host.camera.pixelHeight = height;
     world_->gameManager.FitLayoutToScreen();
+}
+
+void Game::SetAnalyticsSink(host::AnalyticsSink* sink) {
+    analyticsSink_ = sink;
+    if (world_) world_->host.analytics.sink = sink;
 }
 
 void Game::SetFocus(bool focused) { GameManager::appFocusOn = focused; }

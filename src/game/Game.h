@@ -9,6 +9,7 @@
 class GameManager;
 class BallScript;
 class AudioManager;
+class DataManager;
 
 namespace game {
 
@@ -31,6 +32,7 @@ public:
     void Launch(const LaunchOptions& options);  // builds the scene and runs the creation hooks
     void Quit();
     bool IsLaunched() const { return world_ != nullptr; }
+    uint64_t LaunchSeed() const { return launchSeed_; }
 
     // Input for the next frame.
     void QueueTouch(const host::Touch& touch) { pending_.touches.push_back(touch); }
@@ -48,6 +50,10 @@ public:
     GameManager& Manager();
     BallScript& Ball();
     AudioManager& Audio();
+    DataManager& Data();
+
+    // Where analytics events go besides the launch's own record; null for none.
+    void SetAnalyticsSink(host::AnalyticsSink* sink);
 
     // A world point as the screen pixel a finger would touch.
     host::Vec2 WorldToScreen(host::Vec2 world) { return Host().camera.WorldToScreen(world); }
@@ -62,6 +68,8 @@ private:
     std::unique_ptr<World> world_;
     host::InputFrame pending_;
     bool firstFrameDone_ = false;
+    host::AnalyticsSink* analyticsSink_ = nullptr;
+    uint64_t launchSeed_ = 0;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "host/Analytics.h"
 #include "host/Canvas.h"
 #include "host/GameTime.h"
 #include "host/Input.h"
@@ -32,6 +33,7 @@ struct Host {
     Canvas canvas;
     InputFrame input;
     Registry registry;
+    Analytics analytics;
 
     PrefStore& prefs;
     WallClock& clock;

@@ -34,6 +34,12 @@ inline constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
 inline float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
 inline float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
+// Counts kept in the store must not wrap around at the ends of the int range.
+inline int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
+}
+
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -25,6 +26,14 @@ public:
     virtual bool HasKey(const std::string& key) const = 0;
     virtual void DeleteAll() = 0;
 
+    // The stored value with its type; nullopt when absent or unreadable. Lets a reader tell a
+    // tampered value (a string where an int belongs) from a real one.
+    virtual std::optional<Value> Find(const std::string& key) const {
+        const auto all = Snapshot();
+        const auto it = all.find(key);
+        return it == all.end() ? std::nullopt : std::optional<Value>(it->second);
+    }
+
     // Every key with its value, ordered by key (the console's `prefs`).
     virtual std::map<std::string, Value> Snapshot() const = 0;
 };
@@ -42,6 +51,10 @@ public:
 
     bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
     void DeleteAll() override { values_.clear(); }
+    std::optional<Value> Find(const std::string& key) const override {
+        const auto it = values_.find(key);
+        return it == values_.end() ? std::nullopt : std::optional<Value>(it->second);
+    }
     std::map<std::string, Value> Snapshot() const override { return values_; }
 
 private:

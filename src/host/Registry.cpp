@@ -1,6 +1,7 @@
 #include "host/Registry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -71,7 +72,14 @@ std::string ToJson(const Value& v) {
         case Value::Kind::Int: return std::to_string(v.i);
         case Value::Kind::Float: return FormatFloat(v.f);
         case Value::Kind::String: return JsonString(v.s);
-        case Value::Kind::Point: return "[" + FormatFloat(v.p.x) + ", " + FormatFloat(v.p.y) + "]";
+        case Value::Kind::Point: {
+            // Appended piecewise: "[" + a temporary trips a false -Wrestrict at -O3 in GCC 12.
+            std::string out = "[";
+            out += FormatFloat(v.p.x);
+            out += ", ";
+            out += FormatFloat(v.p.y);
+            return out + "]";
+        }
         case Value::Kind::List: {
             std::string out = "[";
             for (size_t k = 0; k < v.list.size(); ++k) out += (k ? ", " : "") + ToJson(v.list[k]);
@@ -163,6 +171,16 @@ std::string ParsePoint(const std::string& text, Vec2& out) {
     if (!(in >> xs >> ys) || (in >> extra) || !ParseFloat(xs, x) || !ParseFloat(ys, y))
         return "'" + text + "' is not a point (X Y)";
     out = {static_cast<float>(x), static_cast<float>(y)};
+    return "";
+}
+
+std::string ParseColor(const std::string& text, Color& out) {
+    std::string hex = text;
+    if (!hex.empty() && hex[0] == '#') hex = hex.substr(1);
+    const bool digits = std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    if ((hex.size() != 6 && hex.size() != 8) || !digits) return "'" + text + "' is not a colour (#rrggbb or #rrggbbaa)";
+    auto byte = [&](size_t at) { return static_cast<float>(std::stoi(hex.substr(at, 2), nullptr, 16)) / 255.0f; };
+    out = {byte(0), byte(2), byte(4), hex.size() == 8 ? byte(6) : 1.0f};
     return "";
 }
 

@@ -135,5 +135,6 @@ private:
 bool ParseInt(const std::string& text, long long& out);
 bool ParseFloat(const std::string& text, double& out);
 std::string ParsePoint(const std::string& text, Vec2& out);  // "" or what is wrong
+std::string ParseColor(const std::string& text, Color& out);  // "#rrggbb" or "#rrggbbaa"; "" or what is wrong
 
 }  // namespace host

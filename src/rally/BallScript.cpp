@@ -63,7 +63,14 @@ void BallScript::Update() {
     const Vec2 p = Position();
     if (GameManager::playersTurn) {
         const bool out = p.y < bottomDeathZone || std::fabs(p.x) > sideDeathZone;
-        if (out && GameManager::gameOn && p.y < 0.0f) gm.EndGame("Bounds");
+        if (!out || !GameManager::gameOn || p.y >= 0.0f) return;
+        if (GameManager::safetyNetActive) {
+            // The net sends it back toward the table's centre as if the player had returned it.
+            LaunchBall(Vec2{0.0f, 0.0f} - p, std::min(static_cast<float>(GameManager::score) + 25.0f, 150.0f), true);
+            gm.SafetyNetUsed();
+        } else {
+            gm.EndGame("Bounds");
+        }
     } else if (p.y > enemyHitY && !GameManager::gameIsEnding) {
         OpponentReturns();
     }
@@ -71,7 +78,9 @@ void BallScript::Update() {
 
 void BallScript::OpponentReturns() {
     GameManager& gm = *GameManager::instance;
-    if (gm.enemyHandsAnimator) gm.enemyHandsAnimator->animator->SetTrigger("Hit");
+    if (GameManager::normalTableQueued) gm.HandleTableSize("Normal");
+    if (GameManager::robotActive) gm.RobotEnemyHit();
+    else if (gm.enemyHandsAnimator) gm.enemyHandsAnimator->animator->SetTrigger("Hit");
     LaunchBall(nextEnemyHit - Position(), 5.0f, false);
 }
 

@@ -29,6 +29,7 @@ void BallScript::Register(host::Registry& r) {
     r.Field("BallScript.ballToScale", ballToScale);
     r.Field("BallScript.colliderHolderObject", colliderHolderObject);
     r.Field("BallScript.enemyPositionHelper", enemyPositionHelper);
+    r.Field("BallScript.superVisionHolder", superVisionHolder);
     r.Field("BallScript.playerSideFlash", playerSideFlash);
     r.Field("BallScript.enemySideFlash", enemySideFlash);
     // The ball's position, settable so a script can stage a flight.

@@ -5,6 +5,7 @@
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/SuperVisionScript.h"
 
 using host::Vec2;
 
@@ -44,10 +45,15 @@ void BallScript::ChooseOpponentAim(Vec2 meetingPoint) {
     const float k = std::min(0.1f * static_cast<float>(GameManager::score) + 0.3f, 1.0f);
     const float w = GameManager::tableWidth * k * 0.5f;
     nextEnemyHit = {host_.random.Range(-w, w), host_.random.Range(-1.5f, 0.0f)};
+    if (GameManager::superVisionTimer > 0.0f) {
+        const Vec2 end = meetingPoint + (nextEnemyHit - meetingPoint).Normalized() * 10.0f;
+        SuperVisionScript::instance->SetVisionDots(GameManager::instance->playerObject->WorldPosition(), meetingPoint, end);
+    }
 }
 
 void BallScript::ScorePoint(bool aroundTheNet) {
     GameManager::score += 1;
+    if (GameManager::score == 100) GameManager::instance->SpawnRobotEnemy();
     GameManager::instance->UpdateScoreText();
     AudioManager::instance->ScoreSound(GameManager::score);
     if (aroundTheNet) aroundTheNetShot = true;

@@ -37,6 +37,13 @@ void GameManager::ResetClassState() {
 
 void GameManager::Awake() {
     host_.camera.position = {0.0f, 0.45f};
+    WipeUnversionedOrUnfinished();
+    host_.prefs.SetInt("VerNum", versionNumber);
+    if (versionText && versionText->text)
+        versionText->text->text = "v" + host_.appVersion + " (" + std::to_string(versionNumber) + ")";
+    BuildLevelTable();
+    PreparePopPool(coinAddAnimsHolder);
+    PreparePopPool(diamondAddAnimsHolder);
     if (screenTransitionAnimator) screenTransitionAnimator->SetActive(true);
     instance = this;
     FitLayoutToScreen();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,31 @@ public:
     float currentEffectCameraSize = 1.1f;
     float defaultCameraSize = 7.5f;
 
+    // Saved state.
+    int64_t currentDate = 0;  // local ticks of the first frame (see SavedClock.h)
+
+    // Wallet.
+    int currencyAmount = 0;
+    float currencyVisualAmount = 0.0f;
+    float timeSinceLastCurrencyVisualSound = 0.0f;
+    int specialCurrencyAmount = 0;
+    float specialCurrencyVisualAmount = 0.0f;
+    float timeSinceLastSpecialCurrencyVisualSound = 0.0f;
+
+    // Experience and levels.
+    int experience = 0;
+    float experienceVisual = 0.0f;
+    float timeSinceLastXpVisualSound = 0.0f;
+    std::vector<int> levelRequirements;
+    float oldExperienceBarScale = 0.0f;
+    float currentExperienceBarScale = 0.0f;
+    float wantedExperienceBarScale = 0.0f;
+
+    // Lives and clocks.
+    float livesTimer = 0.0f;
+    bool lifeTimerRunning = false;
+    bool promoteFreeGiftAfterThisGame = false;
+
     // Player control.
     host::Vec2 startPos{};
     host::Vec2 endPos{};
@@ -93,6 +119,14 @@ public:
     float dashDuration = 0.0f;
     bool alertedDashIsReady = false;
     bool dashing = false;
+
+    // Demo build showcase: which item kind changes next (0 racket, 1 ball, 2 character, 3 map)
+    // and the next index of each kind.
+    int nextChange = 0;
+    int nextRacket = 0;
+    int nextBall = 0;
+    int nextPlayer = 0;
+    int nextMap = 0;
 
     // ---- Scene references (filled by the scene) ----
     host::SceneObject* playerObject = nullptr;       // the player figure
@@ -145,6 +179,41 @@ public:
     host::SceneObject* endScreenContinueButtonHolder = nullptr;
     host::SceneObject* endScreenPlugButtonHolder = nullptr;
 
+    // The end screen's coin-ad offer.
+    host::SceneObject* endScreenSpecialOfferHolder = nullptr;
+    host::SceneObject* endScreenSpecialOfferText = nullptr;
+    host::SceneObject* endScreenSpecialOfferCoinSymbol = nullptr;
+
+    // Saved state, wallet, experience, lives: the top bar, the menu and the banner.
+    host::SceneObject* versionText = nullptr;
+    host::SceneObject* currencyAmountText = nullptr;
+    host::SceneObject* specialCurrencyAmountText = nullptr;
+    host::SceneObject* menuHiscoreText = nullptr;
+    host::SceneObject* menuLivesText = nullptr;
+    host::SceneObject* coinAddAnimsHolder = nullptr;
+    host::SceneObject* diamondAddAnimsHolder = nullptr;
+    host::SceneObject* playerLevelText = nullptr;
+    host::SceneObject* experienceAmountText = nullptr;
+    host::SceneObject* experienceBar = nullptr;
+    host::SceneObject* xpAddObjectsHolder = nullptr;
+    host::SceneObject* xpMultiplierText = nullptr;
+    std::vector<host::SceneObject*> livesTimerTexts;
+    std::vector<host::SceneObject*> safetyNetTimerTexts;
+    host::SceneObject* safetyNetTimerHolder = nullptr;
+    std::vector<host::SceneObject*> freeGiftTimerTexts;
+    host::SceneObject* livesNotification = nullptr;
+    host::SceneObject* livesNotificationText = nullptr;
+    host::SceneObject* livesNotificationBaseImage = nullptr;
+    host::SceneObject* playButtonImage = nullptr;
+    host::SceneObject* retryButtonImage = nullptr;
+    host::SceneObject* retrySymbolsLives = nullptr;
+    host::SceneObject* retrySymbolsNoLives = nullptr;
+    host::Color livesNotificationFullLivesColor = host::Color::Rgb(0x2ecc71);
+    host::Color livesNotificationRestoredColor = host::Color::Rgb(0x3d7dd8);
+    host::Color livesNotificationOutOfLivesColor = host::Color::Rgb(0xd64545);
+    host::Color playGreenColor = host::Color::Rgb(0x2ecc71);
+    host::Color playOrangeColor = host::Color::Rgb(0xf39c12);
+
     host::Color hiscoreNormalColor = host::Color::Rgb(0xffffff);
     host::Color newHiscoreColor = host::Color::Rgb(0xffd23f);
     host::Color hiscoreFailReasonNormalColor = host::Color::Rgb(0xe8eef2);
@@ -157,6 +226,7 @@ public:
     GameManager& operator=(const GameManager&) = delete;
 
     void Awake();       // creation hook
+    void FirstFrame();  // first-frame hook: loads the saved state
     void Update();      // every frame
 
     // Run flow.
@@ -169,6 +239,41 @@ public:
     host::Sequence ContinueGameOrder();
     host::Sequence RetryGameOrder();
     host::Sequence EndGameOrder(std::string info);
+
+    // Saved state.
+    void SaveTime();
+    void ResetProgress();
+
+    // Wallet: "Currency" (coins) and "SpecialCurrency" (diamonds).
+    void ModifyAmount(const std::string& type, int amount);
+    int RequestAmount(const std::string& type) const;
+    void UpdateAmountText(const std::string& type);
+    void AddCoinsAnim();
+    void AddDiamondsAnim();
+    host::Sequence DisableAddAnim(host::SceneObject* objecti);
+
+    // Experience and levels.
+    void BuildLevelTable();
+    void ModifyExperience(int amount);
+    void UpdateExperienceBarsAndLevels(int xpJustAdded);
+    void AddXpAnimations();
+    void UpdateXpMultiplierText();
+
+    // Lives and clocks.
+    void UseLife();
+    void RestoreLife(const std::string& type);
+    void StartRestoringLife();
+    void NegateTimeFromLifeTimer(float seconds);
+    void SaveLifeTimer();
+    void UpdateLivesTimers();
+    void UpdateSafetyNetTimers();
+    void UpdateFreeGiftTimers();
+    void UpdatePlayButtons();
+    void SendOutLifeNotification(const std::string& type);
+    void StartSafetyNetTimer();
+    void EndSafetyNetTimer();
+    void ConstantTimerUpdates();
+    int GetCurrentCoinAdPrice() const;
 
     // Table size: "Normal", "Large" or "Small".
     void HandleTableSize(const std::string& size);
@@ -191,6 +296,20 @@ public:
     void DashReady() {}
     host::Sequence Vittu();
 
+    // Opponent and robot.
+    void SpawnRobotEnemy();
+    void RobotEnemyHit();
+    void DespawnRobot();
+
+    // In-play messages and the safety net.
+    void ShowPopUpMessage(const std::string& message, float time);
+    host::Sequence PopUp();
+    host::Sequence DisableHintAfterDelay();
+    host::Sequence DisableAfter(host::SceneObject* g);
+    void HandleSafetyNetAnimations(const std::string& type);
+    void SafetyNetUsed();
+    host::Sequence SafetyNetSounds();
+
     void Register(host::Registry& registry);
 
 private:
@@ -201,6 +320,23 @@ private:
     void UpdatePlayTimers();
     void UpdateRunCounters(host::Vec2 playerMovedFrom);
     void UpdateEnemyMovement();
+    void UpdateFreeGiftClock();
+    void UpdateSafetyNetClock();
+    void UpdateSaveClock();
+    void UpdateLifeClock();
+    void UpdateExperienceVisual();
+    void UpdateCurrencyVisuals();
+    void UpdateExperienceBar();
+
+    // Start-up steps of the saved state.
+    void WipeUnversionedOrUnfinished();
+    void PreparePopPool(host::SceneObject* holder);
+    void LoadClocks();
+    int64_t MeasureTimeAway();
+    void LoadLives();
+    bool HasUnlimitedLives() const;
+    void RefuseWithoutLives();
+    void UpdateEnemyAnimation();
 
     // Player control steps.
     void HandleTouches();
@@ -217,6 +353,9 @@ private:
 
     void RegisterRunFlow(host::Registry& r);
     void RegisterPlayerControl(host::Registry& r);
+    void RegisterProgress(host::Registry& r);
+    void RegisterOpponent(host::Registry& r);
+    void RegisterMessages(host::Registry& r);
 
     host::Host& host_;
     bool aimingThisFrame_ = false;  // a swipe is being dragged this frame

@@ -6,6 +6,9 @@ using host::Vec2;
 void GameManager::Register(host::Registry& r) {
     RegisterRunFlow(r);
     RegisterPlayerControl(r);
+    RegisterProgress(r);
+    RegisterOpponent(r);
+    RegisterMessages(r);
 }
 
 void GameManager::RegisterRunFlow(host::Registry& r) {

@@ -125,6 +125,9 @@ void GameManager::HandleSwipe(Vec2 start) {
         gameOpeningInProgress = false;
         ball.ballObject->SetActive(true);
         ball.BallGoesLive();
+        const bool hintShowing = (ingameHintAnimator && ingameHintAnimator->ActiveInHierarchy()) ||
+                                 (holdGuideAnimator && holdGuideAnimator->ActiveInHierarchy());
+        if (hintShowing) host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
     } else {
         // Returning from the same spot, or hugging the middle of the near edge, tires the player.
         fatiguePercentage += 0.1f * host::Clamp01((2.0f - Distance(lastPlayerShotPosition, figure)) * 0.5f) +

@@ -5,6 +5,7 @@
 #include "progress/DataManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/SuperVisionScript.h"
 
 using host::Vec2;
 
@@ -21,6 +22,11 @@ static void Show(host::SceneObject* o, bool shown) {
 }
 
 void GameManager::StartGame(const std::string& type) {
+    // The tutorial and a continue cost nothing to start.
+    if (lives <= 0 && !HasUnlimitedLives() && type != "Tutorial" && type != "ContinueGame") {
+        RefuseWithoutLives();
+        return;
+    }
     BallScript& ball = *BallScript::instance;
     Show(ingameHintAnimator, false);
     Show(holdGuideAnimator, false);
@@ -29,10 +35,16 @@ void GameManager::StartGame(const std::string& type) {
         hasUsedContinueGameOnThisRun = false;
         ball.scoreDifficultyMultiplier = 1.0f;
         ball.continueGameHelper = 1.0f;
+        DespawnRobot();
         score = 0;
         SetText(scoreText, "0");
         if (scoreText) scoreText->color = hiscoreNormalColor;
         hasHitHiscoreThisGame = false;
+        DataManager::instance->AddAnalyticsEvent("Games", "Start", 1);
+        // An unarmed run must not keep a net left armed by an earlier run that never used it;
+        // the tutorial's net is armed but out of sight until the tutorial ends.
+        safetyNetActive = safetyNetTimer > 0.0f || host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 1;
+        HandleSafetyNetAnimations(safetyNetActive && type != "Tutorial" ? "Show" : "Hide");
     } else {
         hasUsedContinueGameOnThisRun = true;
         ball.continueGameHelper = 0.4f;
@@ -103,6 +115,10 @@ host::Sequence GameManager::ContinueGameOrder() {
 }
 
 void GameManager::RetryGame() {
+    if (lives <= 0 && !HasUnlimitedLives()) {
+        RefuseWithoutLives();
+        return;
+    }
     StartGame("Retry");
     host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
 }
@@ -126,11 +142,28 @@ void GameManager::EndGame(const std::string& cause) {
     Show(endScreenPlugButtonHolder, !offerContinue);
     if (offerContinue) SetText(continuFromText, "continue from " + std::to_string(score));
 
+    // The coin ad is offered at most once per 240 s, above 2 points, with one chance in three.
+    if (timeSinceSpecialOffer <= 0.0f && !tutorialGameOn && score > 2 && host_.random.Below(3) == 0) {
+        timeSinceSpecialOffer = 240.0f;
+        Show(endScreenSpecialOfferHolder, true);
+        const std::string price = "+" + std::to_string(GetCurrentCoinAdPrice());
+        SetText(endScreenSpecialOfferText, price);
+        if (endScreenSpecialOfferCoinSymbol && endScreenSpecialOfferCoinSymbol->rect)
+            endScreenSpecialOfferCoinSymbol->rect->anchoredPosition = price.size() == 4 ? Vec2{62.8f, -3.1f} : Vec2{48.4f, -3.1f};
+        DataManager::instance->AddAnalyticsEvent("Plug", "CoinAd", 1);
+    } else {
+        Show(endScreenSpecialOfferHolder, false);
+    }
+
     hiscoreOnEndGame = false;
     tutorialGameOn = false;
     superVisionTimer = 0.0f;
+    SuperVisionScript::instance->SuperVisionEnds();
     updateExperienceBarInUpdate = false;
     updateExperienceVisual = false;
+
+    // Short runs are free.
+    if (score > 4 && !hasUsedContinueGameOnThisRun) UseLife();
 
     SetText(endScreenScoreText, std::to_string(score));
     SetText(endScreenXpText, "0");
@@ -150,15 +183,33 @@ void GameManager::EndGame(const std::string& cause) {
         if (hiscoreFailReasonText) hiscoreFailReasonText->color = hiscoreFailReasonNormalColor;
         if (endScreenCrown) endScreenCrown->color = endScreenCrownDisabledColor;
     }
+    UpdateAmountText("Hiscore");
 
     gameOn = false;
     ballInPlay = false;
+
+    // Until the catalogue exists only map 0 is owned, which adds nothing.
+    const int bestUnlockedMap = 0;
+    experienceThisGame += score * 10;
+    float earned = static_cast<float>(experienceThisGame);
+    if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) earned *= 2.0f;
+    experienceThisGame = static_cast<int>(std::nearbyint(earned * (1.0f + 0.2f * static_cast<float>(bestUnlockedMap))));
+    ModifyExperience(experienceThisGame);
+
+    const int totalShots = host::SaturatingAdd(host_.prefs.GetInt(DataManager::totalShotsPref), score);
+    host_.prefs.SetInt(DataManager::totalShotsPref, totalShots);
+    DataManager::instance->AddAnalyticsEvent("Shots", "Total", score);
 
     host_.sequencer.Start("EndGameOrder", EndGameOrder(cause));
 }
 
 host::Sequence GameManager::EndGameOrder(std::string info) {
     AudioManager& audio = *AudioManager::instance;
+    // A retry from the end screen can start the next run before this one is paid; it pays
+    // what this run earned, not what the next one has so far.
+    const int runScore = score;
+    int runCoins = coinsThisGame;
+    const int runDiamonds = diamondsThisGame;
     wantedEffectCameraSize = 1.1f;
     // A floor shot is seen to fall before the end screen comes.
     co_await host::WaitSeconds{info == "Floor" ? 0.5f : 0.0f};
@@ -180,6 +231,9 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
     SetState(topBarAnimator, 0);
     SetState(screenTransitionAnimator, 1);
     Show(endScreen, true);
+    // The expired-net screen opens from here once it exists; the count already waits for it.
+    if (promoteSafetyNetAfterThisGame > 0) --promoteSafetyNetAfterThisGame;
+    UpdateXpMultiplierText();
     if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(loseLifeMarker, true);
     co_await host::WaitSeconds{0.5f};
 
@@ -191,13 +245,16 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
 
     SetState(xpFrameAnimator, 0);
     SetState(coinFrameAnimator, 1);
-    coinsThisGame += score;
-    if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) coinsThisGame *= 2;
+    runCoins += runScore;
+    if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) runCoins *= 2;
+    ModifyAmount("Currency", runCoins);
+    if (!gameOn) coinsThisGame = runCoins;  // the end screen rolls to it
     updateEndScreenVisualCoin = true;
     co_await host::WaitSeconds{0.6f};
 
     SetState(coinFrameAnimator, 0);
     SetState(diamondFrameAnimator, 1);
+    ModifyAmount("SpecialCurrency", runDiamonds);
     updateEndScreenVisualDiamond = true;
     co_await host::WaitSeconds{0.6f};
 

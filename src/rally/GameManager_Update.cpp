@@ -4,11 +4,15 @@
 
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/SuperVisionScript.h"
 
 using host::Vec2;
 
 void GameManager::Update() {
     const float dt = host_.time.deltaTime;
+
+    UpdateFreeGiftClock();
+    UpdateSafetyNetClock();
 
     timeSinceSpecialOffer = std::max(timeSinceSpecialOffer - dt, 0.0f);
 
@@ -16,12 +20,17 @@ void GameManager::Update() {
         host_.time.timeScale = host_.time.timeScale == 1.0f ? 0.1f : 1.0f;
 
     UpdateBlink();
+    UpdateSaveClock();
 
     fatiguePercentage = host::Clamp01(fatiguePercentage - 0.1f * dt);
     UpdateRange();
 
     UpdateCameraEffect();
+    UpdateLifeClock();
     UpdateEndScreenNumbers();
+    UpdateExperienceVisual();
+    UpdateCurrencyVisuals();
+    UpdateExperienceBar();
     UpdatePlayTimers();
 
     const Vec2 playerBefore = playerObject->localPosition;
@@ -33,12 +42,14 @@ void GameManager::Update() {
         UpdateRunCounters(playerBefore);
     }
 
+    UpdateEnemyMovement();
     // The dash ends on arrival.
     if (Distance(playerObject->localPosition, playerTarget) < 0.3f) {
         dashing = false;
         alertedDashIsReady = false;
     }
     UpdatePlayerPose();
+    UpdateEnemyAnimation();
 }
 
 void GameManager::UpdateBlink() {
@@ -68,9 +79,15 @@ void GameManager::UpdateEndScreenNumbers() {
 
 void GameManager::UpdatePlayTimers() {
     const float dt = host_.time.deltaTime;
+    const bool tableModified = tableModifiedTimer > 0.0f;
     for (float* timer : {&tableModifiedTimer, &superStrTimer, &superAgilityTimer, &superVisionTimer,
                          &superBallSpeedTimer, &superBallSlowTimer})
         if (*timer > 0.0f) *timer -= dt;
+    // The table changes back at the opponent's next hit, never under a ball flying to the player.
+    if (tableModified && tableModifiedTimer <= 0.0f) normalTableQueued = true;
+    // However the preview's time ran out, no line of it stays laid out.
+    SuperVisionScript& vision = *SuperVisionScript::instance;
+    if (superVisionTimer <= 0.0f && vision.dotsSet) vision.SuperVisionEnds();
 }
 
 void GameManager::UpdateRunCounters(Vec2 playerMovedFrom) {

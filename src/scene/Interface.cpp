@@ -30,10 +30,13 @@ static void BuildInGameScreen(host::Host& host, GameManager& gm) {
 
     SceneObject* hold = MakePanel(host, "HoldGuide", screen, kBottom, {0.0f, 230.0f}, {480.0f, 70.0f}, palette::kPanel);
     AddAnimator(hold);
+    gm.holdGuideAnimator = hold;
     MakeText(host, "HoldGuideText", hold, kCenter, {}, "swipe when the ball is in your ring", 24.0f, palette::kTextDim);
     hold->SetActive(false);
 
-    SceneObject* popUp = MakePanel(host, "PopUp", screen, kCenter, {0.0f, 120.0f}, {440.0f, 80.0f}, palette::kPanel);
+    // Messages come from the menus and the store too, so the pop-up sits above every screen.
+    SceneObject* popUp = MakePanel(host, "PopUp", nullptr, kCenter, {0.0f, 120.0f}, {440.0f, 80.0f}, palette::kPanel);
+    popUp->sortOrder = 100;
     AddAnimator(popUp);  // 1 shown, 0 hidden
     gm.popUpAnimator = popUp;
     gm.popUpMessageText = MakeText(host, "PopUpText", popUp, kCenter, {}, "", 30.0f);
@@ -113,13 +116,15 @@ static void BuildEndScreen(host::Host& host, GameManager& gm) {
 
 void BuildInterface(host::Host& host, const Controllers& c) {
     GameManager& gm = c.gameManager;
-    SceneObject* topBar = MakeUi(host, "TopBar", nullptr, kTop, {0.0f, -50.0f}, {800.0f, 100.0f});
+    // As wide as a phone's canvas (the window is never wider than 9:16), so its corners show.
+    SceneObject* topBar = MakeUi(host, "TopBar", nullptr, kTop, {0.0f, -50.0f}, {560.0f, 100.0f});
     AddAnimator(topBar);  // 0 shown, 1 tucked away during play
     gm.topBarAnimator = topBar;
 
     BuildMenuScreen(host, gm);
     BuildInGameScreen(host, gm);
     BuildEndScreen(host, gm);
+    BuildProgressInterface(host, gm);
 
     SceneObject* transition = MakePanel(host, "ScreenTransition", nullptr, kCenter, {}, {4000.0f, 4000.0f},
                                         host::Color::Rgb(0x0b1d2a, 0.0f), "fade");

@@ -67,6 +67,7 @@ SceneObject* MakeButton(host::Host& host, const std::string& name, SceneObject* 
 
 void BuildScene(host::Host& host, const Controllers& c) {
     BuildPlayfield(host, c);
+    BuildWorld(host, c);
     BuildInterface(host, c);
 }
 

@@ -5,6 +5,9 @@
 
 class GameManager;
 class BallScript;
+class MapManager;
+class SuperVisionScript;
+class PlayerScript;
 
 namespace scene {
 
@@ -13,9 +16,22 @@ namespace scene {
 struct Controllers {
     GameManager& gameManager;
     BallScript& ball;
+    MapManager& mapManager;
+    SuperVisionScript& superVision;
+    PlayerScript& playerScript;
 };
 
 void BuildScene(host::Host& host, const Controllers& c);
+
+// Anchors within a parent's rectangle.
+namespace anchor {
+inline constexpr host::Vec2 kCenter{0.5f, 0.5f};
+inline constexpr host::Vec2 kTop{0.5f, 1.0f};
+inline constexpr host::Vec2 kBottom{0.5f, 0.0f};
+inline constexpr host::Vec2 kLeft{0.0f, 0.5f};
+inline constexpr host::Vec2 kRight{1.0f, 0.5f};
+inline constexpr host::Vec2 kBottomLeft{0.0f, 0.0f};
+}  // namespace anchor
 
 // Building blocks shared by the scene's parts.
 host::SceneObject* MakeWorld(host::Host& host, const std::string& name, host::SceneObject* parent,
@@ -35,5 +51,7 @@ host::Animator& AddAnimator(host::SceneObject* o, int defaultState = 0);
 
 void BuildPlayfield(host::Host& host, const Controllers& c);
 void BuildInterface(host::Host& host, const Controllers& c);
+void BuildProgressInterface(host::Host& host, GameManager& gm);
+void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
 
 }  // namespace scene

@@ -44,6 +44,7 @@ public:
     bool HasKey(const std::string& key) const override;
     void DeleteAll() override;
     std::map<std::string, Value> Snapshot() const override;
+    std::optional<Value> Find(const std::string& key) const override { return Lookup(key); }
 
     const std::string& Path() const { return path_; }
     // The latest failed read or write as one line, "" if none. The first failure is also

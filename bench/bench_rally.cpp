@@ -1,0 +1,94 @@
+// The cost of play: one frame of a busy rally, and the autoplayer playing an hour headless.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "game/Bot.h"
+#include "game/Game.h"
+#include "rally/BallScript.h"
+#include "rally/GameManager.h"
+
+namespace {
+
+// Sound that goes nowhere: an hour of play would otherwise pile up a record of every clip.
+class SilentSound final : public host::SoundOutput {
+public:
+    void Play(const std::string&, const std::string&, float, float) override {}
+    void PlayLoop(const std::string&, const std::string&, float) override {}
+    void StopSource(const std::string&) override {}
+    void SetListenerVolume(float) override {}
+};
+
+struct BotSession {
+    host::MemoryPrefStore prefs;
+    host::ManualClock clock;
+    SilentSound sound;
+    game::Game game{prefs, clock, sound};
+    game::Bot bot{game};
+
+    explicit BotSession(uint64_t seed) {
+        game::LaunchOptions options;
+        options.seed = seed;
+        game.Launch(options);
+        bot.SetEnabled(true);
+    }
+    void Frame() {
+        game.Frame();
+        bot.AfterFrame();
+    }
+};
+
+// A rally with everything on the table: the ball in flight, the preview laid out, the robot.
+struct BusyRally : BotSession {
+    BusyRally() : BotSession(3) {
+        while (!(GameManager::gameOn && !GameManager::gameOpeningInProgress && !GameManager::playersTurn)) Frame();
+    }
+    void KeepBusy() {
+        GameManager::superVisionTimer = 1e6f;
+        if (GameManager::gameOn && !GameManager::robotActive) game.Manager().SpawnRobotEnemy();
+    }
+};
+
+void BM_BusyRallyFrame(benchmark::State& state) {
+    BusyRally rally;
+    long inFlight = 0;
+    for (auto _ : state) {
+        rally.KeepBusy();
+        const auto start = std::chrono::steady_clock::now();
+        rally.game.Frame();
+        const auto stop = std::chrono::steady_clock::now();
+        rally.bot.AfterFrame();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        inFlight += GameManager::ballInPlay && rally.game.Ball().ballObject->ActiveInHierarchy();
+    }
+    state.counters["in_flight"] = static_cast<double>(inFlight) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BusyRallyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same frames with the bot's thinking counted in.
+void BM_BusyRallyFrameWithBot(benchmark::State& state) {
+    BusyRally rally;
+    for (auto _ : state) {
+        rally.KeepBusy();
+        rally.Frame();
+    }
+}
+BENCHMARK(BM_BusyRallyFrameWithBot)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_BotPlaysAnHour(benchmark::State& state) {
+    constexpr long kFrames = 60L * 60L * 60L;
+    int runs = 0, best = 0;
+    for (auto _ : state) {
+        BotSession session(static_cast<uint64_t>(state.range(0)));
+        for (long i = 0; i < kFrames; ++i) session.Frame();
+        runs = session.bot.GetStats().runsEnded;
+        best = session.bot.GetStats().best;
+    }
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(kFrames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_real_time"] = benchmark::Counter(3600.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["runs"] = runs;
+    state.counters["best"] = best;
+}
+BENCHMARK(BM_BotPlaysAnHour)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

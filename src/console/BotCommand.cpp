@@ -1,0 +1,60 @@
+#include "console/BotCommand.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "rally/GameManager.h"
+
+namespace console {
+
+static std::string StatsJson(const game::Bot::Stats& s) {
+    std::string scores = "[";
+    for (size_t k = 0; k < s.scores.size(); ++k) scores += (k ? ", " : "") + std::to_string(s.scores[k]);
+    return "{\"started\": " + std::to_string(s.runsStarted) + ", \"ended\": " + std::to_string(s.runsEnded) +
+           ", \"best\": " + std::to_string(s.best) + ", \"scores\": " + scores + "]}";
+}
+
+static std::string Until(Console& console, game::Bot& bot, const std::vector<std::string>& a) {
+    if (a.size() != 3 && a.size() != 4) return "'bot until' takes score|runs|starts N [SECONDS]";
+    const std::string& what = a[1];
+    if (what != "score" && what != "runs" && what != "starts") return "'" + what + "' is not score, runs or starts";
+    long long n;
+    if (!host::ParseInt(a[2], n) || n < 0) return "'" + a[2] + "' is not a whole number >= 0";
+    double seconds = 600.0;
+    if (a.size() == 4 && (!host::ParseFloat(a[3], seconds) || seconds <= 0.0 || seconds > 1e6))
+        return "'" + a[3] + "' is not a number of seconds";
+    if (!bot.Enabled()) return "the bot is off (use 'bot on' first)";
+    // Runs and starts count from now.
+    auto count = [&] { return what == "runs" ? bot.RunsEndedEver() : bot.RunsStartedEver(); };
+    const long long from = count();
+    auto reached = [&] {
+        if (what == "score") return GameManager::gameOn && GameManager::score >= n;
+        return count() - from >= n;
+    };
+    const long long frames = static_cast<long long>(std::ceil(seconds * 60.0 - 1e-9));
+    for (long long k = 0; k < frames && !reached(); ++k) console.RunFrames(1, host::GameTime::kFrame);
+    if (reached()) return "";
+    return "the bot did not reach " + what + " " + a[2] + " in " + host::FormatFloat(seconds) + " s (score " +
+           std::to_string(GameManager::score) + ", " + std::to_string(count() - from) + " " + what + " meanwhile)";
+}
+
+void AddBotCommand(Console& console, game::Bot& bot) {
+    console.AddFrameHook([&bot] { bot.AfterFrame(); });
+    console.AddCommand("bot", "bot on|off | stats | until score|runs|starts N [SECONDS]",
+                       [&console, &bot](const std::vector<std::string>& a, std::ostream& out) -> std::string {
+        if (a.empty()) return "'bot' takes on, off, stats or until";
+        if (a[0] == "on" || a[0] == "off") {
+            if (a.size() != 1) return "'bot " + a[0] + "' takes no more arguments";
+            bot.SetEnabled(a[0] == "on");
+            return "";
+        }
+        if (a[0] == "stats") {
+            out << "bot.stats = " << StatsJson(bot.GetStats()) << "\n";
+            return "";
+        }
+        if (a[0] == "until") return Until(console, bot, a);
+        return "'" + a[0] + "' is not on, off, stats or until";
+    });
+}
+
+}  // namespace console

@@ -1,0 +1,455 @@
+#include "game/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/Game.h"
+#include "rally/BallScript.h"
+#include "rally/GameManager.h"
+
+namespace game {
+
+using host::TouchPhase;
+using host::Vec2;
+
+namespace {
+
+constexpr int kTapFinger = 0;
+constexpr int kSwipeFinger = 1;
+constexpr float kDt = host::GameTime::kFrame;
+constexpr int kHorizon = 240;    // frames the ball is followed ahead
+constexpr int kSwipeLead = 8;    // frames a shooting swipe is held before the ball arrives
+constexpr float kReachMargin = 0.01f;
+constexpr float kMinSwipe = 1.3f;  // a touch that travels 1.2 or less is a tap
+
+Vec2 ClampWalk(Vec2 p) { return {host::Clamp(p.x, -4.0f, 4.0f), host::Clamp(p.y, -7.5f, -1.5f)}; }
+
+// The figure's reach at a point: the rule the game measures it by.
+float ReachAt(Vec2 p, float reachStat) {
+    float r = 0.1f * reachStat + 0.4f;
+    r *= std::max(1.0f - host::Clamp01((1.5f - Distance(p, Vec2{0.0f, -1.2f})) / 1.5f), 0.5f);
+    return std::max(r, 0.35f);
+}
+
+// What the bot expects of the figure's walk: taps, double taps and the frame's step, by the
+// rules the figure is moved by.
+struct FigureModel {
+    Vec2 pos;
+    Vec2 target;
+    bool dashing = false;
+    float doubleTapTimer = 0.0f;
+    float dashCooldown = 0.0f;
+    Vec2 doubleTapPosition;
+    float speed = 0.85f;  // the walk factor before the dash
+    int style = 1;
+
+    void ReleaseTap(Vec2 point) {
+        doubleTapTimer += 0.5f;
+        if (doubleTapTimer >= 0.55f && Distance(point, doubleTapPosition) <= 1.5f && Distance(point, pos) >= 0.5f &&
+            dashCooldown <= 0.0f) {
+            dashing = true;
+            doubleTapTimer = 0.0f;
+            dashCooldown = 0.05f;
+        }
+        doubleTapTimer = std::min(doubleTapTimer, 1.0f);
+        doubleTapPosition = point;
+        if (point.y >= 1.0f) return;
+        point = ClampWalk(point);
+        if (dashing && Distance(point, target) > 1.0f) dashing = false;
+        target = point;
+    }
+
+    void Step() {
+        if (style != 2) {
+            float k = dashing ? speed * 3.0f : speed;
+            const float d = Distance(pos, target);
+            if (style == 1) {
+                if (d < 1.3f) k *= 2.3f - d;
+                if (d < 0.5f) k *= 1.5f - d;
+                if (d < 0.25f) k *= 1.25f - d;
+            }
+            pos = host::LerpClamped(pos, target, k * kDt);
+        }
+        doubleTapTimer = std::max(doubleTapTimer - kDt, 0.0f);
+        dashCooldown = std::max(dashCooldown - kDt, 0.0f);
+        if (Distance(pos, target) < 0.3f) dashing = false;
+    }
+};
+
+FigureModel FigureNow(const GameManager& gm) {
+    FigureModel f;
+    f.pos = gm.playerObject->localPosition;
+    f.target = gm.playerTarget;
+    f.dashing = gm.dashing;
+    f.doubleTapTimer = gm.doubleTapTimer;
+    f.dashCooldown = gm.dashCooldown;
+    f.doubleTapPosition = gm.doubleTapPosition;
+    float k = 0.15f * GameManager::totalAgilityStat + 0.85f;
+    if (GameManager::superAgilityTimer > 0.0f) k *= 2.0f;
+    f.speed = std::max(k, 0.2f);
+    f.style = gm.currentMovementStyle;
+    return f;
+}
+
+}  // namespace
+
+void Bot::SetEnabled(bool on) {
+    if (on && !enabled_) needsReset_ = true;  // picks up the game as it is now
+    if (!on && enabled_ && game_.IsLaunched()) {
+        ReleaseAll(game_.Host().time.frameCount);
+        Emit(game_.Host().time.frameCount + 1);
+    }
+    enabled_ = on;
+}
+
+void Bot::Reset(bool newLaunch) {
+    if (newLaunch) {
+        random_.Seed(game_.LaunchSeed() ^ 0x5eed0b07ULL);
+        stats_ = {};
+    }
+    planned_.clear();
+    swipeHeld_ = false;
+    fingerDown_[0] = fingerDown_[1] = false;
+    lastTapFrame_ = -1000;
+    wasOn_ = GameManager::gameOn;
+    servePlanned_ = false;
+    waitUntil_ = game_.Host().time.frameCount + 30;
+    flight_ = 0;
+    flightSeen_ = -1;
+    lastTurn_ = GameManager::playersTurn;
+    lastDirection_ = game_.Ball().movingDirection;
+    needsReset_ = false;
+}
+
+void Bot::AfterFrame() {
+    if (!enabled_ || !game_.IsLaunched()) return;
+    const long frame = game_.Host().time.frameCount;
+    // A new launch counts its frames from the start again.
+    const bool newLaunch = frame <= lastFrame_ || !seeded_;
+    if (needsReset_ || newLaunch) Reset(newLaunch);
+    seeded_ = true;
+    lastFrame_ = frame;
+    TrackRuns();
+    Decide(frame);
+    Emit(frame + 1);
+}
+
+void Bot::TrackRuns() {
+    const bool on = GameManager::gameOn;
+    if (on && !wasOn_) {
+        ++stats_.runsStarted;
+        ++runsStartedEver_;
+    }
+    if (!on && wasOn_) {
+        ++stats_.runsEnded;
+        ++runsEndedEver_;
+        stats_.scores.push_back(GameManager::score);
+        stats_.best = std::max(stats_.best, GameManager::score);
+        // Look at the end screen for a moment before retrying.
+        waitUntil_ = game_.Host().time.frameCount + 70 + random_.Below(30);
+    }
+    wasOn_ = on;
+
+    const BallScript& ball = game_.Ball();
+    if (GameManager::playersTurn != lastTurn_ || ball.movingDirection != lastDirection_) ++flight_;
+    lastTurn_ = GameManager::playersTurn;
+    lastDirection_ = ball.movingDirection;
+}
+
+void Bot::Decide(long frame) {
+    if (!GameManager::gameOn) {
+        BetweenRuns(frame);
+        return;
+    }
+    if (GameManager::gameOpeningInProgress) {
+        Serve(frame);
+        return;
+    }
+    servePlanned_ = false;
+    const BallScript& ball = game_.Ball();
+    if (GameManager::gameIsEnding || !ball.ballObject->ActiveInHierarchy()) return;
+    if (GameManager::playersTurn) Incoming(frame);
+    else Outgoing(frame);
+}
+
+void Bot::BetweenRuns(long frame) {
+    ReleaseAll(frame);
+    servePlanned_ = false;
+    if (frame < waitUntil_) return;
+    const GameManager& gm = game_.Manager();
+    // The control a finger would press: play on the menu, retry on the end screen.
+    const char* control = nullptr;
+    if (gm.endScreen && gm.endScreen->ActiveInHierarchy()) control = "RetryButton";
+    else if (gm.menuScreen && gm.menuScreen->ActiveInHierarchy()) control = "PlayButton";
+    if (!control) return;
+    host::SceneObject* button = game_.Host().scene.Find(control);
+    if (!button || !button->ActiveInHierarchy() || !button->onClick) return;
+    waitUntil_ = frame + 30;
+    button->onClick();
+}
+
+void Bot::Serve(long frame) {
+    const GameManager& gm = game_.Manager();
+    if (!servePlanned_) {
+        servePlanned_ = true;
+        waitUntil_ = frame + 15 + random_.Below(30);
+    }
+    if (frame < waitUntil_) return;
+    // Touches over a screen still closing would not reach play.
+    if ((gm.menuScreen && gm.menuScreen->ActiveInHierarchy()) || (gm.endScreen && gm.endScreen->ActiveInHierarchy()))
+        return;
+    const Vec2 from = gm.playerObject->WorldPosition();
+    if (!swipeHeld_) {
+        BeginSwipe(frame, ChooseAim(from) - from);
+    } else if (frame >= swipeBegan_ + 5) {
+        ReleaseSwipe(frame, ChooseAim(from) - from);
+    }
+}
+
+void Bot::Incoming(long frame) {
+    const BallScript& ball = game_.Ball();
+    if (flight_ != flightSeen_ && !TapPending()) {
+        flightSeen_ = flight_;
+        replans_ = 0;
+        Plan(frame);
+    }
+    const Vec2 b = ball.ballObject->localPosition;
+    if (BallInReach()) {
+        if (swipeHeld_) ReleaseSwipe(frame, ChooseAim(b) - b);
+        else BeginSwipe(frame, Vec2{0.0f, 0.75f} - b);  // shoots on the next frame if still in reach
+        return;
+    }
+    const long hitFrame = planFrame_ + 1 + plan_.hitOffset;
+    if (!swipeHeld_ && frame + 1 >= hitFrame - kSwipeLead) BeginSwipe(frame, Vec2{0.0f, 0.75f} - b);
+    else if (swipeHeld_) {
+        const float t = std::min(static_cast<float>(frame + 1 - swipeBegan_) / 6.0f, 0.8f);
+        planned_.push_back({frame + 1, TouchPhase::Moved, kSwipeFinger,
+                            ClampToScreen(host::Lerp(swipeStart_, swipeGoal_, t), 0.1f)});
+    }
+    // The ball did not come where it was expected: look again, a few times per flight.
+    const bool stale = plan_.hits ? frame > hitFrame + 2 : frame >= planFrame_ + 6;
+    if (flightSeen_ == flight_ && stale && replans_ < 6 && !TapPending()) {
+        ++replans_;
+        Plan(frame);
+    }
+}
+
+void Bot::Plan(long frame) {
+    plan_ = PlanIntercept();
+    planFrame_ = frame;
+    if (plan_.tapped) Tap(frame, plan_.tap, plan_.dash);
+}
+
+void Bot::Outgoing(long frame) {
+    if (swipeHeld_) ReleaseAll(frame);
+    const GameManager& gm = game_.Manager();
+    if (TapPending() || frame - lastTapFrame_ < 28) return;
+    const Vec2 ready = ReadyPoint();
+    if (Distance(ready, gm.playerTarget) <= 0.4f) return;
+    Tap(frame, ready, Distance(ready, gm.playerObject->localPosition) > 2.5f);
+}
+
+void Bot::PredictBall(std::vector<Vec2>& path) const {
+    const BallScript& ball = game_.Ball();
+    Vec2 p = ball.ballObject->localPosition;
+    float speed = ball.speed;
+    float ease = ball.continueGameHelper;
+    float tutorialEase = ball.tutorialEndEaser;
+    float m = 1.0f;
+    if (GameManager::superBallSpeedTimer > 0.0f) m = 1.33f;
+    if (GameManager::superBallSlowTimer > 0.0f) m = 0.66f;
+    path.clear();
+    for (int i = 0; i < kHorizon; ++i) {
+        if (speed > 2.0f) speed = std::max(speed - 0.5f * kDt, 2.0f);
+        tutorialEase = std::min(tutorialEase + kDt, 1.0f);
+        if (ease < 1.0f) ease = std::min(ease + 0.1f * kDt, 1.0f);
+        p += ball.movingDirection * (ease * tutorialEase * m * speed * kDt);
+        path.push_back(p);
+        if (p.y < ball.bottomDeathZone || std::fabs(p.x) > ball.sideDeathZone) break;
+    }
+}
+
+Bot::Intercept Bot::PlanIntercept() const {
+    const GameManager& gm = game_.Manager();
+    std::vector<Vec2> path;
+    PredictBall(path);
+    const FigureModel now = FigureNow(gm);
+    const float ballRadius = host::Physics::WorldRadius(*gm.ballCollider);
+    // The last point is where the ball is out: too late to shoot.
+    const int usable = static_cast<int>(path.size()) - 1;
+
+    Intercept best;
+    auto evaluate = [&](bool tapped, Vec2 tap, bool dash) {
+        FigureModel f = now;
+        int first = -1, window = 0;
+        float deepest = 1e9f, closest = 1e9f;
+        Vec2 at{};
+        for (int i = 0; i < usable; ++i) {
+            if (tapped && (i == 1 || (dash && i == 3))) f.ReleaseTap(tap);
+            f.Step();
+            const float gap = Distance(f.pos, path[static_cast<size_t>(i)]) - ReachAt(f.pos, GameManager::totalReachStat) -
+                              ballRadius;
+            closest = std::min(closest, gap);
+            if (gap <= -kReachMargin) {
+                if (first < 0) { first = i; at = f.pos; }
+                ++window;
+                deepest = std::min(deepest, gap);
+            } else if (first >= 0) {
+                break;
+            }
+            if (first >= 0 && window >= 6) break;
+        }
+        float score;
+        if (first < 0) {
+            score = -100.0f - closest;
+        } else {
+            score = 100.0f + 4.0f * static_cast<float>(window) - 20.0f * deepest - 0.02f * static_cast<float>(first);
+            // Returning from the same spot, or from the middle of the near edge, tires the player.
+            score -= 10.0f * host::Clamp01((2.0f - Distance(gm.lastPlayerShotPosition, at)) * 0.5f);
+            score -= 5.0f * host::Clamp01(1.0f - Distance(at, Vec2{0.0f, -1.5f}));
+            if (dash && static_cast<float>(first - 3) * kDt < 0.4f) score += 6.0f;  // a dash shot flies twice as fast
+            if (!tapped) score += 1.0f;
+        }
+        if (score > best.score) {
+            best = {first >= 0, std::max(first, 0), score, tap, tapped, dash};
+        }
+    };
+
+    evaluate(false, {}, false);
+    for (int i = 0; i < usable; i += 2) {
+        const Vec2 p = path[static_cast<size_t>(i)];
+        if (p.y > -1.0f || p.y < -8.0f || std::fabs(p.x) > 4.5f) continue;
+        const Vec2 away = (p - now.pos).Normalized();
+        for (float overshoot : {0.0f, 0.8f, 2.0f}) {
+            const Vec2 tap = TapPoint(p + away * overshoot);
+            evaluate(true, tap, false);
+            evaluate(true, tap, true);
+        }
+    }
+    return best;
+}
+
+Vec2 Bot::ChooseAim(Vec2 from) {
+    const GameManager& gm = game_.Manager();
+    const BallScript& ball = game_.Ball();
+    const float half = GameManager::tableWidth * 0.5f;
+    const Vec2 opponent = gm.enemyObject->localPosition + Vec2{0.0f, 0.5f};
+    Vec2 best{0.0f, 0.75f};
+    float bestScore = -1e9f;
+    for (float xi : {-0.7f, -0.35f, 0.0f, 0.35f, 0.7f}) {
+        for (float yi : {0.4f, 0.8f, 1.2f}) {
+            const Vec2 aim{xi * half, yi};
+            const Vec2 d = aim - from;
+            if (d.y <= 0.05f) continue;
+            // Where the opponent will have to meet it: the farther it walks, the softer its return.
+            const Vec2 meet = from + d * ((ball.enemyHitY - from.y) / d.y);
+            if (std::fabs(meet.x) > 4.2f) continue;
+            const float score = Distance(meet, opponent) - 0.3f * std::fabs(meet.x) + random_.Range(0.0f, 0.6f);
+            if (score > bestScore) {
+                bestScore = score;
+                best = aim;
+            }
+        }
+    }
+    return best;
+}
+
+Vec2 Bot::ReadyPoint() const {
+    const BallScript& ball = game_.Ball();
+    const Vec2 b = ball.ballObject->localPosition;
+    const Vec2 d = ball.movingDirection;
+    // Where the opponent will meet the ball, and the line of an aim at the middle of our half.
+    const Vec2 meet = d.y > 0.01f ? b + d * ((ball.enemyHitY - b.y) / d.y) : GameManager::enemyTarget;
+    const Vec2 aim{0.0f, -0.75f};
+    const float depth = style_.readyDepth;
+    const float t = (meet.y - depth) / std::max(meet.y - aim.y, 0.1f);
+    return ClampWalk({meet.x + (aim.x - meet.x) * t, depth});
+}
+
+bool Bot::BallInReach() const {
+    const GameManager& gm = game_.Manager();
+    const Vec2 b = game_.Ball().ballObject->localPosition;
+    const float reach = gm.GetRange() + host::Physics::WorldRadius(*gm.ballCollider);
+    return Distance(b, gm.playerObject->localPosition) <= reach - 0.002f;
+}
+
+Vec2 Bot::TapPoint(Vec2 p) const { return ClampToScreen(ClampWalk(p), 0.2f); }
+
+void Bot::Tap(long frame, Vec2 point, bool twice) {
+    point = TapPoint(point);
+    planned_.push_back({frame + 1, TouchPhase::Began, kTapFinger, point});
+    planned_.push_back({frame + 2, TouchPhase::Ended, kTapFinger, point});
+    lastTapFrame_ = frame + 2;
+    if (!twice) return;
+    planned_.push_back({frame + 3, TouchPhase::Began, kTapFinger, point});
+    planned_.push_back({frame + 4, TouchPhase::Ended, kTapFinger, point});
+    lastTapFrame_ = frame + 4;
+}
+
+bool Bot::TapPending() const {
+    return std::any_of(planned_.begin(), planned_.end(), [](const Planned& p) { return p.finger == kTapFinger; });
+}
+
+Vec2 Bot::ClampToScreen(Vec2 p, float margin) const {
+    // The camera eases between zooms: keep to what the closer of them shows.
+    const GameManager& gm = game_.Manager();
+    host::Camera cam = game_.Host().camera;
+    cam.orthographicSize = gm.defaultCameraSize * std::min(gm.currentEffectCameraSize, gm.wantedEffectCameraSize);
+    const Vec2 lo = cam.ScreenToWorld({0.0f, 0.0f}) + Vec2{margin, margin};
+    const Vec2 hi = cam.ScreenToWorld({static_cast<float>(cam.pixelWidth), static_cast<float>(cam.pixelHeight)}) -
+                    Vec2{margin, margin};
+    return {host::Clamp(p.x, lo.x, hi.x), host::Clamp(p.y, lo.y, hi.y)};
+}
+
+void Bot::BeginSwipe(long frame, Vec2 aimDirection) {
+    const host::Camera& cam = game_.Host().camera;
+    const Vec2 d = aimDirection.Normalized();
+    // Centred on the screen, so that the whole stroke fits whichever way it ends up going.
+    swipeStart_ = ClampToScreen(cam.position - d * (style_.swipeLength * 0.5f), 0.4f);
+    swipeGoal_ = swipeStart_ + d * style_.swipeLength;
+    swipeHeld_ = true;
+    swipeBegan_ = frame + 1;
+    planned_.push_back({frame + 1, TouchPhase::Began, kSwipeFinger, swipeStart_});
+}
+
+void Bot::ReleaseSwipe(long frame, Vec2 direction) {
+    const Vec2 d = direction.Normalized();
+    // As long as the stroke can be while it stays on the screen.
+    float length = style_.swipeLength;
+    while (length > kMinSwipe && ClampToScreen(swipeStart_ + d * length, 0.1f) != swipeStart_ + d * length)
+        length -= 0.5f;
+    if (length <= kMinSwipe) {
+        ReleaseAll(frame);
+        return;
+    }
+    planned_.push_back({frame + 1, TouchPhase::Ended, kSwipeFinger, swipeStart_ + d * length});
+    swipeHeld_ = false;
+}
+
+void Bot::ReleaseAll(long frame) {
+    planned_.clear();
+    swipeHeld_ = false;
+    // A finger that is down is lifted where it went down.
+    for (int finger : {kTapFinger, kSwipeFinger})
+        if (fingerDown_[finger]) planned_.push_back({frame + 1, TouchPhase::Canceled, finger, fingerAt_[finger]});
+}
+
+void Bot::Emit(long nextFrame) {
+    host::Host& host = game_.Host();
+    while (!planned_.empty()) {
+        auto it = std::min_element(planned_.begin(), planned_.end(),
+                                   [](const Planned& a, const Planned& b) { return a.frame < b.frame; });
+        if (it->frame > nextFrame) break;
+        host::Touch t;
+        t.fingerId = it->finger;
+        t.phase = it->phase;
+        t.position = host.camera.WorldToScreen(it->point);
+        t.worldPosition = it->point;
+        game_.QueueTouch(t);
+        fingerDown_[it->finger] = it->phase == TouchPhase::Began || it->phase == TouchPhase::Moved;
+        if (it->phase == TouchPhase::Began) fingerAt_[it->finger] = it->point;
+        planned_.erase(it);
+    }
+}
+
+}  // namespace game

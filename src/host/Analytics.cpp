@@ -1,0 +1,46 @@
+#include "host/Analytics.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "host/Registry.h"
+
+namespace host {
+
+void Analytics::Send(const AnalyticsEvent& event) {
+    events.push_back(event);
+    if (sink) sink->Write(event);
+}
+
+int Analytics::Count(const std::string& name, const std::string& parameter) const {
+    int n = 0;
+    for (const AnalyticsEvent& e : events) n += e.name == name && e.parameter == parameter;
+    return n;
+}
+
+std::string AnalyticsJsonLine(const AnalyticsEvent& event) {
+    return "{\"event\": " + ToJson(Value(event.name)) + ", \"parameter\": " + ToJson(Value(event.parameter)) +
+           ", \"value\": " + std::to_string(event.value) + ", \"utc_micros\": " + std::to_string(event.utcMicros) + "}";
+}
+
+JsonLinesAnalyticsFile::JsonLinesAnalyticsFile(const std::string& path)
+    : path_(path), out_(path, std::ios::out | std::ios::app) {
+    if (!out_.is_open()) {
+        error_ = "tablerally: cannot open " + path + " for analytics: " + std::strerror(errno);
+        return;
+    }
+    // What the player did is theirs alone, like the saved state beside it.
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ignored);
+}
+
+void JsonLinesAnalyticsFile::Write(const AnalyticsEvent& event) {
+    if (!out_.is_open()) return;
+    out_ << AnalyticsJsonLine(event) << '\n';
+    out_.flush();
+    if (!out_ && error_.empty()) error_ = "tablerally: cannot write analytics to " + path_;
+}
+
+}  // namespace host

@@ -1,0 +1,75 @@
+#include "rally/MapManager.h"
+
+#include <algorithm>
+
+#include "rally/BallScript.h"
+#include "rally/GameManager.h"
+#include "rally/SuperVisionScript.h"
+
+using host::Color;
+using host::SceneObject;
+
+// The ball's ring is drawn faint in the map's ring colour.
+static constexpr float kBallRingAlpha = 122.0f / 255.0f;
+
+MapManager::MapManager() { instance = this; }
+
+int MapManager::MapCount() const {
+    const size_t children = mapAssetsHolder ? mapAssetsHolder->Children().size() : 0;
+    return static_cast<int>(std::min({mapBackgroundColors.size(), mapBackgroundColors1.size(),
+                                      mapBackgroundColors2.size(), children}));
+}
+
+static void Tint(SceneObject* o, Color c) {
+    if (o) o->color = c;
+}
+
+bool MapManager::UpdateWorld(int mapIndex) {
+    // Every list must hold one entry per map; a map beyond them is a fault of the scene.
+    if (mapIndex < 0 || mapIndex >= MapCount()) return false;
+    const size_t i = static_cast<size_t>(mapIndex);
+
+    for (SceneObject* decoration : mapAssetsHolder->Children()) decoration->SetActive(false);
+    mapAssetsHolder->Child(i)->SetActive(true);
+
+    if (mainCam) mainCam->background = mapBackgroundColors[i];
+
+    const Color ring = mapBackgroundColors1[i];
+    GameManager& gm = *GameManager::instance;
+    Tint(gm.swipeGuide ? gm.swipeGuide->Child(0) : nullptr, ring);
+    Tint(gm.rangeRing, ring);
+    Tint(enemyRangeRing, ring);
+    Tint(ballRangeRing, ring.WithAlpha(kBallRingAlpha));
+
+    // Invisible until its animation plays.
+    if (SceneObject* aroundTheNet = BallScript::instance->aroundTheNetAnimation)
+        aroundTheNet->color = aroundTheNet->color.WithAlpha(0.0f);
+
+    SuperVisionScript::instance->ChangeDotColor(mapBackgroundColors2[i]);
+    return true;
+}
+
+static host::Value HexList(const std::vector<Color>& colors) {
+    std::vector<std::string> hex;
+    for (const Color& c : colors) hex.push_back(c.Hex());
+    return host::Value(hex);
+}
+
+void MapManager::Register(host::Registry& r) {
+    r.Field("MapManager.mapBackgroundColors", [this] { return HexList(mapBackgroundColors); });
+    r.Field("MapManager.mapBackgroundColors1", [this] { return HexList(mapBackgroundColors1); });
+    r.Field("MapManager.mapBackgroundColors2", [this] { return HexList(mapBackgroundColors2); });
+    r.Field("MapManager.mapAssetsHolder", mapAssetsHolder);
+    r.Field("MapManager.enemyRangeRing", enemyRangeRing);
+    r.Field("MapManager.ballRangeRing", ballRangeRing);
+    r.Field("MapManager.mainCam.background", [this] { return host::Value(mainCam ? mainCam->background.Hex() : ""); });
+
+    r.Op("MapManager.UpdateWorld", [this](const std::vector<host::Arg>& args, std::string& error) {
+        int index = 0;
+        if (!host::ArgAs<int>::From(args[0], index)) error = "argument 1 '" + args[0].text + "' is not an integer";
+        else if (!UpdateWorld(index))
+            error = "map " + args[0].text + " is not in the world's lists (0 to " + std::to_string(MapCount() - 1) + ")";
+        return host::Value();
+    }, 1);
+    r.Method("MapManager.MapCount", [this] { return MapCount(); });
+}

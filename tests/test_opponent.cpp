@@ -1,0 +1,118 @@
+// The opponent's walk, swing and facing; the robot at the hundredth point.
+#include "PlayFixture.h"
+
+using host::Vec2;
+
+class Opponent : public PlayFixture {};
+
+struct WalkCase {
+    bool robot;
+    float speed;
+};
+
+class OpponentWalk : public PlayFixture, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(OpponentWalk, ClosesAFractionOfTheWayToHalfAUnitBehindItsMeetingPoint) {
+    StartRun();
+    if (GetParam().robot) gm().SpawnRobotEnemy();
+    GameManager::enemyTarget = {-2.0f, 4.0f};
+    const Vec2 before = gm().enemyObject->localPosition;
+    game.Frame();
+    const Vec2 goal{-2.0f, 4.5f};
+    EXPECT_EQ(gm().modifierEnemyTarget, goal);
+    const Vec2 expected = before + (goal - before) * (GetParam().speed / 60.0f);
+    EXPECT_NEAR(gm().enemyObject->localPosition.x, expected.x, 1e-5f);
+    EXPECT_NEAR(gm().enemyObject->localPosition.y, expected.y, 1e-5f);
+    // It never overshoots: far frames still land on the goal at most.
+    game.Frame(30.0f);
+    EXPECT_EQ(gm().enemyObject->localPosition, goal);
+}
+
+INSTANTIATE_TEST_SUITE_P(BySpeed, OpponentWalk,
+                         ::testing::Values(WalkCase{false, 2.5f}, WalkCase{true, 5.0f}),
+                         [](const auto& info) { return info.param.robot ? "Robot" : "Opponent"; });
+
+TEST_F(Opponent, WalksIdlesFacesItsTargetAndSwingsAtTheComingBall) {
+    StartRun();
+    host::Animator& body = *gm().enemyAnimator->animator;
+    Frames(5);
+    EXPECT_EQ(body.state, 0);  // at its spot
+
+    GameManager::enemyTarget = {-3.0f, 3.0f};
+    game.Frame();
+    EXPECT_EQ(body.state, 1);
+    EXPECT_EQ(gm().enemyObject->localScale, (Vec2{1.0f, 1.0f}));
+    GameManager::enemyTarget = {3.0f, 3.0f};
+    game.Frame();
+    EXPECT_EQ(gm().enemyObject->localScale, (Vec2{-1.0f, 1.0f}));
+    GameManager::enemyTarget = {1.0f, 3.0f};
+    Seconds(3.0f);
+
+    Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+    bool swung = false;
+    for (int i = 0; i < 2000 && !GameManager::playersTurn; ++i) {
+        // The pose is chosen before the ball moves in the frame.
+        const Vec2 ballBefore = BallPos();
+        game.Frame();
+        const float d = Distance(ballBefore, gm().enemyObject->localPosition);
+        EXPECT_EQ(body.state == 2, d < 3.0f) << "ball " << d << " away";
+        swung = swung || body.state == 2;
+    }
+    EXPECT_TRUE(GameManager::playersTurn);
+    EXPECT_TRUE(swung);
+}
+
+class RobotArrival : public PlayFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RobotArrival, ComesAtTheHundredthPointExactly) {
+    Serve(GetParam());
+    const bool robot = GameManager::score == 100;
+    EXPECT_EQ(GameManager::robotActive, robot);
+    EXPECT_EQ(gm().enemyAnimator->ActiveInHierarchy(), !robot);
+    EXPECT_EQ(gm().robotAnimator->ActiveInHierarchy(), robot);
+    EXPECT_EQ(sound.Count("robotSpawnSound"), robot ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScoreBefore, RobotArrival, ::testing::Values(98, 99, 100, 150));
+
+TEST_F(Opponent, TheRobotComesOnceAndHitsInsteadOfTheHands) {
+    Serve(99);
+    ASSERT_TRUE(GameManager::robotActive);
+    const int handHits = gm().enemyHandsAnimator->animator->TriggerCount("Hit");
+    ASSERT_TRUE(UntilOpponentReturns());
+    EXPECT_EQ(gm().robotAnimator->animator->state, 1);
+    EXPECT_EQ(gm().enemyHandsAnimator->animator->TriggerCount("Hit"), handHits);
+    EXPECT_EQ(sound.Count("roboHitSound"), 1);
+
+    ReturnStraight();
+    EXPECT_EQ(GameManager::score, 101);
+    EXPECT_EQ(sound.Count("robotSpawnSound"), 1);
+    ASSERT_TRUE(UntilOpponentReturns());
+    EXPECT_EQ(gm().robotAnimator->animator->state, 0);  // toggles at each hit
+}
+
+struct NextRunCase {
+    const char* how;
+    bool robotStays;
+};
+
+class RobotNextRun : public PlayFixture, public ::testing::WithParamInterface<NextRunCase> {};
+
+TEST_P(RobotNextRun, OnlyAContinueKeepsTheRobot) {
+    Serve(99);
+    ASSERT_TRUE(GameManager::robotActive);
+    gm().EndGame("Bounds");
+    Seconds(3.0f);
+    const std::string how = GetParam().how;
+    if (how == "Continue") gm().ContinueGame();
+    else if (how == "Retry") gm().RetryGame();
+    else gm().StartGame("Menu");
+    EXPECT_EQ(GameManager::robotActive, GetParam().robotStays);
+    EXPECT_EQ(gm().robotAnimator->ActiveInHierarchy(), GetParam().robotStays);
+    EXPECT_EQ(gm().enemyAnimator->ActiveInHierarchy(), !GetParam().robotStays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RobotNextRun,
+                         ::testing::Values(NextRunCase{"Continue", true}, NextRunCase{"Retry", false},
+                                           NextRunCase{"Menu", false}),
+                         [](const auto& info) { return std::string(info.param.how); });
