@@ -282,15 +282,20 @@ void Painter::Blit(const SDL_Surface* src, float fx0, float fy0, float fx1, floa
     const float sx = static_cast<float>(src->w) / (fx1 - fx0), sy = static_cast<float>(src->h) / (fy1 - fy0);
     const auto* base = static_cast<const uint8_t*>(src->pixels);
     const int shift = src->format->Ashift;
+    // Source columns once per picture, and the tint's alpha folded into a table of 256 coverages.
+    columns_.resize(static_cast<size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        columns_[static_cast<size_t>(x - x0)] = std::clamp(static_cast<int>((static_cast<float>(x) + 0.5f - fx0) * sx), 0, src->w - 1);
+    uint32_t alphaOf[256];
+    for (int k = 0; k < 256; ++k) alphaOf[k] = static_cast<uint32_t>(a * static_cast<float>(k) * (256.0f / 255.0f));
     for (int y = y0; y < y1; ++y) {
         const int v = std::clamp(static_cast<int>((static_cast<float>(y) + 0.5f - fy0) * sy), 0, src->h - 1);
         const auto* srow = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(v) * static_cast<size_t>(src->pitch));
         uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_);
         for (int x = x0; x < x1; ++x) {
-            const int u = std::clamp(static_cast<int>((static_cast<float>(x) + 0.5f - fx0) * sx), 0, src->w - 1);
-            const uint32_t coverage = (srow[u] >> shift) & 0xff;
+            const uint32_t coverage = (srow[columns_[static_cast<size_t>(x - x0)]] >> shift) & 0xff;
             if (coverage == 0) continue;
-            row[x] = Blend(row[x], rb, g, static_cast<uint32_t>(a * static_cast<float>(coverage) * (256.0f / 255.0f)));
+            row[x] = Blend(row[x], rb, g, alphaOf[coverage]);
         }
     }
     touched_ += static_cast<long long>(x1 - x0) * (y1 - y0);

@@ -88,6 +88,7 @@ private:
     int width_ = 0, height_ = 0, pitch_ = 0;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     std::vector<float> accumulation_;
+    std::vector<int> columns_;
     long long touched_ = 0;
 };
 

@@ -82,12 +82,12 @@ void BM_EmptyFrame(benchmark::State& state) {
 void BM_MenuFrame(benchmark::State& state) { DrawAndPresent(state, "launch\nwait 1\n"); }
 
 void BM_RallyFrame(benchmark::State& state) {
-    DrawAndPresent(state, "seed 3\nlaunch\ncall GameManager.StartGame \"Menu\"\nwait 1\nswipe -1 -3.5 -0.6 -0.4\nwait 1\n"
+    DrawAndPresent(state, "seed 3\nlaunch\nwait 0.5\ncall GameManager.StartGame \"Menu\"\nwait 1\nswipe -1 -3.5 -0.6 -0.4\nwait 1\n"
                           "touch began 0 0.2 -3.4\ntick\ntouch moved 0 0.3 -1.6\ntick\n");
 }
 
 void BM_EndScreenFrame(benchmark::State& state) {
-    DrawAndPresent(state, "seed 3\nlaunch\ncall GameManager.StartGame \"Menu\"\nwait 1\nswipe -1 -3.5 -0.6 -0.4\nwait 12\n");
+    DrawAndPresent(state, "seed 3\nlaunch\nwait 0.5\ncall GameManager.StartGame \"Menu\"\nwait 1\nswipe -1 -3.5 -0.6 -0.4\nwait 12\n");
 }
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
