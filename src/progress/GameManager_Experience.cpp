@@ -94,6 +94,11 @@ void GameManager::UpdateXpMultiplierText() {
     float m = static_cast<float>(bestUnlockedMap) * 0.2f + 1.0f;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) m = m + m;
     if (!xpMultiplierText || !xpMultiplierText->text) return;
-    xpMultiplierText->text->text =
-        m > 1.0f ? "+" + std::to_string(static_cast<long long>(std::nearbyint((m - 1.0f) * 100.0f))) + "%" : "";
+    std::string text;
+    if (m > 1.0f) {
+        text = "+";  // appended piecewise: GCC 12 -O3 warns falsely (-Wrestrict) on "+" + string
+        text += std::to_string(static_cast<long long>(std::nearbyint((m - 1.0f) * 100.0f)));
+        text += "%";
+    }
+    xpMultiplierText->text->text = text;
 }

@@ -146,7 +146,9 @@ void GameManager::EndGame(const std::string& cause) {
     if (timeSinceSpecialOffer <= 0.0f && !tutorialGameOn && score > 2 && host_.random.Below(3) == 0) {
         timeSinceSpecialOffer = 240.0f;
         Show(endScreenSpecialOfferHolder, true);
-        const std::string price = "+" + std::to_string(GetCurrentCoinAdPrice());
+        // Appended, not "+" + string: GCC 12 -O3 warns falsely (-Wrestrict) on the latter.
+        std::string price = "+";
+        price += std::to_string(GetCurrentCoinAdPrice());
         SetText(endScreenSpecialOfferText, price);
         if (endScreenSpecialOfferCoinSymbol && endScreenSpecialOfferCoinSymbol->rect)
             endScreenSpecialOfferCoinSymbol->rect->anchoredPosition = price.size() == 4 ? Vec2{62.8f, -3.1f} : Vec2{48.4f, -3.1f};
