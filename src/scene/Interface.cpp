@@ -17,7 +17,7 @@ static void BuildInGameScreen(host::Host& host, GameManager& gm) {
     screen->groupAlpha = 1.0f;
     gm.inGameScreen = screen;
 
-    SceneObject* score = MakeText(host, "ScoreText", screen, kTop, {0.0f, -150.0f}, "0", 110.0f, gm.hiscoreNormalColor);
+    SceneObject* score = MakeText(host, "ScoreText", screen, kTop, {0.0f, -85.0f}, "0", 110.0f, gm.hiscoreNormalColor);
     AddAnimator(score);
     score->text->bold = true;
     gm.scoreText = score;
@@ -119,6 +119,7 @@ void BuildInterface(host::Host& host, const Controllers& c) {
     // As wide as a phone's canvas (the window is never wider than 9:16), so its corners show.
     SceneObject* topBar = MakeUi(host, "TopBar", nullptr, kTop, {0.0f, -50.0f}, {560.0f, 100.0f});
     AddAnimator(topBar);  // 0 shown, 1 tucked away during play
+    topBar->sortOrder = 1;  // over the in-play score, which it meets at the end screen
     gm.topBarAnimator = topBar;
 
     BuildMenuScreen(host, gm);

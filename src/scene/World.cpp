@@ -37,10 +37,15 @@ static std::vector<MapLook> MapLooks() {
     const Color shade = Color::Rgb(0x000000, 0.18f);
     return {
         {"Harbour", palette::kBackground, palette::kRing, Color::Rgb(0xffd23f),
-         {{"roundrect", {-3.6f, 2.6f}, {1.2f, 0.5f}, Color::Rgb(0xe9ecef)},
-          {"roundrect", {3.5f, -5.5f}, {1.4f, 0.6f}, Color::Rgb(0xe76f51)},
-          {"ring", {-3.4f, -2.5f}, {0.9f, 0.9f}, Color::Rgb(0xf4f1e8, 0.6f)},
-          {"circle", {3.6f, 2.0f}, {0.5f, 0.5f}, shade}}},
+         // A hall floor: the court's boundary lines, a bench and a water bottle beside it.
+         {{"roundrect", {-3.9f, -0.5f}, {0.05f, 14.4f}, Color::Rgb(0xffffff, 0.16f)},
+          {"roundrect", {3.9f, -0.5f}, {0.05f, 14.4f}, Color::Rgb(0xffffff, 0.16f)},
+          {"roundrect", {0.0f, 6.7f}, {7.85f, 0.05f}, Color::Rgb(0xffffff, 0.16f)},
+          {"roundrect", {0.0f, -7.7f}, {7.85f, 0.05f}, Color::Rgb(0xffffff, 0.16f)},
+          {"roundrect", {-3.3f, 2.2f}, {0.45f, 2.4f}, Color::Rgb(0x8d5a3b)},
+          {"roundrect", {-3.3f, 2.2f}, {0.3f, 2.25f}, Color::Rgb(0xa9714b)},
+          {"capsule", {-3.3f, 3.8f}, {0.16f, 0.36f}, Color::Rgb(0x48cae4)},
+          {"circle", {3.4f, -6.4f}, {0.5f, 0.5f}, shade}}},
         {"Meadow", Color::Rgb(0x3f7d3a), Color::Rgb(0xeaf7c8, 0.4f), Color::Rgb(0xfff3b0),
          {{"circle", {-3.5f, 4.5f}, {1.3f, 1.3f}, Color::Rgb(0x2d6a4f)},
           {"circle", {3.7f, 3.0f}, {1.0f, 1.0f}, Color::Rgb(0x40916c)},
