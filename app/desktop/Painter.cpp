@@ -99,6 +99,49 @@ static inline void Channels(Color c, uint32_t& rb, uint32_t& g) {
     g = u(c.g) << 8;
 }
 
+// Opaque runs bypass the cache: the frame is far bigger than it and the display reads it next.
+static void StreamFill(uint32_t* p, size_t n, uint32_t v) {
+#ifdef __SSE2__
+    while (n && (reinterpret_cast<uintptr_t>(p) & 15)) { *p++ = v; --n; }
+    const __m128i c = _mm_set1_epi32(static_cast<int>(v));
+    for (; n >= 4; n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), c);
+#endif
+    while (n) { *p++ = v; --n; }
+}
+
+// A translucent run of one colour, four pixels at a time.
+static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t alpha256) {
+#ifdef __SSE2__
+    const uint32_t rgb = rb | g;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero),
+                                        _mm_set1_epi16(static_cast<short>(alpha256)));
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - alpha256));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; n >= 4; n -= 4, p += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), src), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), src), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; n; --n, ++p) *p = Blend(*p, rb, g, alpha256);
+}
+
+// How far from x the coverage stays as it is: the running sum changes only where an edge left area.
+static int RunEnd(const float* coverage, int x, int end) {
+#ifdef __SSE2__
+    const __m128 zero = _mm_setzero_ps();
+    while (x + 4 <= end) {
+        const int mask = _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(coverage + x), zero));
+        if (mask) return x + __builtin_ctz(static_cast<unsigned>(mask));
+        x += 4;
+    }
+#endif
+    while (x < end && coverage[x] == 0.0f) ++x;
+    return x;
+}
+
 void Painter::Composite(int y, int x0, int x1, const float* coverage, const Paint& paint) {
     Color c = paint.top;
     if (paint.gradient) {
@@ -110,29 +153,36 @@ void Painter::Composite(int y, int x0, int x1, const float* coverage, const Pain
     uint32_t rb, g;
     Channels(c, rb, g);
     const float a = std::clamp(c.a, 0.0f, 1.0f) * 256.0f;
-    uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_);
+    uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_) + x0;
     const uint32_t solid = 0xff000000u | rb | g;
     const bool opaque = a >= 255.5f;
+    const int n = x1 - x0;
+    // Inside a shape the coverage holds steady between edges: those runs are filled whole, so
+    // only the anti-aliased edge pixels cost a blend each.
     float sum = 0.0f;
-    for (int x = x0; x < x1; ++x) {
-        sum += coverage[x - x0];
+    for (int x = 0; x < n;) {
+        sum += coverage[x];
+        const int end = RunEnd(coverage, x + 1, n);
         const float cov = std::min(std::fabs(sum), 1.0f);
-        if (cov < 0.004f) continue;
-        if (opaque && cov > 0.998f) row[x] = solid;
-        else row[x] = Blend(row[x], rb, g, static_cast<uint32_t>(a * cov));
+        if (cov >= 0.004f) {
+            if (opaque && cov > 0.998f) std::fill(row + x, row + end, solid);
+            else BlendRun(row + x, static_cast<size_t>(end - x), rb, g, static_cast<uint32_t>(a * cov));
+        }
+        x = end;
     }
-    touched_ += x1 - x0;
+    touched_ += n;
 }
 
-void Painter::Fill(const std::vector<std::vector<Vec2>>& contours, const Paint& paint) {
-    if (!pixels_ || (paint.top.a <= 0.003f && paint.bottom.a <= 0.003f)) return;
+void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint) {
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (const auto& c : contours)
-        for (Vec2 p : c) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-            minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
-        }
+    size_t total = 0;
+    for (size_t k = 0; k < contours; ++k) total += sizes[k];
+    for (size_t i = 0; i < total; ++i) {
+        const Vec2 p = points[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
+    }
     const int x0 = std::max(clipX0_, static_cast<int>(std::floor(minX)));
     const int x1 = std::min(clipX1_, static_cast<int>(std::ceil(maxX)) + 1);
     const int y0 = std::max(clipY0_, static_cast<int>(std::floor(minY)));
@@ -150,8 +200,9 @@ void Painter::Fill(const std::vector<std::vector<Vec2>>& contours, const Paint& 
         std::fill(acc, acc + stride * static_cast<size_t>(h), 0.0f);
         // Signed area of every edge, spread over the cells it crosses; a running sum along each
         // row then gives each pixel's exact coverage.
-        for (const auto& contour : contours) {
-            const size_t n = contour.size();
+        const Vec2* contour = points;
+        for (size_t k = 0; k < contours; contour += sizes[k], ++k) {
+            const size_t n = sizes[k];
             for (size_t i = 0; i < n; ++i) {
                 Vec2 p0 = contour[i] - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
                 Vec2 p1 = contour[(i + 1) % n] - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
@@ -227,36 +278,7 @@ void Painter::Strip(const std::vector<Vec2>& pts, const std::vector<float>& widt
     }
 }
 
-// Opaque runs bypass the cache: the frame is far bigger than it and the display reads it next.
-static void StreamFill(uint32_t* p, size_t n, uint32_t v) {
-#ifdef __SSE2__
-    while (n && (reinterpret_cast<uintptr_t>(p) & 15)) { *p++ = v; --n; }
-    const __m128i c = _mm_set1_epi32(static_cast<int>(v));
-    for (; n >= 4; n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), c);
-#endif
-    while (n) { *p++ = v; --n; }
-}
-
-// A translucent run of one colour, four pixels at a time.
-static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t alpha256) {
-#ifdef __SSE2__
-    const uint32_t rgb = rb | g;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i src = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero),
-                                        _mm_set1_epi16(static_cast<short>(alpha256)));
-    const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - alpha256));
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    for (; n >= 4; n -= 4, p += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), src), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), src), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
-    }
-#endif
-    for (; n; --n, ++p) *p = Blend(*p, rb, g, alpha256);
-}
-
-void Painter::FillRect(int x, int y, int w, int h, Color color) {
+void Painter::DoFillRect(int x, int y, int w, int h, Color color) {
     const int xa = std::max(x, clipX0_), xb = std::min(x + w, clipX1_);
     const int ya = std::max(y, clipY0_), yb = std::min(y + h, clipY1_);
     if (xa >= xb || ya >= yb || !pixels_) return;
@@ -271,8 +293,7 @@ void Painter::FillRect(int x, int y, int w, int h, Color color) {
     touched_ += static_cast<long long>(xb - xa) * (yb - ya);
 }
 
-void Painter::Blit(const SDL_Surface* src, float fx0, float fy0, float fx1, float fy1, Color tint) {
-    if (!pixels_ || !src || fx1 <= fx0 || fy1 <= fy0 || tint.a <= 0.003f) return;
+void Painter::DoBlit(const SDL_Surface* src, float fx0, float fy0, float fx1, float fy1, Color tint) {
     const int x0 = std::max(clipX0_, static_cast<int>(std::lround(fx0))), x1 = std::min(clipX1_, static_cast<int>(std::lround(fx1)));
     const int y0 = std::max(clipY0_, static_cast<int>(std::lround(fy0))), y1 = std::min(clipY1_, static_cast<int>(std::lround(fy1)));
     if (x0 >= x1 || y0 >= y1) return;
@@ -301,13 +322,13 @@ void Painter::Blit(const SDL_Surface* src, float fx0, float fy0, float fx1, floa
     touched_ += static_cast<long long>(x1 - x0) * (y1 - y0);
 }
 
-void Painter::FillRowsVertical(int x, int y, int w, int h, Color top, Color middle, Color bottom) {
+void Painter::DoRows(int x, int y, int w, int h, Color top, Color middle, Color bottom) {
     for (int row = 0; row < h; ++row) {
         const float t = h > 1 ? static_cast<float>(row) / static_cast<float>(h - 1) : 0.0f;
         const float k = t < 0.5f ? t * 2.0f : (t - 0.5f) * 2.0f;
         const Color a = t < 0.5f ? top : middle, b = t < 0.5f ? middle : bottom;
         const float e = k * k * (3.0f - 2.0f * k);  // smooth
-        FillRect(x, y + row, w, 1, {host::Lerp(a.r, b.r, e), host::Lerp(a.g, b.g, e), host::Lerp(a.b, b.b, e), 1.0f});
+        DoFillRect(x, y + row, w, 1, {host::Lerp(a.r, b.r, e), host::Lerp(a.g, b.g, e), host::Lerp(a.b, b.b, e), 1.0f});
     }
 }
 
@@ -366,6 +387,7 @@ const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, b
         e.width = e.surface->w;
         e.height = e.surface->h;
         ++rasterised_;
+        e.id = nextId_++;
         it = entries_.emplace(key, e).first;
     }
     it->second.lastUsed = frame_;

@@ -72,8 +72,9 @@ public:
     // A strip along points with a width (pixels) and colour per point.
     void Strip(const std::vector<Vec2>& points, const std::vector<float>& widths, const std::vector<Color>& colors);
     void FillRect(int x, int y, int w, int h, Color color);  // pixel-aligned, the clip applies
-    // An ARGB picture (white text with coverage in alpha) tinted into a screen rectangle.
-    void Blit(const SDL_Surface* argb, float x0, float y0, float x1, float y1, Color tint);
+    // An ARGB picture (white text with coverage in alpha) tinted into a screen rectangle. `id`
+    // names the picture for the frame cache (0: unnamed, never cached).
+    void Blit(const SDL_Surface* argb, float x0, float y0, float x1, float y1, Color tint, uint64_t id = 0);
     // Opaque rows shading from top through middle to bottom (a backdrop for the price of a clear).
     void FillRowsVertical(int x, int y, int w, int h, Color top, Color middle, Color bottom);
 
@@ -81,7 +82,42 @@ public:
     long long PixelsTouched() const { return touched_; }
     void ResetStats() { touched_ = 0; }
 
+    // A frame's draws are kept from BeginFrame to EndFrame and drawn then. When its first draws
+    // are the same as the cached frame's, the picture of those starts as a copy instead
+    // (the floor, the table, panels that stand still).
+    void BeginFrame();
+    void EndFrame();
+    void ForgetCache() { cacheCount_ = 0; lastHashes_.clear(); frameKnown_ = false; }
+    int CachedDraws() const { return cacheHit_ ? cacheCount_ : 0; }
+
 private:
+    enum class Op : uint8_t { Fill, Rect, Blit, Rows };
+    struct Command {
+        Op op = Op::Fill;
+        int clip[4] = {};
+        Paint paint;             // Fill: the paint; Rect: top; Rows: top, bottom
+        Color middle;            // Rows
+        int rect[4] = {};        // Rect, Rows
+        float quad[4] = {};      // Blit
+        const SDL_Surface* surface = nullptr;
+        uint64_t id = 0;
+        uint32_t firstPoint = 0, firstContour = 0, contours = 0;
+        double area = 0.0;       // pixels it may touch (the bounds)
+        bool opaqueCover = false; // an opaque rectangle: what was under it no longer matters
+        int bounds[4] = {};      // pixels it may touch: x0, y0, x1, y1 (clipped)
+    };
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+
+    void Record(Command c);
+    void Execute(const Command& c);
+    uint64_t HashOf(const Command& c, uint64_t h) const;
+
+    void Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint);
+    void DoFillRect(int x, int y, int w, int h, Color color);
+    void DoBlit(const SDL_Surface* argb, float x0, float y0, float x1, float y1, Color tint);
+    void DoRows(int x, int y, int w, int h, Color top, Color middle, Color bottom);
     void Composite(int y, int x0, int x1, const float* coverage, const Paint& paint);
 
     uint32_t* pixels_ = nullptr;
@@ -90,6 +126,23 @@ private:
     std::vector<float> accumulation_;
     std::vector<int> columns_;
     long long touched_ = 0;
+
+    bool recording_ = false;
+    std::vector<Command> commands_;
+    std::vector<Vec2> points_;
+    std::vector<uint32_t> contourSizes_;
+    std::vector<uint64_t> hashes_, lastHashes_;  // running hash after each draw, this and last frame
+    std::vector<uint32_t> cache_;
+    int cacheCount_ = 0;  // draws in the cached picture
+    uint64_t cacheHash_ = 0;
+    bool cacheHit_ = false;
+    uint64_t frame_ = 0;
+    // What the bound frame holds since the last EndFrame: the cached picture with these boxes
+    // drawn over it, unless something was drawn there since or another frame was bound.
+    bool frameKnown_ = false;
+    const uint32_t* knownPixels_ = nullptr;
+    int knownPitch_ = 0;
+    std::vector<Box> drawnOver_, drawnNow_;
 };
 
 // Rendered text, kept while it is used: a string is rasterised once per size and weight and
@@ -101,6 +154,7 @@ public:
         int width = 0;
         int height = 0;
         uint64_t lastUsed = 0;
+        uint64_t id = 0;  // unique for the cache's life: a picture's name for the frame cache
     };
 
     TextCache() = default;
@@ -123,6 +177,7 @@ private:
     std::map<Key, Entry> entries_;
     uint64_t frame_ = 0;
     int rasterised_ = 0;
+    uint64_t nextId_ = 1;
 };
 
 std::string FindFont(const std::string& file);

@@ -59,6 +59,7 @@ void Renderer::Forget() {
     shownLast_.clear();
     shownNow_.clear();
     trails_.clear();
+    painter_.ForgetCache();
 }
 
 std::vector<const SceneObject*> Renderer::Ordered(const std::vector<SceneObject*>& objects) const {
@@ -92,6 +93,7 @@ void Renderer::Draw(const host::Host& host, const Viewport& area, const SceneObj
     now_ = host.time.time;
     painter_.Bind(pixels, width, height, pitch);
     painter_.ResetStats();
+    painter_.BeginFrame();
     const host::Camera& cam = host.camera;
     Background(cam, width, height);
     painter_.SetClip(area.x, area.y, area.w, area.h);
@@ -105,6 +107,7 @@ void Renderer::Draw(const host::Host& host, const Viewport& area, const SceneObj
     canvasToScreen_ = {canvasPpu_, 0, 0, -canvasPpu_, area.x + area.w * 0.5f, area.y + area.h * 0.5f};
     for (const SceneObject* o : Ordered(host.scene.Roots(host::Space::Ui))) DrawUi(*o, Affine{}, 1.0f);
 
+    painter_.EndFrame();  // before the text cache may let pictures go
     shownLast_.swap(shownNow_);
     shownNow_.clear();
     text_.EndFrame();
@@ -115,7 +118,7 @@ void Renderer::DrawPaused(const Viewport& area) {
     if (const TextCache::Entry* e = text_.Get("paused", static_cast<int>(area.h / 22.0f), true)) {
         const float cx = area.x + area.w * 0.5f, cy = area.y + area.h * 0.5f;
         painter_.Blit(e->surface, cx - e->width * 0.5f, cy - e->height * 0.5f, cx + e->width * 0.5f, cy + e->height * 0.5f,
-                      Color::Rgb(0xffffff, 0.9f));
+                      Color::Rgb(0xffffff, 0.9f), e->id);
     }
 }
 
@@ -190,7 +193,7 @@ void Renderer::DrawText(const Ctx& c, Vec2 center, Vec2 rectSize) {
     const float y0 = center.y - h * 0.5f;
     auto quad = [&](Vec2 shift, Color tint) {
         const Vec2 a = c.m.Apply({x0 + shift.x, y0 + h + shift.y}), b = c.m.Apply({x0 + w + shift.x, y0 + shift.y});
-        painter_.Blit(e->surface, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), tint);
+        painter_.Blit(e->surface, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), tint, e->id);
     };
     // A soft drop shadow keeps text readable over the moving world.
     if (t.fontSize >= 18.0f) quad({0.0f, -std::max(2.0f, t.fontSize * 0.05f)}, kInk.WithAlpha(0.35f * c.color.a));

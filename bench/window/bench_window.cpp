@@ -57,12 +57,19 @@ struct Screen {
     }
 };
 
-void DrawAndPresent(benchmark::State& state, const std::string& script) {
+// `live`: the game plays a frame between draws (untimed), so what moves is drawn anew; otherwise
+// the same scene is drawn again and again, which the painter's frame cache mostly copies.
+void DrawAndPresent(benchmark::State& state, const std::string& script, bool live = false) {
     Window& w = TheWindow();
     Screen screen(script);
     w.renderer->Forget();  // a new scene
     const desktop::Viewport area = desktop::FitGameArea(kWidth, kHeight);
     for (auto _ : state) {
+        if (live) {
+            state.PauseTiming();
+            screen.game.Frame();
+            state.ResumeTiming();
+        }
         SDL_Surface* s = w.Surface();
         w.renderer->Draw(screen.game.Host(), area, nullptr, static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
         SDL_UpdateWindowSurface(w.window);
@@ -86,6 +93,14 @@ void BM_RallyFrame(benchmark::State& state) {
                           "touch began 0 0.2 -3.4\ntick\ntouch moved 0 0.3 -1.6\ntick\n");
 }
 
+// The rally in play: the ball and the figures move every frame, the hall and the table stand still.
+void BM_RallyLiveFrame(benchmark::State& state) {
+    DrawAndPresent(state, "seed 3\nlaunch\nwait 0.5\ncall GameManager.StartGame \"Menu\"\nwait 1\nswipe -1 -3.5 -0.6 -0.4\nwait 1\n"
+                          "touch began 0 0.2 -3.4\ntick\ntouch moved 0 0.3 -1.6\ntick\n", true);
+}
+
+void BM_MenuLiveFrame(benchmark::State& state) { DrawAndPresent(state, "launch\nwait 1\n", true); }
+
 void BM_EndScreenFrame(benchmark::State& state) {
     DrawAndPresent(state, "seed 3\nlaunch\nwait 0.5\ncall GameManager.StartGame \"Menu\"\nwait 1\nswipe -1 -3.5 -0.6 -0.4\nwait 12\n");
 }
@@ -94,5 +109,7 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RallyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EndScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MenuLiveFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_RallyLiveFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 }  // namespace

@@ -1,0 +1,242 @@
+// The painter's frame cache: draws are kept for the frame, hashed, and the longest run at the
+// start that stood still since the last frame is kept as a picture to start the next from.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "Painter.h"
+
+namespace desktop {
+
+namespace {
+
+// The first draws must be worth more than copying their picture back in.
+constexpr double kWorthCaching = 1.1;  // frames' worth of pixels
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xBF58476D1CE4E5B9ull;
+}
+uint64_t Mix(uint64_t h, float v) { return Mix(h, static_cast<uint64_t>(std::bit_cast<uint32_t>(v))); }
+uint64_t Mix(uint64_t h, const Color& c) { return Mix(Mix(Mix(Mix(h, c.r), c.g), c.b), c.a); }
+
+double ClippedArea(float x0, float y0, float x1, float y1, const int clip[4]) {
+    const double w = std::min<double>(x1, clip[2]) - std::max<double>(x0, clip[0]);
+    const double h = std::min<double>(y1, clip[3]) - std::max<double>(y0, clip[1]);
+    return w > 0 && h > 0 ? w * h : 0.0;
+}
+
+// A generous box around what a draw may touch (anti-aliased edges reach a pixel past the bounds).
+void SetBounds(int out[4], float x0, float y0, float x1, float y1, const int clip[4]) {
+    auto lo = [](float v, int c) { return std::max(c, std::isfinite(v) ? static_cast<int>(std::max(std::floor(v), -1e8f)) - 1 : c); };
+    auto hi = [](float v, int c) { return std::min(c, std::isfinite(v) ? static_cast<int>(std::min(std::ceil(v), 1e8f)) + 2 : c); };
+    out[0] = lo(x0, clip[0]); out[1] = lo(y0, clip[1]);
+    out[2] = hi(x1, clip[2]); out[3] = hi(y1, clip[3]);
+}
+
+// The picture goes back into the window's frame, which the display reads next: stream it.
+void CopyRow(uint32_t* dst, const uint32_t* src, size_t n) {
+#ifdef __SSE2__
+    while (n && (reinterpret_cast<uintptr_t>(dst) & 15)) { *dst++ = *src++; --n; }
+    for (; n >= 4; n -= 4, dst += 4, src += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+#endif
+    std::memcpy(dst, src, n * sizeof(uint32_t));
+}
+
+}  // namespace
+
+void Painter::Fill(const std::vector<std::vector<Vec2>>& contours, const Paint& paint) {
+    if (!pixels_ || (paint.top.a <= 0.003f && paint.bottom.a <= 0.003f)) return;
+    Command c;
+    c.op = Op::Fill;
+    c.paint = paint;
+    c.firstPoint = static_cast<uint32_t>(points_.size());
+    c.firstContour = static_cast<uint32_t>(contourSizes_.size());
+    c.contours = static_cast<uint32_t>(contours.size());
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const auto& contour : contours) {
+        points_.insert(points_.end(), contour.begin(), contour.end());
+        contourSizes_.push_back(static_cast<uint32_t>(contour.size()));
+        for (Vec2 p : contour) {
+            minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
+        }
+    }
+    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
+    c.area = ClippedArea(minX, minY, maxX, maxY, clip);
+    SetBounds(c.bounds, minX, minY, maxX, maxY, clip);
+    Record(c);
+}
+
+void Painter::FillRect(int x, int y, int w, int h, Color color) {
+    if (!pixels_) return;
+    Command c;
+    c.op = Op::Rect;
+    c.paint = Paint::Solid(color);
+    c.rect[0] = x; c.rect[1] = y; c.rect[2] = w; c.rect[3] = h;
+    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
+    c.area = ClippedArea(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h), clip);
+    SetBounds(c.bounds, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h), clip);
+    c.opaqueCover = color.a >= 1.0f;
+    Record(c);
+}
+
+void Painter::FillRowsVertical(int x, int y, int w, int h, Color top, Color middle, Color bottom) {
+    if (!pixels_) return;
+    Command c;
+    c.op = Op::Rows;
+    c.paint = Paint::Vertical(top, bottom, 0.0f, 0.0f);
+    c.middle = middle;
+    c.rect[0] = x; c.rect[1] = y; c.rect[2] = w; c.rect[3] = h;
+    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
+    c.area = ClippedArea(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h), clip);
+    SetBounds(c.bounds, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h), clip);
+    c.opaqueCover = true;
+    Record(c);
+}
+
+void Painter::Blit(const SDL_Surface* argb, float x0, float y0, float x1, float y1, Color tint, uint64_t id) {
+    if (!pixels_ || !argb || x1 <= x0 || y1 <= y0 || tint.a <= 0.003f) return;
+    Command c;
+    c.op = Op::Blit;
+    c.paint = Paint::Solid(tint);
+    c.quad[0] = x0; c.quad[1] = y0; c.quad[2] = x1; c.quad[3] = y1;
+    c.surface = argb;
+    c.id = id;
+    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
+    c.area = ClippedArea(x0, y0, x1, y1, clip);
+    SetBounds(c.bounds, x0, y0, x1, y1, clip);
+    Record(c);
+}
+
+void Painter::Record(Command c) {
+    c.clip[0] = clipX0_; c.clip[1] = clipY0_; c.clip[2] = clipX1_; c.clip[3] = clipY1_;
+    if (recording_) {
+        commands_.push_back(c);
+        return;
+    }
+    Execute(c);
+    frameKnown_ = false;  // drawn outside a frame (the pause veil): the frame's memory is off
+    points_.resize(c.firstPoint);
+    contourSizes_.resize(c.firstContour);
+}
+
+void Painter::Execute(const Command& c) {
+    clipX0_ = c.clip[0]; clipY0_ = c.clip[1]; clipX1_ = c.clip[2]; clipY1_ = c.clip[3];
+    switch (c.op) {
+    case Op::Fill:
+        Raster(points_.data() + c.firstPoint, contourSizes_.data() + c.firstContour, c.contours, c.paint);
+        break;
+    case Op::Rect: DoFillRect(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top); break;
+    case Op::Rows: DoRows(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top, c.middle, c.paint.bottom); break;
+    case Op::Blit: DoBlit(c.surface, c.quad[0], c.quad[1], c.quad[2], c.quad[3], c.paint.top); break;
+    }
+}
+
+uint64_t Painter::HashOf(const Command& c, uint64_t h) const {
+    h = Mix(h, static_cast<uint64_t>(c.op));
+    for (int v : c.clip) h = Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(v)));
+    h = Mix(Mix(h, c.paint.top), c.paint.bottom);
+    switch (c.op) {
+    case Op::Fill: {
+        h = Mix(Mix(Mix(h, c.paint.yTop), c.paint.yBottom), static_cast<uint64_t>(c.paint.gradient));
+        const Vec2* p = points_.data() + c.firstPoint;
+        for (uint32_t k = 0; k < c.contours; ++k) {
+            const uint32_t n = contourSizes_[c.firstContour + k];
+            h = Mix(h, static_cast<uint64_t>(n));
+            for (uint32_t i = 0; i < n; ++i, ++p) h = Mix(h, (static_cast<uint64_t>(std::bit_cast<uint32_t>(p->x)) << 32) | std::bit_cast<uint32_t>(p->y));
+        }
+        break;
+    }
+    case Op::Rows: h = Mix(h, c.middle); [[fallthrough]];
+    case Op::Rect:
+        for (int v : c.rect) h = Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(v)));
+        break;
+    case Op::Blit:
+        for (float v : c.quad) h = Mix(h, v);
+        // An unnamed picture may change under the same address: never the same twice.
+        h = Mix(h, c.id ? c.id : ~frame_);
+        break;
+    }
+    return h;
+}
+
+void Painter::BeginFrame() {
+    recording_ = true;
+    ++frame_;
+}
+
+void Painter::EndFrame() {
+    recording_ = false;
+    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
+    const size_t n = commands_.size();
+    hashes_.resize(n);
+    uint64_t h = Mix(Mix(0x6a09e667f3bcc909ull, static_cast<uint64_t>(width_)), static_cast<uint64_t>(height_));
+    for (size_t i = 0; i < n; ++i) hashes_[i] = h = HashOf(commands_[i], h);
+
+    // The picture may not depend on what the frame held before: it starts with opaque
+    // rectangles over all of it (the backdrop and the bars beside it).
+    const double frameArea = static_cast<double>(width_) * height_;
+    size_t covered = n + 1;
+    double cover = 0.0;
+    for (size_t i = 0; i < n && commands_[i].opaqueCover; ++i)
+        if ((cover += commands_[i].area) >= frameArea) { covered = i + 1; break; }
+    size_t same = 0;
+    while (same < n && same < lastHashes_.size() && hashes_[same] == lastHashes_[same]) ++same;
+
+    size_t start = 0;
+    cacheHit_ = false;
+    bool fromCache = false;  // the frame is the cached picture with the rest drawn over it
+    const size_t cached = static_cast<size_t>(cacheCount_);
+    if (cached > 0 && cached <= n && hashes_[cached - 1] == cacheHash_ && cache_.size() == static_cast<size_t>(frameArea)) {
+        // The frame still holds the picture under last frame's moving draws: only those go back.
+        const bool known = frameKnown_ && knownPixels_ == pixels_ && knownPitch_ == pitch_;
+        static const std::vector<Box> kWhole(1);
+        const std::vector<Box>& boxes = known ? drawnOver_ : kWhole;
+        for (Box b : boxes) {
+            if (!known) b = {0, 0, width_, height_};
+            for (int y = b.y0; y < b.y1; ++y)
+                CopyRow(pixels_ + static_cast<size_t>(y) * pitch_ + b.x0, cache_.data() + static_cast<size_t>(y) * width_ + b.x0,
+                        static_cast<size_t>(b.x1 - b.x0));
+            touched_ += static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0);
+        }
+        start = cached;
+        cacheHit_ = fromCache = true;
+    }
+    // More draws stood still than the picture holds, and enough of them: a new picture.
+    double gain = 0.0;
+    for (size_t i = start; i < same; ++i) gain += commands_[i].area;
+    if (same > start && same >= covered && gain >= kWorthCaching * frameArea) {
+        for (; start < same; ++start) Execute(commands_[start]);
+        cache_.resize(static_cast<size_t>(frameArea));
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(cache_.data() + static_cast<size_t>(y) * width_, pixels_ + static_cast<size_t>(y) * pitch_,
+                        static_cast<size_t>(width_) * sizeof(uint32_t));
+        cacheCount_ = static_cast<int>(same);
+        cacheHash_ = hashes_[same - 1];
+        fromCache = true;
+    }
+    drawnNow_.clear();
+    for (; start < n; ++start) {
+        const Command& c = commands_[start];
+        Execute(c);
+        if (c.bounds[0] < c.bounds[2] && c.bounds[1] < c.bounds[3]) drawnNow_.push_back({c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]});
+    }
+    frameKnown_ = fromCache;
+    knownPixels_ = pixels_;
+    knownPitch_ = pitch_;
+    drawnOver_.swap(drawnNow_);
+
+    lastHashes_.swap(hashes_);
+    commands_.clear();
+    points_.clear();
+    contourSizes_.clear();
+    clipX0_ = clip[0]; clipY0_ = clip[1]; clipX1_ = clip[2]; clipY1_ = clip[3];
+}
+
+}  // namespace desktop
