@@ -82,13 +82,14 @@ public:
     long long PixelsTouched() const { return touched_; }
     void ResetStats() { touched_ = 0; }
 
-    // A frame's draws are kept from BeginFrame to EndFrame and drawn then. When its first draws
-    // are the same as the cached frame's, the picture of those starts as a copy instead
-    // (the floor, the table, panels that stand still).
+    // A frame's draws are kept from BeginFrame to EndFrame and drawn then. The draws that stood
+    // still since the last frame (the floor, the table, panels), less any that a moving draw
+    // lies under, are kept as a picture; a frame with the same still draws starts from it.
     void BeginFrame();
     void EndFrame();
-    void ForgetCache() { cacheCount_ = 0; lastHashes_.clear(); frameKnown_ = false; }
-    int CachedDraws() const { return cacheHit_ ? cacheCount_ : 0; }
+    void ForgetCache() { cached_ = false; lastHashes_.clear(); stillFor_.clear(); frameKnown_ = false; }
+    long long CacheHits() const { return hits_; }
+    long long CacheBuilds() const { return builds_; }
 
 private:
     enum class Op : uint8_t { Fill, Rect, Blit, Rows };
@@ -131,18 +132,22 @@ private:
     std::vector<Command> commands_;
     std::vector<Vec2> points_;
     std::vector<uint32_t> contourSizes_;
-    std::vector<uint64_t> hashes_, lastHashes_;  // running hash after each draw, this and last frame
+    std::vector<uint64_t> hashes_, lastHashes_;  // each draw's hash, this and last frame
     std::vector<uint32_t> cache_;
-    int cacheCount_ = 0;  // draws in the cached picture
-    uint64_t cacheHash_ = 0;
+    bool cached_ = false;
+    uint64_t cacheKey_ = 0;  // the draws in the picture, in order
+    std::vector<char> moving_;
+    std::vector<int> stillFor_;  // frames each draw has stood still, up to a limit
     bool cacheHit_ = false;
     uint64_t frame_ = 0;
+    long long hits_ = 0, builds_ = 0;
     // What the bound frame holds since the last EndFrame: the cached picture with these boxes
     // drawn over it, unless something was drawn there since or another frame was bound.
     bool frameKnown_ = false;
     const uint32_t* knownPixels_ = nullptr;
     int knownPitch_ = 0;
     std::vector<Box> drawnOver_, drawnNow_;
+    std::vector<int> rowFrom_, rowTo_;
 };
 
 // Rendered text, kept while it is used: a string is rasterised once per size and weight and

@@ -16,6 +16,8 @@ namespace {
 
 // The first draws must be worth more than copying their picture back in.
 constexpr double kWorthCaching = 1.1;  // frames' worth of pixels
+// Frames a draw must stand still before it goes into the picture.
+constexpr int kSettle = 20;
 
 uint64_t Mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -171,62 +173,96 @@ void Painter::BeginFrame() {
     ++frame_;
 }
 
+static bool Overlap(const int a[4], const int b[4]) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
+
 void Painter::EndFrame() {
     recording_ = false;
     const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
     const size_t n = commands_.size();
+    const uint64_t seed = Mix(Mix(0x6a09e667f3bcc909ull, static_cast<uint64_t>(width_)), static_cast<uint64_t>(height_));
     hashes_.resize(n);
-    uint64_t h = Mix(Mix(0x6a09e667f3bcc909ull, static_cast<uint64_t>(width_)), static_cast<uint64_t>(height_));
-    for (size_t i = 0; i < n; ++i) hashes_[i] = h = HashOf(commands_[i], h);
+    for (size_t i = 0; i < n; ++i) hashes_[i] = HashOf(commands_[i], seed);
 
+    // Moving: what changed in the last frames (all from the first difference when draws came
+    // or went), and whatever is drawn later over a moving draw. The rest meets no moving draw
+    // after it, so it may be drawn first, as a picture, and the moving ones over it.
+    stillFor_.resize(n, 0);  // draws that came or went: the ones before them keep their count
+    size_t same = n;
+    if (n != lastHashes_.size()) {
+        same = 0;
+        while (same < n && same < lastHashes_.size() && hashes_[same] == lastHashes_[same]) ++same;
+    }
+    moving_.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const bool changed = i >= same || hashes_[i] != lastHashes_[i];
+        stillFor_[i] = changed ? 0 : std::min(stillFor_[i] + 1, kSettle);
+        // Something that moved lately counts as moving a while: a picture that changes with every
+        // blink would be made anew each time.
+        moving_[i] = stillFor_[i] < kSettle;
+    }
+    drawnNow_.clear();
+    uint64_t key = seed;
+    double stillArea = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const Command& c = commands_[i];
+        if (!moving_[i])
+            for (const Box& b : drawnNow_) {
+                const int bb[4] = {b.x0, b.y0, b.x1, b.y1};
+                if (Overlap(c.bounds, bb)) { moving_[i] = 1; break; }
+            }
+        if (moving_[i]) {
+            stillFor_[i] = std::min(stillFor_[i], kSettle - 1);  // under a mover: it waits too
+            if (c.bounds[0] < c.bounds[2] && c.bounds[1] < c.bounds[3]) drawnNow_.push_back({c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]});
+        } else {
+            key = Mix(key, hashes_[i]);
+            stillArea += c.area;
+        }
+    }
     // The picture may not depend on what the frame held before: it starts with opaque
-    // rectangles over all of it (the backdrop and the bars beside it).
+    // rectangles over all of it (the backdrop and the bars beside it), standing still.
     const double frameArea = static_cast<double>(width_) * height_;
-    size_t covered = n + 1;
+    bool covered = false;
     double cover = 0.0;
-    for (size_t i = 0; i < n && commands_[i].opaqueCover; ++i)
-        if ((cover += commands_[i].area) >= frameArea) { covered = i + 1; break; }
-    size_t same = 0;
-    while (same < n && same < lastHashes_.size() && hashes_[same] == lastHashes_[same]) ++same;
+    for (size_t i = 0; i < n && commands_[i].opaqueCover && !moving_[i]; ++i)
+        if ((cover += commands_[i].area) >= frameArea) { covered = true; break; }
 
-    size_t start = 0;
-    cacheHit_ = false;
-    bool fromCache = false;  // the frame is the cached picture with the rest drawn over it
-    const size_t cached = static_cast<size_t>(cacheCount_);
-    if (cached > 0 && cached <= n && hashes_[cached - 1] == cacheHash_ && cache_.size() == static_cast<size_t>(frameArea)) {
+    cacheHit_ = cached_ && key == cacheKey_ && cache_.size() == static_cast<size_t>(frameArea);
+    bool fromCache = cacheHit_;  // the frame is the cached picture with the moving draws over it
+    if (cacheHit_) {
+        ++hits_;
         // The frame still holds the picture under last frame's moving draws: only those go back.
         const bool known = frameKnown_ && knownPixels_ == pixels_ && knownPitch_ == pitch_;
-        static const std::vector<Box> kWhole(1);
-        const std::vector<Box>& boxes = known ? drawnOver_ : kWhole;
-        for (Box b : boxes) {
-            if (!known) b = {0, 0, width_, height_};
-            for (int y = b.y0; y < b.y1; ++y)
-                CopyRow(pixels_ + static_cast<size_t>(y) * pitch_ + b.x0, cache_.data() + static_cast<size_t>(y) * width_ + b.x0,
-                        static_cast<size_t>(b.x1 - b.x0));
-            touched_ += static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0);
+        // One span per row around all of them: nested panels would otherwise go back many times.
+        rowFrom_.assign(static_cast<size_t>(height_), known ? width_ : 0);
+        rowTo_.assign(static_cast<size_t>(height_), known ? 0 : width_);
+        if (known)
+            for (const Box& b : drawnOver_)
+                for (int y = b.y0; y < b.y1; ++y) {
+                    rowFrom_[static_cast<size_t>(y)] = std::min(rowFrom_[static_cast<size_t>(y)], b.x0);
+                    rowTo_[static_cast<size_t>(y)] = std::max(rowTo_[static_cast<size_t>(y)], b.x1);
+                }
+        for (int y = 0; y < height_; ++y) {
+            const int x0 = rowFrom_[static_cast<size_t>(y)], x1 = rowTo_[static_cast<size_t>(y)];
+            if (x0 >= x1) continue;
+            CopyRow(pixels_ + static_cast<size_t>(y) * pitch_ + x0, cache_.data() + static_cast<size_t>(y) * width_ + x0,
+                    static_cast<size_t>(x1 - x0));
+            touched_ += x1 - x0;
         }
-        start = cached;
-        cacheHit_ = fromCache = true;
-    }
-    // More draws stood still than the picture holds, and enough of them: a new picture.
-    double gain = 0.0;
-    for (size_t i = start; i < same; ++i) gain += commands_[i].area;
-    if (same > start && same >= covered && gain >= kWorthCaching * frameArea) {
-        for (; start < same; ++start) Execute(commands_[start]);
+    } else if (covered && stillArea >= kWorthCaching * frameArea) {
+        // Enough stood still to be worth a picture: a new one.
+        for (size_t i = 0; i < n; ++i)
+            if (!moving_[i]) Execute(commands_[i]);
         cache_.resize(static_cast<size_t>(frameArea));
         for (int y = 0; y < height_; ++y)
             std::memcpy(cache_.data() + static_cast<size_t>(y) * width_, pixels_ + static_cast<size_t>(y) * pitch_,
                         static_cast<size_t>(width_) * sizeof(uint32_t));
-        cacheCount_ = static_cast<int>(same);
-        cacheHash_ = hashes_[same - 1];
+        cached_ = true;
+        cacheKey_ = key;
         fromCache = true;
+        ++builds_;
     }
-    drawnNow_.clear();
-    for (; start < n; ++start) {
-        const Command& c = commands_[start];
-        Execute(c);
-        if (c.bounds[0] < c.bounds[2] && c.bounds[1] < c.bounds[3]) drawnNow_.push_back({c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]});
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (!fromCache || moving_[i]) Execute(commands_[i]);
     frameKnown_ = fromCache;
     knownPixels_ = pixels_;
     knownPitch_ = pitch_;

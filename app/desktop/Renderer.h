@@ -30,6 +30,7 @@ public:
     void Forget();  // a new launch: no memory of the old scene
 
     long long PixelsTouched() const { return painter_.PixelsTouched(); }
+    const Painter& Painting() const { return painter_; }
 
 private:
     struct Ctx {

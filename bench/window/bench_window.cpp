@@ -64,6 +64,8 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, bool liv
     Screen screen(script);
     w.renderer->Forget();  // a new scene
     const desktop::Viewport area = desktop::FitGameArea(kWidth, kHeight);
+    const desktop::Painter& p = w.renderer->Painting();
+    const long long hits = p.CacheHits(), builds = p.CacheBuilds();
     for (auto _ : state) {
         if (live) {
             state.PauseTiming();
@@ -75,6 +77,9 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, bool liv
         SDL_UpdateWindowSurface(w.window);
     }
     state.counters["pixels"] = static_cast<double>(w.renderer->PixelsTouched());
+    // Frames started from the cached picture, and pictures made, per frame drawn.
+    state.counters["cached"] = benchmark::Counter(static_cast<double>(p.CacheHits() - hits), benchmark::Counter::kAvgIterations);
+    state.counters["rebuilt"] = benchmark::Counter(static_cast<double>(p.CacheBuilds() - builds), benchmark::Counter::kAvgIterations);
 }
 
 void BM_EmptyFrame(benchmark::State& state) {

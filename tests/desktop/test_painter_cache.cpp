@@ -1,0 +1,51 @@
+// The painter's frame cache must never show a different picture from drawing everything anew:
+// frames with things moving, settling, appearing, a veil drawn between frames and a new target.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "desktop/Painter.h"
+
+namespace {
+
+using desktop::Painter;
+using desktop::Paint;
+using host::Color;
+using host::Vec2;
+
+constexpr int kW = 180, kH = 320;
+
+// One frame of a small scene; `t` moves the ball until it settles, and a badge comes and goes.
+void Scene(Painter& p, int t) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    p.Fill({desktop::path::RoundRect({90, 160}, {120, 200}, 10)}, Paint::Vertical(Color::Rgb(0x2e8b57), Color::Rgb(0x1f6b40), 60, 260));
+    const float x = 40.0f + 3.0f * static_cast<float>(std::min(t, 25));
+    p.FillConvex(desktop::path::Ellipse({x, 150.5f}, {9.3f, 9.3f}, 20), Color::Rgb(0xffffff, t % 2 ? 1.0f : 0.8f));
+    p.Fill({desktop::path::RoundRect({90, 100}, {100, 30}, 6)}, Paint::Solid(Color::Rgb(0x0b1d2a, 0.5f)));  // over the ball's path
+    p.FillRect(10, 290, 60, 20, Color::Rgb(0xffd23f));
+    if (t / 10 % 2) p.FillConvex(desktop::path::Ellipse({150, 40}, {12, 12}, 16), Color::Rgb(0xe63946, 0.7f));
+    p.FillBand(desktop::path::Ellipse({90, 250}, {30, 20}, 24), desktop::path::Ellipse({90, 250}, {26, 16}, 24), Color::Rgb(0xffffff, 0.6f), true);
+}
+
+TEST(PainterCache, EveryFrameMatchesDrawingItAllAnew) {
+    std::vector<uint32_t> cachedA(kW * kH), cachedB(kW * kH), fresh(kW * kH);
+    Painter cached, reference;
+    uint32_t* target = cachedA.data();
+    for (int t = 0; t < 90; ++t) {
+        if (t == 60) target = cachedB.data();  // another frame buffer, holding something else
+        cached.Bind(target, kW, kH, kW);
+        cached.BeginFrame();
+        Scene(cached, t);
+        cached.EndFrame();
+        reference.Bind(fresh.data(), kW, kH, kW);
+        Scene(reference, t);
+        ASSERT_EQ(std::vector<uint32_t>(target, target + kW * kH), fresh) << "frame " << t;
+        if (t == 45) cached.FillRect(0, 0, kW, kH, Color::Rgb(0x0b1d2a, 0.55f));  // a veil between frames
+    }
+    // It did start frames from its picture, and made few of them.
+    EXPECT_GT(cached.CacheHits(), 40);
+    EXPECT_LT(cached.CacheBuilds(), 15);
+}
+
+}  // namespace
