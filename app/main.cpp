@@ -11,6 +11,7 @@
 #include "game/Bot.h"
 #include "game/Game.h"
 #if TABLERALLY_HAS_STORE
+#include "host/sqlite/DataDir.h"
 #include "host/sqlite/OpenStore.h"
 #endif
 #ifdef TABLERALLY_HAS_WINDOW
@@ -158,6 +159,17 @@ int main(int argc, char** argv) {
     if (!args.headless) {
 #ifdef TABLERALLY_HAS_WINDOW
         // SDL starts only here: the console never touches it.
+#if TABLERALLY_HAS_STORE
+        // The window plays on the player's own saved state unless told otherwise.
+        if (args.dataDir.empty()) {
+            const host::DataDirResult dir = host::DefaultDataDir();
+            if (!dir.error.empty()) {
+                std::cerr << "tablerally: " << dir.error << " (use --data-dir DIR)\n";
+                return 1;
+            }
+            args.dataDir = dir.path;
+        }
+#endif
         ConsoleStore store;
         if (!OpenConsoleStore(args.dataDir, store)) return 1;
         args.window.buildType = args.buildType;

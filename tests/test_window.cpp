@@ -53,7 +53,7 @@ protected:
         }
         dir_ = new TempDir();
         const std::string cmd = "cd '" + dir_->Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x1024x24' " +
-                                TABLERALLY_BINARY + " --script " + TABLERALLY_SOURCE_DIR +
+                                TABLERALLY_BINARY + " --data-dir data --script " + TABLERALLY_SOURCE_DIR +
                                 "/tests/window/rally.script --window 540x960 --fast >out.txt 2>err.txt";
         status_ = std::system(cmd.c_str());
         out_ = Slurp(dir_->Path() + "/out.txt");

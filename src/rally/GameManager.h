@@ -238,6 +238,7 @@ public:
     host::Sequence StartGameOrder(std::string type);
     host::Sequence ContinueGameOrder();
     host::Sequence RetryGameOrder();
+    host::Sequence CloseEndScreenOrder();
     host::Sequence EndGameOrder(std::string info);
 
     // Saved state.

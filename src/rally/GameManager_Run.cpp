@@ -108,11 +108,14 @@ void GameManager::ContinueGame() {
     host_.sequencer.Start("ContinueGameOrder", ContinueGameOrder());
 }
 
-host::Sequence GameManager::ContinueGameOrder() {
+// The end screen closes (0.5 s) whether the run continues or starts again.
+host::Sequence GameManager::CloseEndScreenOrder() {
     SetState(endScreen, 1);
     co_await host::WaitSeconds{0.5f};
     Show(endScreen, false);
 }
+
+host::Sequence GameManager::ContinueGameOrder() { return CloseEndScreenOrder(); }
 
 void GameManager::RetryGame() {
     if (lives <= 0 && !HasUnlimitedLives()) {
@@ -123,11 +126,7 @@ void GameManager::RetryGame() {
     host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
 }
 
-host::Sequence GameManager::RetryGameOrder() {
-    SetState(endScreen, 1);
-    co_await host::WaitSeconds{0.5f};
-    Show(endScreen, false);
-}
+host::Sequence GameManager::RetryGameOrder() { return CloseEndScreenOrder(); }
 
 void GameManager::EndGame(const std::string& cause) {
     ableToMidRoll = true;
