@@ -89,6 +89,8 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     SceneObject* enemy = MakeFigure(host, "Enemy", {1.0f, 3.5f}, palette::kEnemyShirt, gm.enemyAnimator,
                                     gm.enemyHandsAnimator, gm.enemyBlink);
     gm.enemyObject = enemy;
+    // The robot swaps in for the body object; the racket goes with the body so none is left floating.
+    host.scene.SetParent(gm.enemyHandsAnimator, gm.enemyAnimator);
     SceneObject* robot = MakeWorld(host, "Robot", enemy, "robot", {}, {0.8f, 0.8f}, palette::kRobot);
     AddAnimator(robot);
     robot->SetActive(false);
