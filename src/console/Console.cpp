@@ -308,7 +308,7 @@ std::string Console::CmdCall(const std::vector<std::string>& a, std::ostream& ou
     std::string error;
     const host::Value v = reg.Call(a[0], args, error);
     if (!error.empty()) return error;
-    if (v.kind != host::Value::Kind::None || !error.empty()) out << a[0] << " = " << host::ToJson(v) << "\n";
+    if (v.kind != host::Value::Kind::None) out << a[0] << " = " << host::ToJson(v) << "\n";
     return "";
 }
 

@@ -8,8 +8,7 @@ Sequencer::~Sequencer() {
     for (Running& r : running_) r.handle.destroy();
 }
 
-void Sequencer::Step(Running& r) {
-    Sequence::Handle h = r.handle;
+void Sequencer::Step(Sequence::Handle h) {
     h.promise().wait = Sequence::Wait::None;
     ++depth_;
     h.resume();
@@ -18,13 +17,8 @@ void Sequencer::Step(Running& r) {
 
 void Sequencer::Start(const std::string& name, Sequence sequence) {
     running_.push_back({name, sequence.Release(), false, true});
-    // The vector may grow while the step runs (a sequence can start another); step by index.
-    const size_t index = running_.size() - 1;
-    Sequence::Handle h = running_[index].handle;
-    h.promise().wait = Sequence::Wait::None;
-    ++depth_;
-    h.resume();
-    --depth_;
+    // Step takes the handle by value: the vector may grow while it runs (a sequence can start another).
+    Step(running_.back().handle);
     Sweep();
 }
 
@@ -78,7 +72,7 @@ void Sequencer::Update(float scaledDt) {
             promise.remaining -= scaledDt;
             resume = promise.remaining <= 0.0f;
         }
-        if (resume) Step(running_[i]);
+        if (resume) Step(running_[i].handle);
     }
     Sweep();
 }
@@ -87,7 +81,7 @@ void Sequencer::EndFrame() {
     const size_t count = running_.size();
     for (size_t i = 0; i < count && i < running_.size(); ++i) {
         if (running_[i].stopped || running_[i].handle.done()) continue;
-        if (running_[i].handle.promise().wait == Sequence::Wait::EndOfFrame) Step(running_[i]);
+        if (running_[i].handle.promise().wait == Sequence::Wait::EndOfFrame) Step(running_[i].handle);
     }
     for (Running& r : running_) r.fresh = false;
     Sweep();

@@ -77,7 +77,7 @@ private:
         bool stopped = false;
         bool fresh = true;  // started this frame: its waits count from the next frame
     };
-    void Step(Running& r);
+    void Step(Sequence::Handle h);  // resumes it up to its next wait
     void Sweep();
 
     std::vector<Running> running_;

@@ -342,9 +342,9 @@ private:
     // Player control steps.
     void HandleTouches();
     void HandleTouch(const host::Touch& touch);
-    void HandleTap(host::Vec2 point, bool dashedThisTap);
+    void HandleTap(host::Vec2 point);
     void HandleSwipe(host::Vec2 start);
-    bool TryDoubleTap();
+    void TryDoubleTap();
     void MovePlayer();
     void UpdateDashClocks();
     void UpdatePlayerPose();

@@ -70,26 +70,23 @@ void GameManager::HandleTouch(const host::Touch& touch) {
 
     if (touch.phase != TouchPhase::Ended || overUi || !start) return;
     endPos = point;
-    const bool dashed = TryDoubleTap();
-    if (Distance(*start, endPos) <= kTapLength) HandleTap(endPos, dashed);
+    TryDoubleTap();
+    if (Distance(*start, endPos) <= kTapLength) HandleTap(endPos);
     else HandleSwipe(*start);
 }
 
-bool GameManager::TryDoubleTap() {
-    bool dashed = false;
+void GameManager::TryDoubleTap() {
     doubleTapTimer += 0.5f;
     // The timer falls by the frame time: a second release within 0.45 s reaches 0.55.
     if (doubleTapTimer >= 0.55f && Distance(endPos, doubleTapPosition) <= 1.5f &&
         Distance(endPos, playerObject->localPosition) >= 0.5f) {
         Dash(endPos, "DoubleTap");
-        dashed = true;
     }
     doubleTapTimer = std::min(doubleTapTimer, 1.0f);
     doubleTapPosition = endPos;
-    return dashed;
 }
 
-void GameManager::HandleTap(Vec2 point, bool /*dashedThisTap*/) {
+void GameManager::HandleTap(Vec2 point) {
     if (point.y >= 1.0f) return;  // the far half and beyond
     if (point.y > -1.5f) point.y = -1.5f;  // the figure never walks onto the table
     point.x = host::Clamp(point.x, -4.0f, 4.0f);
