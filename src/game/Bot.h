@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "host/Input.h"
@@ -9,6 +10,17 @@
 namespace game {
 
 class Game;
+
+// What the bot foresees, read from the game as it stands and carried on by the game's own rules.
+// The ball after each coming frame, up to the first point where it is out past the player.
+std::vector<host::Vec2> PredictFlight(Game& game, int frames);
+// The figure after each coming frame when a tap at `tap` goes down on the first frame and is
+// released on the second (with `dash`, again on the third and fourth), and its reach there.
+struct FigureFrame {
+    host::Vec2 position;
+    float reach = 0.0f;
+};
+std::vector<FigureFrame> PredictWalk(Game& game, std::optional<host::Vec2> tap, bool dash, int frames);
 
 // An autoplayer that plays as a person does: taps to walk, double taps to dash, swipes to
 // shoot, and the menu's and end screen's controls to start and retry. It reads the game (where
@@ -70,7 +82,6 @@ private:
 
     void Plan(long frame);  // chooses how to meet the coming ball and makes the taps for it
     Intercept PlanIntercept() const;
-    void PredictBall(std::vector<host::Vec2>& path) const;
     host::Vec2 ChooseAim(host::Vec2 from);
     host::Vec2 ReadyPoint() const;
     bool BallInReach() const;
