@@ -30,14 +30,7 @@ protected:
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
-    void Touch(host::TouchPhase phase, host::Vec2 world, int finger = 0) {
-        host::Touch t;
-        t.fingerId = finger;
-        t.phase = phase;
-        t.position = game.WorldToScreen(world);
-        t.worldPosition = world;
-        game.QueueTouch(t);
-    }
+    void Touch(host::TouchPhase phase, host::Vec2 world, int finger = 0) { game.QueueWorldTouch(phase, finger, world); }
     void Tap(host::Vec2 p) {
         Touch(host::TouchPhase::Began, p);
         game.Frame();

@@ -51,7 +51,6 @@ private:
     std::string CmdSet(const std::vector<std::string>& a);
     std::string CmdStore(const std::vector<std::string>& a);
     std::string CmdPrefs(std::ostream& out);
-    void QueueWorldTouch(host::TouchPhase phase, int finger, host::Vec2 world);
     std::string UnknownName(const std::string& kind, const std::string& name, bool ops) const;
 
     game::Game& game_;

@@ -426,17 +426,11 @@ void Bot::ReleaseAll(long frame) {
 }
 
 void Bot::Emit(long nextFrame) {
-    host::Host& host = game_.Host();
     while (!planned_.empty()) {
         auto it = std::min_element(planned_.begin(), planned_.end(),
                                    [](const Planned& a, const Planned& b) { return a.frame < b.frame; });
         if (it->frame > nextFrame) break;
-        host::Touch t;
-        t.fingerId = it->finger;
-        t.phase = it->phase;
-        t.position = host.camera.WorldToScreen(it->point);
-        t.worldPosition = it->point;
-        game_.QueueTouch(t);
+        game_.QueueWorldTouch(it->phase, it->finger, it->point);
         fingerDown_[it->finger] = it->phase == TouchPhase::Began || it->phase == TouchPhase::Moved;
         if (it->phase == TouchPhase::Began) fingerAt_[it->finger] = it->point;
         planned_.erase(it);
