@@ -81,6 +81,36 @@ bool TapReleasedOn(int frameAhead, bool dash) { return frameAhead == 1 || (dash 
 
 }  // namespace
 
+void ScoreTally::Add(int score) {
+    const int s = std::clamp(score, 0, kTop);
+    if (counts_.size() <= static_cast<size_t>(s)) counts_.resize(static_cast<size_t>(s) + 1, 0);
+    ++counts_[static_cast<size_t>(s)];
+    ++runs_;
+    sum_ += s;
+}
+
+int ScoreTally::Nth(long n) const {
+    for (size_t s = 0; s < counts_.size(); ++s) {
+        if (n < counts_[s]) return static_cast<int>(s);
+        n -= counts_[s];
+    }
+    return 0;
+}
+
+int ScoreTally::Worst() const { return runs_ ? Nth(0) : 0; }
+int ScoreTally::Best() const { return runs_ ? Nth(runs_ - 1) : 0; }
+
+double ScoreTally::Median() const {
+    if (!runs_) return 0.0;
+    return 0.5 * (Nth((runs_ - 1) / 2) + Nth(runs_ / 2));
+}
+
+long ScoreTally::AtLeast(int score) const {
+    long n = 0;
+    for (size_t s = static_cast<size_t>(std::clamp(score, 0, kTop)); s < counts_.size(); ++s) n += counts_[s];
+    return n;
+}
+
 void Bot::SetEnabled(bool on) {
     if (on && !enabled_) needsReset_ = true;  // picks up the game as it is now
     if (!on && enabled_ && game_.IsLaunched()) {
@@ -131,7 +161,9 @@ void Bot::TrackRuns() {
     if (!on && wasOn_) {
         ++stats_.runsEnded;
         ++runsEndedEver_;
+        if (stats_.scores.size() >= Stats::kKeptScores) stats_.scores.erase(stats_.scores.begin());
         stats_.scores.push_back(GameManager::score);
+        stats_.tally.Add(GameManager::score);
         stats_.best = std::max(stats_.best, GameManager::score);
         // Look at the end screen for a moment before retrying.
         waitUntil_ = game_.Host().time.frameCount + 70 + random_.Below(30);
@@ -257,7 +289,7 @@ std::vector<FigureFrame> PredictWalk(Game& game, std::optional<Vec2> tap, bool d
     for (int i = 0; i < frames; ++i) {
         if (tap && TapReleasedOn(i, dash)) f.ReleaseTap(*tap);
         f.Step();
-        walk.push_back({f.pos, f.Reach()});
+        walk.push_back({f.pos, f.Reach(), f.dashing});
     }
     return walk;
 }

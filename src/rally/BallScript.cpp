@@ -59,8 +59,7 @@ void BallScript::Update() {
 
     const Vec2 p = Position();
     if (GameManager::playersTurn) {
-        const bool out = playrules::OutPastPlayer(p, bottomDeathZone, sideDeathZone);
-        if (!out || !GameManager::gameOn || p.y >= 0.0f) return;
+        if (!playrules::OutPastPlayer(p, bottomDeathZone, sideDeathZone) || !GameManager::gameOn) return;
         if (GameManager::safetyNetActive) {
             // The net sends it back toward the table's centre as if the player had returned it.
             LaunchBall(Vec2{0.0f, 0.0f} - p, std::min(static_cast<float>(GameManager::score) + 25.0f, 150.0f), true);

@@ -79,7 +79,7 @@ Flight FlightStep(const Flight& flight, float speedFactor, bool servePending, fl
 }
 
 bool OutPastPlayer(Vec2 ball, float bottomDeathZone, float sideDeathZone) {
-    return ball.y < bottomDeathZone || std::fabs(ball.x) > sideDeathZone;
+    return (ball.y < bottomDeathZone || std::fabs(ball.x) > sideDeathZone) && ball.y < 0.0f;
 }
 
 }  // namespace playrules

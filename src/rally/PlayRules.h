@@ -60,7 +60,7 @@ struct Flight {
 float FlightSpeedFactor(bool fastBall, bool slowBall);
 // The flight one frame later. The resume ease waits while a serve is pending.
 Flight FlightStep(const Flight& flight, float speedFactor, bool servePending, float dt);
-// The ball has left the playfield past the player.
+// The ball has left the playfield on the player's side: below it, or off to a side below the net.
 bool OutPastPlayer(host::Vec2 ball, float bottomDeathZone, float sideDeathZone);
 
 }  // namespace playrules
