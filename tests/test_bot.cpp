@@ -167,11 +167,9 @@ TEST(ScoreTally, GivesTheFiguresOfEveryRunAdded) {
 }
 
 TEST(BotWithoutAGame, UntilIsAnErrorAndAFrameDoesNothing) {
-    host::MemoryPrefStore prefs;
-    host::ManualClock clock;
-    host::RecordingSound sound;
-    game::Game game(prefs, clock, sound);
-    console::Console console(game, clock, prefs, game::LaunchOptions{});
+    TestGame t;
+    game::Game& game = t.game;
+    console::Console console(game, t.clock, t.prefs, game::LaunchOptions{});
     game::Bot bot(game);
     console::AddBotCommand(console, bot);
     bot.SetEnabled(true);  // as --bot does, before any launch
