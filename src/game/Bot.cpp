@@ -21,7 +21,7 @@ constexpr float kDt = host::GameTime::kFrame;
 constexpr int kHorizon = 240;    // frames the ball is followed ahead
 constexpr int kSwipeLead = 8;    // frames a shooting swipe is held before the ball arrives
 constexpr float kReachMargin = 0.01f;
-constexpr float kMinSwipe = 1.3f;  // a touch that travels 1.2 or less is a tap
+constexpr float kMinSwipe = playrules::kTapLength + 0.1f;  // shorter would be a tap, or nearly
 
 // What the bot expects of the figure's walk: taps, double taps and the frame's step, by the
 // rules the figure is moved by.
@@ -330,7 +330,8 @@ Bot::Intercept Bot::PlanIntercept() const {
             // Returning from the same spot, or from the middle of the near edge, tires the player.
             score -= 10.0f * host::Clamp01((2.0f - Distance(gm.lastPlayerShotPosition, at)) * 0.5f);
             score -= 5.0f * host::Clamp01(1.0f - Distance(at, Vec2{0.0f, -1.5f}));
-            if (dash && static_cast<float>(first - 3) * kDt < 0.4f) score += 6.0f;  // a dash shot flies twice as fast
+            // A dash shot flies twice as fast; the margin covers a frame or so of the game's clock.
+            if (dash && static_cast<float>(first - 3) * kDt < playrules::kDashShotWindow - 0.025f) score += 6.0f;
             if (!tapped) score += 1.0f;
         }
         if (score > best.score) {

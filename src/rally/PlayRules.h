@@ -17,6 +17,7 @@ float Reach(float reachStat, bool inRun, host::Vec2 figure);
 
 constexpr float kTapLength = 1.2f;      // a touch that travels no farther is a tap
 constexpr float kDashCooldown = 0.05f;  // seconds after a dash starts before another may
+constexpr float kDashShotWindow = 0.425f;  // a shot this soon after a dash starts flies twice as fast
 
 // The walkable floor below the table: x in [-4, 4], y in [-7.5, -1.5].
 host::Vec2 ClampToFloor(host::Vec2 p);
