@@ -4,12 +4,11 @@
 // A run under way: the serve and the flights that follow it.
 class PlayFixture : public GameFixture {
 protected:
-    // A serve from the starting spot that crosses the opponent's half and its hitting line,
-    // made with the score already at scoreBefore.
+    // The serve, made with the score already at scoreBefore.
     void Serve(int scoreBefore = 0) {
         StartRun();
         GameManager::score = scoreBefore;
-        Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+        ServeSwipe();
         ASSERT_FALSE(GameManager::playersTurn);
     }
 
@@ -17,7 +16,7 @@ protected:
     template <typename F>
     bool FramesUntil(F condition, int maxFrames = 3000) {
         for (int i = 0; i < maxFrames; ++i) {
-            game.Frame();
+            Frames(1);
             if (condition()) return true;
         }
         return false;

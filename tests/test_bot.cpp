@@ -2,7 +2,11 @@
 // same games for a seed.
 #include <algorithm>
 
+#include <sstream>
+#include <vector>
+
 #include "GameFixture.h"
+#include "console/BotCommand.h"
 #include "game/Bot.h"
 #include "progress/AudioManager.h"
 
@@ -106,4 +110,82 @@ TEST_F(BotPlay, TheRobotComesInOnceAtTheHundredthPointAndLeavesWithTheNextRun) {
     EXPECT_FALSE(GameManager::robotActive);
     EXPECT_TRUE(gm().enemyAnimator->ActiveInHierarchy());
     EXPECT_FALSE(gm().robotAnimator->ActiveInHierarchy());
+}
+
+TEST_F(BotPlay, KeepsTheLatestScoresAndTalliesEveryRun) {
+    // Runs that start and end on alternate frames, faster than any real run, as many as a long session's.
+    const int runs = static_cast<int>(game::Bot::Stats::kKeptScores) + 5;
+    for (int k = 0; k < runs; ++k) {
+        GameManager::gameOn = true;
+        game.Frame();
+        bot.AfterFrame();
+        GameManager::score = k;
+        GameManager::gameOn = false;
+        game.Frame();
+        bot.AfterFrame();
+    }
+    const game::Bot::Stats& s = bot.GetStats();
+    EXPECT_EQ(s.runsEnded, runs);
+    ASSERT_EQ(s.scores.size(), game::Bot::Stats::kKeptScores);
+    EXPECT_EQ(s.scores.front(), 5);
+    EXPECT_EQ(s.scores.back(), runs - 1);
+    EXPECT_EQ(s.best, runs - 1);
+    EXPECT_EQ(s.tally.Runs(), runs);
+    EXPECT_EQ(s.tally.Worst(), 0);
+    EXPECT_EQ(s.tally.Median(), (runs - 1) / 2.0);
+}
+
+struct TallyCase {
+    std::vector<int> scores;
+    int worst, best;
+    double median, mean;
+    long atLeast100;
+};
+
+TEST(ScoreTally, GivesTheFiguresOfEveryRunAdded) {
+    const int top = game::ScoreTally::kTop;
+    const TallyCase cases[] = {
+        {{}, 0, 0, 0.0, 0.0, 0},
+        {{7}, 7, 7, 7.0, 7.0, 0},
+        {{120, 3, 40}, 3, 120, 40.0, 163.0 / 3.0, 1},
+        {{10, 0, 100, 30}, 0, 100, 20.0, 35.0, 1},
+        {{5, 5, 5, 9}, 5, 9, 5.0, 6.0, 0},
+        // Out of range: a negative score counts as 0, a huge one as the top.
+        {{-4, 2000000000}, 0, top, top / 2.0, top / 2.0, 1},
+    };
+    for (const TallyCase& c : cases) {
+        game::ScoreTally t;
+        for (int s : c.scores) t.Add(s);
+        SCOPED_TRACE(::testing::PrintToString(c.scores));
+        EXPECT_EQ(t.Runs(), static_cast<long>(c.scores.size()));
+        EXPECT_EQ(t.Worst(), c.worst);
+        EXPECT_EQ(t.Best(), c.best);
+        EXPECT_DOUBLE_EQ(t.Median(), c.median);
+        EXPECT_DOUBLE_EQ(t.Mean(), c.mean);
+        EXPECT_EQ(t.AtLeast(100), c.atLeast100);
+    }
+}
+
+TEST(BotWithoutAGame, UntilIsAnErrorAndAFrameDoesNothing) {
+    TestGame t;
+    game::Game& game = t.game;
+    console::Console console(game, t.clock, t.prefs, game::LaunchOptions{});
+    game::Bot bot(game);
+    console::AddBotCommand(console, bot);
+    bot.SetEnabled(true);  // as --bot does, before any launch
+
+    std::istringstream in("bot until runs 1 5\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(console.Run(in, out, err), 1);
+    EXPECT_EQ(err.str(), "error: line 1: the game is not launched (use 'launch' first)\n");
+
+    // A frame asked of no game, before a launch or after a quit, is none.
+    game.Frame();
+    bot.AfterFrame();
+    game.Launch({});
+    game.Frame();
+    game.Quit();
+    game.Frame();
+    bot.AfterFrame();
+    EXPECT_FALSE(game.IsLaunched());
 }

@@ -37,7 +37,7 @@ TEST_F(Messages, TheHoldGuideFadesOneAndAHalfSecondsAfterTheServe) {
     gm().nextGameIsFirstGame = true;
     StartRun();
     ASSERT_TRUE(gm().holdGuideAnimator->ActiveInHierarchy());
-    Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+    ServeSwipe();
     EXPECT_TRUE(host().sequencer.IsRunning("DisableHintAfterDelay"));
     Seconds(1.4f);
     EXPECT_EQ(gm().holdGuideAnimator->animator->state, 0);
@@ -49,7 +49,7 @@ TEST_F(Messages, TheHoldGuideFadesOneAndAHalfSecondsAfterTheServe) {
 
 TEST_F(Messages, NoHintNoFade) {
     StartRun();
-    Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+    ServeSwipe();
     EXPECT_FALSE(host().sequencer.IsRunning("DisableHintAfterDelay"));
 }
 

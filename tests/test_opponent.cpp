@@ -48,7 +48,7 @@ TEST_F(Opponent, WalksIdlesFacesItsTargetAndSwingsAtTheComingBall) {
     GameManager::enemyTarget = {1.0f, 3.0f};
     Seconds(3.0f);
 
-    Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+    ServeSwipe();
     bool swung = false;
     for (int i = 0; i < 2000 && !GameManager::playersTurn; ++i) {
         // The pose is chosen before the ball moves in the frame.

@@ -10,12 +10,6 @@ protected:
         GameFixture::SetUp();
         StartRun();
     }
-    void Release(Vec2 p) {
-        Touch(TouchPhase::Began, p);
-        game.Frame();
-        Touch(TouchPhase::Ended, p);
-        game.Frame();
-    }
 };
 
 struct TapCase { Vec2 tap; bool moves; Vec2 target; };
@@ -56,7 +50,7 @@ TEST_P(DoubleTap, DashesOnlyWhenTheSecondReleaseIsSoonAndClose) {
     gm().playerObject->localPosition = gm().playerTarget = {-3.0f, -6.0f};
     const int dashesBefore = sound.Count("dash1") + sound.Count("dash2");
     const Vec2 first{1.0f, -3.0f};
-    Release(first);
+    Tap(first);
     // Frames between the two releases: the second tap's down frame is one of them.
     Frames(static_cast<int>(c.secondsApart * 60.0f + 0.5f) - 1);
     Touch(TouchPhase::Began, first + Vec2{c.metresApart, 0.0f});
@@ -78,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Timing, DoubleTap,
 
 TEST_F(PlayerControl, DashTriplesSpeedAndEndsOnArrival) {
     gm().playerObject->localPosition = gm().playerTarget = {-3.0f, -6.0f};
-    Release({1.0f, -3.0f});
+    Tap({1.0f, -3.0f});
     Frames(10);
-    Release({1.0f, -3.0f});
+    Tap({1.0f, -3.0f});
     ASSERT_TRUE(gm().dashing);
     EXPECT_FLOAT_EQ(GameManager::timeSinceDashing, 1.0f / 60.0f);
     for (int i = 0; i < 600 && gm().dashing; ++i) game.Frame();
@@ -151,7 +145,7 @@ TEST_F(PlayerControl, TouchesOverControlsNeitherWalkNorShoot) {
     control->blocksTouches = true;
     Tap({1.0f, -3.0f});
     EXPECT_EQ(gm().playerTarget, Vec2(-2.0f, -5.0f));
-    Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+    ServeSwipe();
     EXPECT_TRUE(GameManager::gameOpeningInProgress);
 }
 

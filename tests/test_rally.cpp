@@ -11,7 +11,7 @@ class Rally : public GameFixture {};
 TEST_F(Rally, ServeFliesTouchesDownAtContactPointScoresAndComesBack) {
     StartRun();
     ASSERT_TRUE(GameManager::gameOpeningInProgress);
-    Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+    ServeSwipe();
     ASSERT_FALSE(GameManager::gameOpeningInProgress);
     EXPECT_EQ(GameManager::score, 1);
     EXPECT_EQ(ball().currentTargetSurface, "EnemySide");
@@ -64,7 +64,7 @@ TEST_P(RallyLoss, EndsWithItsReasonAndTheOpponentNoLongerReturns) {
     StartRun();
     const LossCase& c = GetParam();
     if (std::string(c.name) == "Bounds") {
-        Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+        ServeSwipe();
         // Walk away from the returning ball and let it pass.
         for (int i = 0; i < 1200 && GameManager::gameOn; ++i) game.Frame();
     } else {
@@ -120,10 +120,10 @@ TEST_F(Rally, AShotAroundTheNetNeverCrossesTheOwnHalf) {
 
 TEST_F(Rally, SwipeOutOfTurnOrOutOfReachDoesNothing) {
     StartRun();
-    Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+    ServeSwipe();
     ASSERT_EQ(GameManager::score, 1);
     // Not the player's turn: the ball flies toward the opponent.
-    Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+    ServeSwipe();
     EXPECT_EQ(GameManager::score, 1);
     EXPECT_FALSE(GameManager::playersTurn);
 }

@@ -36,7 +36,7 @@ TEST(Difficulty, StepFollowsTheScoreBands) {
 
 TEST_F(Shots, FirstReturnIsLiftedToTheSpeedFloor) {
     StartRun();
-    Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+    ServeSwipe();
     for (int i = 0; i < 1200 && !GameManager::playersTurn; ++i) game.Frame();
     ASSERT_TRUE(GameManager::playersTurn);
     EXPECT_FLOAT_EQ(ball().scoreDifficultyMultiplier, 1.025f);

@@ -65,7 +65,7 @@ TEST_F(Vision, AShotMadeBeforeThePowerUpLaysOutNothing) {
 TEST_F(Vision, ARallyShowsTheReturnsPathAheadOfTheBallAndNeverBelowThePlayer) {
     StartRun();
     GameManager::superVisionTimer = 30.0f;
-    Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+    ServeSwipe();
     ASSERT_TRUE(vision().dotsSet);
     // The player stands deep, so that the line passes its figure.
     Tap({0.0f, -6.0f});
@@ -91,7 +91,7 @@ class VisionEnds : public Vision, public ::testing::WithParamInterface<const cha
 TEST_P(VisionEnds, MidFlightEveryDotHidesAtOnceAndStaysHidden) {
     StartRun();
     GameManager::superVisionTimer = 30.0f;
-    Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
+    ServeSwipe();
     ASSERT_TRUE(UntilOpponentReturns());
     ASSERT_GT(Shown(), 0);
     if (std::string(GetParam()) == "TimerRunsOut") {

@@ -10,8 +10,11 @@ namespace console {
 static std::string StatsJson(const game::Bot::Stats& s) {
     std::string scores = "[";
     for (size_t k = 0; k < s.scores.size(); ++k) scores += (k ? ", " : "") + std::to_string(s.scores[k]);
+    const game::ScoreTally& t = s.tally;
     return "{\"started\": " + std::to_string(s.runsStarted) + ", \"ended\": " + std::to_string(s.runsEnded) +
-           ", \"best\": " + std::to_string(s.best) + ", \"scores\": " + scores + "]}";
+           ", \"best\": " + std::to_string(s.best) + ", \"scores\": " + scores + "], \"worst\": " +
+           std::to_string(t.Worst()) + ", \"median\": " + host::FormatFloat(t.Median()) +
+           ", \"mean\": " + host::FormatFloat(t.Mean()) + ", \"reached100\": " + std::to_string(t.AtLeast(100)) + "}";
 }
 
 static std::string Until(Console& console, game::Bot& bot, const std::vector<std::string>& a) {
@@ -23,6 +26,7 @@ static std::string Until(Console& console, game::Bot& bot, const std::vector<std
     double seconds = 600.0;
     if (a.size() == 4 && (!host::ParseFloat(a[3], seconds) || seconds <= 0.0 || seconds > 1e6))
         return "'" + a[3] + "' is not a number of seconds";
+    if (auto e = console.RequireLaunched(); !e.empty()) return e;
     if (!bot.Enabled()) return "the bot is off (use 'bot on' first)";
     // Runs and starts count from now.
     auto count = [&] { return what == "runs" ? bot.RunsEndedEver() : bot.RunsStartedEver(); };

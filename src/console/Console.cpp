@@ -211,15 +211,6 @@ std::string Console::CmdWait(const std::vector<std::string>& a) {
     return "";
 }
 
-void Console::QueueWorldTouch(host::TouchPhase phase, int finger, Vec2 world) {
-    host::Touch t;
-    t.fingerId = finger;
-    t.phase = phase;
-    t.position = game_.WorldToScreen(world);
-    t.worldPosition = world;
-    game_.QueueTouch(t);
-}
-
 static bool ParsePhase(const std::string& w, host::TouchPhase& out) {
     using host::TouchPhase;
     if (w == "began") out = TouchPhase::Began;
@@ -246,7 +237,7 @@ std::string Console::CmdTouch(const std::vector<std::string>& a) {
     if (!host::ParseInt(a[1], finger) || finger < 0 || finger > 63) return "'" + a[1] + "' is not a finger id (0 to 63)";
     Vec2 p;
     if (auto e = ParsePoint(a[2], a[3], p); !e.empty()) return e;
-    QueueWorldTouch(phase, static_cast<int>(finger), p);
+    game_.QueueWorldTouch(phase, static_cast<int>(finger), p);
     return "";
 }
 
@@ -254,9 +245,9 @@ std::string Console::CmdTap(const std::vector<std::string>& a) {
     if (a.size() != 2) return "'tap' takes 2 argument(s), got " + std::to_string(a.size());
     Vec2 p;
     if (auto e = ParsePoint(a[0], a[1], p); !e.empty()) return e;
-    QueueWorldTouch(host::TouchPhase::Began, 0, p);
+    game_.QueueWorldTouch(host::TouchPhase::Began, 0, p);
     RunFrames(1, host::GameTime::kFrame);
-    QueueWorldTouch(host::TouchPhase::Ended, 0, p);
+    game_.QueueWorldTouch(host::TouchPhase::Ended, 0, p);
     RunFrames(1, host::GameTime::kFrame);
     return "";
 }
@@ -269,13 +260,13 @@ std::string Console::CmdSwipe(const std::vector<std::string>& a) {
     long long frames = 6;
     if (a.size() == 5 && (!host::ParseInt(a[4], frames) || frames < 1 || frames > 600))
         return "'" + a[4] + "' is not a frame count (1 to 600)";
-    QueueWorldTouch(host::TouchPhase::Began, 0, from);
+    game_.QueueWorldTouch(host::TouchPhase::Began, 0, from);
     RunFrames(1, host::GameTime::kFrame);
     for (long long k = 1; k <= frames; ++k) {
-        QueueWorldTouch(host::TouchPhase::Moved, 0, host::Lerp(from, to, static_cast<float>(k) / static_cast<float>(frames)));
+        game_.QueueWorldTouch(host::TouchPhase::Moved, 0, host::Lerp(from, to, static_cast<float>(k) / static_cast<float>(frames)));
         RunFrames(1, host::GameTime::kFrame);
     }
-    QueueWorldTouch(host::TouchPhase::Ended, 0, to);
+    game_.QueueWorldTouch(host::TouchPhase::Ended, 0, to);
     RunFrames(1, host::GameTime::kFrame);
     return "";
 }

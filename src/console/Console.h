@@ -31,6 +31,8 @@ public:
     void RunFrames(int count, float dt);
 
     game::LaunchOptions& Options() { return options_; }
+    // "" while a game is launched, else the error for a command that needs one.
+    std::string RequireLaunched() const;
     static std::string Usage();
 
     static std::vector<std::string> Tokenize(const std::string& line, std::string& error);
@@ -40,7 +42,6 @@ private:
 
     std::string RunCommand(const std::string& line, std::ostream& out);
     std::string Launch();
-    std::string RequireLaunched() const;
     std::string CmdTick(const std::vector<std::string>& a);
     std::string CmdWait(const std::vector<std::string>& a);
     std::string CmdTouch(const std::vector<std::string>& a);
@@ -51,7 +52,6 @@ private:
     std::string CmdSet(const std::vector<std::string>& a);
     std::string CmdStore(const std::vector<std::string>& a);
     std::string CmdPrefs(std::ostream& out);
-    void QueueWorldTouch(host::TouchPhase phase, int finger, host::Vec2 world);
     std::string UnknownName(const std::string& kind, const std::string& name, bool ops) const;
 
     game::Game& game_;

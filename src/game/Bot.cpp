@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/PlayRules.h"
 
 namespace game {
 
@@ -20,16 +21,7 @@ constexpr float kDt = host::GameTime::kFrame;
 constexpr int kHorizon = 240;    // frames the ball is followed ahead
 constexpr int kSwipeLead = 8;    // frames a shooting swipe is held before the ball arrives
 constexpr float kReachMargin = 0.01f;
-constexpr float kMinSwipe = 1.3f;  // a touch that travels 1.2 or less is a tap
-
-Vec2 ClampWalk(Vec2 p) { return {host::Clamp(p.x, -4.0f, 4.0f), host::Clamp(p.y, -7.5f, -1.5f)}; }
-
-// The figure's reach at a point: the rule the game measures it by.
-float ReachAt(Vec2 p, float reachStat) {
-    float r = 0.1f * reachStat + 0.4f;
-    r *= std::max(1.0f - host::Clamp01((1.5f - Distance(p, Vec2{0.0f, -1.2f})) / 1.5f), 0.5f);
-    return std::max(r, 0.35f);
-}
+constexpr float kMinSwipe = playrules::kTapLength + 0.1f;  // shorter would be a tap, or nearly
 
 // What the bot expects of the figure's walk: taps, double taps and the frame's step, by the
 // rules the figure is moved by.
@@ -40,40 +32,33 @@ struct FigureModel {
     float doubleTapTimer = 0.0f;
     float dashCooldown = 0.0f;
     Vec2 doubleTapPosition;
-    float speed = 0.85f;  // the walk factor before the dash
+    float agility = 0.0f;
+    bool superAgility = false;
     int style = 1;
 
     void ReleaseTap(Vec2 point) {
-        doubleTapTimer += 0.5f;
-        if (doubleTapTimer >= 0.55f && Distance(point, doubleTapPosition) <= 1.5f && Distance(point, pos) >= 0.5f &&
-            dashCooldown <= 0.0f) {
+        const playrules::TapRelease release = playrules::ReleaseTap(doubleTapTimer, point, doubleTapPosition, pos);
+        doubleTapTimer = release.doubleTapTimer;
+        if (release.doubleTap && playrules::DashCanStart(dashCooldown)) {
             dashing = true;
             doubleTapTimer = 0.0f;
-            dashCooldown = 0.05f;
+            dashCooldown = playrules::kDashCooldown;
         }
-        doubleTapTimer = std::min(doubleTapTimer, 1.0f);
         doubleTapPosition = point;
-        if (point.y >= 1.0f) return;
-        point = ClampWalk(point);
-        if (dashing && Distance(point, target) > 1.0f) dashing = false;
-        target = point;
+        const std::optional<Vec2> walkTo = playrules::WalkTarget(point);
+        if (!walkTo) return;
+        if (dashing && playrules::TargetStopsDash(*walkTo, target)) dashing = false;
+        target = *walkTo;
     }
 
     void Step() {
-        if (style != 2) {
-            float k = dashing ? speed * 3.0f : speed;
-            const float d = Distance(pos, target);
-            if (style == 1) {
-                if (d < 1.3f) k *= 2.3f - d;
-                if (d < 0.5f) k *= 1.5f - d;
-                if (d < 0.25f) k *= 1.25f - d;
-            }
-            pos = host::LerpClamped(pos, target, k * kDt);
-        }
-        doubleTapTimer = std::max(doubleTapTimer - kDt, 0.0f);
-        dashCooldown = std::max(dashCooldown - kDt, 0.0f);
-        if (Distance(pos, target) < 0.3f) dashing = false;
+        pos = playrules::WalkStep(pos, target, playrules::WalkSpeed(agility, superAgility, dashing), style, kDt);
+        doubleTapTimer = playrules::RunDown(doubleTapTimer, kDt);
+        dashCooldown = playrules::RunDown(dashCooldown, kDt);
+        if (playrules::DashArrives(pos, target)) dashing = false;
     }
+
+    float Reach() const { return playrules::Reach(GameManager::totalReachStat, true, pos); }
 };
 
 FigureModel FigureNow(const GameManager& gm) {
@@ -84,14 +69,47 @@ FigureModel FigureNow(const GameManager& gm) {
     f.doubleTapTimer = gm.doubleTapTimer;
     f.dashCooldown = gm.dashCooldown;
     f.doubleTapPosition = gm.doubleTapPosition;
-    float k = 0.15f * GameManager::totalAgilityStat + 0.85f;
-    if (GameManager::superAgilityTimer > 0.0f) k *= 2.0f;
-    f.speed = std::max(k, 0.2f);
+    f.agility = GameManager::totalAgilityStat;
+    f.superAgility = GameManager::superAgilityTimer > 0.0f;
     f.style = gm.currentMovementStyle;
     return f;
 }
 
+// The planned tap goes down on the first coming frame and is released on the second; a dash's
+// second tap on the fourth.
+bool TapReleasedOn(int frameAhead, bool dash) { return frameAhead == 1 || (dash && frameAhead == 3); }
+
 }  // namespace
+
+void ScoreTally::Add(int score) {
+    const int s = std::clamp(score, 0, kTop);
+    if (counts_.size() <= static_cast<size_t>(s)) counts_.resize(static_cast<size_t>(s) + 1, 0);
+    ++counts_[static_cast<size_t>(s)];
+    ++runs_;
+    sum_ += s;
+}
+
+int ScoreTally::Nth(long n) const {
+    for (size_t s = 0; s < counts_.size(); ++s) {
+        if (n < counts_[s]) return static_cast<int>(s);
+        n -= counts_[s];
+    }
+    return 0;
+}
+
+int ScoreTally::Worst() const { return runs_ ? Nth(0) : 0; }
+int ScoreTally::Best() const { return runs_ ? Nth(runs_ - 1) : 0; }
+
+double ScoreTally::Median() const {
+    if (!runs_) return 0.0;
+    return 0.5 * (Nth((runs_ - 1) / 2) + Nth(runs_ / 2));
+}
+
+long ScoreTally::AtLeast(int score) const {
+    long n = 0;
+    for (size_t s = static_cast<size_t>(std::clamp(score, 0, kTop)); s < counts_.size(); ++s) n += counts_[s];
+    return n;
+}
 
 void Bot::SetEnabled(bool on) {
     if (on && !enabled_) needsReset_ = true;  // picks up the game as it is now
@@ -143,7 +161,9 @@ void Bot::TrackRuns() {
     if (!on && wasOn_) {
         ++stats_.runsEnded;
         ++runsEndedEver_;
+        if (stats_.scores.size() >= Stats::kKeptScores) stats_.scores.erase(stats_.scores.begin());
         stats_.scores.push_back(GameManager::score);
+        stats_.tally.Add(GameManager::score);
         stats_.best = std::max(stats_.best, GameManager::score);
         // Look at the end screen for a moment before retrying.
         waitUntil_ = game_.Host().time.frameCount + 70 + random_.Below(30);
@@ -249,30 +269,34 @@ void Bot::Outgoing(long frame) {
     Tap(frame, ready, Distance(ready, gm.playerObject->localPosition) > 2.5f);
 }
 
-void Bot::PredictBall(std::vector<Vec2>& path) const {
-    const BallScript& ball = game_.Ball();
-    Vec2 p = ball.ballObject->localPosition;
-    float speed = ball.speed;
-    float ease = ball.continueGameHelper;
-    float tutorialEase = ball.tutorialEndEaser;
-    float m = 1.0f;
-    if (GameManager::superBallSpeedTimer > 0.0f) m = 1.33f;
-    if (GameManager::superBallSlowTimer > 0.0f) m = 0.66f;
-    path.clear();
-    for (int i = 0; i < kHorizon; ++i) {
-        if (speed > 2.0f) speed = std::max(speed - 0.5f * kDt, 2.0f);
-        tutorialEase = std::min(tutorialEase + kDt, 1.0f);
-        if (ease < 1.0f) ease = std::min(ease + 0.1f * kDt, 1.0f);
-        p += ball.movingDirection * (ease * tutorialEase * m * speed * kDt);
-        path.push_back(p);
-        if (p.y < ball.bottomDeathZone || std::fabs(p.x) > ball.sideDeathZone) break;
+std::vector<Vec2> PredictFlight(Game& game, int frames) {
+    const BallScript& ball = game.Ball();
+    const float m =
+        playrules::FlightSpeedFactor(GameManager::superBallSpeedTimer > 0.0f, GameManager::superBallSlowTimer > 0.0f);
+    playrules::Flight flight = ball.Flight();
+    std::vector<Vec2> path;
+    for (int i = 0; i < frames; ++i) {
+        flight = playrules::FlightStep(flight, m, false, kDt);
+        path.push_back(flight.position);
+        if (playrules::OutPastPlayer(flight.position, ball.bottomDeathZone, ball.sideDeathZone)) break;
     }
+    return path;
+}
+
+std::vector<FigureFrame> PredictWalk(Game& game, std::optional<Vec2> tap, bool dash, int frames) {
+    FigureModel f = FigureNow(game.Manager());
+    std::vector<FigureFrame> walk;
+    for (int i = 0; i < frames; ++i) {
+        if (tap && TapReleasedOn(i, dash)) f.ReleaseTap(*tap);
+        f.Step();
+        walk.push_back({f.pos, f.Reach(), f.dashing});
+    }
+    return walk;
 }
 
 Bot::Intercept Bot::PlanIntercept() const {
     const GameManager& gm = game_.Manager();
-    std::vector<Vec2> path;
-    PredictBall(path);
+    const std::vector<Vec2> path = PredictFlight(game_, kHorizon);
     const FigureModel now = FigureNow(gm);
     const float ballRadius = host::Physics::WorldRadius(*gm.ballCollider);
     // The last point is where the ball is out: too late to shoot.
@@ -285,10 +309,9 @@ Bot::Intercept Bot::PlanIntercept() const {
         float deepest = 1e9f, closest = 1e9f;
         Vec2 at{};
         for (int i = 0; i < usable; ++i) {
-            if (tapped && (i == 1 || (dash && i == 3))) f.ReleaseTap(tap);
+            if (tapped && TapReleasedOn(i, dash)) f.ReleaseTap(tap);
             f.Step();
-            const float gap = Distance(f.pos, path[static_cast<size_t>(i)]) - ReachAt(f.pos, GameManager::totalReachStat) -
-                              ballRadius;
+            const float gap = Distance(f.pos, path[static_cast<size_t>(i)]) - f.Reach() - ballRadius;
             closest = std::min(closest, gap);
             if (gap <= -kReachMargin) {
                 if (first < 0) { first = i; at = f.pos; }
@@ -307,7 +330,8 @@ Bot::Intercept Bot::PlanIntercept() const {
             // Returning from the same spot, or from the middle of the near edge, tires the player.
             score -= 10.0f * host::Clamp01((2.0f - Distance(gm.lastPlayerShotPosition, at)) * 0.5f);
             score -= 5.0f * host::Clamp01(1.0f - Distance(at, Vec2{0.0f, -1.5f}));
-            if (dash && static_cast<float>(first - 3) * kDt < 0.4f) score += 6.0f;  // a dash shot flies twice as fast
+            // A dash shot flies twice as fast; the margin covers a frame or so of the game's clock.
+            if (dash && static_cast<float>(first - 3) * kDt < playrules::kDashShotWindow - 0.025f) score += 6.0f;
             if (!tapped) score += 1.0f;
         }
         if (score > best.score) {
@@ -363,7 +387,7 @@ Vec2 Bot::ReadyPoint() const {
     const Vec2 aim{0.0f, -0.75f};
     const float depth = style_.readyDepth;
     const float t = (meet.y - depth) / std::max(meet.y - aim.y, 0.1f);
-    return ClampWalk({meet.x + (aim.x - meet.x) * t, depth});
+    return playrules::ClampToFloor({meet.x + (aim.x - meet.x) * t, depth});
 }
 
 bool Bot::BallInReach() const {
@@ -373,7 +397,7 @@ bool Bot::BallInReach() const {
     return Distance(b, gm.playerObject->localPosition) <= reach - 0.002f;
 }
 
-Vec2 Bot::TapPoint(Vec2 p) const { return ClampToScreen(ClampWalk(p), 0.2f); }
+Vec2 Bot::TapPoint(Vec2 p) const { return ClampToScreen(playrules::ClampToFloor(p), 0.2f); }
 
 void Bot::Tap(long frame, Vec2 point, bool twice) {
     point = TapPoint(point);
@@ -435,17 +459,11 @@ void Bot::ReleaseAll(long frame) {
 }
 
 void Bot::Emit(long nextFrame) {
-    host::Host& host = game_.Host();
     while (!planned_.empty()) {
         auto it = std::min_element(planned_.begin(), planned_.end(),
                                    [](const Planned& a, const Planned& b) { return a.frame < b.frame; });
         if (it->frame > nextFrame) break;
-        host::Touch t;
-        t.fingerId = it->finger;
-        t.phase = it->phase;
-        t.position = host.camera.WorldToScreen(it->point);
-        t.worldPosition = it->point;
-        game_.QueueTouch(t);
+        game_.QueueWorldTouch(it->phase, it->finger, it->point);
         fingerDown_[it->finger] = it->phase == TouchPhase::Began || it->phase == TouchPhase::Moved;
         if (it->phase == TouchPhase::Began) fingerAt_[it->finger] = it->point;
         planned_.erase(it);

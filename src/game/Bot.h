@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "host/Input.h"
@@ -9,6 +10,41 @@
 namespace game {
 
 class Game;
+
+// Every ended run's score counted by score: the figures of any number of runs (a bot left on
+// for a thousand hours) in memory bounded by the highest score, itself capped.
+class ScoreTally {
+public:
+    static constexpr int kTop = 9999;  // scores above count as this
+
+    void Add(int score);
+    long Runs() const { return runs_; }
+    int Worst() const;
+    int Best() const;
+    double Mean() const { return runs_ ? static_cast<double>(sum_) / static_cast<double>(runs_) : 0.0; }
+    // Of an even number of runs, the mean of the two middle scores.
+    double Median() const;
+    long AtLeast(int score) const;
+
+private:
+    int Nth(long n) const;  // the n-th lowest score, from 0
+
+    std::vector<long> counts_;  // by score, up to the highest seen
+    long runs_ = 0;
+    long long sum_ = 0;
+};
+
+// What the bot foresees, read from the game as it stands and carried on by the game's own rules.
+// The ball after each coming frame, up to the first point where it is out past the player.
+std::vector<host::Vec2> PredictFlight(Game& game, int frames);
+// The figure after each coming frame when a tap at `tap` goes down on the first frame and is
+// released on the second (with `dash`, again on the third and fourth), and its reach there.
+struct FigureFrame {
+    host::Vec2 position;
+    float reach = 0.0f;
+    bool dashing = false;
+};
+std::vector<FigureFrame> PredictWalk(Game& game, std::optional<host::Vec2> tap, bool dash, int frames);
 
 // An autoplayer that plays as a person does: taps to walk, double taps to dash, swipes to
 // shoot, and the menu's and end screen's controls to start and retry. It reads the game (where
@@ -20,8 +56,10 @@ public:
     struct Stats {
         int runsStarted = 0;
         int runsEnded = 0;
-        std::vector<int> scores;  // of the ended runs, in order
+        static constexpr size_t kKeptScores = 1000;
+        std::vector<int> scores;  // of the latest kKeptScores ended runs, in order
         int best = 0;
+        ScoreTally tally;         // of every ended run
     };
 
     // Where the player waits for the opponent's return, and how long the shooting swipe is.
@@ -70,7 +108,6 @@ private:
 
     void Plan(long frame);  // chooses how to meet the coming ball and makes the taps for it
     Intercept PlanIntercept() const;
-    void PredictBall(std::vector<host::Vec2>& path) const;
     host::Vec2 ChooseAim(host::Vec2 from);
     host::Vec2 ReadyPoint() const;
     bool BallInReach() const;

@@ -88,6 +88,7 @@ void Game::RegisterAll() {
 }
 
 void Game::Frame(float dt) {
+    if (!world_) return;  // before a launch or after a quit there is nothing to run
     host::Host& host = world_->host;
     host.input = std::move(pending_);
     pending_ = {};

@@ -36,6 +36,10 @@ public:
 
     // Input for the next frame.
     void QueueTouch(const host::Touch& touch) { pending_.touches.push_back(touch); }
+    // A finger at a world point: the screen pixel it touches, and the point itself exactly.
+    void QueueWorldTouch(host::TouchPhase phase, int finger, host::Vec2 world) {
+        QueueTouch({finger, phase, WorldToScreen(world), world});
+    }
     void QueueBackKey() { pending_.backKeyDown = true; }
     void QueueTimeScaleKey() { pending_.timeScaleKeyDown = true; }
 

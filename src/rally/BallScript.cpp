@@ -5,6 +5,7 @@
 
 #include "progress/AudioManager.h"
 #include "rally/GameManager.h"
+#include "rally/PlayRules.h"
 
 using host::Vec2;
 
@@ -40,30 +41,25 @@ void BallScript::Update() {
         colliderHolderObject->localScale = {s, s};
     }
 
-    float m = 1.0f;
-    if (GameManager::superBallSpeedTimer > 0.0f) m = 1.33f;
-    if (GameManager::superBallSlowTimer > 0.0f) m = 0.66f;
-
-    // A fast shot slows toward 2 during its flight.
-    if (speed > 2.0f) speed = std::max(speed - 0.5f * dt, 2.0f);
+    const float m =
+        playrules::FlightSpeedFactor(GameManager::superBallSpeedTimer > 0.0f, GameManager::superBallSlowTimer > 0.0f);
+    const playrules::Flight next = playrules::FlightStep(Flight(), m, GameManager::gameOpeningInProgress, dt);
 
     const bool touchedDown = GameManager::playersTurn ? Position().y <= contactPoint.y : Position().y >= contactPoint.y;
     if (touchedDown) BallHitsSurface();
 
     UpdateHeight();
 
-    tutorialEndEaser = std::min(tutorialEndEaser + dt, 1.0f);
-    if (continueGameHelper < 1.0f && !GameManager::gameOpeningInProgress)
-        continueGameHelper = std::min(continueGameHelper + 0.1f * dt, 1.0f);
-
-    ballObject->localPosition += movingDirection * (continueGameHelper * tutorialEndEaser * m * speed * dt);
+    speed = next.speed;
+    tutorialEndEaser = next.tutorialEase;
+    continueGameHelper = next.resumeEase;
+    ballObject->localPosition = next.position;
 
     if (targetsBall) return;
 
     const Vec2 p = Position();
     if (GameManager::playersTurn) {
-        const bool out = p.y < bottomDeathZone || std::fabs(p.x) > sideDeathZone;
-        if (!out || !GameManager::gameOn || p.y >= 0.0f) return;
+        if (!playrules::OutPastPlayer(p, bottomDeathZone, sideDeathZone) || !GameManager::gameOn) return;
         if (GameManager::safetyNetActive) {
             // The net sends it back toward the table's centre as if the player had returned it.
             LaunchBall(Vec2{0.0f, 0.0f} - p, std::min(static_cast<float>(GameManager::score) + 25.0f, 150.0f), true);
@@ -122,6 +118,10 @@ void BallScript::BallGoesLive() {
     ballObject->localPosition = gm.playerObject->WorldPosition();
     if (ballTrail && ballTrail->trail) { ballTrail->trail->emitting = true; ++ballTrail->trail->clears; }
     if (gm.ballInHand) gm.ballInHand->SetActive(false);
+}
+
+playrules::Flight BallScript::Flight() const {
+    return {Position(), movingDirection, speed, continueGameHelper, tutorialEndEaser};
 }
 
 void BallScript::BounceBack() { movingDirection = {movingDirection.x, -movingDirection.y}; }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/Host.h"
+#include "rally/PlayRules.h"
 
 // The ball: straight-line flight over the playfield with a drawn height that falls to each
 // touchdown and rises after it, and every launch (shots, returns, serve, the net's save).
@@ -60,6 +61,9 @@ public:
     void BallHitsSurface();
     void BounceBack();
     void LaunchBall(host::Vec2 direction, float speedi, bool playerHit);
+
+    // The flight as it stands, for the flight rules.
+    playrules::Flight Flight() const;
 
     // Height at distance d from the contact point of the current flight.
     float HeightAt(float d) const;

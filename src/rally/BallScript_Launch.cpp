@@ -5,6 +5,7 @@
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/PlayRules.h"
 #include "rally/SuperVisionScript.h"
 
 using host::Vec2;
@@ -32,7 +33,7 @@ float BallScript::OpponentReturnSpeed() {
 float BallScript::PlayerShotSpeed(float speedi, bool& dashShot) const {
     float s = std::max(speedi, 4.0f) * std::max(0.15f * GameManager::totalStrStat + 0.5f, 0.2f);
     if (GameManager::superStrTimer > 0.0f) s *= 2.0f;
-    dashShot = GameManager::timeSinceDashing < 0.425f;
+    dashShot = GameManager::timeSinceDashing < playrules::kDashShotWindow;
     if (dashShot) s *= 2.0f;
     if (targetsBall) s *= 1.4f;
     return s;

@@ -6,11 +6,12 @@
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/PlayRules.h"
 
 using host::TouchPhase;
 using host::Vec2;
 
-static constexpr float kTapLength = 1.2f;  // a touch that travels no farther is a tap
+using playrules::kTapLength;
 
 bool GameManager::IsTouchOverUIObject(Vec2 touchPos) const { return host_.IsTouchOverUi(touchPos); }
 
@@ -76,24 +77,20 @@ void GameManager::HandleTouch(const host::Touch& touch) {
 }
 
 void GameManager::TryDoubleTap() {
-    doubleTapTimer += 0.5f;
-    // The timer falls by the frame time: a second release within 0.45 s reaches 0.55.
-    if (doubleTapTimer >= 0.55f && Distance(endPos, doubleTapPosition) <= 1.5f &&
-        Distance(endPos, playerObject->localPosition) >= 0.5f) {
-        Dash(endPos, "DoubleTap");
-    }
-    doubleTapTimer = std::min(doubleTapTimer, 1.0f);
+    const playrules::TapRelease release =
+        playrules::ReleaseTap(doubleTapTimer, endPos, doubleTapPosition, playerObject->localPosition);
+    doubleTapTimer = release.doubleTapTimer;
+    if (release.doubleTap) Dash(endPos, "DoubleTap");
     doubleTapPosition = endPos;
 }
 
 void GameManager::HandleTap(Vec2 point) {
-    if (point.y >= 1.0f) return;  // the far half and beyond
-    if (point.y > -1.5f) point.y = -1.5f;  // the figure never walks onto the table
-    point.x = host::Clamp(point.x, -4.0f, 4.0f);
-    point.y = std::max(point.y, -7.5f);
+    const std::optional<Vec2> target = playrules::WalkTarget(point);
+    if (!target) return;
+    point = *target;
     endPos = point;
 
-    if (dashing && Distance(point, playerTarget) > 1.0f) {
+    if (dashing && playrules::TargetStopsDash(point, playerTarget)) {
         dashing = false;
         alertedDashIsReady = false;
     }
@@ -136,26 +133,14 @@ void GameManager::HandleSwipe(Vec2 start) {
 }
 
 void GameManager::MovePlayer() {
-    float k = 0.15f * totalAgilityStat + 0.85f;
-    if (superAgilityTimer > 0.0f) k *= 2.0f;
-    k = std::max(k, 0.2f);
-    if (dashing) k *= 3.0f;
-
-    const Vec2 pos = playerObject->localPosition;
-    const float d = Distance(pos, playerTarget);
-    if (currentMovementStyle == 2) return;
-    if (currentMovementStyle == 1) {
-        // Ease out over the last 1.3 units and snap in at the end.
-        if (d < 1.3f) k *= 2.3f - d;
-        if (d < 0.5f) k *= 1.5f - d;
-        if (d < 0.25f) k *= 1.25f - d;
-    }
-    playerObject->localPosition = host::LerpClamped(pos, playerTarget, k * host_.time.deltaTime);
+    const float k = playrules::WalkSpeed(totalAgilityStat, superAgilityTimer > 0.0f, dashing);
+    playerObject->localPosition =
+        playrules::WalkStep(playerObject->localPosition, playerTarget, k, currentMovementStyle, host_.time.deltaTime);
 }
 
 void GameManager::UpdateDashClocks() {
     const float dt = host_.time.deltaTime;
-    doubleTapTimer = std::max(doubleTapTimer - dt, 0.0f);
+    doubleTapTimer = playrules::RunDown(doubleTapTimer, dt);
     timeSinceDashing += dt;
     dashCooldown -= dt;
     if (dashCooldown < 0.0f) {
@@ -177,10 +162,10 @@ void GameManager::UpdatePlayerPose() {
 }
 
 void GameManager::Dash(Vec2 /*pos*/, const std::string& /*source*/) {
-    if (dashCooldown <= 0.0f) {
+    if (playrules::DashCanStart(dashCooldown)) {
         dashing = true;
         doubleTapTimer = 0.0f;
-        dashCooldown = 0.05f;
+        dashCooldown = playrules::kDashCooldown;
         AudioManager::instance->DashSound();
         timeSinceDashing = 0.0f;
     }
@@ -203,13 +188,7 @@ void GameManager::ResetAllDashing() {
 }
 
 float GameManager::GetRange() const {
-    float r = 0.1f * totalReachStat + 0.4f;
-    if (gameOn) {
-        // Full reach from 1.5 away from the near edge's middle, half reach right at it.
-        const float d = Distance(playerObject->localPosition, Vec2{0.0f, -1.2f});
-        r *= std::max(1.0f - host::Clamp01((1.5f - d) / 1.5f), 0.5f);
-    }
-    return std::max(r, 0.35f);
+    return playrules::Reach(totalReachStat, gameOn, playerObject->localPosition);
 }
 
 void GameManager::UpdateRange() {

@@ -4,6 +4,7 @@
 
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/PlayRules.h"
 #include "rally/SuperVisionScript.h"
 
 using host::Vec2;
@@ -44,7 +45,7 @@ void GameManager::Update() {
 
     UpdateEnemyMovement();
     // The dash ends on arrival.
-    if (Distance(playerObject->localPosition, playerTarget) < 0.3f) {
+    if (playrules::DashArrives(playerObject->localPosition, playerTarget)) {
         dashing = false;
         alertedDashIsReady = false;
     }

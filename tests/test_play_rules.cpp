@@ -1,0 +1,134 @@
+// The bot looks ahead by the rules the game plays by: its foreseen flights and walks must be
+// the game's own, frame by frame, or a changed rule would leave it playing a different game.
+#include <optional>
+
+#include "PlayFixture.h"
+#include "game/Bot.h"
+#include "rally/PlayRules.h"
+
+using host::TouchPhase;
+using host::Vec2;
+
+namespace {
+
+struct FlightCase {
+    const char* name;
+    float speed;  // 0: as the opponent returned it
+    Vec2 direction;
+    float resumeEase;
+    float tutorialEase;
+    bool fastBall;
+    bool slowBall;
+};
+
+const FlightCase kFlights[] = {
+    {"AsReturned", 0.0f, {}, 1.0f, 1.0f, false, false},
+    {"FastShotSlowingTowardTwo", 12.0f, {0.3f, -1.0f}, 1.0f, 1.0f, false, false},
+    {"SlowShotOnTheFastBall", 1.8f, {-0.2f, -1.0f}, 1.0f, 1.0f, true, false},
+    {"SlowBallWinsOverFastBall", 9.0f, {0.1f, -1.0f}, 1.0f, 1.0f, true, true},
+    {"EasingInAfterAContinue", 6.0f, {0.0f, -1.0f}, 0.4f, 1.0f, false, false},
+    // Off the side above the net it is not past the player yet.
+    {"OffTheSideAfterTheTutorial", 7.0f, {-1.0f, -0.3f}, 1.0f, 0.2f, false, false},
+};
+
+struct WalkCase {
+    const char* name;
+    Vec2 figure;
+    Vec2 target;
+    std::optional<Vec2> tap;
+    bool dash;
+    float agility;
+    float reachStat;
+    bool superAgility;
+    int style;
+};
+
+const WalkCase kWalks[] = {
+    {"WalksOnToItsTarget", {-2.0f, -5.0f}, {1.0f, -3.0f}, std::nullopt, false, 0.0f, 0.0f, false, 1},
+    {"TapsAndEasesIn", {0.0f, -3.0f}, {0.0f, -3.0f}, Vec2{2.5f, -4.5f}, false, 0.0f, 2.0f, false, 1},
+    {"DoubleTapDashes", {-3.0f, -6.0f}, {-3.0f, -6.0f}, Vec2{1.0f, -2.5f}, true, 5.0f, 10.0f, false, 1},
+    {"DashesToTheNetAndLosesReach", {2.0f, -4.0f}, {2.0f, -4.0f}, Vec2{0.1f, 0.5f}, true, 2.0f, 6.0f, false, 1},
+    {"SuperAgilityEvenStyle", {3.0f, -7.0f}, {3.0f, -7.0f}, Vec2{-3.5f, -2.0f}, false, 1.0f, 0.0f, true, 0},
+    {"StandingStyle", {0.5f, -3.0f}, {0.5f, -3.0f}, Vec2{-2.0f, -5.0f}, true, 0.0f, 0.0f, false, 2},
+    {"FarHalfTapIsIgnored", {0.0f, -3.0f}, {-1.0f, -4.0f}, Vec2{0.0f, 2.0f}, false, 0.0f, 0.0f, false, 1},
+};
+
+}  // namespace
+
+class PlayRules : public PlayFixture {};
+
+TEST_F(PlayRules, TheBotsForeseenFlightIsTheGamesFrameByFrame) {
+    for (const FlightCase& c : kFlights) {
+        SCOPED_TRACE(c.name);
+        Launch();
+        Serve();
+        ASSERT_TRUE(UntilOpponentReturns());
+        GameManager::safetyNetActive = false;
+        GameManager::superBallSpeedTimer = c.fastBall ? 100.0f : 0.0f;
+        GameManager::superBallSlowTimer = c.slowBall ? 100.0f : 0.0f;
+        if (c.speed > 0.0f) {
+            ball().speed = c.speed;
+            ball().movingDirection = c.direction.Normalized();
+        }
+        ball().continueGameHelper = c.resumeEase;
+        ball().tutorialEndEaser = c.tutorialEase;
+
+        const std::vector<Vec2> path = game::PredictFlight(game, 1200);
+        ASSERT_GT(path.size(), 20u);
+        ASSERT_TRUE(playrules::OutPastPlayer(path.back(), ball().bottomDeathZone, ball().sideDeathZone));
+        for (size_t i = 0; i < path.size(); ++i) {
+            ASSERT_TRUE(GameManager::gameOn) << "the run ended before frame " << i;
+            game.Frame();
+            ASSERT_EQ(BallPos(), path[i]) << "frame " << i;
+        }
+        // The point the bot sees as out is where the game lets the ball past.
+        EXPECT_FALSE(GameManager::gameOn);
+    }
+}
+
+TEST_F(PlayRules, TheBotsForeseenWalkAndReachAreTheGamesFrameByFrame) {
+    for (const WalkCase& c : kWalks) {
+        SCOPED_TRACE(c.name);
+        Launch();
+        StartRun();
+        gm().playerObject->localPosition = c.figure;
+        gm().playerTarget = c.target;
+        GameManager::totalAgilityStat = c.agility;
+        GameManager::totalReachStat = c.reachStat;
+        GameManager::superAgilityTimer = c.superAgility ? 100.0f : 0.0f;
+        gm().currentMovementStyle = c.style;
+
+        const std::vector<game::FigureFrame> walk = game::PredictWalk(game, c.tap, c.dash, 150);
+        bool dashed = false;
+        for (size_t i = 0; i < walk.size(); ++i) {
+            // The touches the bot makes for such a plan: down, up, and for a dash down and up again.
+            if (c.tap && (i == 0 || (c.dash && i == 2))) Touch(TouchPhase::Began, *c.tap);
+            if (c.tap && (i == 1 || (c.dash && i == 3))) Touch(TouchPhase::Ended, *c.tap);
+            game.Frame();
+            ASSERT_EQ(PlayerPos(), walk[i].position) << "frame " << i;
+            ASSERT_EQ(gm().GetRange(), walk[i].reach) << "frame " << i;
+            ASSERT_EQ(gm().dashing, walk[i].dashing) << "frame " << i;
+            dashed = dashed || gm().dashing;
+        }
+        // The cases do what they are named for.
+        EXPECT_EQ(dashed, c.dash);
+        if (c.style == 2) EXPECT_EQ(PlayerPos(), c.figure);
+        else EXPECT_NE(PlayerPos(), c.figure);
+        if (c.tap && c.tap->y >= 1.0f) {
+            EXPECT_EQ(gm().playerTarget, c.target);
+        }
+    }
+}
+
+struct ReachCase { float stat; bool inRun; Vec2 figure; float reach; };
+
+TEST(PlayRulesReach, ShrinksTowardTheNearEdgesMiddleToItsFloor) {
+    const ReachCase cases[] = {
+        {0.0f, true, {0.0f, -4.0f}, 0.4f},   {0.0f, true, {0.0f, -1.2f}, 0.35f},
+        {10.0f, true, {0.0f, -4.0f}, 1.4f},  {10.0f, true, {0.0f, -1.2f}, 0.7f},
+        {10.0f, true, {0.0f, -2.325f}, 1.05f}, {10.0f, false, {0.0f, -1.2f}, 1.4f},
+        {-20.0f, false, {0.0f, -4.0f}, 0.35f},
+    };
+    for (const ReachCase& c : cases)
+        EXPECT_FLOAT_EQ(playrules::Reach(c.stat, c.inRun, c.figure), c.reach) << c.stat << " at " << c.figure.y;
+}
