@@ -17,6 +17,7 @@ struct TemplateRow {
 
 // clang-format off
 const TemplateRow kTemplates[] = {
+    // action        description                      base goal level
     {"Shots",        "hit_shots",                         25,  1},
     {"Games",        "play_games",                         3,  1},
     {"Score",        "score_points in one run",           10,  1},
@@ -27,9 +28,9 @@ const TemplateRow kTemplates[] = {
     {"Hiscore",      "set_new hiscores",                   1,  4},
     {"Experience",   "earn_experience",                  250,  5},
     {"LargeTable",   "return_shots on the wide table",     4,  6},
-    {"Diamonds",     "pick up_diamonds",                   1,  8},
+    {"Diamonds",     "pick up_diamonds",                   2,  8},
     {"SmallTable",   "return_shots on the narrow table",   3,  8},
-    {"AroundTheNet", "hit_shots around the net",           1, 10},
+    {"AroundTheNet", "hit_shots around the net",           2, 10},
 };
 // clang-format on
 
