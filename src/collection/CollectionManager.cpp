@@ -1,0 +1,141 @@
+#include "collection/CollectionManager.h"
+
+#include "progress/DataManager.h"
+#include "rally/GameManager.h"
+
+namespace {
+
+constexpr int kUnlockCards = 16;
+
+// The lists every category has, found by the category's name.
+struct ItemLists {
+    const std::vector<std::string>* names = nullptr;
+    const std::vector<int>* prices = nullptr;
+    const std::vector<std::string>* priceTypes = nullptr;
+    const std::vector<int>* requirements = nullptr;
+};
+
+ItemLists ListsOf(const Catalogue& c, const std::string& category) {
+    if (category == "Character")
+        return {&c.characterNames, &c.characterPrices, &c.characterPriceTypes, &c.characterLevelRequirements};
+    if (category == "Racket") return {&c.racketNames, &c.racketPrices, &c.racketPriceTypes, &c.racketLevelRequirement};
+    if (category == "Ball") return {&c.ballNames, &c.ballPrices, &c.ballPriceTypes, &c.ballLevelRequirement};
+    if (category == "Map") return {&c.mapNames, &c.mapPrices, &c.mapPriceTypes, &c.mapLevelRequirement};
+    return {};
+}
+
+// The entry at index, or none for a missing list or an index past it.
+template <class T>
+const T* Entry(const std::vector<T>* list, int index) {
+    if (!list || index < 0 || static_cast<size_t>(index) >= list->size()) return nullptr;
+    return &(*list)[static_cast<size_t>(index)];
+}
+
+int StatAt(const std::vector<int>& stats, int index) {
+    const int* v = Entry(&stats, index);
+    return v ? *v : 0;
+}
+
+}  // namespace
+
+CollectionManager::CollectionManager(host::Host& host) : host_(host) { instance = this; }
+
+void CollectionManager::ResetClassState() {
+    instance = nullptr;
+    currentRacket = currentBall = currentMap = currentCharacter = 0;
+    stringSelectedForPurchase.clear();
+    indexSelectedForPurhcase = 0;
+    newCharacters = newRackets = newBalls = newStoreItems = newMaps = 0;
+}
+
+host::SceneObject* CollectionManager::ListHolder(const std::string& category) const {
+    if (category == "Character") return characterListHolder;
+    if (category == "Racket") return racketListHolder;
+    if (category == "Ball") return ballsListHolder;
+    if (category == "Map") return mapListHolder;
+    return nullptr;
+}
+
+int CollectionManager::ItemCount(const std::string& category) const {
+    const ItemLists lists = ListsOf(catalogue, category);
+    return lists.names ? static_cast<int>(lists.names->size()) : 0;
+}
+
+void CollectionManager::CreateListElements() {
+    if (listElementTemplate)
+        for (const char* category : {"Character", "Racket", "Ball", "Map"})
+            if (host::SceneObject* holder = ListHolder(category))
+                for (int i = 0; i < ItemCount(category); ++i) host_.scene.Instantiate(*listElementTemplate, holder);
+    if (unlockCardsHolder && !unlockCardsHolder->Children().empty()) {
+        const host::SceneObject& card = *unlockCardsHolder->Children().front();
+        for (int k = 1; k < kUnlockCards; ++k) host_.scene.Instantiate(card, unlockCardsHolder);
+    }
+}
+
+int CollectionManager::GetCostWithCategoryAndIndex(const std::string& category, int index) const {
+    const int* price = Entry(ListsOf(catalogue, category).prices, index);
+    return price ? *price : 0;
+}
+
+std::string CollectionManager::GetCostTypeWithCategoryAndIndex(const std::string& category, int index) const {
+    const std::string* type = Entry(ListsOf(catalogue, category).priceTypes, index);
+    return type ? *type : "Currency";
+}
+
+std::string CollectionManager::GetNameWithTypeCategoryAndIndex(const std::string& category, int index) const {
+    const std::string* name = Entry(ListsOf(catalogue, category).names, index);
+    return name ? *name : "name";
+}
+
+int CollectionManager::GetCurrentBestUnlockedMap() const {
+    // Maps are bought in order, but a store that says otherwise is believed: the last owned counts.
+    int best = 0;
+    for (int i = 0; i < ItemCount("Map"); ++i)
+        if (DataManager::instance->OwnsSelectedItem("Map", i)) best = i;
+    return best;
+}
+
+bool CollectionManager::RequestedItemIsRevealed(const std::string& type, int index) const {
+    const int* requirement = Entry(ListsOf(catalogue, type).requirements, index);
+    if (!requirement) return false;
+    const int reached = type == "Map" ? host_.prefs.GetInt(DataManager::hiscorePref) : GameManager::playerLevel + 1;
+    return reached >= *requirement;
+}
+
+void CollectionManager::MarkItemOwned(const std::string& category, int index) {
+    const std::string* key = DataManager::OwnershipKey(category);
+    if (!key) return;
+    DataManager::instance->WriteSaveString(false, "b", index, *key, ListHolder(category));
+}
+
+void CollectionManager::ReadSelection() {
+    const auto read = [this](const std::string& key, const std::string& category) {
+        const int index = host_.prefs.GetInt(key);
+        return index >= 0 && index < ItemCount(category) ? index : 0;
+    };
+    currentCharacter = read(DataManager::selectedCharacterPref, "Character");
+    currentRacket = read(DataManager::selectedRacketPref, "Racket");
+    currentBall = read(DataManager::selectedBallPref, "Ball");
+    currentMap = read(DataManager::selectedMapsPref, "Map");
+}
+
+void CollectionManager::UpdateStatTotals() {
+    const Catalogue& c = catalogue;
+    const int c0 = currentCharacter, r = currentRacket, b = currentBall;
+    GameManager::totalAgilityStat =
+        static_cast<float>(StatAt(c.characterStat1s, c0) + StatAt(c.racketStat1s, r) + StatAt(c.ballStat1s, b));
+    GameManager::totalStrStat =
+        static_cast<float>(StatAt(c.characterStat2s, c0) + StatAt(c.racketStat2s, r) + StatAt(c.ballStat2s, b));
+    GameManager::totalReachStat =
+        static_cast<float>(StatAt(c.characterStat3s, c0) + StatAt(c.racketStat3s, r) + StatAt(c.ballStat3s, b));
+}
+
+float CollectionManager::ExperienceMultiplier() const {
+    return 1.0f + 0.2f * static_cast<float>(GetCurrentBestUnlockedMap());
+}
+
+std::string CollectionManager::MapBonusText(int mapIndex) const {
+    const int best = GetCurrentBestUnlockedMap();
+    if (best < mapIndex) return "+" + std::to_string(20 * mapIndex) + "% experience from all maps";
+    return "+" + std::to_string(20 * best) + "% experience";
+}

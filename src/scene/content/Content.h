@@ -1,0 +1,65 @@
+#pragma once
+// The game's authored content: the item catalogue, the challenge templates and the pick-up lists,
+// as the parallel lists the controllers take. Each list of a category has one entry per item, in
+// item order; the item index is the position in the lists.
+//
+// Designers edit the tables in Catalogue.cpp, ChallengeTemplates.cpp and PowerUps.cpp; the check
+// in ContentCheck.cpp says what a change broke.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "collection/Catalogue.h"
+
+namespace content {
+
+// The catalogue's types belong to the collection subsystem, which reads them.
+using ::BallLook;
+using ::BallPattern;
+using ::Catalogue;
+using ::CharacterLook;
+using ::HairStyle;
+using ::Headwear;
+using ::MapSwatch;
+using ::RacketLook;
+using ::RacketMark;
+
+// The actions the challenge generator may draw, one entry per action.
+struct ChallengeTemplates {
+    std::vector<std::string> challengeStrings;       // action names that play reports
+    std::vector<std::string> challengeDescriptions;  // each "_" shows the goal
+    std::vector<int> challengeTierStages;            // base goal; the goal is this times the tier
+    std::vector<int> challengeLevelRequirements;     // lowest shown level that draws it
+};
+
+// The pick-ups: identifiers, whether a pick-up draws it (tier 1) and its picture.
+struct PowerUpLists {
+    std::vector<std::string> powerUpTypes;
+    std::vector<int> powerUpTiers;
+    std::vector<std::string> powerUpSprites;
+};
+
+const Catalogue& ShippedCatalogue();
+const ChallengeTemplates& ShippedChallengeTemplates();
+const PowerUpLists& ShippedPowerUps();
+
+// Where play stops answering a stat: the walking speed factor 0.15 a + 0.85 bottoms out at 0.2,
+// the shot power factor 0.15 s + 0.5 at 0.2 and the reach 0.1 r + 0.4 at 0.35, so totals below
+// these do nothing more; above twice the bar maximum the menu's super bar is full.
+struct StatLimits {
+    int itemMax = 10;  // statMax: an item's bar
+    int totalMax = 20;  // 2 x statMax2
+    int agilityFloor = -4;
+    int strengthFloor = -2;
+    int reachFloor = 0;
+};
+
+// The first problem, as one line naming the list and the index ("racketStat2s[4]: ..."), or
+// nothing when the content is sound.
+std::optional<std::string> CheckCatalogue(const Catalogue& catalogue, const StatLimits& limits = {});
+std::optional<std::string> CheckChallengeTemplates(const ChallengeTemplates& templates);
+std::optional<std::string> CheckPowerUps(const PowerUpLists& powerUps);
+std::optional<std::string> FirstContentProblem(const Catalogue& catalogue, const ChallengeTemplates& templates,
+                                               const PowerUpLists& powerUps);
+
+}  // namespace content

@@ -1,0 +1,179 @@
+// The collection's state and queries over the store's ownership and selection keys.
+#include <optional>
+
+#include "ProgressFixture.h"
+#include "collection/CollectionManager.h"
+#include "scene/content/Content.h"
+
+namespace {
+
+// Three characters, rackets and balls, four maps; the stats are the ones worth adding up.
+Catalogue SmallCatalogue() {
+    Catalogue c;
+    c.characterNames = {"Rookie", "Ace", "Giant"};
+    c.characterPrices = {0, 100, 900};
+    c.characterPriceTypes = {"Currency", "Currency", "SpecialCurrency"};
+    c.characterLevelRequirements = {1, 5, 6};
+    c.characterStat1s = {0, 3, 1};
+    c.characterStat2s = {0, 3, 1};
+    c.characterStat3s = {0, 3, 6};
+    c.racketNames = {"Plain", "Heavy", "Long"};
+    c.racketPrices = {0, 60, 80};
+    c.racketPriceTypes = {"Currency", "Currency", "Currency"};
+    c.racketLevelRequirement = {1, 2, 3};
+    c.racketStat1s = {0, -1, 0};
+    c.racketStat2s = {0, 2, -1};
+    c.racketStat3s = {0, 0, 2};
+    c.ballNames = {"Club", "Glow", "Lead"};
+    c.ballPrices = {0, 30, 40};
+    c.ballPriceTypes = {"Currency", "Currency", "IAP"};
+    c.ballLevelRequirement = {1, 2, 4};
+    c.ballStat1s = {0, 0, -2};
+    c.ballStat2s = {0, 0, -1};
+    c.ballStat3s = {0, 1, 0};
+    c.mapNames = {"Harbour", "Meadow", "Sunset", "Night"};
+    c.mapPrices = {0, 150, 600, 60};
+    c.mapPriceTypes = {"Currency", "Currency", "Currency", "SpecialCurrency"};
+    c.mapLevelRequirement = {0, 15, 50, 75};
+    return c;
+}
+
+}  // namespace
+
+class Collection : public ProgressFixture {
+protected:
+    void SetUp() override {
+        Returning();
+        Launch();
+        manager.emplace(host());
+        collection().catalogue = SmallCatalogue();
+    }
+    void TearDown() override { CollectionManager::ResetClassState(); }
+
+    void Select(int character, int racket, int ball) {
+        prefs.SetInt(DataManager::selectedCharacterPref, character);
+        prefs.SetInt(DataManager::selectedRacketPref, racket);
+        prefs.SetInt(DataManager::selectedBallPref, ball);
+        collection().ReadSelection();
+        collection().UpdateStatTotals();
+    }
+
+    CollectionManager& collection() { return *manager; }
+    std::optional<CollectionManager> manager;  // made once the game is up
+};
+
+TEST_F(Collection, FreshInstallSelectsAndOwnsTheFirstItems) {
+    Select(0, 0, 0);
+    prefs.SetInt(DataManager::selectedMapsPref, 0);
+    EXPECT_EQ(CollectionManager::currentCharacter, 0);
+    EXPECT_EQ(CollectionManager::currentMap, 0);
+    for (const char* category : {"Character", "Racket", "Ball", "Map"}) EXPECT_TRUE(data().OwnsSelectedItem(category, 0));
+    EXPECT_EQ(GameManager::totalAgilityStat, 0.0f);
+    EXPECT_EQ(collection().GetCurrentBestUnlockedMap(), 0);
+    EXPECT_EQ(collection().ExperienceMultiplier(), 1.0f);
+}
+
+TEST_F(Collection, StatTotalsAddTheSelectedItemsUnclamped) {
+    Select(1, 1, 1);  // (3, 3, 3) + (-1, 2, 0) + (0, 0, 1)
+    EXPECT_EQ(GameManager::totalAgilityStat, 2.0f);
+    EXPECT_EQ(GameManager::totalStrStat, 5.0f);
+    EXPECT_EQ(GameManager::totalReachStat, 4.0f);
+
+    Select(0, 1, 2);  // below zero stays below zero
+    EXPECT_EQ(GameManager::totalAgilityStat, -3.0f);
+    EXPECT_EQ(GameManager::totalStrStat, 1.0f);
+    EXPECT_EQ(GameManager::totalReachStat, 0.0f);
+}
+
+TEST_F(Collection, SelectionOutsideTheListsFallsBackToTheFirstItemAndKeepsTheKey) {
+    Select(2, 57, -3);
+    EXPECT_EQ(CollectionManager::currentCharacter, 2);
+    EXPECT_EQ(CollectionManager::currentRacket, 0);
+    EXPECT_EQ(CollectionManager::currentBall, 0);
+    EXPECT_EQ(GameManager::totalReachStat, 6.0f);  // the character's alone
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 57);
+}
+
+TEST_F(Collection, BestMapIsTheLastOwnedAndSetsTheBonus) {
+    prefs.SetString(DataManager::mapOwnagePref, "bbba");
+    EXPECT_EQ(collection().GetCurrentBestUnlockedMap(), 2);
+    EXPECT_FLOAT_EQ(collection().ExperienceMultiplier(), 1.4f);
+    EXPECT_EQ(collection().MapBonusText(2), "+40% experience");
+    EXPECT_EQ(collection().MapBonusText(1), "+40% experience");
+    EXPECT_EQ(collection().MapBonusText(3), "+60% experience from all maps");
+
+    prefs.SetString(DataManager::mapOwnagePref, "bbab");  // a gap the store says is there
+    EXPECT_EQ(collection().GetCurrentBestUnlockedMap(), 3);
+    prefs.SetString(DataManager::mapOwnagePref, "bbbbbb");  // letters past the catalogue count for nothing
+    EXPECT_EQ(collection().GetCurrentBestUnlockedMap(), 3);
+}
+
+TEST_F(Collection, ItemsAreRevealedByLevelAndMapsByHiscore) {
+    prefs.SetInt(DataManager::hiscorePref, 49);
+    EXPECT_FALSE(collection().RequestedItemIsRevealed("Map", 2));
+    prefs.SetInt(DataManager::hiscorePref, 50);
+    EXPECT_TRUE(collection().RequestedItemIsRevealed("Map", 2));
+
+    GameManager::playerLevel = 4;  // level 5 shown
+    EXPECT_TRUE(collection().RequestedItemIsRevealed("Character", 1));
+    EXPECT_FALSE(collection().RequestedItemIsRevealed("Character", 2));
+    EXPECT_TRUE(collection().RequestedItemIsRevealed("Ball", 2));
+
+    EXPECT_FALSE(collection().RequestedItemIsRevealed("Hat", 0));
+    EXPECT_FALSE(collection().RequestedItemIsRevealed("Racket", 3));
+    EXPECT_FALSE(collection().RequestedItemIsRevealed("Racket", -1));
+}
+
+TEST_F(Collection, CatalogueQueriesAnswerDefaultsOutsideTheCatalogue) {
+    struct Case {
+        const char* category;
+        int index;
+        int cost;
+        const char* type;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Character", 2, 900, "SpecialCurrency", "Giant"},
+        {"Racket", 1, 60, "Currency", "Heavy"},
+        {"Ball", 2, 40, "IAP", "Lead"},
+        {"Map", 3, 60, "SpecialCurrency", "Night"},
+        {"Hat", 0, 0, "Currency", "name"},
+        {"Map", 4, 0, "Currency", "name"},
+        {"Ball", -1, 0, "Currency", "name"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(collection().GetCostWithCategoryAndIndex(c.category, c.index), c.cost) << c.category << c.index;
+        EXPECT_EQ(collection().GetCostTypeWithCategoryAndIndex(c.category, c.index), c.type) << c.category << c.index;
+        EXPECT_EQ(collection().GetNameWithTypeCategoryAndIndex(c.category, c.index), c.name) << c.category << c.index;
+    }
+}
+
+TEST_F(Collection, ListElementsFollowTheCatalogueAndPadTheOwnershipStrings) {
+    host::Scene& scene = host().scene;
+    collection().listElementTemplate = scene.Create("ListElement");
+    collection().racketListHolder = scene.Create("RacketList");
+    collection().mapListHolder = scene.Create("MapList");
+    collection().unlockCardsHolder = scene.Create("UnlockCards");
+    scene.Create("UnlockCard", collection().unlockCardsHolder);
+    collection().CreateListElements();
+    EXPECT_EQ(collection().racketListHolder->Children().size(), 3u);
+    EXPECT_EQ(collection().mapListHolder->Children().size(), 4u);
+    EXPECT_EQ(collection().unlockCardsHolder->Children().size(), 16u);
+
+    collection().MarkItemOwned("Racket", 1);
+    EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), "bba");
+    EXPECT_TRUE(data().OwnsSelectedItem("Racket", 1));
+    collection().MarkItemOwned("Hat", 1);  // no key: nothing written
+    EXPECT_FALSE(prefs.HasKey("Hat"));
+}
+
+TEST_F(Collection, ShippedCatalogueStartsEveryoneEven) {
+    // The starters add nothing, so the rally plays as tuned until something is bought.
+    collection().catalogue = content::ShippedCatalogue();
+    Select(0, 0, 0);
+    EXPECT_EQ(GameManager::totalAgilityStat, 0.0f);
+    EXPECT_EQ(GameManager::totalStrStat, 0.0f);
+    EXPECT_EQ(GameManager::totalReachStat, 0.0f);
+    Select(11, 7, 7);
+    EXPECT_GT(GameManager::totalStrStat, 10.0f);  // the strongest set spills into the super bar
+}
