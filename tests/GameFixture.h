@@ -14,7 +14,14 @@ class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override { Launch(); }
 
+    // A player past the tutorial, so that a launch opens on the menu.
     void Launch(uint64_t seed = 1) {
+        prefs.SetInt("TutorialCompleted", 1);
+        prefs.SetInt("VerNum", 3);
+        LaunchOnStore(seed);
+    }
+    // Whatever the store holds decides where the launch opens.
+    void LaunchOnStore(uint64_t seed = 1) {
         game::LaunchOptions options;
         options.seed = seed;
         game.Launch(options);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "challenges/TutorialManager.h"
 #include "progress/AudioManager.h"
 #include "rally/GameManager.h"
 
@@ -52,11 +53,13 @@ void BallScript::Update() {
 
     UpdateHeight();
 
+    // The table lessons hold the opponent's ball back until the player is there to meet it.
+    const float t = TutorialManager::instance->BallApproachFactor(Position());
     tutorialEndEaser = std::min(tutorialEndEaser + dt, 1.0f);
     if (continueGameHelper < 1.0f && !GameManager::gameOpeningInProgress)
         continueGameHelper = std::min(continueGameHelper + 0.1f * dt, 1.0f);
 
-    ballObject->localPosition += movingDirection * (continueGameHelper * tutorialEndEaser * m * speed * dt);
+    ballObject->localPosition += movingDirection * (continueGameHelper * tutorialEndEaser * t * m * speed * dt);
 
     if (targetsBall) return;
 
@@ -81,7 +84,9 @@ void BallScript::OpponentReturns() {
     if (GameManager::normalTableQueued) gm.HandleTableSize("Normal");
     if (GameManager::robotActive) gm.RobotEnemyHit();
     else if (gm.enemyHandsAnimator) gm.enemyHandsAnimator->animator->SetTrigger("Hit");
-    LaunchBall(nextEnemyHit - Position(), 5.0f, false);
+    // The table lessons send every return to the receiving spot.
+    const bool lesson = TutorialManager::currentTutorialPhase.find("Table") != std::string::npos;
+    LaunchBall((lesson ? Vec2{1.1f, -4.0f} : nextEnemyHit) - Position(), 5.0f, false);
 }
 
 void BallScript::BallHitsSurface() {

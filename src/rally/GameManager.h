@@ -236,6 +236,7 @@ public:
     void EndGame(const std::string& cause);
     void UpdateScoreText();
     host::Sequence StartGameOrder(std::string type);
+    void ShowTip();  // the in-play hint with a random tip
     host::Sequence ContinueGameOrder();
     host::Sequence RetryGameOrder();
     host::Sequence CloseEndScreenOrder();
@@ -342,9 +343,9 @@ private:
     // Player control steps.
     void HandleTouches();
     void HandleTouch(const host::Touch& touch);
-    void HandleTap(host::Vec2 point);
+    void HandleTap(host::Vec2 point, bool dashed);
     void HandleSwipe(host::Vec2 start);
-    void TryDoubleTap();
+    bool TryDoubleTap();  // true when this release dashed
     void MovePlayer();
     void UpdateDashClocks();
     void UpdatePlayerPose();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "challenges/TutorialManager.h"
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
@@ -60,7 +61,7 @@ void GameManager::HandleTouch(const host::Touch& touch) {
                 swipeGuide->localPosition = playerObject->localPosition;
             }
             aimingThisFrame_ = true;
-            if (guide) guide->SetState(1);
+            if (guide && TutorialManager::instance->ableToShootOnTutorial) guide->SetState(1);
         } else if (guide) {
             guide->SetState(0);
         }
@@ -70,35 +71,49 @@ void GameManager::HandleTouch(const host::Touch& touch) {
 
     if (touch.phase != TouchPhase::Ended || overUi || !start) return;
     endPos = point;
-    TryDoubleTap();
-    if (Distance(*start, endPos) <= kTapLength) HandleTap(endPos);
+    const bool dashed = TryDoubleTap();
+    if (Distance(*start, endPos) <= kTapLength) HandleTap(endPos, dashed);
     else HandleSwipe(*start);
 }
 
-void GameManager::TryDoubleTap() {
+bool GameManager::TryDoubleTap() {
+    const TutorialManager& tutorial = *TutorialManager::instance;
+    if (!tutorial.ableToDashOnTutorial || !tutorial.ableToMoveOnTutorial) return false;
+    bool dashed = false;
     doubleTapTimer += 0.5f;
     // The timer falls by the frame time: a second release within 0.45 s reaches 0.55.
     if (doubleTapTimer >= 0.55f && Distance(endPos, doubleTapPosition) <= 1.5f &&
-        Distance(endPos, playerObject->localPosition) >= 0.5f) {
+        Distance(endPos, playerObject->localPosition) >= 0.5f &&
+        (!tutorial.dashRequiredTutorial || tutorial.IsEntryPosInAllowedArea(endPos))) {
         Dash(endPos, "DoubleTap");
+        dashed = true;
     }
     doubleTapTimer = std::min(doubleTapTimer, 1.0f);
     doubleTapPosition = endPos;
+    return dashed;
 }
 
-void GameManager::HandleTap(Vec2 point) {
+void GameManager::HandleTap(Vec2 point, bool dashed) {
     if (point.y >= 1.0f) return;  // the far half and beyond
     if (point.y > -1.5f) point.y = -1.5f;  // the figure never walks onto the table
-    point.x = host::Clamp(point.x, -4.0f, 4.0f);
-    point.y = std::max(point.y, -7.5f);
-    endPos = point;
+    TutorialManager::TapRule rule{point};
+    if (TutorialManager::tutorialOn) {
+        rule = TutorialManager::instance->JudgeTap(point, dashed);  // the lesson's walking area
+    } else {
+        rule.point.x = host::Clamp(point.x, -4.0f, 4.0f);
+        rule.point.y = std::max(point.y, -7.5f);
+    }
+    point = endPos = rule.point;
 
-    if (dashing && Distance(point, playerTarget) > 1.0f) {
+    if (dashing && Distance(point, playerTarget) > 1.0f && !TutorialManager::instance->dashRequiredTutorial) {
         dashing = false;
         alertedDashIsReady = false;
     }
-    playerTarget = point;
-    playerObject->localScale = {point.x <= playerObject->localPosition.x ? 1.0f : -1.0f, 1.0f};
+    if (rule.moves) {
+        playerTarget = point;
+        playerObject->localScale = {point.x <= playerObject->localPosition.x ? 1.0f : -1.0f, 1.0f};
+    }
+    if (!rule.feedback) return;
 
     AudioManager& audio = *AudioManager::instance;
     audio.PlayRequestedClip(audio.moveSound, 1.0f);
@@ -109,10 +124,12 @@ void GameManager::HandleTap(Vec2 point) {
 }
 
 void GameManager::HandleSwipe(Vec2 start) {
-    if (!playersTurn) return;
+    TutorialManager& tutorial = *TutorialManager::instance;
+    if (!playersTurn || !tutorial.ableToShootOnTutorial) return;
     BallScript& ball = *BallScript::instance;
     const bool inReach = playerCollider && ballCollider && host_.physics.IsTouching(*playerCollider, *ballCollider);
     if (!inReach && !gameOpeningInProgress) return;
+    if (!tutorial.AcceptsSwipe(playerObject->WorldPosition(), endPos - startPos, gameOpeningInProgress)) return;
 
     AudioManager::instance->Swooshes();
     if (playerHandsAnimator && playerHandsAnimator->animator) playerHandsAnimator->animator->SetTrigger("Hit");
@@ -167,7 +184,7 @@ void GameManager::UpdateDashClocks() {
 void GameManager::UpdatePlayerPose() {
     if (racketBreak || !playerAnimator || !playerAnimator->animator) return;
     int state;
-    if (aimingThisFrame_) {
+    if (aimingThisFrame_ && TutorialManager::instance->ableToShootOnTutorial) {
         state = 2;
     } else {
         state = Distance(playerObject->localPosition, playerTarget) > 0.55f ? 1 : 0;
@@ -190,6 +207,8 @@ void GameManager::Dash(Vec2 /*pos*/, const std::string& /*source*/) {
 host::Sequence GameManager::Vittu() {
     // The tutorial's dash lessons advance once the dash's frame is over.
     co_await host::EndOfFrame{};
+    if (TutorialManager::currentTutorialPhase == "Dash") TutorialManager::instance->NextTutorialPhase();
+    if (TutorialManager::currentTutorialPhase == "DashShotDash") TutorialManager::instance->NextTutorialPhase();
 }
 
 void GameManager::EndDash() {
