@@ -242,6 +242,10 @@ public:
     host::Sequence CloseEndScreenOrder();
     host::Sequence EndGameOrder(std::string info);
 
+    // Menus and the back key.
+    void CloseEndScreen();
+    void HitBackButton();
+
     // Saved state.
     void SaveTime();
     void ResetProgress();
@@ -358,6 +362,7 @@ private:
     void RegisterProgress(host::Registry& r);
     void RegisterOpponent(host::Registry& r);
     void RegisterMessages(host::Registry& r);
+    void RegisterMenus(host::Registry& r);
 
     host::Host& host_;
     bool aimingThisFrame_ = false;  // a swipe is being dragged this frame

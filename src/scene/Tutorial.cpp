@@ -43,8 +43,8 @@ SceneObject* MakeTarget(host::Host& host, TutorialManager& tutorial, const std::
 }
 
 SceneObject* MakeTapGuide(host::Host& host, const std::string& name, SceneObject* parent, const SceneObject* over) {
-    SceneObject* guide = MakeWorld(host, name, parent, "marker", over->localPosition + Vec2{0.25f, -0.3f},
-                                   {0.45f, 0.45f}, kGuide);
+    SceneObject* guide = MakeWorld(host, name, parent, "circle", over->localPosition + Vec2{0.25f, -0.3f},
+                                   {0.28f, 0.28f}, kGuide);
     guide->sortOrder = 12;
     AddAnimator(guide);  // 0 tapping, 1 double-tapping
     return guide;
@@ -90,7 +90,7 @@ void BuildPracticeArea(host::Host& host, TutorialManager& t) {
     t.shootGuide3->localPosition = t.moveTarget5->localPosition;
     t.shootGuide4 = MakeSwipeGuide(host, "ShootGuide4", world);
 
-    t.tableTarget = MakeWorld(host, "TableTarget", world, "marker", {0.0f, 1.2f}, {0.6f, 0.6f}, kWalkTarget);
+    t.tableTarget = MakeWorld(host, "TableTarget", world, "ring", {0.0f, 1.2f}, {0.6f, 0.6f}, kWalkTarget);
     AddAnimator(t.tableTarget);  // 1 served
 
     // Corners of the allowed walking area; the lesson moves them.
