@@ -4,6 +4,7 @@
 
 #include "GameFixture.h"
 #include "challenges/TutorialManager.h"
+#include "game/Bot.h"
 #include "progress/DataManager.h"
 
 using host::Vec2;
@@ -220,6 +221,26 @@ TEST_F(Tutorial, TheTutorialRunEndsWithoutOffersAndTheNextRunIsTheFirst) {
     Seconds(1.0f);
     EXPECT_TRUE(gm().holdGuideAnimator->ActiveInHierarchy());
     EXPECT_FALSE(gm().ingameHintAnimator->ActiveInHierarchy());
+}
+
+TEST_F(Tutorial, TheBotPlaysItThroughByTouchAndRalliesOn) {
+    game::Bot bot{game};
+    bot.SetEnabled(true);
+    int frames = 0;
+    for (; frames < 60 * 60 && Phase() != "Completed"; ++frames) {  // about 25 s of play
+        game.Frame();
+        bot.AfterFrame();
+    }
+    ASSERT_EQ(Phase(), "Completed") << "stuck in " << Phase();
+    EXPECT_EQ(prefs.GetInt("TutorialCompleted"), 1);
+    EXPECT_GE(GameManager::score, 2);
+    // The run the lesson began ends like any other, and the bot retries from the end screen.
+    for (int i = 0; i < 600 * 60 && bot.GetStats().runsStarted < 2; ++i) {
+        game.Frame();
+        bot.AfterFrame();
+    }
+    EXPECT_EQ(bot.GetStats().runsStarted, 2);
+    EXPECT_FALSE(GameManager::tutorialGameOn);
 }
 
 class TutorialRun : public GameFixture {};
