@@ -283,6 +283,19 @@ TEST_F(TutorialRun, OrdinaryRunsBelowLevelFifteenOpenWithATip) {
 
     gm().EndGame("Bounds");
     Seconds(3.0f);
+    // A serve before the tip comes: the tip still shows, and fades as after a serve.
+    gm().CloseEndScreen();
+    Seconds(0.6f);
+    gm().StartGame("Menu");
+    Seconds(0.6f);
+    Swipe(PlayerPos(), PlayerPos() + Vec2{0.3f, 3.0f});
+    ASSERT_FALSE(GameManager::gameOpeningInProgress);
+    Seconds(0.5f);
+    EXPECT_TRUE(gm().ingameHintAnimator->ActiveInHierarchy());
+    Seconds(1.5f);
+    EXPECT_EQ(gm().ingameHintAnimator->animator->state, 1);
+    gm().EndGame("Bounds");
+    Seconds(3.0f);
     GameManager::playerLevel = 15;
     gm().RetryGame();
     Seconds(1.0f);

@@ -114,6 +114,8 @@ void GameManager::ShowTip() {
     Show(ingameHintAnimator, true);
     SetState(ingameHintAnimator, 0);
     SetText(ingameHintText, "tip: " + tips[static_cast<size_t>(host_.random.Below(static_cast<int>(tips.size())))]);
+    // A serve made before the tip came has started no fade of it.
+    if (!gameOpeningInProgress) host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
 }
 
 void GameManager::ContinueGame() {
