@@ -2,6 +2,7 @@
 // saved clock and the reset.
 #include <algorithm>
 
+#include "challenges/TutorialManager.h"
 #include "progress/DataManager.h"
 #include "progress/SavedClock.h"
 #include "rally/GameManager.h"
@@ -21,6 +22,10 @@ void GameManager::WipeUnversionedOrUnfinished() {
 void GameManager::FirstFrame() {
     DataManager& data = *DataManager::instance;
     LoadClocks();
+    // A first start opens straight into the lesson.
+    TutorialManager& tutorial = *TutorialManager::instance;
+    if (host_.prefs.HasKey("TutorialCompleted")) tutorial.ResetAllTutorialRelatedStuffToNormal(true);
+    else tutorial.StartTutorial();
 
     const int64_t timeAway = MeasureTimeAway();
     SaveTime();

@@ -236,10 +236,15 @@ public:
     void EndGame(const std::string& cause);
     void UpdateScoreText();
     host::Sequence StartGameOrder(std::string type);
+    void ShowTip();  // the in-play hint with a random tip
     host::Sequence ContinueGameOrder();
     host::Sequence RetryGameOrder();
     host::Sequence CloseEndScreenOrder();
     host::Sequence EndGameOrder(std::string info);
+
+    // Menus and the back key.
+    void CloseEndScreen();
+    void HitBackButton();
 
     // Saved state.
     void SaveTime();
@@ -342,9 +347,9 @@ private:
     // Player control steps.
     void HandleTouches();
     void HandleTouch(const host::Touch& touch);
-    void HandleTap(host::Vec2 point);
+    void HandleTap(host::Vec2 point, bool dashed);
     void HandleSwipe(host::Vec2 start);
-    void TryDoubleTap();
+    bool TryDoubleTap();  // true when this release dashed
     void MovePlayer();
     void UpdateDashClocks();
     void UpdatePlayerPose();
@@ -357,6 +362,7 @@ private:
     void RegisterProgress(host::Registry& r);
     void RegisterOpponent(host::Registry& r);
     void RegisterMessages(host::Registry& r);
+    void RegisterMenus(host::Registry& r);
 
     host::Host& host_;
     bool aimingThisFrame_ = false;  // a swipe is being dragged this frame

@@ -9,6 +9,7 @@ void GameManager::Register(host::Registry& r) {
     RegisterProgress(r);
     RegisterOpponent(r);
     RegisterMessages(r);
+    RegisterMenus(r);
 }
 
 void GameManager::RegisterRunFlow(host::Registry& r) {

@@ -1,6 +1,7 @@
 // The run: start, continue, retry, end, and their timed sequences.
 #include <cmath>
 
+#include "challenges/TutorialManager.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/BallScript.h"
@@ -96,11 +97,25 @@ host::Sequence GameManager::StartGameOrder(std::string type) {
     Show(menuScreen, false);
     if (!tutorialGameOn) Show(inGameScreen, true);
     SetState(screenTransitionAnimator, 0);
+    if (type != "Tutorial" && type != "ContinueGame" && playerLevel < 15) {
+        co_await host::WaitSeconds{0.3f};
+        ShowTip();
+    }
     if (nextGameIsFirstGame) {
         nextGameIsFirstGame = false;
         Show(ingameHintAnimator, false);
         Show(holdGuideAnimator, true);
     }
+}
+
+void GameManager::ShowTip() {
+    const std::vector<std::string>& tips = TutorialManager::instance->tipStrings;
+    if (tips.empty()) return;  // a scene without tips shows none
+    Show(ingameHintAnimator, true);
+    SetState(ingameHintAnimator, 0);
+    SetText(ingameHintText, "tip: " + tips[static_cast<size_t>(host_.random.Below(static_cast<int>(tips.size())))]);
+    // A serve made before the tip came has started no fade of it.
+    if (!gameOpeningInProgress) host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
 }
 
 void GameManager::ContinueGame() {

@@ -22,6 +22,7 @@ void GameManager::Update() {
 
     UpdateBlink();
     UpdateSaveClock();
+    if (host_.input.backKeyDown) HitBackButton();
 
     fatiguePercentage = host::Clamp01(fatiguePercentage - 0.1f * dt);
     UpdateRange();

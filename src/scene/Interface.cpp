@@ -96,6 +96,9 @@ static void BuildEndScreen(host::Host& host, GameManager& gm) {
     SceneObject* retry = MakeButton(host, "RetryButton", panel, kBottom, {0.0f, 80.0f}, {260.0f, 90.0f}, "RETRY",
                                     palette::kButton);
     retry->onClick = [&gm] { if (!GameManager::gameOn) gm.RetryGame(); };
+    SceneObject* menu = MakeButton(host, "MenuButton", panel, kBottom, {-185.0f, 80.0f}, {100.0f, 60.0f}, "MENU",
+                                   palette::kButtonAlt);
+    menu->onClick = [&gm] { if (!GameManager::gameOn) gm.CloseEndScreen(); };
 
     SceneObject* continueHolder = MakeUi(host, "EndScreenContinueButtonHolder", end, kBottom, {0.0f, 110.0f},
                                          {320.0f, 80.0f});

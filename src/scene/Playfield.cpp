@@ -77,6 +77,10 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     SceneObject* reach = host.scene.Create("PlayerReach", player);
     reach->collider = Collider{Collider::Shape::Circle, {}, 0.4f, {}, true, true};
     gm.playerCollider = reach;
+    // What the figure walks into: tutorial targets wait for it by its tag.
+    SceneObject* collecting = host.scene.Create("PlayerCollectingArea", player);
+    collecting->tag = "PlayerCollectingArea";
+    collecting->collider = Collider{Collider::Shape::Circle, {}, 0.3f, {}, true, true};
     SceneObject* ring = MakeWorld(host, "RangeRing", player, "ring", {}, {2.0f, 2.0f}, palette::kRing);
     ring->sortOrder = -1;
     gm.rangeRing = ring;
@@ -106,6 +110,7 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     SceneObject* colliderHolder = host.scene.Create("BallColliderHolder", ballRoot);
     ball.colliderHolderObject = colliderHolder;
     SceneObject* ballCollider = host.scene.Create("BallCollider", colliderHolder);
+    ballCollider->tag = "Ball";
     ballCollider->collider = Collider{Collider::Shape::Circle, {}, 0.15f, {}, true, true};
     gm.ballCollider = ballCollider;
     SceneObject* airborne = host.scene.Create("BallAirborne", ballRoot);

@@ -8,6 +8,7 @@ class BallScript;
 class MapManager;
 class SuperVisionScript;
 class PlayerScript;
+class TutorialManager;
 
 namespace scene {
 
@@ -19,6 +20,7 @@ struct Controllers {
     MapManager& mapManager;
     SuperVisionScript& superVision;
     PlayerScript& playerScript;
+    TutorialManager& tutorial;
 };
 
 void BuildScene(host::Host& host, const Controllers& c);
@@ -53,5 +55,6 @@ void BuildPlayfield(host::Host& host, const Controllers& c);
 void BuildInterface(host::Host& host, const Controllers& c);
 void BuildProgressInterface(host::Host& host, GameManager& gm);
 void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
+void BuildTutorial(host::Host& host, const Controllers& c);  // after the playfield and the interface
 
 }  // namespace scene
