@@ -11,8 +11,8 @@
 #include "game/Bot.h"
 #include "game/Game.h"
 #if TABLERALLY_HAS_STORE
-#include "host/sqlite/DataDir.h"
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/DataDir.h"
+#include "platform/sqlite/OpenStore.h"
 #endif
 #ifdef TABLERALLY_HAS_WINDOW
 #include "desktop/Desktop.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/OpenStore.h"
 
 namespace {
 

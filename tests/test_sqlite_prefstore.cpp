@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "TempDir.h"
-#include "host/sqlite/DataDir.h"
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/DataDir.h"
+#include "platform/sqlite/OpenStore.h"
 
 using host::OpenDurableStore;
 using host::OpenedStore;

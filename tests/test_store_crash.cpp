@@ -16,7 +16,7 @@
 
 #include "TempDir.h"
 #include "crash/WriteSequence.h"
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/OpenStore.h"
 
 extern char** environ;
 

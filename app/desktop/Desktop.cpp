@@ -24,7 +24,7 @@
 #include "game/Game.h"
 #include "host/Png.h"
 #include "host/TouchTracker.h"
-#include "host/sdl/SdlSound.h"
+#include "platform/sdl/SdlSound.h"
 #include "scene/SoundBank.h"
 
 namespace desktop {

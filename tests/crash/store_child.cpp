@@ -8,7 +8,7 @@
 #include <string>
 
 #include "WriteSequence.h"
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/OpenStore.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/OpenStore.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <utility>
 
-#include "host/sqlite/DataDir.h"
-#include "host/sqlite/MoveAside.h"
-#include "host/sqlite/StoreSchema.h"
+#include "platform/sqlite/DataDir.h"
+#include "platform/sqlite/MoveAside.h"
+#include "platform/sqlite/StoreSchema.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/sqlite/SqlitePrefStore.h"
+#include "platform/sqlite/SqlitePrefStore.h"
 
 #include <sqlite3.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "host/sqlite/StoreSchema.h"
+#include "platform/sqlite/StoreSchema.h"
 
 namespace host {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/PrefStore.h"
-#include "host/sqlite/StoreLock.h"
+#include "platform/sqlite/StoreLock.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
