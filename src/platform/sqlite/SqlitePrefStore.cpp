@@ -101,9 +101,12 @@ SqlitePrefStore::SqlitePrefStore(StoreLock lock, SqliteHandle db, Statements sta
     // Replaces SQLite's automatic checkpoint, which would land in whichever write crosses its
     // threshold: a 7-16 ms stall in the middle of a rally.
     sqlite3_wal_hook(db_.get(), &SqlitePrefStore::OnCommit, this);
-    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
     sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    // What a killed run left in the log, unless another program is busy with the file: the
+    // launch does not wait for it.
+    sqlite3_busy_timeout(db_.get(), 0);
     CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
 }
 
 SqlitePrefStore::~SqlitePrefStore() { Checkpoint(); }
