@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -433,6 +437,48 @@ TEST_F(SqlitePrefStoreTest, CheckpointEmptiesTheLogAndTheBackstopBoundsIt) {
     auto again = OpenClean(dir.Path());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->GetInt("k59"), 3 * SqlitePrefStore::kLogBackstopFrames - 1);
+}
+
+// Fills the file system under dir, in a file that can be deleted to free the space again.
+void FillDisk(const std::string& ballast) {
+    const int fd = open(ballast.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string block(4096, 'b');
+    for (size_t chunk : {block.size(), size_t{1}}) {
+        while (write(fd, block.data(), chunk) == static_cast<ssize_t>(chunk)) {}
+    }
+    close(fd);
+}
+
+// On a small file system of its own (a child process, so the mount goes with it): a write to a
+// full disk says so, stays pending, and lands once there is room again.
+int WriteToAFullDisk(const std::string& dir) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=1m") != 0) {
+        return std::fprintf(stderr, "cannot mount a small file system: %s\n", std::strerror(errno)), 2;
+    }
+    OpenedStore opened = OpenDurableStore(dir + "/data");
+    if (!opened.store) return std::fprintf(stderr, "open: %s\n", opened.error.c_str()), 1;
+    SqlitePrefStore& store = *opened.store;
+    store.SetInt("coins", 1);
+    FillDisk(dir + "/ballast");
+    for (int i = 2; i < 40 && store.UnsavedError().empty(); ++i) store.SetInt("coins", i);
+    std::fprintf(stderr, "unsaved: %s\n", store.UnsavedError().c_str());
+    const int wanted = store.GetInt("coins");
+    if (wanted < 2) return std::fprintf(stderr, "reads lost the pending write\n"), 1;
+    unlink((dir + "/ballast").c_str());
+    if (!store.Checkpoint()) return std::fprintf(stderr, "retry failed: %s\n", store.UnsavedError().c_str()), 1;
+    opened.store.reset();
+    OpenedStore again = OpenDurableStore(dir + "/data");
+    if (!again.store || again.store->GetInt("coins") != wanted) return std::fprintf(stderr, "write lost\n"), 1;
+    return 0;
+}
+
+TEST(StoreFullDisk, WriteWaitsForRoomAndNamesTheCause) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    TempDir dir;
+    EXPECT_EXIT(std::_Exit(WriteToAFullDisk(dir.Path())), testing::ExitedWithCode(0),
+                "progress cannot be saved: the disk is full \\([^)]*/data/prefs.db\\)\n(.|\n)*"
+                "unsaved: tablerally: progress cannot be saved: the disk is full");
 }
 
 // ---- Damaged or foreign files ----
