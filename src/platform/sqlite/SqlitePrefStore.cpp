@@ -166,41 +166,12 @@ void SqlitePrefStore::Queue(const std::string& key, Value value) {
 
 bool SqlitePrefStore::Flush(bool waitForLock) {
     if (!HasPending()) return true;
-    sqlite3* db = db_.get();
-    sqlite3_busy_timeout(db, waitForLock ? kBusyTimeoutMs : 0);
-    // One write commits on its own; a retry of several goes in one transaction, all or nothing.
-    const bool batch = pending_.size() + (clearPending_ ? 1 : 0) > 1;
+    sqlite3_busy_timeout(db_.get(), waitForLock ? kBusyTimeoutMs : 0);
     std::string cause;
-    int rc = batch ? Step(statements_.begin.get(), cause) : SQLITE_DONE;
-    if (rc == SQLITE_DONE && clearPending_) rc = Step(statements_.clear.get(), cause);
-    for (auto it = pending_.begin(); rc == SQLITE_DONE && it != pending_.end();) {
-        const int bound = BindUpsert(it->first, it->second);
-        std::string refusal;
-        if (bound != SQLITE_OK) {
-            refusal = DescribeFailure(db, bound);
-            sqlite3_clear_bindings(statements_.upsert.get());
-        } else {
-            rc = Step(statements_.upsert.get(), cause);
-            // A row over SQLite's length limit fails only this statement, not the transaction.
-            if (rc == SQLITE_TOOBIG) {
-                refusal = cause;
-                rc = SQLITE_DONE;
-            }
-        }
-        if (refusal.empty()) {
-            ++it;
-            continue;
-        }
-        // Refused for good: retrying would fail the same way and hold back every other write.
-        FailSave("'" + it->first + "': " + refusal);
-        if (refused_.empty()) refused_ = lastError_;
-        it = pending_.erase(it);
-    }
-    if (rc == SQLITE_DONE && batch) rc = Step(statements_.commit.get(), cause);
-    if (rc != SQLITE_DONE) {
+    if (WritePending(cause) != SQLITE_DONE) {
         // SQLite rolls some failures back itself; a transaction left open would block the next try.
         std::string ignored;
-        if (!sqlite3_get_autocommit(db) && Step(statements_.rollback.get(), ignored) != SQLITE_DONE) {
+        if (!sqlite3_get_autocommit(db_.get()) && Step(statements_.rollback.get(), ignored) != SQLITE_DONE) {
             cause += "; " + ignored;
         }
         FailSave(cause);
@@ -212,6 +183,41 @@ bool SqlitePrefStore::Flush(bool waitForLock) {
     pendingCause_.clear();
     if (logFrames_ >= kLogBackstopFrames) CheckpointLog(SQLITE_CHECKPOINT_PASSIVE);
     return true;
+}
+
+int SqlitePrefStore::WritePending(std::string& cause) {
+    // One write commits on its own; a retry of several goes in one transaction, all or nothing.
+    const bool batch = pending_.size() + (clearPending_ ? 1 : 0) > 1;
+    int rc = batch ? Step(statements_.begin.get(), cause) : SQLITE_DONE;
+    if (rc == SQLITE_DONE && clearPending_) rc = Step(statements_.clear.get(), cause);
+    for (auto it = pending_.begin(); rc == SQLITE_DONE && it != pending_.end();) {
+        std::string refusal;
+        rc = WriteOne(it->first, it->second, cause, refusal);
+        if (refusal.empty()) {
+            ++it;
+            continue;
+        }
+        // Refused for good: retrying would fail the same way and hold back every other write.
+        FailSave("'" + it->first + "': " + refusal);
+        if (refused_.empty()) refused_ = lastError_;
+        it = pending_.erase(it);
+    }
+    if (rc == SQLITE_DONE && batch) rc = Step(statements_.commit.get(), cause);
+    return rc;
+}
+
+int SqlitePrefStore::WriteOne(const std::string& key, const Value& value, std::string& cause, std::string& refusal) {
+    const int bound = BindUpsert(key, value);
+    if (bound != SQLITE_OK) {
+        refusal = DescribeFailure(db_.get(), bound);
+        sqlite3_clear_bindings(statements_.upsert.get());
+        return SQLITE_DONE;
+    }
+    const int rc = Step(statements_.upsert.get(), cause);
+    // A row over SQLite's length limit fails only this statement, not the transaction.
+    if (rc != SQLITE_TOOBIG) return rc;
+    refusal = cause;
+    return SQLITE_DONE;
 }
 
 int SqlitePrefStore::BindUpsert(const std::string& key, const Value& value) {

@@ -94,6 +94,9 @@ private:
     bool HasPending() const { return clearPending_ || !pending_.empty(); }
     // Writes everything pending in one transaction; false (and still pending) when it fails.
     bool Flush(bool waitForLock);
+    int WritePending(std::string& cause);
+    // SQLITE_DONE with refusal set when SQLite will never take this value.
+    int WriteOne(const std::string& key, const Value& value, std::string& cause, std::string& refusal);
     int BindUpsert(const std::string& key, const Value& value);
     int Step(sqlite3_stmt* statement, std::string& cause);
     void CheckpointLog(int mode);
