@@ -35,6 +35,9 @@ options:
   --bot                 the autoplayer plays while the script runs ('bot on|off' in a script)
   --help                this text
 
+exit status: 0; 1 when the script failed, the data dir cannot be used, or some
+progress could not be saved; 2 for a bad command line
+
 )";
 
 struct Args {
