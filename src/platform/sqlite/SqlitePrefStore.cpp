@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/sqlite/StoreError.h"
 #include "platform/sqlite/StoreSchema.h"
 
 namespace host {
@@ -17,6 +18,9 @@ constexpr const char* kUpsertSql = "REPLACE INTO prefs(key, kind, value) VALUES(
 constexpr const char* kLookupSql = "SELECT kind, value FROM prefs WHERE key = ?1";
 constexpr const char* kAllSql = "SELECT key, kind, value FROM prefs";
 constexpr const char* kClearSql = "DELETE FROM prefs";
+constexpr const char* kBeginSql = "BEGIN IMMEDIATE";
+constexpr const char* kCommitSql = "COMMIT";
+constexpr const char* kRollbackSql = "ROLLBACK";
 
 // Resets a cached statement however the call that used it ends.
 class StatementUse {
@@ -58,10 +62,12 @@ std::optional<PrefStore::Value> DecodeValue(sqlite3_stmt* statement, int kindCol
     return std::nullopt;
 }
 
-template <typename T>
-T ValueOr(const std::optional<PrefStore::Value>& value, T fallback) {
-    const T* v = value ? std::get_if<T>(&*value) : nullptr;
-    return v ? *v : fallback;
+const char* TypeName(const PrefStore::Value& value) {
+    switch (value.index()) {
+        case 0: return "an int";
+        case 1: return "a float";
+        default: return "a string";
+    }
 }
 
 StatementHandle Prepare(sqlite3* db, const char* sql, std::string& error) {
@@ -79,11 +85,12 @@ void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_fin
 
 std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Adopt(SqliteHandle db, StoreLock lock, std::string& error) {
     Statements s;
-    s.upsert = Prepare(db.get(), kUpsertSql, error);
-    if (s.upsert) s.lookup = Prepare(db.get(), kLookupSql, error);
-    if (s.lookup) s.all = Prepare(db.get(), kAllSql, error);
-    if (s.all) s.clear = Prepare(db.get(), kClearSql, error);
-    if (!s.clear) return nullptr;
+    for (auto [handle, sql] : {std::pair{&s.upsert, kUpsertSql}, {&s.lookup, kLookupSql}, {&s.all, kAllSql},
+                               {&s.clear, kClearSql}, {&s.begin, kBeginSql}, {&s.commit, kCommitSql},
+                               {&s.rollback, kRollbackSql}}) {
+        *handle = Prepare(db.get(), sql, error);
+        if (!*handle) return nullptr;
+    }
     return std::unique_ptr<SqlitePrefStore>(new SqlitePrefStore(std::move(lock), std::move(db), std::move(s)));
 }
 
@@ -91,89 +98,218 @@ SqlitePrefStore::SqlitePrefStore(StoreLock lock, SqliteHandle db, Statements sta
     : lock_(std::move(lock)), db_(std::move(db)), statements_(std::move(statements)) {
     const char* file = sqlite3_db_filename(db_.get(), "main");
     path_ = file ? file : "";
+    // Replaces SQLite's automatic checkpoint, which would land in whichever write crosses its
+    // threshold: a 7-16 ms stall in the middle of a rally.
+    sqlite3_wal_hook(db_.get(), &SqlitePrefStore::OnCommit, this);
+    sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    // What a killed run left in the log, unless another program is busy with the file: the
+    // launch does not wait for it.
+    sqlite3_busy_timeout(db_.get(), 0);
+    CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
 }
 
-void SqlitePrefStore::SetInt(const std::string& key, int value) {
-    sqlite3_stmt* s = BindUpsert(key, store::kKindInt);
-    sqlite3_bind_int(s, 3, value);
-    RunWrite(s, &key);
-}
+SqlitePrefStore::~SqlitePrefStore() { Checkpoint(); }
 
-void SqlitePrefStore::SetFloat(const std::string& key, float value) {
-    sqlite3_stmt* s = BindUpsert(key, store::kKindFloat);
-    sqlite3_bind_double(s, 3, static_cast<double>(value));
-    RunWrite(s, &key);
-}
+void SqlitePrefStore::SetInt(const std::string& key, int value) { Queue(key, value); }
+void SqlitePrefStore::SetFloat(const std::string& key, float value) { Queue(key, value); }
+void SqlitePrefStore::SetString(const std::string& key, const std::string& value) { Queue(key, value); }
 
-void SqlitePrefStore::SetString(const std::string& key, const std::string& value) {
-    sqlite3_stmt* s = BindUpsert(key, store::kKindString);
-    sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    RunWrite(s, &key);
-}
-
-int SqlitePrefStore::GetInt(const std::string& key) const { return ValueOr(Lookup(key), 0); }
-float SqlitePrefStore::GetFloat(const std::string& key) const { return ValueOr(Lookup(key), 0.0f); }
+int SqlitePrefStore::GetInt(const std::string& key) const { return Typed(key, 0, "an int"); }
+float SqlitePrefStore::GetFloat(const std::string& key) const { return Typed(key, 0.0f, "a float"); }
 std::string SqlitePrefStore::GetString(const std::string& key) const {
-    return ValueOr(Lookup(key), std::string());
+    return Typed(key, std::string(), "a string");
 }
 
-bool SqlitePrefStore::HasKey(const std::string& key) const {
-    sqlite3_stmt* s = statements_.lookup.get();
-    StatementUse use(s);
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("read", &key);
-    return rc == SQLITE_ROW;
-}
+bool SqlitePrefStore::HasKey(const std::string& key) const { return Lookup(key).found; }
 
 void SqlitePrefStore::DeleteAll() {
-    sqlite3_stmt* s = statements_.clear.get();
-    RunWrite(s, nullptr);
+    const bool retrying = HasPending();
+    pending_.clear();
+    clearPending_ = true;
+    Flush(!retrying);
 }
 
 std::map<std::string, PrefStore::Value> SqlitePrefStore::Snapshot() const {
     std::map<std::string, Value> values;
-    sqlite3_stmt* s = statements_.all.get();
-    StatementUse use(s);
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        if (std::optional<Value> value = DecodeValue(s, 1, 2)) {
-            values.emplace_hint(values.end(), ColumnText(s, 0), std::move(*value));
+    if (!clearPending_) {
+        sqlite3_stmt* s = statements_.all.get();
+        StatementUse use(s);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            if (std::optional<Value> value = DecodeValue(s, 1, 2)) {
+                values.emplace_hint(values.end(), ColumnText(s, 0), std::move(*value));
+            }
         }
+        if (rc != SQLITE_DONE) FailRead(nullptr, DescribeFailure(db_.get(), rc));
     }
-    if (rc != SQLITE_DONE) Fail("read", nullptr);
+    for (const auto& [key, value] : pending_) values.insert_or_assign(key, value);
     return values;
 }
 
-sqlite3_stmt* SqlitePrefStore::BindUpsert(const std::string& key, int64_t kind) {
+bool SqlitePrefStore::Checkpoint() {
+    // A checkpoint would only wait again for the lock that held the writes back.
+    if (Flush(true)) CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+    return UnsavedError().empty();
+}
+
+std::string SqlitePrefStore::UnsavedError() const {
+    if (!refused_.empty()) return refused_;
+    return HasPending() ? pendingCause_ : std::string();
+}
+
+void SqlitePrefStore::Queue(const std::string& key, Value value) {
+    const bool retrying = HasPending();
+    pending_.insert_or_assign(key, std::move(value));
+    Flush(!retrying);
+}
+
+bool SqlitePrefStore::Flush(bool waitForLock) {
+    if (!HasPending()) return true;
+    sqlite3_busy_timeout(db_.get(), waitForLock ? kBusyTimeoutMs : 0);
+    std::string cause;
+    if (WritePending(cause) != SQLITE_DONE) {
+        // SQLite rolls some failures back itself; a transaction left open would block the next try.
+        std::string ignored;
+        if (!sqlite3_get_autocommit(db_.get()) && Step(statements_.rollback.get(), ignored) != SQLITE_DONE) {
+            cause += "; " + ignored;
+        }
+        FailSave(cause);
+        pendingCause_ = lastError_;
+        return false;
+    }
+    pending_.clear();
+    clearPending_ = false;
+    pendingCause_.clear();
+    if (logFrames_ >= kLogBackstopFrames) CheckpointLog(SQLITE_CHECKPOINT_PASSIVE);
+    return true;
+}
+
+int SqlitePrefStore::WritePending(std::string& cause) {
+    // One write commits on its own; a retry of several goes in one transaction, all or nothing.
+    const bool batch = pending_.size() + (clearPending_ ? 1 : 0) > 1;
+    int rc = batch ? Step(statements_.begin.get(), cause) : SQLITE_DONE;
+    if (rc == SQLITE_DONE && clearPending_) rc = Step(statements_.clear.get(), cause);
+    for (auto it = pending_.begin(); rc == SQLITE_DONE && it != pending_.end();) {
+        std::string refusal;
+        rc = WriteOne(it->first, it->second, cause, refusal);
+        if (refusal.empty()) {
+            ++it;
+            continue;
+        }
+        // Refused for good: retrying would fail the same way and hold back every other write.
+        FailSave("'" + it->first + "': " + refusal);
+        if (refused_.empty()) refused_ = lastError_;
+        it = pending_.erase(it);
+    }
+    if (rc == SQLITE_DONE && batch) rc = Step(statements_.commit.get(), cause);
+    return rc;
+}
+
+int SqlitePrefStore::WriteOne(const std::string& key, const Value& value, std::string& cause, std::string& refusal) {
+    const int bound = BindUpsert(key, value);
+    if (bound != SQLITE_OK) {
+        refusal = DescribeFailure(db_.get(), bound);
+        sqlite3_clear_bindings(statements_.upsert.get());
+        return SQLITE_DONE;
+    }
+    const int rc = Step(statements_.upsert.get(), cause);
+    // A row over SQLite's length limit fails only this statement, not the transaction.
+    if (rc != SQLITE_TOOBIG) return rc;
+    refusal = cause;
+    return SQLITE_DONE;
+}
+
+int SqlitePrefStore::BindUpsert(const std::string& key, const Value& value) {
     sqlite3_stmt* s = statements_.upsert.get();
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(s, 2, kind);
-    return s;
+    int rc = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK) {
+        if (const int* i = std::get_if<int>(&value)) {
+            rc = sqlite3_bind_int64(s, 2, store::kKindInt);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 3, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            rc = sqlite3_bind_int64(s, 2, store::kKindFloat);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_double(s, 3, static_cast<double>(*f));
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            rc = sqlite3_bind_int64(s, 2, store::kKindString);
+            // A length past int's range would wrap into one SQLite accepts.
+            if (rc == SQLITE_OK) {
+                rc = text.size() > static_cast<size_t>(INT_MAX)
+                         ? SQLITE_TOOBIG
+                         : sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            }
+        }
+    }
+    return rc;
 }
 
-void SqlitePrefStore::RunWrite(sqlite3_stmt* statement, const std::string* key) {
+int SqlitePrefStore::Step(sqlite3_stmt* statement, std::string& cause) {
     StatementUse use(statement);
-    if (sqlite3_step(statement) != SQLITE_DONE) Fail(key ? "save" : "clear", key);
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) cause = DescribeFailure(db_.get(), rc);
+    return rc;
 }
 
-std::optional<PrefStore::Value> SqlitePrefStore::Lookup(const std::string& key) const {
+// A checkpoint that cannot finish (another program reading) loses nothing; the next one goes on.
+void SqlitePrefStore::CheckpointLog(int mode) {
+    int logged = 0;
+    int folded = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", mode, &logged, &folded);
+    if (rc == SQLITE_OK && logged == folded) logFrames_ = 0;
+}
+
+int SqlitePrefStore::OnCommit(void* self, sqlite3*, const char*, int frames) {
+    static_cast<SqlitePrefStore*>(self)->logFrames_ = frames;
+    return SQLITE_OK;
+}
+
+SqlitePrefStore::Row SqlitePrefStore::Lookup(const std::string& key) const {
+    if (const auto it = pending_.find(key); it != pending_.end()) return {true, it->second};
+    if (clearPending_) return {};
     sqlite3_stmt* s = statements_.lookup.get();
     StatementUse use(s);
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int bound = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (bound != SQLITE_OK) {
+        FailRead(&key, DescribeFailure(db_.get(), bound));
+        return {};
+    }
     const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) return DecodeValue(s, 0, 1);
-    if (rc != SQLITE_DONE) Fail("read", &key);
-    return std::nullopt;
+    if (rc == SQLITE_ROW) return {true, DecodeValue(s, 0, 1)};
+    if (rc != SQLITE_DONE) FailRead(&key, DescribeFailure(db_.get(), rc));
+    return {};
 }
 
-// Called before the statement is reset, while the connection still holds the message.
-void SqlitePrefStore::Fail(const char* verb, const std::string* key) const {
-    const std::string what = key ? std::string(verb) + " '" + *key + "'" : std::string(verb) + " the prefs";
-    lastError_ = "tablerally: could not " + what + " in " + path_ + ": " + sqlite3_errmsg(db_.get());
-    if (!errorPrinted_) {
+template <typename T>
+T SqlitePrefStore::Typed(const std::string& key, T fallback, const char* wanted) const {
+    const Row row = Lookup(key);
+    if (!row.found) return fallback;
+    if (row.value) {
+        if (const T* v = std::get_if<T>(&*row.value)) return *v;
+    }
+    if (namedKeys_.insert(key).second) {
+        const std::string held = row.value ? std::string("holds ") + TypeName(*row.value)
+                                           : std::string("holds a value this game does not write");
+        std::fprintf(stderr, "tablerally: '%s' in %s %s, not %s; it reads as the default\n", key.c_str(),
+                     path_.c_str(), held.c_str(), wanted);
+    }
+    return fallback;
+}
+
+void SqlitePrefStore::FailRead(const std::string* key, const std::string& cause) const {
+    const std::string what = key ? "'" + *key + "'" : std::string("the prefs");
+    lastError_ = "tablerally: could not read " + what + " in " + path_ + ": " + cause;
+    if (!readPrinted_) {
         std::fprintf(stderr, "%s\n", lastError_.c_str());
-        errorPrinted_ = true;
+        readPrinted_ = true;
+    }
+}
+
+void SqlitePrefStore::FailSave(const std::string& cause) {
+    lastError_ = "tablerally: progress cannot be saved: " + cause + " (" + path_ + ")";
+    if (!savePrinted_) {
+        std::fprintf(stderr, "%s\n", lastError_.c_str());
+        savePrinted_ = true;
     }
 }
 
