@@ -275,6 +275,8 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
     co_await host::WaitSeconds{0.6f};
 
     SetState(diamondFrameAnimator, 0);
+    // The run's writes are in and the end screen rests: fold the store's log now, not mid-rally.
+    host_.prefs.Checkpoint();
 }
 
 void GameManager::UpdateScoreText() {
