@@ -29,4 +29,10 @@ inline constexpr Color kDiamond = Color::Rgb(0x5ad1f0);
 inline constexpr Color kXp = Color::Rgb(0x9b6cf0);
 inline constexpr Color kLife = Color::Rgb(0xf0506e);
 inline constexpr Color kNetSafety = Color::Rgb(0xffffff, 0.6f);
+inline constexpr Color kInk = Color::Rgb(0x0b1d2a);       // veils, drop shadows, pillarbox bars
+inline constexpr Color kGold = Color::Rgb(0xffd23f);      // bolts, robot hands, the world's accents
+inline constexpr Color kDarkCloth = Color::Rgb(0x2b2d42); // legs, net posts
+inline constexpr Color kAlarm = Color::Rgb(0xe63946);     // the robot's lights
+inline constexpr Color kWhite = Color::Rgb(0xffffff);     // highlights, at some alpha
+inline constexpr Color kBlack = Color::Rgb(0x000000);     // shadows, at some alpha
 }  // namespace palette

@@ -48,14 +48,14 @@ static void BuildLevelBar(host::Host& host, GameManager& gm, SceneObject* bar) {
     SceneObject* back = MakePanel(host, "ExperienceBarBack", bar, kCenter, {0.0f, -2.0f}, kBarSize, palette::kPanelLight);
     // Grows from its left end: its horizontal scale is the filled fraction.
     SceneObject* fill = MakePanel(host, "ExperienceBar", back, kLeft, {}, kBarSize, palette::kXp);
-    fill->rect->pivot = {0.0f, 0.5f};
-    fill->image->pivot = {0.0f, 0.5f};
+    fill->rect->pivot = kLeft;
+    fill->image->pivot = kLeft;
     fill->localScale = {0.0f, 1.0f};
     gm.experienceBar = fill;
 
     // Pops sit at fraction x 100 within their holder, so the holder is stretched to the bar's length.
     SceneObject* pops = MakeUi(host, "XpAddObjectsHolder", back, kLeft, {}, {100.0f, kBarSize.y});
-    pops->rect->pivot = {0.0f, 0.5f};
+    pops->rect->pivot = kLeft;
     pops->localScale = {kBarSize.x / 100.0f, 1.0f};
     for (int k = 0; k < kPopsPerPool; ++k) {
         SceneObject* pop = host.scene.Create("XpAddObject", pops);

@@ -1,0 +1,70 @@
+#pragma once
+#include <vector>
+
+#include "host/SceneObject.h"
+
+// How the scene's objects move and which extras their pictures get, as data the front end
+// interprets: a new screen adds rows here, never names in the window's code.
+namespace scene {
+
+using host::Vec2;
+
+// What an animation does to an object (and everything under it) this frame.
+struct Pose {
+    Vec2 offset{};          // added to the position, in the parent's units
+    Vec2 scale{1.0f, 1.0f}; // multiplies the scale
+    float rotation = 0.0f;  // degrees added
+    float alpha = 1.0f;     // multiplies the opacity of the subtree
+    float glow = 0.0f;      // shape-specific intensity: a flash, a veil, a highlight
+    float progress = -1.0f; // 0..1 through a playing one-shot clip, else -1
+
+    Pose Then(const Pose& o) const;  // both applied
+    static Pose Lerp(const Pose& a, const Pose& b, float t);
+};
+
+enum class Drive {
+    State,        // the object's own "State": ease to the clip's pose in `seconds`
+    FigureState,  // the figure body's "State" (parts and hands of a figure): ease likewise
+    StateWave,    // a loop while the figure body (or the object) is in `state`
+    Clip,         // a one-shot after the named clip plays
+    Trigger,      // a one-shot after the named trigger fires
+    Always,       // a loop
+};
+
+enum class Curve {
+    Ease,   // State clips
+    Pulse,  // one-shots: up to the pose and back (sine arch)
+    Decay,  // one-shots: the pose at once, fading to nothing
+    Wave,   // loops: the pose times sin(2 pi f t + phase)
+    Hold,   // one-shots: progress only (the shape draws the effect)
+};
+
+struct Clip {
+    Drive drive;
+    int state;          // for state drives; -1 any
+    const char* name;   // clip or trigger; "" any clip
+    Curve curve;
+    float seconds;      // transition or one-shot length; loops: frequency in Hz
+    Pose pose;
+    bool opensHidden = false;  // a freshly shown object starts from nothing (see kHiddenPose)
+    float phase = 0.0f;
+};
+
+// Where an object that opens hidden starts from.
+extern const Pose kHiddenPose;
+
+// The clips of `o`, in the order they apply (state clips first match wins).
+std::vector<const Clip*> ClipsOf(const host::SceneObject& o);
+
+// Extras a shape's picture adds for particular objects.
+struct DrawHints {
+    bool cheekLight = false;  // a round head gets a little light on the cheek
+};
+DrawHints DrawHintsOf(const host::SceneObject& o);
+
+// Every name pattern the tables above use, so a check can keep them out of the front end.
+std::vector<const char*> NamePatterns();
+
+bool MatchName(const char* pattern, const std::string& name);  // '*' is any run of characters
+
+}  // namespace scene
