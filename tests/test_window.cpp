@@ -2,6 +2,7 @@
 // from its screenshots.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -123,6 +124,40 @@ TEST_F(WindowRun, TheEndScreenPanelShowsAndRetryTakesItAway) {
     for (int y = 620; y < 700; y += 10) stillPanel += Near(At(retry, 50, y), panel, 10);
     EXPECT_LT(stillPanel, 3) << "the end screen is still there after retry";
     EXPECT_NE(out_.find("GameManager.gameOn = true\n"), std::string::npos) << "retry did not start a run";
+}
+
+// Pixels of the player's shirt below the net (the figure's torso).
+int ShirtPixels(const host::RgbaImage& img) {
+    const Rgb shirt{0x3d, 0x7d, 0xd8};
+    int n = 0;
+    for (int y = 480; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) n += Near(At(img, x, y), shirt, 20);
+    return n;
+}
+
+TEST_F(WindowRun, ADashKeepsTheBodyItsSizeAndTheRacketWithIt) {
+    EXPECT_NE(out_.find("GameManager.dashing = true\n"), std::string::npos) << "the double tap did not dash";
+    const int still = ShirtPixels(Shot("dash0.png"));
+    ASSERT_GT(still, 400) << "no player torso before the dash";
+    const Rgb racket{0xc0, 0x39, 0x2b};
+    for (const char* name : {"dash1.png", "dash2.png", "dash3.png", "dash4.png"}) {
+        const host::RgbaImage shot = Shot(name);
+        const int dashing = ShirtPixels(shot);
+        EXPECT_GT(dashing, still * 3 / 4) << name << ": the body shrank or vanished";
+        EXPECT_LT(dashing, still * 4 / 3) << name << ": the body grew";
+        // The racket is within a body's width of the torso.
+        long sx = 0, sy = 0, n = 0, rx = 0, ry = 0, rn = 0;
+        for (int y = 480; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const Rgb p = At(shot, x, y);
+                if (Near(p, {0x3d, 0x7d, 0xd8}, 20)) { sx += x; sy += y; ++n; }
+                if (Near(p, racket, 20)) { rx += x; ry += y; ++rn; }
+            }
+        ASSERT_GT(n, 0);
+        ASSERT_GT(rn, 20) << name << ": no racket";
+        EXPECT_LT(std::hypot(static_cast<double>(rx / rn - sx / n), static_cast<double>(ry / rn - sy / n)), 0.6 * kPx)
+            << name << ": the racket is left behind";
+    }
 }
 
 }  // namespace

@@ -21,6 +21,15 @@ Pose P(Vec2 offset, Vec2 scale = {1, 1}, float rotation = 0, float alpha = 1, fl
 }
 const Pose kNone = P({});
 
+// A loop's amplitude: the offset, the change of scale (0 keeps it) and the rotation at the wave's peak.
+Pose W(Vec2 offset, Vec2 scaleChange = {0, 0}, float rotation = 0) {
+    Pose p;
+    p.offset = offset;
+    p.scale = scaleChange;
+    p.rotation = rotation;
+    return p;
+}
+
 }  // namespace
 
 const Pose kHiddenPose = P({}, {0.85f, 0.85f}, 0, 0);  // before the table that copies it
@@ -59,8 +68,8 @@ const Row kRows[] = {
     // The in-play score pulses at every point.
     {"ScoreText", {Drive::Clip, -1, "Pulse", Curve::Pulse, 0.3f, P({}, {1.35f, 1.35f})}},
     {"LoseLifeMarker", {Drive::State, 0, "", Curve::Ease, 0.35f, kNone, true}},
-    {"PlayButton", {Drive::Always, -1, "", Curve::Wave, 0.8f, P({}, {0.035f, 0.035f})}},
-    {"EndScreenCrown", {Drive::Always, -1, "", Curve::Wave, 0.5f, P({}, {0, 0}, 4)}},
+    {"PlayButton", {Drive::Always, -1, "", Curve::Wave, 0.8f, W({}, {0.035f, 0.035f})}},
+    {"EndScreenCrown", {Drive::Always, -1, "", Curve::Wave, 0.5f, W({}, {0, 0}, 4)}},
 
     // The table's size: 0 normal, 1 large, 2 small (widths 2, 3, 1.5).
     {"Table", {Drive::State, 0, "", Curve::Ease, 0.35f, kNone}},
@@ -76,7 +85,7 @@ const Row kRows[] = {
     {"SafetyNet", {Drive::State, 0, "", Curve::Ease, 0.3f, P({0, -0.3f}, {1, 1}, 0, 0)}},
     {"SafetyNet", {Drive::State, 1, "", Curve::Ease, 0.3f, kNone}},
     {"SafetyNet", {Drive::State, 2, "", Curve::Ease, 0.6f, P({}, {1, 1}, 0, 0.35f)}},
-    {"SafetyNet", {Drive::StateWave, 2, "", Curve::Wave, 6.0f, P({}, {0, 0.5f})}},
+    {"SafetyNet", {Drive::StateWave, 2, "", Curve::Wave, 6.0f, W({}, {0, 0.5f})}},
     {"shape:particles", {Drive::Clip, -1, "", Curve::Hold, 0.6f, kNone}},
     {"shape:fire", {Drive::Clip, -1, "", Curve::Hold, 0.5f, kNone}},
     {"shape:eyes", {Drive::Clip, -1, "Blink", Curve::Hold, 0.16f, kNone}},
@@ -87,22 +96,23 @@ const Row kRows[] = {
     {"*Body", {Drive::State, 2, "", Curve::Ease, 0.12f, P({0, -0.03f}, {1.04f, 0.96f}, 6)}},
     {"*Body", {Drive::State, 3, "", Curve::Ease, 0.08f, P({0, -0.02f}, {1.12f, 0.9f}, 14)}},
     {"*Body", {Drive::State, 5, "", Curve::Ease, 0.3f, P({0, -0.06f}, {1.05f, 0.9f}, -8)}},
-    {"*Body", {Drive::StateWave, 0, "", Curve::Wave, 0.9f, P({0, 0.012f}, {0.01f, -0.012f})}},
-    {"*Body", {Drive::StateWave, 1, "", Curve::Wave, 3.2f, P({0, 0.035f}, {0, 0}, 4)}},
-    {"*Body", {Drive::StateWave, 3, "", Curve::Wave, 6.0f, P({0, 0.03f})}},
-    {"*Leg1*", {Drive::StateWave, 1, "", Curve::Wave, 3.2f, P({0, 0.07f})}},
-    {"*Leg2*", {Drive::StateWave, 1, "", Curve::Wave, 3.2f, P({0, 0.07f}), false, 0.5f}},
-    {"*Leg1*", {Drive::StateWave, 3, "", Curve::Wave, 6.0f, P({0, 0.09f})}},
-    {"*Leg2*", {Drive::StateWave, 3, "", Curve::Wave, 6.0f, P({0, 0.09f}), false, 0.5f}},
+    {"*Body", {Drive::StateWave, 0, "", Curve::Wave, 0.9f, W({0, 0.012f}, {0.01f, -0.012f})}},
+    {"*Body", {Drive::StateWave, 1, "", Curve::Wave, 3.2f, W({0, 0.035f}, {0, 0}, 4)}},
+    {"*Body", {Drive::StateWave, 3, "", Curve::Wave, 6.0f, W({0, 0.03f})}},
+    {"*Leg1*", {Drive::StateWave, 1, "", Curve::Wave, 3.2f, W({0, 0.07f})}},
+    {"*Leg2*", {Drive::StateWave, 1, "", Curve::Wave, 3.2f, W({0, 0.07f}), false, 0.5f}},
+    {"*Leg1*", {Drive::StateWave, 3, "", Curve::Wave, 6.0f, W({0, 0.09f})}},
+    {"*Leg2*", {Drive::StateWave, 3, "", Curve::Wave, 6.0f, W({0, 0.09f}), false, 0.5f}},
     {"*Hands", {Drive::FigureState, 0, "", Curve::Ease, 0.15f, kNone}},
     {"*Hands", {Drive::FigureState, 1, "", Curve::Ease, 0.15f, P({0, 0.02f}, {1, 1}, -10)}},
     {"*Hands", {Drive::FigureState, 2, "", Curve::Ease, 0.12f, P({0.06f, 0.08f}, {1, 1}, -40)}},
     {"*Hands", {Drive::FigureState, 3, "", Curve::Ease, 0.1f, P({0, 0.04f}, {1, 1}, -25)}},
     {"*Hands", {Drive::FigureState, 5, "", Curve::Ease, 0.6f, P({-0.2f, -0.35f}, {0.8f, 0.8f}, 120, 0)}},
-    {"*Hands", {Drive::StateWave, 1, "", Curve::Wave, 3.2f, P({0, 0.025f}, {0, 0}, 6)}},
+    {"*Hands", {Drive::StateWave, 1, "", Curve::Wave, 3.2f, W({0, 0.025f}, {0, 0}, 6)}},
+    {"*Hands", {Drive::StateWave, 3, "", Curve::Wave, 6.0f, W({0, 0.03f})}},  // the racket bobs with the body
     {"*Hands", {Drive::Trigger, -1, "Hit", Curve::Pulse, 0.26f, P({-0.04f, 0.04f}, {1.1f, 1.1f}, 95)}},
     {"*Hands", {Drive::Trigger, -1, "Break", Curve::Decay, 0.4f, P({0.05f, 0}, {1.2f, 1.2f}, 0)}},
-    {"Robot", {Drive::Always, -1, "", Curve::Wave, 0.7f, P({0, 0.05f})}},
+    {"Robot", {Drive::Always, -1, "", Curve::Wave, 0.7f, W({0, 0.05f})}},
 };
 
 // Objects whose pictures add something: the name pattern and the hint.

@@ -45,7 +45,7 @@ struct Clip {
     const char* name;   // clip or trigger; "" any clip
     Curve curve;
     float seconds;      // transition or one-shot length; loops: frequency in Hz
-    Pose pose;
+    Pose pose;          // loops: the amplitude, its scale a change (0 keeps the size)
     bool opensHidden = false;  // a freshly shown object starts from nothing (see kHiddenPose)
     float phase = 0.0f;
 };

@@ -2,6 +2,7 @@
 // screen never needs an edit there. Names belong in src/scene (clips and draw hints).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -95,6 +96,23 @@ TEST_F(SceneNames, TheWindowSourcesNameNoSceneObject) {
                 << entry.path().string() << ":" << line << " names the scene object \"" << literal << "\"";
     }
     EXPECT_GT(files, 3) << "found no window sources under " << app;
+}
+
+}  // namespace
+
+namespace {
+
+// A loop's scale is a change around 1: a factor there swings a figure between nothing and double.
+TEST_F(SceneNames, LoopsChangeTheSizeOnlyALittle) {
+    int loops = 0;
+    for (const auto& o : host().scene.Objects())
+        for (const scene::Clip* clip : scene::ClipsOf(*o)) {
+            if (clip->curve != scene::Curve::Wave) continue;
+            ++loops;
+            EXPECT_LT(std::fabs(clip->pose.scale.x), 0.6f) << o->name;
+            EXPECT_LT(std::fabs(clip->pose.scale.y), 0.6f) << o->name;
+        }
+    EXPECT_GT(loops, 5);
 }
 
 }  // namespace
