@@ -29,6 +29,14 @@ Pose Scaled(const Pose& p, float k) {
     return out;
 }
 
+// The text of the object or of the first child that has one: a reward tile's number.
+std::string NumberUnder(const host::SceneObject& o) {
+    if (o.text) return o.text->text;
+    for (const host::SceneObject* c : o.Children())
+        if (c->text && c->ActiveSelf()) return c->text->text;
+    return {};
+}
+
 }  // namespace
 
 const host::Animator* FigureAnimator(const host::SceneObject& o) {
@@ -40,10 +48,10 @@ const host::Animator* FigureAnimator(const host::SceneObject& o) {
     return nullptr;
 }
 
-Pose Animations::Evaluate(const host::SceneObject& o, double now, bool shownLastFrame) {
+Pose Animations::Evaluate(const host::Scene& scene, const host::SceneObject& o, double now, bool shownLastFrame) {
     Memory& m = memory_[&o];
     if (!m.resolved) {
-        m.clips = scene::ClipsOf(o);
+        m.clips = scene::ClipsOf(scene, o);
         m.resolved = true;
     }
     if (m.clips.empty()) return kNone;
@@ -60,13 +68,19 @@ Pose Animations::Evaluate(const host::SceneObject& o, double now, bool shownLast
     const Clip* stateClip = nullptr;
     int state = 0;
     double changedAt = now;
-    for (const Clip* clip : m.clips) {
-        const Clip& r = *clip;
-        if (r.drive != Drive::State && r.drive != Drive::FigureState) continue;
-        const host::Animator* a = r.drive == Drive::State ? own : Figure();
-        if (!a) continue;
+    for (const scene::ClipUse& use : m.clips) {
+        const Clip& r = *use.clip;
+        if (r.drive != Drive::State && r.drive != Drive::FigureState && r.drive != Drive::LeaderState) continue;
+        const host::Animator* a = r.drive == Drive::FigureState ? Figure()
+                                  : use.driver && use.driver->animator ? &*use.driver->animator
+                                                                      : nullptr;
+        if (!a || r.state != a->state) continue;
+        if (r.quietAtZero && NumberUnder(o) == "0") continue;
         // The animator changed `elapsed` seconds ago, possibly before this drawing.
-        if (r.state == a->state) { stateClip = clip; state = a->state; changedAt = now - a->elapsed; break; }
+        stateClip = &r;
+        state = a->state;
+        changedAt = now - a->elapsed;
+        break;
     }
     Pose pose = kNone;
     if (stateClip) {
@@ -94,18 +108,20 @@ Pose Animations::Evaluate(const host::SceneObject& o, double now, bool shownLast
         m.triggerStart = now - own->elapsed;
         m.lastTrigger = own->triggers.empty() ? "" : own->triggers.back();
     }
-    for (const Clip* clip : m.clips) {
-        const Clip& r = *clip;
+    for (const scene::ClipUse& use : m.clips) {
+        const Clip& r = *use.clip;
         float p = -1.0f;
         if (r.drive == Drive::Clip && own && own->clipPlaying && (!*r.name || own->clip == r.name))
             p = static_cast<float>((now - m.clipStart) / r.seconds);
         else if (r.drive == Drive::Trigger && m.lastTrigger == r.name)
             p = static_cast<float>((now - m.triggerStart) / r.seconds);
         if (r.drive == Drive::Clip || r.drive == Drive::Trigger) {
+            if (r.curve == Curve::Travel && p > 1.0f) p = 1.0f;  // stays there until it is hidden
             if (p < 0.0f || p > 1.0f) continue;
             Pose shot = kNone;
             if (r.curve == Curve::Pulse) shot = Pose::Lerp(kNone, r.pose, std::sin(kPi * p));
             else if (r.curve == Curve::Decay) shot = Pose::Lerp(kNone, r.pose, 1.0f - p);
+            else if (r.curve == Curve::Travel) shot = Pose::Lerp(kNone, r.pose, Ease(p));
             shot.progress = p;
             pose = pose.Then(shot);
             continue;

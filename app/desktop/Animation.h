@@ -18,12 +18,12 @@ class Animations {
 public:
     // The pose of `o` at game time `now` (seconds). `shownLastFrame` says whether it was drawn
     // on the previous frame: a freshly shown object plays its opening.
-    Pose Evaluate(const host::SceneObject& o, double now, bool shownLastFrame);
+    Pose Evaluate(const host::Scene& scene, const host::SceneObject& o, double now, bool shownLastFrame);
     void Forget() { memory_.clear(); }
 
 private:
     struct Memory {
-        std::vector<const scene::Clip*> clips;  // the object's clips, looked up once
+        std::vector<scene::ClipUse> clips;  // the object's clips, looked up once
         bool resolved = false;
         int state = 0;
         double stateStart = 0.0;

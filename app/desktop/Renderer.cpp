@@ -79,7 +79,7 @@ const scene::DrawHints& Renderer::HintsOf(const SceneObject& o) {
 
 Pose Renderer::PoseOf(const SceneObject& o) {
     shownNow_.insert(&o);
-    Pose p = animations_.Evaluate(o, now_, shownLast_.count(&o) != 0);
+    Pose p = animations_.Evaluate(host_->scene, o, now_, shownLast_.count(&o) != 0);
     if (&o == pressed_) p.scale = p.scale * 0.95f;  // a held control gives a little
     return p;
 }

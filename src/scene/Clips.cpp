@@ -51,6 +51,10 @@ const Row kRows[] = {
     // The screen transition: 1 lays a veil over the world, 0 lifts it.
     {"ScreenTransition", {Drive::State, 0, "", Curve::Ease, 0.35f, P({}, {1, 1}, 0, 1, 0)}},
     {"ScreenTransition", {Drive::State, 1, "", Curve::Ease, 0.35f, P({}, {1, 1}, 0, 1, 0.6f)}},
+    // The in-play screen (the big score) shows only while the top bar is tucked away, so it
+    // never pokes out below the bar over the end screen.
+    {"InGameScreen", {Drive::LeaderState, 0, "TopBar", Curve::Ease, 0.2f, P({}, {1, 1}, 0, 0)}},
+    {"InGameScreen", {Drive::LeaderState, 1, "TopBar", Curve::Ease, 0.2f, kNone}},
     // The top bar tucks away during play.
     {"TopBar", {Drive::State, 0, "", Curve::Ease, 0.35f, kNone}},
     {"TopBar", {Drive::State, 1, "", Curve::Ease, 0.35f, P({0, 170}, {1, 1}, 0, 0)}},
@@ -64,7 +68,11 @@ const Row kRows[] = {
     {"HoldGuide", {Drive::State, 1, "", Curve::Ease, 0.5f, P({0, -20}, {1, 1}, 0, 0)}},
     // End-screen reward frames light up while their number rolls.
     {"*Frame", {Drive::State, 0, "", Curve::Ease, 0.15f, kNone}},
-    {"*Frame", {Drive::State, 1, "", Curve::Ease, 0.12f, P({}, {1.1f, 1.1f}, 0, 1, 1)}},
+    {"*Frame", {Drive::State, 1, "", Curve::Ease, 0.12f, P({}, {1.1f, 1.1f}, 0, 1, 1), false, 0.0f, true}},
+    // A coin or diamond pop leaves its counter into the screen, one of three ways, and fades.
+    {"*AddAnim", {Drive::Clip, -1, "AddAnim1", Curve::Travel, 0.5f, P({-34, -64}, {0.7f, 0.7f}, -20, 0)}},
+    {"*AddAnim", {Drive::Clip, -1, "AddAnim2", Curve::Travel, 0.5f, P({0, -76}, {0.7f, 0.7f}, 0, 0)}},
+    {"*AddAnim", {Drive::Clip, -1, "AddAnim3", Curve::Travel, 0.5f, P({34, -64}, {0.7f, 0.7f}, 20, 0)}},
     // The in-play score pulses at every point.
     {"ScoreText", {Drive::Clip, -1, "Pulse", Curve::Pulse, 0.3f, P({}, {1.35f, 1.35f})}},
     {"LoseLifeMarker", {Drive::State, 0, "", Curve::Ease, 0.35f, kNone, true}},
@@ -168,10 +176,11 @@ Pose Pose::Lerp(const Pose& a, const Pose& b, float t) {
     return p;
 }
 
-std::vector<const Clip*> ClipsOf(const host::SceneObject& o) {
-    std::vector<const Clip*> clips;
+std::vector<ClipUse> ClipsOf(const host::Scene& scene, const host::SceneObject& o) {
+    std::vector<ClipUse> clips;
     for (const Row& r : kRows)
-        if (Matches(r.match, o)) clips.push_back(&r.clip);
+        if (Matches(r.match, o))
+            clips.push_back({&r.clip, r.clip.drive == Drive::LeaderState ? scene.Find(r.clip.name) : &o});
     return clips;
 }
 
@@ -184,7 +193,10 @@ DrawHints DrawHintsOf(const host::SceneObject& o) {
 
 std::vector<const char*> NamePatterns() {
     std::vector<const char*> patterns;
-    for (const Row& r : kRows) patterns.push_back(r.match);
+    for (const Row& r : kRows) {
+        patterns.push_back(r.match);
+        if (r.clip.drive == Drive::LeaderState) patterns.push_back(r.clip.name);
+    }
     for (const HintRow& r : kHintRows) patterns.push_back(r.match);
     return patterns;
 }

@@ -25,6 +25,7 @@ struct Pose {
 enum class Drive {
     State,        // the object's own "State": ease to the clip's pose in `seconds`
     FigureState,  // the figure body's "State" (parts and hands of a figure): ease likewise
+    LeaderState,  // the "State" of the object named `name`: ease likewise
     StateWave,    // a loop while the figure body (or the object) is in `state`
     Clip,         // a one-shot after the named clip plays
     Trigger,      // a one-shot after the named trigger fires
@@ -37,24 +38,31 @@ enum class Curve {
     Decay,  // one-shots: the pose at once, fading to nothing
     Wave,   // loops: the pose times sin(2 pi f t + phase)
     Hold,   // one-shots: progress only (the shape draws the effect)
+    Travel, // one-shots: from where it rests to the pose, easing out
 };
 
 struct Clip {
     Drive drive;
     int state;          // for state drives; -1 any
-    const char* name;   // clip or trigger; "" any clip
+    const char* name;   // clip or trigger ("" any clip); the leader of LeaderState
     Curve curve;
     float seconds;      // transition or one-shot length; loops: frequency in Hz
     Pose pose;          // loops: the amplitude, its scale a change (0 keeps the size)
     bool opensHidden = false;  // a freshly shown object starts from nothing (see kHiddenPose)
     float phase = 0.0f;
+    bool quietAtZero = false;  // a state clip skipped while the number under the object reads "0"
 };
 
 // Where an object that opens hidden starts from.
 extern const Pose kHiddenPose;
 
-// The clips of `o`, in the order they apply (state clips first match wins).
-std::vector<const Clip*> ClipsOf(const host::SceneObject& o);
+// The clips of `o`, in the order they apply (state clips: the first that matches wins), each
+// with the object whose animator drives it.
+struct ClipUse {
+    const Clip* clip;
+    const host::SceneObject* driver;  // `o` itself, or a LeaderState clip's leader (may be null)
+};
+std::vector<ClipUse> ClipsOf(const host::Scene& scene, const host::SceneObject& o);
 
 // Extras a shape's picture adds for particular objects.
 struct DrawHints {

@@ -16,7 +16,7 @@ static constexpr int kPopsPerPool = 11;
 static SceneObject* MakePopPool(host::Host& host, const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 pos,
                                 host::Color color, const std::string& icon) {
     SceneObject* holder = MakeUi(host, name + "sHolder", parent, anchor, pos, {40.0f, 40.0f});
-    SceneObject* pop = MakePanel(host, name, holder, kCenter, {0.0f, 20.0f}, {26.0f, 26.0f}, color, icon);
+    SceneObject* pop = MakePanel(host, name, holder, kCenter, {}, {26.0f, 26.0f}, color, icon);
     AddAnimator(pop);  // "AddAnim1" to "AddAnim3" fly it up from the counter
     return holder;
 }

@@ -106,7 +106,9 @@ namespace {
 TEST_F(SceneNames, LoopsChangeTheSizeOnlyALittle) {
     int loops = 0;
     for (const auto& o : host().scene.Objects())
-        for (const scene::Clip* clip : scene::ClipsOf(*o)) {
+        for (const scene::ClipUse& use : scene::ClipsOf(host().scene, *o)) {
+            const scene::Clip* clip = use.clip;
+            EXPECT_NE(use.driver, nullptr) << o->name << ": a clip follows an object the scene does not have";
             if (clip->curve != scene::Curve::Wave) continue;
             ++loops;
             EXPECT_LT(std::fabs(clip->pose.scale.x), 0.6f) << o->name;
