@@ -99,6 +99,26 @@ TEST_F(WindowRun, TheMenuShowsTheGreenTableOnTheBlueFloor) {
     EXPECT_GT(play.g, play.r + 60);
 }
 
+TEST_F(WindowRun, TheMenuPillsLeaveTheBenchAndTheTableClear) {
+    const host::RgbaImage menu = Shot("menu.png");
+    // The bench left of the table is brown along its whole length.
+    for (float y = 1.2f; y <= 3.2f; y += 0.25f) {
+        const Rgb bench = At(menu, ScreenX(-3.3f), ScreenY(y));
+        EXPECT_GT(bench.r, bench.b + 30) << "the bench is covered at y = " << y;
+    }
+    // The table's left edge line is white from end to end.
+    for (float y = -1.35f; y <= 1.35f; y += 0.15f) {
+        const Rgb edge = At(menu, ScreenX(-0.97f), ScreenY(y));
+        EXPECT_GT(edge.r + edge.g + edge.b, 3 * 180) << "the table's left edge is covered at y = " << y;
+    }
+    // Nothing in the floor's bottom-right corner is darker than the floor: no disc that reads as a control.
+    const Rgb floor = At(menu, ScreenX(2.4f), ScreenY(-6.4f));
+    for (float x = 3.0f; x <= 3.8f; x += 0.1f) {
+        const Rgb p = At(menu, ScreenX(x), ScreenY(-6.4f));
+        EXPECT_GE(p.r + p.g + p.b, floor.r + floor.g + floor.b - 20) << "a dark disc at x = " << x;
+    }
+}
+
 TEST_F(WindowRun, TheScoreChangesAfterThePoint) {
     const host::RgbaImage before = Shot("before-serve.png"), after = Shot("after-serve.png");
     // The score sits 150 canvas units below the top: 144 px here.
@@ -133,6 +153,17 @@ int ShirtPixels(const host::RgbaImage& img) {
     for (int y = 480; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) n += Near(At(img, x, y), shirt, 20);
     return n;
+}
+
+TEST_F(WindowRun, TheInPlayScoreDoesNotPokeOutUnderTheEndScreensTopBar) {
+    const host::RgbaImage end = Shot("end.png");
+    // Just below the top bar (100 px), where the big score stood in play, left of the opponent:
+    // the dimmed floor only, as beside it.
+    const Rgb beside = At(end, 120, 130);
+    int score = 0;
+    for (int y = 100; y < 160; ++y)
+        for (int x = 220; x < 290; ++x) score += !Near(At(end, x, y), beside, 40);
+    EXPECT_LT(score, 30) << "something bright under the top bar: the in-play score?";
 }
 
 TEST_F(WindowRun, ADashKeepsTheBodyItsSizeAndTheRacketWithIt) {

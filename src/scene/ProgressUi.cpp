@@ -88,18 +88,19 @@ static void BuildLivesBanner(host::Host& host, GameManager& gm) {
 
 static SceneObject* MakeClock(host::Host& host, const std::string& name, SceneObject* parent, Vec2 pos,
                               const std::string& label) {
-    SceneObject* panel = MakePanel(host, name, parent, kCenter, pos, {210.0f, 48.0f}, palette::kPanel);
-    MakeText(host, name + "Label", panel, kLeft, {70.0f, 0.0f}, label, 19.0f, palette::kTextDim);
-    return MakeText(host, name + "Text", panel, kRight, {-40.0f, 0.0f}, "0:00", 22.0f);
+    SceneObject* panel = MakePanel(host, name, parent, kCenter, pos, {180.0f, 48.0f}, palette::kPanel);
+    MakeText(host, name + "Label", panel, kLeft, {58.0f, 0.0f}, label, 19.0f, palette::kTextDim);
+    return MakeText(host, name + "Text", panel, kRight, {-34.0f, 0.0f}, "0:00", 22.0f);
 }
 
 static void BuildMenuClocks(host::Host& host, GameManager& gm) {
     SceneObject* menu = gm.menuScreen;
-    SceneObject* net = MakeClock(host, "SafetyNetTimer", menu, {-160.0f, 40.0f}, "safety net");
+    // Right of the table above the net: clear of the table, its net post and the bench on the left.
+    SceneObject* net = MakeClock(host, "SafetyNetTimer", menu, {172.0f, 104.0f}, "safety net");
     gm.safetyNetTimerHolder = net->Parent();
     gm.safetyNetTimerTexts = {net};
     gm.safetyNetTimerHolder->SetActive(false);
-    gm.freeGiftTimerTexts = {MakeClock(host, "FreeGiftTimer", menu, {-160.0f, -20.0f}, "free gift in")};
+    gm.freeGiftTimerTexts = {MakeClock(host, "FreeGiftTimer", menu, {172.0f, 44.0f}, "free gift in")};
 
     gm.versionText = MakeText(host, "VersionText", menu, kBottomLeft, {70.0f, 24.0f}, "", 18.0f, palette::kTextDim);
 }

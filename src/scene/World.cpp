@@ -34,10 +34,9 @@ struct MapLook {
 
 // One entry per map, in catalogue order.
 static std::vector<MapLook> MapLooks() {
-    const Color shade = palette::kBlack.WithAlpha(0.18f);
     return {
         {"Harbour", palette::kBackground, palette::kRing, palette::kGold,
-         // A hall floor: the court's boundary lines, a bench and a water bottle beside it.
+         // A hall floor: the court's boundary lines, a bench with a water bottle, a towel in a corner.
          {{"roundrect", {-3.9f, -0.5f}, {0.05f, 14.4f}, palette::kWhite.WithAlpha(0.16f)},
           {"roundrect", {3.9f, -0.5f}, {0.05f, 14.4f}, palette::kWhite.WithAlpha(0.16f)},
           {"roundrect", {0.0f, 6.7f}, {7.85f, 0.05f}, palette::kWhite.WithAlpha(0.16f)},
@@ -45,7 +44,8 @@ static std::vector<MapLook> MapLooks() {
           {"roundrect", {-3.3f, 2.2f}, {0.45f, 2.4f}, Color::Rgb(0x8d5a3b)},
           {"roundrect", {-3.3f, 2.2f}, {0.3f, 2.25f}, Color::Rgb(0xa9714b)},
           {"capsule", {-3.3f, 3.8f}, {0.16f, 0.36f}, Color::Rgb(0x48cae4)},
-          {"circle", {3.4f, -6.4f}, {0.5f, 0.5f}, shade}}},
+          {"roundrect", {3.3f, -6.4f}, {0.8f, 0.3f}, palette::kTableLine.WithAlpha(0.55f)},
+          {"roundrect", {3.3f, -6.4f}, {0.8f, 0.06f}, palette::kLife.WithAlpha(0.6f)}}},
         {"Meadow", Color::Rgb(0x3f7d3a), Color::Rgb(0xeaf7c8, 0.4f), Color::Rgb(0xfff3b0),
          {{"circle", {-3.5f, 4.5f}, {1.3f, 1.3f}, Color::Rgb(0x2d6a4f)},
           {"circle", {3.7f, 3.0f}, {1.0f, 1.0f}, Color::Rgb(0x40916c)},
