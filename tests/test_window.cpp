@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "host/Png.h"
@@ -41,43 +42,56 @@ int DifferingPixels(const host::RgbaImage& a, const host::RgbaImage& b, int x0, 
     return n;
 }
 
+// Why the window cannot be tested here, or empty.
+std::string WhyNoWindow() {
+    if (std::system((std::string(TABLERALLY_BINARY) + " --help | grep -q -- --window").c_str()) != 0)
+        return "this build has no window (SDL2 was not found when it was configured)";
+    if (!HasProgram("xvfb-run")) return "xvfb-run is not installed (tools/setup installs it)";
+    return "";
+}
+
+// One window script played under a virtual display, in its own directory.
+struct WindowScript {
+    WindowScript(const std::string& script, const std::string& size) {
+        const std::string cmd = "cd '" + dir.Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1400x1024x24' " +
+                                TABLERALLY_BINARY + " --data-dir data --script " + TABLERALLY_SOURCE_DIR +
+                                "/tests/window/" + script + " --window " + size + " --fast >out.txt 2>err.txt";
+        status = std::system(cmd.c_str());
+        out = Slurp(dir.Path() + "/out.txt");
+        err = Slurp(dir.Path() + "/err.txt");
+    }
+    std::string Report() const { return "stdout:\n" + out + "\nstderr:\n" + err; }
+    host::RgbaImage Shot(const std::string& name, int width, int height) const {
+        host::RgbaImage img;
+        std::string error;
+        EXPECT_TRUE(host::ReadPng(dir.Path() + "/" + name, img, error)) << error;
+        EXPECT_EQ(img.width, width);
+        EXPECT_EQ(img.height, height);
+        return img;
+    }
+    TempDir dir;
+    int status = -1;
+    std::string out, err;
+};
+
 class WindowRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (std::system((std::string(TABLERALLY_BINARY) + " --help | grep -q -- --window").c_str()) != 0) {
-            skip_ = "this build has no window (SDL2 was not found when it was configured)";
-            return;
-        }
-        if (!HasProgram("xvfb-run")) {
-            skip_ = "xvfb-run is not installed (tools/setup installs it)";
-            return;
-        }
-        dir_ = new TempDir();
-        const std::string cmd = "cd '" + dir_->Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x1024x24' " +
-                                TABLERALLY_BINARY + " --data-dir data --script " + TABLERALLY_SOURCE_DIR +
-                                "/tests/window/rally.script --window 540x960 --fast >out.txt 2>err.txt";
-        status_ = std::system(cmd.c_str());
-        out_ = Slurp(dir_->Path() + "/out.txt");
-        err_ = Slurp(dir_->Path() + "/err.txt");
+        skip_ = WhyNoWindow();
+        if (skip_.empty()) run_ = new WindowScript("rally.script", "540x960");
     }
-    static void TearDownTestSuite() { delete dir_; dir_ = nullptr; }
+    static void TearDownTestSuite() { delete run_; run_ = nullptr; }
 
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
-        ASSERT_EQ(status_, 0) << "stdout:\n" << out_ << "\nstderr:\n" << err_;
+        ASSERT_EQ(run_->status, 0) << run_->Report();
+        out_ = run_->out;
     }
-    static host::RgbaImage Shot(const std::string& name) {
-        host::RgbaImage img;
-        std::string error;
-        EXPECT_TRUE(host::ReadPng(dir_->Path() + "/" + name, img, error)) << error;
-        EXPECT_EQ(img.width, 540);
-        EXPECT_EQ(img.height, 960);
-        return img;
-    }
+    static host::RgbaImage Shot(const std::string& name) { return run_->Shot(name, 540, 960); }
 
-    static inline TempDir* dir_ = nullptr;
-    static inline std::string skip_, out_, err_;
-    static inline int status_ = -1;
+    static inline WindowScript* run_ = nullptr;
+    static inline std::string skip_;
+    std::string out_;
 };
 
 // At 540 x 960 the camera shows 16.5 world units (8.25 either side of y = 0.45): 58.2 px a unit.
@@ -188,6 +202,62 @@ TEST_F(WindowRun, ADashKeepsTheBodyItsSizeAndTheRacketWithIt) {
         ASSERT_GT(rn, 20) << name << ": no racket";
         EXPECT_LT(std::hypot(static_cast<double>(rx / rn - sx / n), static_cast<double>(ry / rn - sy / n)), 0.6 * kPx)
             << name << ": the racket is left behind";
+    }
+}
+
+// Windows of other shapes: a wide one with bars beside the game, a narrow tall one.
+class OtherWindowShapes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        skip_ = WhyNoWindow();
+        if (!skip_.empty()) return;
+        wide_ = new WindowScript("pillarbox.script", "1280x720");
+        narrow_ = new WindowScript("narrow.script", "400x900");
+    }
+    static void TearDownTestSuite() {
+        delete wide_;
+        delete narrow_;
+        wide_ = narrow_ = nullptr;
+    }
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        ASSERT_EQ(wide_->status, 0) << wide_->Report();
+        ASSERT_EQ(narrow_->status, 0) << narrow_->Report();
+    }
+    static inline WindowScript* wide_ = nullptr;
+    static inline WindowScript* narrow_ = nullptr;
+    static inline std::string skip_;
+};
+
+TEST_F(OtherWindowShapes, ClicksInThePillarboxBarsAreNoTaps) {
+    // The script clicks the left bar, the right bar, then the game: only the last moves the player.
+    std::vector<std::string> targets;
+    for (size_t at = wide_->out.find("GameManager.playerTarget = "); at != std::string::npos;
+         at = wide_->out.find("GameManager.playerTarget = ", at + 1))
+        targets.push_back(wide_->out.substr(at, wide_->out.find('\n', at) - at));
+    ASSERT_EQ(targets.size(), 4u) << wide_->Report();
+    EXPECT_EQ(targets[1], targets[0]) << "a click in the left bar walked the player";
+    EXPECT_EQ(targets[2], targets[0]) << "a click in the right bar walked the player";
+    EXPECT_NE(targets[3], targets[0]) << "a click in the game did not walk the player";
+}
+
+TEST_F(OtherWindowShapes, ANarrowWindowShowsTheWholeTopBar) {
+    const host::RgbaImage menu = narrow_->Shot("menu.png", 400, 900);
+    // The heart at the bar's left end, whole and inside the window.
+    const Rgb heart{0xf0, 0x50, 0x6e};
+    int pixels = 0, leftmost = menu.width;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < menu.width / 4; ++x)
+            if (Near(At(menu, x, y), heart, 30)) {
+                ++pixels;
+                leftmost = std::min(leftmost, x);
+            }
+    EXPECT_GT(pixels, 300) << "no whole heart in the top bar";
+    EXPECT_GE(leftmost, 6) << "the heart touches the window's left edge";
+    // The bar's own ends: the floor shows in the window's top corners.
+    for (int x : {1, menu.width - 2}) {
+        const Rgb corner = At(menu, x, 30);
+        EXPECT_FALSE(Near(corner, {0x14, 0x32, 0x4a}, 12)) << "the top bar runs past the window at x = " << x;
     }
 }
 

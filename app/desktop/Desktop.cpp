@@ -39,6 +39,7 @@ const char* kWindowHelp = R"(window options (without --headless):
 With --script the console drives the live game in the window; it adds:
   click NAME                  press the control NAME as a finger would
   screenshot FILE.png         save the window's current frame
+  mouse X Y                   click the window at pixel (X, Y), through its event queue
 When the script ends the game plays on, unless the script said 'quit'.)";
 
 bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::string& error) {
@@ -129,6 +130,7 @@ private:
     int Loop(game::Game& game, host::ManualClock* clock);
     Viewport Area() const;
     Vec2 ToGame(float outX, float outY) const;
+    bool InGameArea(float outX, float outY) const;
     int FingerFor(SDL_FingerID id, bool create);
     void AddWindowCommands(console::Console& console, game::Game& game);
 
@@ -226,6 +228,12 @@ void App::Bind(game::Game& game) {
     }
 }
 
+bool App::InGameArea(float outX, float outY) const {
+    // The bars beside a pillarboxed game are not the phone's screen: nothing there is a touch.
+    return outX >= static_cast<float>(lastArea_.x) && outX < static_cast<float>(lastArea_.x + lastArea_.w) &&
+           outY >= static_cast<float>(lastArea_.y) && outY < static_cast<float>(lastArea_.y + lastArea_.h);
+}
+
 int App::FingerFor(SDL_FingerID id, bool create) {
     const auto it = fingers_.find(id);
     if (it != fingers_.end()) return it->second;
@@ -275,6 +283,7 @@ void App::PumpEvents(game::Game& game) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !tracker_) break;
+                if (!InGameArea(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy)) break;
                 mouseDown_ = true;
                 tracker_->Down(0, ToGame(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
                 break;
@@ -291,6 +300,9 @@ void App::PumpEvents(game::Game& game) {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 if (!tracker_) break;
+                if (e.type == SDL_FINGERDOWN &&
+                    !InGameArea(e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH)))
+                    break;
                 const int id = FingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                 if (id < 0) break;
                 const Vec2 p = ToGame(e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH));
@@ -462,6 +474,31 @@ void App::AddWindowCommands(console::Console& console, game::Game& game) {
         console.RunFrames(1, kFrame);
         tracker_->Up(9, px);
         console.RunFrames(1, kFrame);
+        return "";
+    });
+    console.AddCommand("mouse", "mouse X Y", [this, &game, &console](const std::vector<std::string>& a, std::ostream&) -> std::string {
+        if (a.size() != 2) return "'mouse' takes 2 argument(s), got " + std::to_string(a.size());
+        if (!game.IsLaunched()) return "the game is not launched (use 'launch' first)";
+        int x = 0, y = 0;
+        try {
+            x = std::stoi(a[0]);
+            y = std::stoi(a[1]);
+        } catch (const std::exception&) {
+            return "'mouse' takes window pixels, got '" + a[0] + " " + a[1] + "'";
+        }
+        // Through the window's own event queue, as a real click comes.
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(window_);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+            console.RunFrames(1, kFrame);
+        }
         return "";
     });
     console.AddCommand("screenshot", "screenshot FILE.png", [this, &game](const std::vector<std::string>& a, std::ostream&) -> std::string {

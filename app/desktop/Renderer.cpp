@@ -155,8 +155,15 @@ void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
     const host::Rect rect = host_->canvas.RectOf(o, cam);
     const Vec2 pivot = host_->canvas.PivotPosition(o, cam);
     // Animated scale and rotation act about the object's pivot, on everything under it.
-    const Affine m = parent * Affine::Translate(pivot + pose.offset) * Affine::Rotate(o.rotation + pose.rotation) *
-                     Affine::Scale(pose.scale) * Affine::Translate(-pivot);
+    Affine m = parent * Affine::Translate(pivot + pose.offset) * Affine::Rotate(o.rotation + pose.rotation) *
+               Affine::Scale(pose.scale) * Affine::Translate(-pivot);
+    if (HintsOf(o).fitWidth) {
+        // Narrower than the bar, the canvas shows all of it smaller, hanging from the same top edge.
+        constexpr float kMargin = 8.0f;
+        const float k = std::min(1.0f, (host_->canvas.Size(cam).x - 2.0f * kMargin) / std::max(rect.Size().x, 1.0f));
+        const Vec2 top{rect.Center().x, rect.max.y};
+        if (k < 1.0f) m = m * Affine::Translate(top) * Affine::Scale({k, k}) * Affine::Translate(-top);
+    }
     alpha *= pose.alpha * o.groupAlpha.value_or(1.0f);
     if (alpha > 0.003f && (!o.shape.empty() || o.text)) {
         const Ctx c{o, canvasToScreen_ * m * Affine::Translate(rect.Center()), rect.Size(), Alpha(o.color, alpha), pose, alpha, true};

@@ -130,6 +130,7 @@ struct HintRow {
 };
 const HintRow kHintRows[] = {
     {"*Head*", {.cheekLight = true}},
+    {"TopBar", {.fitWidth = true}},  // it holds no control, so only its picture shrinks
 };
 
 bool Matches(const char* pattern, const host::SceneObject& o) {
@@ -187,7 +188,10 @@ std::vector<ClipUse> ClipsOf(const host::Scene& scene, const host::SceneObject& 
 DrawHints DrawHintsOf(const host::SceneObject& o) {
     DrawHints hints;
     for (const HintRow& r : kHintRows)
-        if (Matches(r.match, o)) hints.cheekLight |= r.hints.cheekLight;
+        if (Matches(r.match, o)) {
+            hints.cheekLight |= r.hints.cheekLight;
+            hints.fitWidth |= r.hints.fitWidth;
+        }
     return hints;
 }
 

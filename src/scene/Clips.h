@@ -67,6 +67,7 @@ std::vector<ClipUse> ClipsOf(const host::Scene& scene, const host::SceneObject& 
 // Extras a shape's picture adds for particular objects.
 struct DrawHints {
     bool cheekLight = false;  // a round head gets a little light on the cheek
+    bool fitWidth = false;    // a bar drawn smaller, from its top edge, when the canvas is narrower
 };
 DrawHints DrawHintsOf(const host::SceneObject& o);
 
