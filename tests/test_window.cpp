@@ -205,6 +205,35 @@ TEST_F(WindowRun, ADashKeepsTheBodyItsSizeAndTheRacketWithIt) {
     }
 }
 
+// SIGTERM to a window in the middle of a long 'wait': it ends at once, with what it stored kept.
+TEST(WindowSignal, SigtermEndsTheWindowPromptlyAndKeepsTheStore) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const std::string bin = TABLERALLY_BINARY;
+    // Waits for the script's screenshot (the window and its handler are up by then), signals, times the exit.
+    const std::string inner = bin + " --data-dir data --script " + TABLERALLY_SOURCE_DIR +
+                              "/tests/window/long-wait.script --window 540x960 >out.txt 2>err.txt & p=$!; "
+                              "n=0; until [ -s ready.png ] || [ $n -ge 300 ]; do sleep 0.05; n=$((n+1)); done; "
+                              "t0=$(date +%s%N); kill -TERM $p; wait $p; rc=$?; t1=$(date +%s%N); "
+                              "echo \"$rc $(( (t1 - t0) / 1000000 ))\" >ended.txt";
+    const std::string cmd = "cd '" + dir.Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x1024x24' sh -c '" +
+                            inner + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::istringstream ended(Slurp(dir.Path() + "/ended.txt"));
+    int rc = -1, ms = -1;
+    ended >> rc >> ms;
+    EXPECT_EQ(rc, 0) << Slurp(dir.Path() + "/err.txt");
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 900) << "the window took " << ms << " ms to end after SIGTERM";
+    // What the script stored before the signal is in the store.
+    const std::string check = "cd '" + dir.Path() + "' && echo prefs | " + bin +
+                              " --headless --data-dir data --script - >prefs.txt 2>&1";
+    ASSERT_EQ(std::system(check.c_str()), 0) << Slurp(dir.Path() + "/prefs.txt");
+    EXPECT_NE(Slurp(dir.Path() + "/prefs.txt").find("\"windowTermCheck\": 7"), std::string::npos)
+        << Slurp(dir.Path() + "/prefs.txt");
+}
+
 // Windows of other shapes: a wide one with bars beside the game, a narrow tall one.
 class OtherWindowShapes : public ::testing::Test {
 protected:

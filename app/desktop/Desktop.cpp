@@ -108,6 +108,9 @@ double SecondsSinceExec() {
     return -1.0;
 }
 
+// Thrown from a script's frame once the window is to close, to leave the console's line at once.
+struct ScriptStopped {};
+
 class App {
 public:
     App(const WindowOptions& options, host::PrefStore& prefs, host::AnalyticsSink* analytics)
@@ -534,16 +537,18 @@ int App::RunScript() {
     game::Bot bot(game);
     console::AddBotCommand(console, bot);
     bot.SetEnabled(options_.bot);
-    // Every frame the script runs is drawn, so it can be watched.
+    // Every frame the script runs is drawn, so it can be watched. A closed window (or SIGTERM)
+    // ends the script between two frames, not after the rest of a long 'wait'; each write
+    // to the store is durable when it returns, so nothing written is lost.
     console.AddFrameHook([this, &game] {
-        if (quit_) return;
+        if (quit_) throw ScriptStopped{};
         PumpEvents(game);
         if (tracker_ && game.IsLaunched()) {
             for (const host::Touch& t : tracker_->Flush()) game.QueueTouch(t);
             tracker_->FireClicks();
         }
         CheckScreenshotOption(game);
-        if (quit_) return;
+        if (quit_) throw ScriptStopped{};
         DrawFrame(game);
         Present();
     });
@@ -553,14 +558,18 @@ int App::RunScript() {
 
     std::string line;
     int lineNo = 0;
-    while (!quit_ && std::getline(*in, line)) {
-        ++lineNo;
-        const std::string error = console.RunLine(line, std::cout);
-        if (!error.empty()) {
-            std::cout.flush();
-            std::cerr << "error: line " << lineNo << ": " << error << "\n";
-            return 1;
+    try {
+        while (!quit_ && std::getline(*in, line)) {
+            ++lineNo;
+            const std::string error = console.RunLine(line, std::cout);
+            if (!error.empty()) {
+                std::cout.flush();
+                std::cerr << "error: line " << lineNo << ": " << error << "\n";
+                return 1;
+            }
         }
+    } catch (const ScriptStopped&) {
+        // The window closed mid-line: the frames that line still owed are not played.
     }
     std::cout.flush();
     if (quit_ || !game.IsLaunched()) return exitCode_;
