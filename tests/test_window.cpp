@@ -234,6 +234,25 @@ TEST(WindowSignal, SigtermEndsTheWindowPromptlyAndKeepsTheStore) {
         << Slurp(dir.Path() + "/prefs.txt");
 }
 
+// The demo of tools/play, in the window: it ends the run it says it shows.
+TEST(WindowDemo, TheDemoScriptEndsTheRun) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const std::string cmd = "cd '" + dir.Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x1024x24' " +
+                            TABLERALLY_BINARY + " --data-dir data --script " + TABLERALLY_SOURCE_DIR +
+                            "/tools/demo.script --window 540x960 --fast --screenshot end.png --after 14 >out.txt 2>err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir.Path() + "/err.txt");
+    const std::string out = Slurp(dir.Path() + "/out.txt");
+    EXPECT_NE(out.find("GameManager.gameOn = false\n"), std::string::npos) << out;
+    host::RgbaImage end;
+    std::string error;
+    ASSERT_TRUE(host::ReadPng(dir.Path() + "/end.png", end, error)) << error;
+    int panelPixels = 0;
+    for (int y = 620; y < 700; y += 10) panelPixels += Near(At(end, 50, y), {0x14, 0x32, 0x4a}, 28);
+    EXPECT_GE(panelPixels, 7) << "no end screen after the demo";
+}
+
 // Windows of other shapes: a wide one with bars beside the game, a narrow tall one.
 class OtherWindowShapes : public ::testing::Test {
 protected:
