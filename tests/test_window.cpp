@@ -253,6 +253,17 @@ TEST(WindowDemo, TheDemoScriptEndsTheRun) {
     EXPECT_GE(panelPixels, 7) << "no end screen after the demo";
 }
 
+TEST(WindowScriptStart, AScriptWithoutLaunchPlaysTheLaunchedGame) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const WindowScript run("no-launch.script", "540x960");
+    ASSERT_EQ(run.status, 0) << run.Report();
+    EXPECT_EQ(run.err.find("not launched"), std::string::npos) << run.Report();
+    EXPECT_NE(run.out.find("GameManager.gameOn = true\n"), std::string::npos) << run.Report();
+    const Rgb table = At(run.Shot("play.png", 540, 960), ScreenX(0.5f), ScreenY(-0.75f));
+    EXPECT_GT(table.g, table.r + 40) << "no table drawn";
+}
+
 // Windows of other shapes: a wide one with bars beside the game, a narrow tall one.
 class OtherWindowShapes : public ::testing::Test {
 protected:

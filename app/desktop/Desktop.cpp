@@ -108,6 +108,17 @@ double SecondsSinceExec() {
     return -1.0;
 }
 
+// Whether a console line works on a launched game (the rest set up the launch, or ask the store).
+bool NeedsGame(const std::string& line) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command) || command[0] == '#') return false;
+    static const char* const kBeforeLaunch[] = {"seed", "screen", "clock", "advance", "store", "prefs", "launch", "relaunch", "quit"};
+    for (const char* c : kBeforeLaunch)
+        if (command == c) return false;
+    return true;
+}
+
 // Thrown from a script's frame once the window is to close, to leave the console's line at once.
 struct ScriptStopped {};
 
@@ -558,10 +569,15 @@ int App::RunScript() {
 
     std::string line;
     int lineNo = 0;
+    bool launched = false;
     try {
         while (!quit_ && std::getline(*in, line)) {
             ++lineNo;
+            // The window always shows a game: the first line that needs one launches it (after a
+            // 'quit' the script has said otherwise).
+            if (!launched && NeedsGame(line)) console.RunLine("launch", std::cout);
             const std::string error = console.RunLine(line, std::cout);
+            launched = launched || game.IsLaunched();
             if (!error.empty()) {
                 std::cout.flush();
                 std::cerr << "error: line " << lineNo << ": " << error << "\n";
