@@ -264,6 +264,20 @@ TEST(WindowScriptStart, AScriptWithoutLaunchPlaysTheLaunchedGame) {
     EXPECT_GT(table.g, table.r + 40) << "no table drawn";
 }
 
+TEST(WindowTopBar, TheLevelAndItsCountChangeTogether) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const WindowScript run("level.script", "540x960");
+    ASSERT_EQ(run.status, 0) << run.Report();
+    EXPECT_NE(run.out.find("GameManager.playerLevelText.text = \"level 01\"\n"
+                           "GameManager.experienceAmountText.text = \"45/50\"\n"),
+              std::string::npos) << run.out;
+    // 65 reaches level 2 (50); the count has not rolled yet, so it starts from the level's floor.
+    EXPECT_NE(run.out.find("GameManager.playerLevelText.text = \"level 02\"\n"
+                           "GameManager.experienceAmountText.text = \"50/115\"\n"),
+              std::string::npos) << run.out;
+}
+
 // Windows of other shapes: a wide one with bars beside the game, a narrow tall one.
 class OtherWindowShapes : public ::testing::Test {
 protected:
