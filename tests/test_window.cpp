@@ -327,11 +327,14 @@ TEST_F(OtherWindowShapes, ANarrowWindowShowsTheWholeTopBar) {
             }
     EXPECT_GT(pixels, 300) << "no whole heart in the top bar";
     EXPECT_GE(leftmost, 6) << "the heart touches the window's left edge";
-    // The bar's own ends: the floor shows in the window's top corners.
-    for (int x : {1, menu.width - 2}) {
-        const Rgb corner = At(menu, x, 30);
-        EXPECT_FALSE(Near(corner, {0x14, 0x32, 0x4a}, 12)) << "the top bar runs past the window at x = " << x;
-    }
+    // The diamond at its right end, inside the window too.
+    const Rgb diamond{0x5a, 0xd1, 0xf0};
+    int rightmost = -1;
+    for (int y = 0; y < 80; ++y)
+        for (int x = menu.width * 3 / 4; x < menu.width; ++x)
+            if (Near(At(menu, x, y), diamond, 30)) rightmost = std::max(rightmost, x);
+    EXPECT_GT(rightmost, 0) << "no diamond in the top bar";
+    EXPECT_LE(rightmost, menu.width - 6) << "the diamond touches the window's right edge";
 }
 
 }  // namespace

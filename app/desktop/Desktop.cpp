@@ -25,6 +25,7 @@
 #include "host/Png.h"
 #include "host/TouchTracker.h"
 #include "host/sdl/SdlSound.h"
+#include "scene/Palette.h"
 #include "scene/SoundBank.h"
 
 namespace desktop {
@@ -564,7 +565,10 @@ int App::RunScript() {
         Present();
     });
     // Something on screen before the script's first frame.
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x0b, 0x1d, 0x2a));
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+        const auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255.0f)); };
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, byte(palette::kInk.r), byte(palette::kInk.g), byte(palette::kInk.b)));
+    }
     Present();
 
     std::string line;

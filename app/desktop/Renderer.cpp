@@ -158,8 +158,9 @@ void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
     Affine m = parent * Affine::Translate(pivot + pose.offset) * Affine::Rotate(o.rotation + pose.rotation) *
                Affine::Scale(pose.scale) * Affine::Translate(-pivot);
     if (HintsOf(o).fitWidth) {
-        // Narrower than the bar, the canvas shows all of it smaller, hanging from the same top edge.
-        constexpr float kMargin = 8.0f;
+        // Narrower than the bar, the canvas shows all of it smaller, hanging from the same top edge
+        // and a unit clear of each side, as on a phone's canvas.
+        constexpr float kMargin = 1.0f;
         const float k = std::min(1.0f, (host_->canvas.Size(cam).x - 2.0f * kMargin) / std::max(rect.Size().x, 1.0f));
         const Vec2 top{rect.Center().x, rect.max.y};
         if (k < 1.0f) m = m * Affine::Translate(top) * Affine::Scale({k, k}) * Affine::Translate(-top);
@@ -247,7 +248,7 @@ void Renderer::DrawTrail(const SceneObject& o, float alpha) {
         const Vec2 s = cam.WorldToScreen(p);
         pts.push_back({area_.x + s.x, area_.y + area_.h - s.y});
         widths.push_back(trail.width * ppu * (1.0f - age) * 0.9f);
-        colors.push_back(Color::Rgb(0xfff4d6, 0.55f * alpha * (1.0f - age)));
+        colors.push_back(palette::kTrail.WithAlpha(0.55f * alpha * (1.0f - age)));
     }
     painter_.Strip(pts, widths, colors);
 }
@@ -286,7 +287,7 @@ void Renderer::DrawWorldShape(const Ctx& c) {
         Fill(c, path::RoundRect({0.03f, -0.09f}, {c.size.x, c.size.y * 1.2f}, 0.02f), palette::kBlack.WithAlpha(0.25f * c.alpha));
         Fill(c, path::RoundRect({}, c.size, 0.02f), Alpha(c.color, 0.55f));
         for (float x = -h.x + 0.08f; x < h.x; x += 0.1f)
-            Fill(c, path::RoundRect({x, 0}, {0.012f, c.size.y}, 0), Color::Rgb(0x1b2a35, 0.35f * c.alpha));
+            Fill(c, path::RoundRect({x, 0}, {0.012f, c.size.y}, 0), palette::kNetMesh.WithAlpha(0.35f * c.alpha));
         Fill(c, path::RoundRect({0, h.y * 0.55f}, {c.size.x, c.size.y * 0.4f}, 0.01f), Lighter(c.color, 0.5f));
         for (float side : {-1.0f, 1.0f})
             Fill(c, path::RoundRect({side * h.x, 0}, {0.1f, 0.16f}, 0.03f), palette::kDarkCloth.WithAlpha(c.alpha));
@@ -322,7 +323,7 @@ void Renderer::DrawWorldShape(const Ctx& c) {
         const bool stroke = s == "racket-stroke";
         const float r = h.x;
         const float grip = stroke ? r * 0.34f : r * 0.26f;
-        Fill(c, path::Capsule({0, -r * 0.7f}, {0, -r * 1.75f}, grip, 8), stroke ? c.color : Color::Rgb(0xd9b382, c.alpha));
+        Fill(c, path::Capsule({0, -r * 0.7f}, {0, -r * 1.75f}, grip, 8), stroke ? c.color : palette::kGrip.WithAlpha(c.alpha));
         Fill(c, path::Ellipse({}, {r, r * 1.05f}, Segments(c, r)), c.color);
         if (!stroke) Fill(c, path::Ellipse({-r * 0.25f, r * 0.3f}, {r * 0.45f, r * 0.4f}, 14), palette::kWhite.WithAlpha(0.15f * c.alpha));
         return;
@@ -344,7 +345,7 @@ void Renderer::DrawWorldShape(const Ctx& c) {
         const float p = c.pose.progress;
         const float open = p >= 0.0f ? std::fabs(std::cos(p * kPi)) * 0.9f + 0.1f : 1.0f;
         for (float x : {-0.11f, 0.03f})
-            Fill(c, path::Ellipse({x - 0.02f, 0}, {0.032f, 0.042f * open}, 10), Color::Rgb(0x1b1b2f, c.alpha));
+            Fill(c, path::Ellipse({x - 0.02f, 0}, {0.032f, 0.042f * open}, 10), palette::kEyes.WithAlpha(c.alpha));
         return;
     }
     if (s == "robot") {
@@ -361,7 +362,7 @@ void Renderer::DrawWorldShape(const Ctx& c) {
         Fill(c, path::RoundRect({0, -h.y * 0.15f}, {c.size.x * 0.72f, c.size.y * 0.5f}, 0.08f), metal);
         Fill(c, path::RoundRect({0, -h.y * 0.2f}, {c.size.x * 0.3f, c.size.y * 0.16f}, 0.03f), palette::kAlarm.WithAlpha(c.alpha));
         Fill(c, path::RoundRect({0, h.y * 0.5f}, {c.size.x * 0.56f, c.size.y * 0.36f}, 0.08f), Lighter(metal, 0.15f));
-        Fill(c, path::RoundRect({0, h.y * 0.5f}, {c.size.x * 0.42f, c.size.y * 0.14f}, 0.05f), Color::Rgb(0x12263a, c.alpha));
+        Fill(c, path::RoundRect({0, h.y * 0.5f}, {c.size.x * 0.42f, c.size.y * 0.14f}, 0.05f), palette::kVisor.WithAlpha(c.alpha));
         const float blink = std::fmod(static_cast<float>(now_), 3.0f) < 0.12f ? 0.2f : 1.0f;
         for (float x : {-0.09f, 0.09f})
             Fill(c, path::Ellipse({x * c.size.x / 0.8f, h.y * 0.5f}, {0.04f, 0.04f * blink}, 10), palette::kDiamond.WithAlpha(c.alpha));
@@ -409,7 +410,7 @@ void Renderer::DrawWorldShape(const Ctx& c) {
             const float a = (static_cast<float>(k) + Hash(&c.o, k)) * 2.0f * kPi / static_cast<float>(count);
             const float d = h.x * (0.3f + 0.9f * p) * (0.6f + 0.6f * Hash(&c.o, k + 50));
             const float r = h.x * 0.16f * (1.0f - p) * (0.6f + 0.8f * Hash(&c.o, k + 90));
-            const Color col = fire ? Mix(palette::kGold, Color::Rgb(0xff4d00), p) : c.color;
+            const Color col = fire ? Mix(palette::kGold, palette::kFlameHot, p) : c.color;
             Fill(c, path::Ellipse({std::cos(a) * d, std::sin(a) * d - (fire ? 0.0f : 0.4f * h.y * p * p)}, {r, r}, 8),
                  col.WithAlpha(c.alpha * (1.0f - p)));
         }

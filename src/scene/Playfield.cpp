@@ -115,7 +115,7 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     ball.ballOutlineSr = MakeWorld(host, "BallOutline", toScale, "circle", {}, {0.24f, 0.24f}, palette::kShadow);
     ball.ballSr = MakeWorld(host, "BallSprite", toScale, "ball", {}, {0.2f, 0.2f}, palette::kBall);
     ball.speedParticles = MakeWorld(host, "SpeedParticles", ballRoot, "fire", {}, {0.5f, 0.5f},
-                                    host::Color::Rgb(0xff7b00));
+                                    palette::kFlame);
     AddAnimator(ball.speedParticles);
     ballRoot->SetActive(false);
 
