@@ -54,6 +54,7 @@ void GameManager::UpdateExperienceBarsAndLevels(int xpJustAdded) {
     if (host_.prefs.GetInt(DataManager::levelPref) < playerLevel) host_.prefs.SetInt(DataManager::levelPref, playerLevel);
     if (playerLevelText && playerLevelText->text)
         playerLevelText->text->text = "level " + std::string(shown < 10 ? "0" : "") + std::to_string(shown);
+    UpdateAmountText("Experience");  // the count under the level changes with it
 
     if (shown >= 100) {
         wantedExperienceBarScale = oldExperienceBarScale = 1.0f;

@@ -39,7 +39,10 @@ void GameManager::UpdateAmountText(const std::string& type) {
         const size_t next = std::clamp<size_t>(static_cast<size_t>(std::max(playerLevel + 1, 0)), 0,
                                                levelRequirements.empty() ? 0 : levelRequirements.size() - 1);
         const int threshold = levelRequirements.empty() ? 0 : levelRequirements[next];
-        SetText(experienceAmountText, Rounded(experienceVisual) + "/" + std::to_string(threshold));
+        // A level already reached while its count still rolls up: the count starts at that
+        // level's floor, so the level, the count and the bar never disagree.
+        const float floor = next > 0 ? static_cast<float>(levelRequirements[next - 1]) : 0.0f;
+        SetText(experienceAmountText, Rounded(std::max(experienceVisual, floor)) + "/" + std::to_string(threshold));
     } else if (type == "Currency") {
         SetText(currencyAmountText, Rounded(currencyVisualAmount));
     } else if (type == "SpecialCurrency") {

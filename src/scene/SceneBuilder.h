@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/Host.h"
+#include "scene/Palette.h"
 
 class GameManager;
 class BallScript;
@@ -45,7 +46,7 @@ host::SceneObject* MakePanel(host::Host& host, const std::string& name, host::Sc
                              const std::string& shape = "roundrect");
 host::SceneObject* MakeText(host::Host& host, const std::string& name, host::SceneObject* parent,
                             host::Vec2 anchor, host::Vec2 pos, const std::string& text, float fontSize,
-                            host::Color color = host::Color::Rgb(0xffffff));
+                            host::Color color = palette::kText);
 host::SceneObject* MakeButton(host::Host& host, const std::string& name, host::SceneObject* parent,
                               host::Vec2 anchor, host::Vec2 pos, host::Vec2 size, const std::string& label,
                               host::Color color);
