@@ -65,14 +65,7 @@ void Game::Launch(const LaunchOptions& options) {
 void Game::Quit() {
     if (!world_) return;
     world_->host.sequencer.StopAll();
-    world_.reset();
-    GameManager::instance = nullptr;
-    BallScript::instance = nullptr;
-    AudioManager::instance = nullptr;
-    DataManager::instance = nullptr;
-    MapManager::instance = nullptr;
-    SuperVisionScript::instance = nullptr;
-    PlayerScript::instance = nullptr;
+    world_.reset();  // each controller clears its own instance
 }
 
 void Game::RegisterAll() {

@@ -10,6 +10,7 @@ public:
     static inline AudioManager* instance = nullptr;
 
     explicit AudioManager(host::Host& host);
+    ~AudioManager() { if (instance == this) instance = nullptr; }
 
     // Sources.
     std::string mainSource = "main";

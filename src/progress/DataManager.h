@@ -33,6 +33,7 @@ public:
     std::string safetyNetSymbol = "boost-safety-net";
 
     explicit DataManager(host::Host& host);
+    ~DataManager() { if (instance == this) instance = nullptr; }
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
 

@@ -6,34 +6,13 @@
 
 using host::Vec2;
 
-GameManager::GameManager(host::Host& host) : host_(host) {}
+GameManager::GameManager(host::Host& host) : host_(host) { instance = this; }
 
-void GameManager::ResetClassState() {
-    buildType = "Production";
-    instance = nullptr;
-    gameOn = tutorialGameOn = racketBreak = ballInPlay = gameIsEnding = false;
-    gameOpeningInProgress = playersTurn = false;
-    enemyTarget = {0.0f, 3.0f};
-    playerLevel = score = lives = 0;
-    maxLives = 8;
-    totalAgilityStat = totalStrStat = totalReachStat = 0.0f;
-    statMax2 = 10.0f;
-    fatiguePercentage = 0.0f;
-    experienceThisGame = coinsThisGame = diamondsThisGame = 0;
-    durationThisGame = distanceThisGame = 0.0f;
-    hasHitHiscoreThisGame = false;
-    safetyNetTimer = 0.0f;
-    safetyNetActive = false;
-    freeGiftTimer = 0.0f;
-    appFocusOn = true;
-    hasUsedContinueGameOnThisRun = false;
-    tableWidth = tableModifiedTimer = 0.0f;
-    normalTableQueued = false;
-    superStrTimer = superAgilityTimer = superBallSpeedTimer = superBallSlowTimer = superVisionTimer = 0.0f;
-    timeSinceDashing = 0.0f;
-    robotActive = false;
-    currentAdditionalScreenString.clear();
+GameManager::~GameManager() {
+    if (instance == this) instance = nullptr;
 }
+
+void GameManager::ResetClassState() { state = GameState{}; }
 
 void GameManager::Awake() {
     host_.camera.position = {0.0f, 0.45f};
@@ -45,7 +24,6 @@ void GameManager::Awake() {
     PreparePopPool(coinAddAnimsHolder);
     PreparePopPool(diamondAddAnimsHolder);
     if (screenTransitionAnimator) screenTransitionAnimator->SetActive(true);
-    instance = this;
     FitLayoutToScreen();
 }
 

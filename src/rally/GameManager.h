@@ -5,53 +5,56 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "rally/GameState.h"
 
 // The game controller: game-wide state, the run from serve to game over, player control.
 // Class-wide fields are the one shared record every part of the game reads and writes.
 class GameManager {
 public:
-    // ---- Game-wide state (class-wide), in declaration order ----
-    static inline std::string buildType = "Production";
-    static inline GameManager* instance = nullptr;
-    static inline bool gameOn = false;
-    static inline bool tutorialGameOn = false;
-    static inline bool racketBreak = false;
-    static inline bool ballInPlay = false;
-    static inline bool gameIsEnding = false;
-    static inline bool gameOpeningInProgress = false;
-    static inline bool playersTurn = false;
-    static inline host::Vec2 enemyTarget{0.0f, 3.0f};
-    static inline int playerLevel = 0;
-    static inline int score = 0;
-    static inline int lives = 0;
-    static inline int maxLives = 8;
-    static inline float totalAgilityStat = 0.0f;
-    static inline float totalStrStat = 0.0f;
-    static inline float totalReachStat = 0.0f;
-    static inline float statMax2 = 10.0f;
-    static inline float fatiguePercentage = 0.0f;
-    static inline int experienceThisGame = 0;
-    static inline int coinsThisGame = 0;
-    static inline int diamondsThisGame = 0;
-    static inline float durationThisGame = 0.0f;
-    static inline float distanceThisGame = 0.0f;
-    static inline bool hasHitHiscoreThisGame = false;
-    static inline float safetyNetTimer = 0.0f;
-    static inline bool safetyNetActive = false;
-    static inline float freeGiftTimer = 0.0f;
-    static inline bool appFocusOn = true;
-    static inline bool hasUsedContinueGameOnThisRun = false;
-    static inline float tableWidth = 0.0f;
-    static inline float tableModifiedTimer = 0.0f;
-    static inline bool normalTableQueued = false;
-    static inline float superStrTimer = 0.0f;
-    static inline float superAgilityTimer = 0.0f;
-    static inline float superBallSpeedTimer = 0.0f;
-    static inline float superBallSlowTimer = 0.0f;
-    static inline float superVisionTimer = 0.0f;
-    static inline float timeSinceDashing = 0.0f;
-    static inline bool robotActive = false;
-    static inline std::string currentAdditionalScreenString;  // empty: none open
+    static inline GameManager* instance = nullptr;  // the live controller, set by its lifetime
+
+    // ---- Game-wide state: one record, read under its old class-wide names ----
+    static inline GameState state{};
+    static inline std::string& buildType = state.buildType;
+    static inline bool& gameOn = state.gameOn;
+    static inline bool& tutorialGameOn = state.tutorialGameOn;
+    static inline bool& racketBreak = state.racketBreak;
+    static inline bool& ballInPlay = state.ballInPlay;
+    static inline bool& gameIsEnding = state.gameIsEnding;
+    static inline bool& gameOpeningInProgress = state.gameOpeningInProgress;
+    static inline bool& playersTurn = state.playersTurn;
+    static inline host::Vec2& enemyTarget = state.enemyTarget;
+    static inline int& playerLevel = state.playerLevel;
+    static inline int& score = state.score;
+    static inline int& lives = state.lives;
+    static inline int& maxLives = state.maxLives;
+    static inline float& totalAgilityStat = state.totalAgilityStat;
+    static inline float& totalStrStat = state.totalStrStat;
+    static inline float& totalReachStat = state.totalReachStat;
+    static inline float& statMax2 = state.statMax2;
+    static inline float& fatiguePercentage = state.fatiguePercentage;
+    static inline int& experienceThisGame = state.experienceThisGame;
+    static inline int& coinsThisGame = state.coinsThisGame;
+    static inline int& diamondsThisGame = state.diamondsThisGame;
+    static inline float& durationThisGame = state.durationThisGame;
+    static inline float& distanceThisGame = state.distanceThisGame;
+    static inline bool& hasHitHiscoreThisGame = state.hasHitHiscoreThisGame;
+    static inline float& safetyNetTimer = state.safetyNetTimer;
+    static inline bool& safetyNetActive = state.safetyNetActive;
+    static inline float& freeGiftTimer = state.freeGiftTimer;
+    static inline bool& appFocusOn = state.appFocusOn;
+    static inline bool& hasUsedContinueGameOnThisRun = state.hasUsedContinueGameOnThisRun;
+    static inline float& tableWidth = state.tableWidth;
+    static inline float& tableModifiedTimer = state.tableModifiedTimer;
+    static inline bool& normalTableQueued = state.normalTableQueued;
+    static inline float& superStrTimer = state.superStrTimer;
+    static inline float& superAgilityTimer = state.superAgilityTimer;
+    static inline float& superBallSpeedTimer = state.superBallSpeedTimer;
+    static inline float& superBallSlowTimer = state.superBallSlowTimer;
+    static inline float& superVisionTimer = state.superVisionTimer;
+    static inline float& timeSinceDashing = state.timeSinceDashing;
+    static inline bool& robotActive = state.robotActive;
+    static inline std::string& currentAdditionalScreenString = state.currentAdditionalScreenString;
 
     // A new process starts from these values; relaunching in one process must too.
     static void ResetClassState();
@@ -222,6 +225,7 @@ public:
 
     // ---- Operations ----
     explicit GameManager(host::Host& host);
+    ~GameManager();
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
