@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "progress/DataManager.h"
+#include "progress/ProgressEvents.h"
 #include "rally/GameManager.h"
 
 namespace {
@@ -34,7 +35,9 @@ void GameManager::ModifyExperience(int amount) {
     const long long sum = static_cast<long long>(experience) + amount;
     experience = static_cast<int>(std::clamp<long long>(sum, 0, levelRequirements[kTopLevelEntry]));
     host_.prefs.SetInt(DataManager::xpPref, experience);
+    const int levelBefore = playerLevel;
     UpdateExperienceBarsAndLevels(amount);
+    if (playerLevel > levelBefore) host_.events.Emit(progress::LevelReached{playerLevel});
 }
 
 void GameManager::UpdateExperienceBarsAndLevels(int xpJustAdded) {

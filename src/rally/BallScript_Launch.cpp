@@ -5,6 +5,7 @@
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
+#include "rally/RallyEvents.h"
 #include "rally/SuperVisionScript.h"
 
 using host::Vec2;
@@ -57,6 +58,7 @@ void BallScript::ScorePoint(bool aroundTheNet) {
     GameManager::instance->UpdateScoreText();
     AudioManager::instance->ScoreSound(GameManager::score);
     if (aroundTheNet) aroundTheNetShot = true;
+    host_.events.Emit(rally::PointScored{GameManager::score, aroundTheNet});
 }
 
 void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
@@ -83,6 +85,7 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
             if (speedParticles) speedParticles->animator->Play("Burst");
             audio.PlayRequestedClip(audio.fireBallSound, std::min(s / 15.0f, 1.0f));
         }
+        host_.events.Emit(rally::PlayerShot{s, dashShot});
     }
 
     hitSurface = false;

@@ -6,6 +6,7 @@
 
 #include "host/Host.h"
 #include "rally/GameState.h"
+#include "rally/RallyEvents.h"
 
 // The game controller: game-wide state, the run from serve to game over, player control.
 // Class-wide fields are the one shared record every part of the game reads and writes.

@@ -183,6 +183,7 @@ void GameManager::Dash(Vec2 /*pos*/, const std::string& /*source*/) {
         dashCooldown = 0.05f;
         AudioManager::instance->DashSound();
         timeSinceDashing = 0.0f;
+        host_.events.Emit(rally::Dashed{});
     }
     host_.sequencer.Start("Vittu", Vittu());
 }

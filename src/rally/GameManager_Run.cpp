@@ -85,6 +85,7 @@ void GameManager::StartGame(const std::string& type) {
 
     nextPowerUpTimer = host_.random.Range(3.0f, 5.0f);
     host_.sequencer.Start("StartGameOrder", StartGameOrder(type));
+    host_.events.Emit(rally::RunStarted{type});
 }
 
 host::Sequence GameManager::StartGameOrder(std::string type) {
@@ -202,6 +203,7 @@ void GameManager::EndGame(const std::string& cause) {
     DataManager::instance->AddAnalyticsEvent("Shots", "Total", score);
 
     host_.sequencer.Start("EndGameOrder", EndGameOrder(cause));
+    host_.events.Emit(rally::RunEnded{cause, score});
 }
 
 host::Sequence GameManager::EndGameOrder(std::string info) {
