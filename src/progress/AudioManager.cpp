@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "rally/GameManager.h"
-
 AudioManager::AudioManager(host::Host& host) : host_(host) { instance = this; }
 
 const std::string& AudioManager::Pick(const std::vector<std::string>& clips) {
@@ -57,9 +55,9 @@ void AudioManager::BounceSounds() {
     if (i < ballBounceSounds.size()) PlayRequestedClip(ballBounceSounds[i], 1.0f);
 }
 
-void AudioManager::EnemyHitSound() {
+void AudioManager::EnemyHitSound(bool robotPlaying) {
     PlayRequestedClip(enemyHitSound, 1.0f);
-    if (GameManager::robotActive) PlayRequestedClip(roboHitSound, 1.0f);
+    if (robotPlaying) PlayRequestedClip(roboHitSound, 1.0f);
 }
 
 void AudioManager::Cheers() { PlayRequestedClip(cheerSound, 1.0f); }

@@ -86,7 +86,7 @@ public:
     void RacketHitSounds();
     void BallHitSounds();
     void BounceSounds();
-    void EnemyHitSound();
+    void EnemyHitSound(bool robotPlaying);
     void Cheers();
     void ClickSound();
     void CickTabSound();

@@ -139,6 +139,6 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
         audio.RacketHitSounds();
         audio.BallHitSounds();
     } else {
-        audio.EnemyHitSound();
+        audio.EnemyHitSound(GameManager::robotActive);
     }
 }

@@ -6,7 +6,10 @@
 
 using host::Vec2;
 
-GameManager::GameManager(host::Host& host) : host_(host) { instance = this; }
+GameManager::GameManager(host::Host& host)
+    : wallet(host.prefs), xp(host.prefs), lifeClock(host.prefs), host_(host) {
+    instance = this;
+}
 
 GameManager::~GameManager() {
     if (instance == this) instance = nullptr;

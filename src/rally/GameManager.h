@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "progress/Experience.h"
+#include "progress/Lives.h"
+#include "progress/Wallet.h"
 #include "rally/GameState.h"
 #include "rally/RallyEvents.h"
 
@@ -60,9 +63,14 @@ public:
     // A new process starts from these values; relaunching in one process must too.
     static void ResetClassState();
 
+    // ---- Progress: components with their own state and rules ----
+    progress::Wallet wallet;
+    progress::Experience xp;
+    progress::Lives lifeClock;
+
     // ---- Instance state (constructor defaults) ----
     int versionNumber = 3;
-    float defaultLifeTimer = 180.0f;
+    float& defaultLifeTimer = lifeClock.defaultLifeTimer;
     host::Vec2 playerTarget{0.0f, -3.0f};
     host::Vec2 modifierEnemyTarget{1.0f, 3.5f};
     float constantUpdating = 10.0f;
@@ -91,26 +99,23 @@ public:
     // Saved state.
     int64_t currentDate = 0;  // local ticks of the first frame (see SavedClock.h)
 
-    // Wallet.
-    int currencyAmount = 0;
-    float currencyVisualAmount = 0.0f;
-    float timeSinceLastCurrencyVisualSound = 0.0f;
-    int specialCurrencyAmount = 0;
-    float specialCurrencyVisualAmount = 0.0f;
-    float timeSinceLastSpecialCurrencyVisualSound = 0.0f;
+    // The components' state under the controller's names, as the console and scripts know them.
+    int& currencyAmount = wallet.coins.amount;
+    float& currencyVisualAmount = wallet.coins.shown.shown;
+    float& timeSinceLastCurrencyVisualSound = wallet.coins.shown.soundCooldown;
+    int& specialCurrencyAmount = wallet.diamonds.amount;
+    float& specialCurrencyVisualAmount = wallet.diamonds.shown.shown;
+    float& timeSinceLastSpecialCurrencyVisualSound = wallet.diamonds.shown.soundCooldown;
+    int& experience = xp.amount;
+    float& experienceVisual = xp.shown.shown;
+    float& timeSinceLastXpVisualSound = xp.shown.soundCooldown;
+    std::vector<int>& levelRequirements = xp.levelRequirements;
+    float& oldExperienceBarScale = xp.oldBarScale;
+    float& currentExperienceBarScale = xp.currentBarScale;
+    float& wantedExperienceBarScale = xp.wantedBarScale;
+    float& livesTimer = lifeClock.livesTimer;
+    bool& lifeTimerRunning = lifeClock.lifeTimerRunning;
 
-    // Experience and levels.
-    int experience = 0;
-    float experienceVisual = 0.0f;
-    float timeSinceLastXpVisualSound = 0.0f;
-    std::vector<int> levelRequirements;
-    float oldExperienceBarScale = 0.0f;
-    float currentExperienceBarScale = 0.0f;
-    float wantedExperienceBarScale = 0.0f;
-
-    // Lives and clocks.
-    float livesTimer = 0.0f;
-    bool lifeTimerRunning = false;
     bool promoteFreeGiftAfterThisGame = false;
 
     // Player control.
@@ -341,6 +346,7 @@ private:
     int64_t MeasureTimeAway();
     void LoadLives();
     bool HasUnlimitedLives() const;
+    void Restore(progress::LifeSource source);
     void RefuseWithoutLives();
     void UpdateEnemyAnimation();
 

@@ -1,6 +1,6 @@
 // Coins and diamonds: the one change, the one query, the texts and the rolling counters.
-#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
@@ -18,28 +18,17 @@ void SetText(host::SceneObject* o, const std::string& text) {
 }  // namespace
 
 void GameManager::ModifyAmount(const std::string& type, int amount) {
-    // The shown number is left alone: it rolls to the new amount.
-    if (type == "Currency") {
-        currencyAmount = host::SaturatingAdd(currencyAmount, amount);
-        host_.prefs.SetInt(DataManager::currencyPref, currencyAmount);
-    } else if (type == "SpecialCurrency") {
-        specialCurrencyAmount = host::SaturatingAdd(specialCurrencyAmount, amount);
-        host_.prefs.SetInt(DataManager::specialCurrencyPref, specialCurrencyAmount);
-    }
+    if (const std::optional<progress::Currency> c = progress::ParseCurrency(type)) wallet.Add(*c, amount);
 }
 
 int GameManager::RequestAmount(const std::string& type) const {
-    if (type == "Currency") return host_.prefs.GetInt(DataManager::currencyPref);
-    if (type == "SpecialCurrency") return host_.prefs.GetInt(DataManager::specialCurrencyPref);
-    return 0;
+    const std::optional<progress::Currency> c = progress::ParseCurrency(type);
+    return c ? wallet.Stored(*c) : 0;
 }
 
 void GameManager::UpdateAmountText(const std::string& type) {
     if (type == "Experience") {
-        const size_t next = std::clamp<size_t>(static_cast<size_t>(std::max(playerLevel + 1, 0)), 0,
-                                               levelRequirements.empty() ? 0 : levelRequirements.size() - 1);
-        const int threshold = levelRequirements.empty() ? 0 : levelRequirements[next];
-        SetText(experienceAmountText, Rounded(experienceVisual) + "/" + std::to_string(threshold));
+        SetText(experienceAmountText, Rounded(experienceVisual) + "/" + std::to_string(xp.NextThreshold(playerLevel)));
     } else if (type == "Currency") {
         SetText(currencyAmountText, Rounded(currencyVisualAmount));
     } else if (type == "SpecialCurrency") {
@@ -51,38 +40,15 @@ void GameManager::UpdateAmountText(const std::string& type) {
     }
 }
 
-namespace {
-
-struct RollingCounter {
-    float& shown;
-    int target;
-    float& soundCooldown;
-};
-
-// Moves the shown number on; true when it grew and a tick may sound.
-bool Roll(const RollingCounter& c, float dt) {
-    const float before = std::nearbyint(c.shown);
-    c.shown += (static_cast<float>(c.target) - c.shown) * 0.14112f;
-    const float after = std::nearbyint(c.shown);
-    if (c.soundCooldown > 0.0f) c.soundCooldown -= dt;
-    if (before < after && c.soundCooldown <= 0.0f) {
-        c.soundCooldown = 0.05f;
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void GameManager::UpdateCurrencyVisuals() {
     AudioManager& audio = *AudioManager::instance;
     const float dt = host_.time.deltaTime;
-    if (Roll({currencyVisualAmount, currencyAmount, timeSinceLastCurrencyVisualSound}, dt)) {
+    if (wallet.coins.shown.Roll(wallet.coins.amount, dt)) {
         audio.PlayRequestedClip(audio.coinAdd, 1.0f);
         AddCoinsAnim();
     }
     UpdateAmountText("Currency");
-    if (Roll({specialCurrencyVisualAmount, specialCurrencyAmount, timeSinceLastSpecialCurrencyVisualSound}, dt)) {
+    if (wallet.diamonds.shown.Roll(wallet.diamonds.amount, dt)) {
         audio.PlayRequestedClip(audio.diamondAdd, 1.0f);
         AddDiamondsAnim();
     }
@@ -91,7 +57,7 @@ void GameManager::UpdateCurrencyVisuals() {
 
 void GameManager::UpdateExperienceVisual() {
     if (!updateExperienceVisual) return;
-    if (Roll({experienceVisual, experience, timeSinceLastXpVisualSound}, host_.time.deltaTime)) {
+    if (xp.shown.Roll(xp.amount, host_.time.deltaTime)) {
         AddXpAnimations();
         AudioManager& audio = *AudioManager::instance;
         audio.PlayRequestedClip(audio.xpAdd, 1.0f);

@@ -1,7 +1,4 @@
 // Lives and the real-time clocks: the life clock, the safety net, the free gift and the save clock.
-#include <algorithm>
-#include <cmath>
-
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
@@ -20,33 +17,20 @@ void WriteClock(const std::vector<host::SceneObject*>& texts, const std::string&
 }  // namespace
 
 void GameManager::UseLife() {
-    // The clock starts at the first life spent from full.
-    if (lives == maxLives) {
-        livesTimer = defaultLifeTimer;
-        lifeTimerRunning = true;
-    }
-    --lives;
+    lifeClock.Use(lives, maxLives);
     UpdateAmountText("Lives");
     UpdatePlayButtons();
-    host_.prefs.SetInt(DataManager::livesPref, lives);
 }
 
-void GameManager::RestoreLife(const std::string& type) {
-    if (type == "Single" || type == "Idle" || type == "PowerUp") ++lives;
-    else if (type == "All") lives = maxLives;
-    lives = std::min(lives, maxLives);
-    UpdateAmountText("Lives");
+void GameManager::RestoreLife(const std::string& type) { Restore(progress::ParseLifeSource(type)); }
 
-    if (lives == maxLives) {
-        lifeTimerRunning = false;
-        if (!HasUnlimitedLives()) SendOutLifeNotification("Full");
-    } else if (type == "Single") {
-        livesTimer = defaultLifeTimer;
-        lifeTimerRunning = true;
-        if (!gameOn) SendOutLifeNotification("Single");
-    }
+void GameManager::Restore(progress::LifeSource source) {
+    const progress::Lives::Restored restored = lifeClock.Restore(source, lives, maxLives);
+    UpdateAmountText("Lives");
+    if (restored == progress::Lives::Restored::Full && !HasUnlimitedLives()) SendOutLifeNotification("Full");
+    if (restored == progress::Lives::Restored::One && !gameOn) SendOutLifeNotification("Single");
     UpdatePlayButtons();
-    host_.prefs.SetInt(DataManager::livesPref, lives);
+    lifeClock.SaveCount(lives);
 }
 
 void GameManager::RefuseWithoutLives() {
@@ -55,25 +39,13 @@ void GameManager::RefuseWithoutLives() {
     SendOutLifeNotification("Out");
 }
 
-void GameManager::StartRestoringLife() {
-    livesTimer = defaultLifeTimer;
-    lifeTimerRunning = true;
-}
+void GameManager::StartRestoringLife() { lifeClock.StartClock(); }
 
 void GameManager::NegateTimeFromLifeTimer(float seconds) {
-    // Time away is never negative, and a clock of no number would restore without end.
-    if (!(seconds >= 0.0f) || std::isinf(seconds)) return;
-    for (int round = 0; round < 100 && lifeTimerRunning; ++round) {
-        const float before = livesTimer;
-        livesTimer -= seconds;
-        if (livesTimer > 0.0f) return;
-        livesTimer = defaultLifeTimer;
-        RestoreLife("Idle");
-        seconds -= before;
-    }
+    lifeClock.TakeTime(seconds, [this] { Restore(progress::LifeSource::Idle); });
 }
 
-void GameManager::SaveLifeTimer() { host_.prefs.SetFloat(DataManager::livesTimerPref, livesTimer); }
+void GameManager::SaveLifeTimer() { lifeClock.SaveTimer(); }
 
 void GameManager::UpdateLivesTimers() {
     WriteClock(livesTimerTexts, lives >= maxLives ? "FULL" : DataManager::GetTimeWithFloat(livesTimer));
@@ -138,7 +110,7 @@ void GameManager::ConstantTimerUpdates() {
     SaveTime();
 }
 
-int GameManager::GetCurrentCoinAdPrice() const { return std::min(playerLevel * 5 + 40, 150); }
+int GameManager::GetCurrentCoinAdPrice() const { return progress::Wallet::CoinAdPrice(playerLevel); }
 
 // ---- Every frame ----
 
@@ -170,9 +142,6 @@ void GameManager::UpdateSaveClock() {
 }
 
 void GameManager::UpdateLifeClock() {
-    if (lifeTimerRunning && appFocusOn) {
-        if (livesTimer > 0.0f) livesTimer -= host_.time.deltaTime;
-        if (livesTimer <= 0.0f) RestoreLife("Single");
-    }
+    if (lifeClock.Tick(host_.time.deltaTime, appFocusOn)) Restore(progress::LifeSource::Single);
     UpdateLivesTimers();
 }

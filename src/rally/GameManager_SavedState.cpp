@@ -1,16 +1,8 @@
 // What the game keeps between launches: the wipe at creation, the first frame's loads, the
 // saved clock and the reset.
-#include <algorithm>
-
 #include "progress/DataManager.h"
 #include "progress/SavedClock.h"
 #include "rally/GameManager.h"
-
-namespace {
-// With unlimited lives the count may fall below zero; this keeps a tampered value from ever
-// reaching the end of the int range.
-constexpr int kFewestLives = -1000000;
-}  // namespace
 
 void GameManager::WipeUnversionedOrUnfinished() {
     // An unfinished tutorial starts over from nothing, and so does data from before versioning.
@@ -33,13 +25,8 @@ void GameManager::FirstFrame() {
 
     UpdateAmountText("Hiscore");
 
-    currencyAmount = host_.prefs.GetInt(DataManager::currencyPref);
-    currencyVisualAmount = static_cast<float>(currencyAmount);
-    specialCurrencyAmount = host_.prefs.GetInt(DataManager::specialCurrencyPref);
-    specialCurrencyVisualAmount = static_cast<float>(specialCurrencyAmount);
-    // Outside the table's range no level can be found for it.
-    experience = std::clamp(host_.prefs.GetInt(DataManager::xpPref), 0, levelRequirements[99]);
-    experienceVisual = static_cast<float>(experience);
+    wallet.Load();
+    xp.Load();
     UpdateExperienceBarsAndLevels(0);
     UpdateExperienceBarsAndLevels(0);
 
@@ -84,20 +71,8 @@ int64_t GameManager::MeasureTimeAway() {
 }
 
 void GameManager::LoadLives() {
-    const std::optional<int> stored = DataManager::StoredInt(host_.prefs, DataManager::livesPref);
-    lives = std::min(stored.value_or(maxLives), maxLives);
-    lives = std::max(lives, HasUnlimitedLives() ? kFewestLives : 0);
-    if (stored != lives) host_.prefs.SetInt(DataManager::livesPref, lives);
+    lifeClock.Load(lives, maxLives, HasUnlimitedLives());
     UpdatePlayButtons();
-
-    // No life ever takes longer than a full period.
-    if (const std::optional<float> timer = DataManager::StoredFloat(host_.prefs, DataManager::livesTimerPref)) {
-        livesTimer = std::min(*timer, defaultLifeTimer);
-    } else {
-        livesTimer = defaultLifeTimer;
-        host_.prefs.SetFloat(DataManager::livesTimerPref, livesTimer);
-    }
-    if (lives < maxLives) lifeTimerRunning = true;
 }
 
 bool GameManager::HasUnlimitedLives() const {
