@@ -8,18 +8,6 @@
 
 namespace progress {
 
-bool RollingNumber::Roll(int target, float dt) {
-    const float before = std::nearbyint(shown);
-    shown += (static_cast<float>(target) - shown) * 0.14112f;
-    const float after = std::nearbyint(shown);
-    if (soundCooldown > 0.0f) soundCooldown -= dt;
-    if (before < after && soundCooldown <= 0.0f) {
-        soundCooldown = 0.05f;
-        return true;
-    }
-    return false;
-}
-
 std::optional<Currency> ParseCurrency(const std::string& name) {
     if (name == "Currency") return Currency::Coins;
     if (name == "SpecialCurrency") return Currency::Diamonds;
