@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "host/PrefStore.h"
@@ -64,4 +66,15 @@ TEST(LivesPart, TimeAwayRestoresLifeByLifeUntilFull) {
         EXPECT_EQ(lives, 5 + c.restored) << c.seconds;
         EXPECT_EQ(clock.lifeTimerRunning, lives < 8) << c.seconds;
     }
+}
+
+TEST(SaveKeys, EveryKeyIsNamedOnceAndHoldsItsOwnSlot) {
+    std::set<std::string> names, keys;
+    for (const DataManager::SaveKey& k : DataManager::AllSaveKeys()) {
+        EXPECT_TRUE(names.insert(k.name).second) << k.name;
+        EXPECT_TRUE(keys.insert(*k.key).second) << k.name << " shares " << *k.key;  // two values, one slot
+        EXPECT_EQ(k.key->size(), 4u) << k.name;
+    }
+    EXPECT_EQ(names.size(), 47u);
+    EXPECT_EQ(*DataManager::AllSaveKeys().front().key, DataManager::currencyPref);
 }

@@ -65,15 +65,14 @@ void AudioManager::ClickSound() { PlayRequestedClip(buttonClip, 1.0f); }
 void AudioManager::CickTabSound() { PlayRequestedClip(buttonTabClip, 1.0f); }
 void AudioManager::ClickOverlaySound() { PlayRequestedClip(buttonOverlay, 1.0f); }
 
-void AudioManager::Register(host::Registry& r) {
-    r.Field("AudioManager.listenerVolume", listenerVolume);
-    r.Field("AudioManager.currentRacket", currentRacket);
-    r.Field("AudioManager.currentBall", currentBall);
-    r.Method("AudioManager.PlayRequestedClip", [this](std::string clip, float volume) { PlayRequestedClip(clip, volume); });
-    r.Method("AudioManager.MusicOnOff", [this](std::string state) { MusicOnOff(state); });
-    r.Method("AudioManager.AudioOnOff", [this](std::string state) { AudioOnOff(state); });
-    r.Method("AudioManager.ScoreSound", [this](int score) { ScoreSound(score); });
-    r.Method("AudioManager.GameOverSounds", [this](bool h) { GameOverSounds(h); });
+void AudioManager::Register(host::Registry& registry) {
+    host::Registrar r(registry, "AudioManager");
+    TR_FIELDS(r, listenerVolume, currentRacket, currentBall);
+    TR_METHOD(r, PlayRequestedClip);
+    TR_METHOD(r, MusicOnOff);
+    TR_METHOD(r, AudioOnOff);
+    TR_METHOD(r, ScoreSound);
+    TR_METHOD(r, GameOverSounds);
 }
 
 std::vector<std::string> AudioManager::AllClips() const {

@@ -363,11 +363,11 @@ private:
     void SetTouchStart(int fingerId, host::Vec2 p);
     host::Vec2 ScreenToWorld(host::Vec2 px) const { return host_.camera.ScreenToWorld(px); }
 
-    void RegisterRunFlow(host::Registry& r);
-    void RegisterPlayerControl(host::Registry& r);
-    void RegisterProgress(host::Registry& r);
-    void RegisterOpponent(host::Registry& r);
-    void RegisterMessages(host::Registry& r);
+    void RegisterRunFlow(host::Registrar& r);
+    void RegisterPlayerControl(host::Registrar& r);
+    void RegisterProgress(host::Registrar& r);
+    void RegisterOpponent(host::Registrar& r);
+    void RegisterMessages(host::Registrar& r);
 
     host::Host& host_;
     bool aimingThisFrame_ = false;  // a swipe is being dragged this frame

@@ -50,22 +50,22 @@ host::Sequence GameManager::SafetyNetSounds() {
     audio.PlayRequestedClip(audio.safetyNetSound2, 1.0f);
 }
 
-void GameManager::RegisterMessages(host::Registry& r) {
-    r.Method("GameManager.ShowPopUpMessage", [this](std::string message, float time) { ShowPopUpMessage(message, time); });
-    r.Method("GameManager.PopUp", [this] {
+void GameManager::RegisterMessages(host::Registrar& r) {
+    TR_METHOD(r, ShowPopUpMessage);
+    r.Method("PopUp", [this] {
         host_.sequencer.Stop("PopUp");
         host_.sequencer.Start("PopUp", PopUp());
     });
-    r.Method("GameManager.SafetyNetSounds", [this] { host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds()); });
-    r.Method("GameManager.DisableHintAfterDelay", [this] {
+    r.Method("SafetyNetSounds", [this] { host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds()); });
+    r.Method("DisableHintAfterDelay", [this] {
         host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
     });
-    r.Op("GameManager.DisableAfter", [this](const std::vector<host::Arg>& args, std::string& error) {
+    r.Op("DisableAfter", [this](const std::vector<host::Arg>& args, std::string& error) {
         host::SceneObject* g = host_.scene.Find(args[0].text);
         if (!g) error = "no scene object named '" + args[0].text + "'";
         else host_.sequencer.Start("DisableAfter", DisableAfter(g));
         return host::Value();
     }, 1);
-    r.Method("GameManager.HandleSafetyNetAnimations", [this](std::string type) { HandleSafetyNetAnimations(type); });
-    r.Method("GameManager.SafetyNetUsed", [this] { SafetyNetUsed(); });
+    TR_METHOD(r, HandleSafetyNetAnimations);
+    TR_METHOD(r, SafetyNetUsed);
 }

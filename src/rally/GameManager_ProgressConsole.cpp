@@ -9,82 +9,53 @@ static int ShowingChildren(const host::SceneObject* holder) {
     return n;
 }
 
-void GameManager::RegisterProgress(host::Registry& r) {
-    r.Field("GameManager.currentDate", [this] { return host::Value(static_cast<long long>(currentDate)); });
-    r.Field("GameManager.versionText", versionText);
-    r.Method("GameManager.SaveTime", [this] { SaveTime(); });
-    r.Method("GameManager.ResetProgress", [this] { ResetProgress(); });
+void GameManager::RegisterProgress(host::Registrar& r) {
+    r.Field("currentDate", [this] { return host::Value(static_cast<long long>(currentDate)); });
+    TR_FIELDS(r, versionText);
+    TR_METHOD(r, SaveTime);
+    TR_METHOD(r, ResetProgress);
 
     // Wallet.
-    r.Field("GameManager.currencyAmount", currencyAmount);
-    r.Field("GameManager.currencyVisualAmount", currencyVisualAmount);
-    r.Field("GameManager.timeSinceLastCurrencyVisualSound", timeSinceLastCurrencyVisualSound);
-    r.Field("GameManager.currencyAmountText", currencyAmountText);
-    r.Field("GameManager.specialCurrencyAmount", specialCurrencyAmount);
-    r.Field("GameManager.specialCurrencyVisualAmount", specialCurrencyVisualAmount);
-    r.Field("GameManager.timeSinceLastSpecialCurrencyVisualSound", timeSinceLastSpecialCurrencyVisualSound);
-    r.Field("GameManager.specialCurrencyAmountText", specialCurrencyAmountText);
-    r.Field("GameManager.menuHiscoreText", menuHiscoreText);
-    r.Field("GameManager.menuLivesText", menuLivesText);
-    r.Field("GameManager.coinAddAnimsHolder", coinAddAnimsHolder);
-    r.Field("GameManager.diamondAddAnimsHolder", diamondAddAnimsHolder);
-    r.Field("GameManager.coinPopsShowing", [this] { return host::Value(ShowingChildren(coinAddAnimsHolder)); });
-    r.Field("GameManager.diamondPopsShowing", [this] { return host::Value(ShowingChildren(diamondAddAnimsHolder)); });
-    r.Field("GameManager.xpPopsShowing", [this] { return host::Value(ShowingChildren(xpAddObjectsHolder)); });
-    r.Method("GameManager.ModifyAmount", [this](std::string type, int amount) { ModifyAmount(type, amount); });
-    r.Method("GameManager.RequestAmount", [this](std::string type) { return RequestAmount(type); });
-    r.Method("GameManager.UpdateAmountText", [this](std::string type) { UpdateAmountText(type); });
-    r.Method("GameManager.AddCoinsAnim", [this] { AddCoinsAnim(); });
-    r.Method("GameManager.AddDiamondsAnim", [this] { AddDiamondsAnim(); });
+    TR_FIELDS(r, currencyAmount, currencyVisualAmount, timeSinceLastCurrencyVisualSound, currencyAmountText);
+    TR_FIELDS(r, specialCurrencyAmount, specialCurrencyVisualAmount, timeSinceLastSpecialCurrencyVisualSound);
+    TR_FIELDS(r, specialCurrencyAmountText, menuHiscoreText, menuLivesText, coinAddAnimsHolder);
+    TR_FIELDS(r, diamondAddAnimsHolder);
+    r.Field("coinPopsShowing", [this] { return host::Value(ShowingChildren(coinAddAnimsHolder)); });
+    r.Field("diamondPopsShowing", [this] { return host::Value(ShowingChildren(diamondAddAnimsHolder)); });
+    r.Field("xpPopsShowing", [this] { return host::Value(ShowingChildren(xpAddObjectsHolder)); });
+    TR_METHOD(r, ModifyAmount);
+    TR_METHOD(r, RequestAmount);
+    TR_METHOD(r, UpdateAmountText);
+    TR_METHOD(r, AddCoinsAnim);
+    TR_METHOD(r, AddDiamondsAnim);
 
     // Experience and levels.
-    r.Field("GameManager.experience", experience);
-    r.Field("GameManager.experienceVisual", experienceVisual);
-    r.Field("GameManager.timeSinceLastXpVisualSound", timeSinceLastXpVisualSound);
-    r.Field("GameManager.levelRequirements", levelRequirements);
-    r.Field("GameManager.playerLevelText", playerLevelText);
-    r.Field("GameManager.experienceAmountText", experienceAmountText);
-    r.Field("GameManager.experienceBar", experienceBar);
-    r.Field("GameManager.oldExperienceBarScale", oldExperienceBarScale);
-    r.Field("GameManager.currentExperienceBarScale", currentExperienceBarScale);
-    r.Field("GameManager.wantedExperienceBarScale", wantedExperienceBarScale);
-    r.Field("GameManager.xpAddObjectsHolder", xpAddObjectsHolder);
-    r.Field("GameManager.xpMultiplierText", xpMultiplierText);
-    r.Method("GameManager.ModifyExperience", [this](int amount) { ModifyExperience(amount); });
-    r.Method("GameManager.UpdateExperienceBarsAndLevels", [this](int added) { UpdateExperienceBarsAndLevels(added); });
-    r.Method("GameManager.AddXpAnimations", [this] { AddXpAnimations(); });
-    r.Method("GameManager.UpdateXpMultiplierText", [this] { UpdateXpMultiplierText(); });
+    TR_FIELDS(r, experience, experienceVisual, timeSinceLastXpVisualSound, levelRequirements, playerLevelText);
+    TR_FIELDS(r, experienceAmountText, experienceBar, oldExperienceBarScale, currentExperienceBarScale);
+    TR_FIELDS(r, wantedExperienceBarScale, xpAddObjectsHolder, xpMultiplierText);
+    TR_METHOD(r, ModifyExperience);
+    TR_METHOD(r, UpdateExperienceBarsAndLevels);
+    TR_METHOD(r, AddXpAnimations);
+    TR_METHOD(r, UpdateXpMultiplierText);
 
     // Lives and clocks.
-    r.Field("GameManager.livesTimer", livesTimer);
-    r.Field("GameManager.lifeTimerRunning", lifeTimerRunning);
-    r.Field("GameManager.promoteFreeGiftAfterThisGame", promoteFreeGiftAfterThisGame);
-    r.Field("GameManager.livesTimerTexts", livesTimerTexts);
-    r.Field("GameManager.safetyNetTimerTexts", safetyNetTimerTexts);
-    r.Field("GameManager.safetyNetTimerHolder", safetyNetTimerHolder);
-    r.Field("GameManager.freeGiftTimerTexts", freeGiftTimerTexts);
-    r.Field("GameManager.livesNotification", livesNotification);
-    r.Field("GameManager.livesNotificationText", livesNotificationText);
-    r.Field("GameManager.livesNotificationBaseImage", livesNotificationBaseImage);
-    r.Field("GameManager.playButtonImage", playButtonImage);
-    r.Field("GameManager.retryButtonImage", retryButtonImage);
-    r.Field("GameManager.retrySymbolsLives", retrySymbolsLives);
-    r.Field("GameManager.retrySymbolsNoLives", retrySymbolsNoLives);
-    r.Field("GameManager.endScreenSpecialOfferHolder", endScreenSpecialOfferHolder);
-    r.Field("GameManager.endScreenSpecialOfferText", endScreenSpecialOfferText);
-    r.Field("GameManager.endScreenSpecialOfferCoinSymbol", endScreenSpecialOfferCoinSymbol);
-    r.Method("GameManager.UseLife", [this] { UseLife(); });
-    r.Method("GameManager.RestoreLife", [this](std::string type) { RestoreLife(type); });
-    r.Method("GameManager.StartRestoringLife", [this] { StartRestoringLife(); });
-    r.Method("GameManager.NegateTimeFromLifeTimer", [this](float seconds) { NegateTimeFromLifeTimer(seconds); });
-    r.Method("GameManager.SaveLifeTimer", [this] { SaveLifeTimer(); });
-    r.Method("GameManager.UpdateLivesTimers", [this] { UpdateLivesTimers(); });
-    r.Method("GameManager.UpdateSafetyNetTimers", [this] { UpdateSafetyNetTimers(); });
-    r.Method("GameManager.UpdateFreeGiftTimers", [this] { UpdateFreeGiftTimers(); });
-    r.Method("GameManager.UpdatePlayButtons", [this] { UpdatePlayButtons(); });
-    r.Method("GameManager.SendOutLifeNotification", [this](std::string type) { SendOutLifeNotification(type); });
-    r.Method("GameManager.StartSafetyNetTimer", [this] { StartSafetyNetTimer(); });
-    r.Method("GameManager.EndSafetyNetTimer", [this] { EndSafetyNetTimer(); });
-    r.Method("GameManager.ConstantTimerUpdates", [this] { ConstantTimerUpdates(); });
-    r.Method("GameManager.GetCurrentCoinAdPrice", [this] { return GetCurrentCoinAdPrice(); });
+    TR_FIELDS(r, livesTimer, lifeTimerRunning, promoteFreeGiftAfterThisGame, livesTimerTexts);
+    TR_FIELDS(r, safetyNetTimerTexts, safetyNetTimerHolder, freeGiftTimerTexts, livesNotification);
+    TR_FIELDS(r, livesNotificationText, livesNotificationBaseImage, playButtonImage, retryButtonImage);
+    TR_FIELDS(r, retrySymbolsLives, retrySymbolsNoLives, endScreenSpecialOfferHolder);
+    TR_FIELDS(r, endScreenSpecialOfferText, endScreenSpecialOfferCoinSymbol);
+    TR_METHOD(r, UseLife);
+    TR_METHOD(r, RestoreLife);
+    TR_METHOD(r, StartRestoringLife);
+    TR_METHOD(r, NegateTimeFromLifeTimer);
+    TR_METHOD(r, SaveLifeTimer);
+    TR_METHOD(r, UpdateLivesTimers);
+    TR_METHOD(r, UpdateSafetyNetTimers);
+    TR_METHOD(r, UpdateFreeGiftTimers);
+    TR_METHOD(r, UpdatePlayButtons);
+    TR_METHOD(r, SendOutLifeNotification);
+    TR_METHOD(r, StartSafetyNetTimer);
+    TR_METHOD(r, EndSafetyNetTimer);
+    TR_METHOD(r, ConstantTimerUpdates);
+    TR_METHOD(r, GetCurrentCoinAdPrice);
 }
