@@ -15,6 +15,25 @@ struct Ping {
 };
 struct Pong {};
 
+const char* Name(rally::StartKind k) {
+    switch (k) {
+        case rally::StartKind::Menu: return "Menu";
+        case rally::StartKind::Tutorial: return "Tutorial";
+        case rally::StartKind::ContinueGame: return "ContinueGame";
+        case rally::StartKind::Retry: return "Retry";
+    }
+    return "?";
+}
+
+const char* Name(rally::EndCause c) {
+    switch (c) {
+        case rally::EndCause::Floor: return "Floor";
+        case rally::EndCause::OwnSide: return "OwnSide";
+        case rally::EndCause::MissedBall: return "MissedBall";
+    }
+    return "?";
+}
+
 }  // namespace
 
 TEST(EventHub, HandlersRunInSubscriptionOrderAndOnlyForTheirType) {
@@ -57,9 +76,9 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         host::Events& e = host().events;
-        e.Subscribe<rally::RunStarted>([this](const rally::RunStarted& r) { log.push_back("start " + r.kind); });
+        e.Subscribe<rally::RunStarted>([this](const rally::RunStarted& r) { log.push_back(std::string("start ") + Name(r.kind)); });
         e.Subscribe<rally::RunEnded>([this](const rally::RunEnded& r) {
-            log.push_back("end " + r.cause + " " + std::to_string(r.score));
+            log.push_back(std::string("end ") + Name(r.cause) + " " + std::to_string(r.score));
         });
         e.Subscribe<rally::PointScored>([this](const rally::PointScored& p) {
             log.push_back("point " + std::to_string(p.score) + (p.aroundTheNet ? " around" : ""));

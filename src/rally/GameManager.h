@@ -240,16 +240,19 @@ public:
     void Update();      // every frame
 
     // Run flow.
-    void StartGame(const std::string& type);
+    // The named forms are the console's and the scene's; they parse once and run the others.
+    void StartGame(const std::string& type) { StartRun(rally::ParseStartKind(type)); }
+    void EndGame(const std::string& cause) { EndRun(rally::ParseEndCause(cause)); }
+    void StartRun(rally::StartKind kind);
+    void EndRun(rally::EndCause cause);
     void ContinueGame();
     void RetryGame();
-    void EndGame(const std::string& cause);
     void UpdateScoreText();
-    host::Sequence StartGameOrder(std::string type);
+    host::Sequence StartGameOrder(rally::StartKind kind);
     host::Sequence ContinueGameOrder();
     host::Sequence RetryGameOrder();
     host::Sequence CloseEndScreenOrder();
-    host::Sequence EndGameOrder(std::string info);
+    host::Sequence EndGameOrder(rally::EndCause cause);
 
     // Saved state.
     void SaveTime();
@@ -286,8 +289,9 @@ public:
     void ConstantTimerUpdates();
     int GetCurrentCoinAdPrice() const;
 
-    // Table size: "Normal", "Large" or "Small".
+    // Table size: "Normal", "Large" or "Small"; another name only clears the queued return.
     void HandleTableSize(const std::string& size);
+    void SetTableSize(std::optional<rally::TableSize> size);
 
     // Layout: fits the camera and the canvas to the screen.
     void FitLayoutToScreen();

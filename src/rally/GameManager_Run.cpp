@@ -21,9 +21,10 @@ static void Show(host::SceneObject* o, bool shown) {
     if (o) o->SetActive(shown);
 }
 
-void GameManager::StartGame(const std::string& type) {
+void GameManager::StartRun(rally::StartKind kind) {
+    using rally::StartKind;
     // The tutorial and a continue cost nothing to start.
-    if (lives <= 0 && !HasUnlimitedLives() && type != "Tutorial" && type != "ContinueGame") {
+    if (lives <= 0 && !HasUnlimitedLives() && kind != StartKind::Tutorial && kind != StartKind::ContinueGame) {
         RefuseWithoutLives();
         return;
     }
@@ -31,7 +32,7 @@ void GameManager::StartGame(const std::string& type) {
     Show(ingameHintAnimator, false);
     Show(holdGuideAnimator, false);
 
-    if (type != "ContinueGame") {
+    if (kind != StartKind::ContinueGame) {
         hasUsedContinueGameOnThisRun = false;
         ball.scoreDifficultyMultiplier = 1.0f;
         ball.continueGameHelper = 1.0f;
@@ -44,7 +45,7 @@ void GameManager::StartGame(const std::string& type) {
         // An unarmed run must not keep a net left armed by an earlier run that never used it;
         // the tutorial's net is armed but out of sight until the tutorial ends.
         safetyNetActive = safetyNetTimer > 0.0f || host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 1;
-        HandleSafetyNetAnimations(safetyNetActive && type != "Tutorial" ? "Show" : "Hide");
+        HandleSafetyNetAnimations(safetyNetActive && kind != StartKind::Tutorial ? "Show" : "Hide");
     } else {
         hasUsedContinueGameOnThisRun = true;
         ball.continueGameHelper = 0.4f;
@@ -72,7 +73,7 @@ void GameManager::StartGame(const std::string& type) {
     durationThisGame = distanceThisGame = 0.0f;
 
     UpdateRange();
-    HandleTableSize("Normal");
+    SetTableSize(rally::TableSize::Normal);
     ball.ResetBall("Player", false);
 
     gameOn = true;
@@ -84,13 +85,13 @@ void GameManager::StartGame(const std::string& type) {
     updateEndScreenVisualXp = updateEndScreenVisualCoin = updateEndScreenVisualDiamond = false;
 
     nextPowerUpTimer = host_.random.Range(3.0f, 5.0f);
-    host_.sequencer.Start("StartGameOrder", StartGameOrder(type));
-    host_.events.Emit(rally::RunStarted{type});
+    host_.sequencer.Start("StartGameOrder", StartGameOrder(kind));
+    host_.events.Emit(rally::RunStarted{kind});
 }
 
-host::Sequence GameManager::StartGameOrder(std::string type) {
+host::Sequence GameManager::StartGameOrder(rally::StartKind kind) {
     SetState(topBarAnimator, 1);
-    if (type != "Retry" && !tutorialGameOn) {
+    if (kind != rally::StartKind::Retry && !tutorialGameOn) {
         SetState(screenTransitionAnimator, 1);
         co_await host::WaitSeconds{0.5f};
     }
@@ -105,7 +106,7 @@ host::Sequence GameManager::StartGameOrder(std::string type) {
 }
 
 void GameManager::ContinueGame() {
-    StartGame("ContinueGame");
+    StartRun(rally::StartKind::ContinueGame);
     host_.sequencer.Start("ContinueGameOrder", ContinueGameOrder());
 }
 
@@ -123,13 +124,13 @@ void GameManager::RetryGame() {
         RefuseWithoutLives();
         return;
     }
-    StartGame("Retry");
+    StartRun(rally::StartKind::Retry);
     host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
 }
 
 host::Sequence GameManager::RetryGameOrder() { return CloseEndScreenOrder(); }
 
-void GameManager::EndGame(const std::string& cause) {
+void GameManager::EndRun(rally::EndCause cause) {
     ableToMidRoll = true;
     if (tutorialGameOn) {
         ableToMidRoll = false;
@@ -180,7 +181,9 @@ void GameManager::EndGame(const std::string& cause) {
         if (endScreenCrown) endScreenCrown->color = endScreenCrownActiveColor;
         hiscoreOnEndGame = true;
     } else {
-        const char* reason = cause == "Floor" ? "missed the table" : cause == "OwnSide" ? "illegal shot" : "missed the ball";
+        const char* reason = cause == rally::EndCause::Floor     ? "missed the table"
+                             : cause == rally::EndCause::OwnSide ? "illegal shot"
+                                                                 : "missed the ball";
         SetText(hiscoreFailReasonText, reason);
         if (hiscoreFailReasonText) hiscoreFailReasonText->color = hiscoreFailReasonNormalColor;
         if (endScreenCrown) endScreenCrown->color = endScreenCrownDisabledColor;
@@ -206,7 +209,7 @@ void GameManager::EndGame(const std::string& cause) {
     host_.events.Emit(rally::RunEnded{cause, score});
 }
 
-host::Sequence GameManager::EndGameOrder(std::string info) {
+host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     AudioManager& audio = *AudioManager::instance;
     // A retry from the end screen can start the next run before this one is paid; it pays
     // what this run earned, not what the next one has so far.
@@ -215,7 +218,7 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
     const int runDiamonds = diamondsThisGame;
     wantedEffectCameraSize = 1.1f;
     // A floor shot is seen to fall before the end screen comes.
-    co_await host::WaitSeconds{info == "Floor" ? 0.5f : 0.0f};
+    co_await host::WaitSeconds{cause == rally::EndCause::Floor ? 0.5f : 0.0f};
 
     if (score > 4) {
         racketBreak = true;
@@ -250,14 +253,14 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
     SetState(coinFrameAnimator, 1);
     runCoins += runScore;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) runCoins *= 2;
-    ModifyAmount("Currency", runCoins);
+    wallet.Add(progress::Currency::Coins, runCoins);
     if (!gameOn) coinsThisGame = runCoins;  // the end screen rolls to it
     updateEndScreenVisualCoin = true;
     co_await host::WaitSeconds{0.6f};
 
     SetState(coinFrameAnimator, 0);
     SetState(diamondFrameAnimator, 1);
-    ModifyAmount("SpecialCurrency", runDiamonds);
+    wallet.Add(progress::Currency::Diamonds, runDiamonds);
     updateEndScreenVisualDiamond = true;
     co_await host::WaitSeconds{0.6f};
 

@@ -1,16 +1,16 @@
 #pragma once
-#include <string>
+#include "rally/RunKinds.h"
 
 // What the rally tells the rest of the game, through host::Events. Plain data, sent after the
 // rally has applied the change.
 namespace rally {
 
 struct RunStarted {
-    std::string kind;  // "Menu", "Tutorial", "ContinueGame" or "Retry"
+    StartKind kind = StartKind::Menu;
 };
 
 struct RunEnded {
-    std::string cause;  // "Floor", "OwnSide", "Bounds"
+    EndCause cause = EndCause::MissedBall;
     int score = 0;
 };
 
