@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/SceneEdits.h"
 #include "rally/BallScript.h"
 
 using host::Vec2;
@@ -21,12 +22,11 @@ void GameManager::Awake() {
     host_.camera.position = {0.0f, 0.45f};
     WipeUnversionedOrUnfinished();
     host_.prefs.SetInt("VerNum", versionNumber);
-    if (versionText && versionText->text)
-        versionText->text->text = "v" + host_.appVersion + " (" + std::to_string(versionNumber) + ")";
+    host::SetText(versionText, "v" + host_.appVersion + " (" + std::to_string(versionNumber) + ")");
     BuildLevelTable();
     PreparePopPool(coinAddAnimsHolder);
     PreparePopPool(diamondAddAnimsHolder);
-    if (screenTransitionAnimator) screenTransitionAnimator->SetActive(true);
+    host::Show(screenTransitionAnimator, true);
     FitLayoutToScreen();
 }
 
@@ -46,8 +46,8 @@ void GameManager::FitLayoutToScreen() {
     if (buildType == "Demo") {
         host_.camera.orthographicSize = defaultCameraSize = 8.47f;
         if (inGameScreen) inGameScreen->groupAlpha = 0.0f;
-        if (swipeGuide) swipeGuide->SetActive(false);
-        if (moveEffectHolder) moveEffectHolder->SetActive(false);
+        host::Show(swipeGuide, false);
+        host::Show(moveEffectHolder, false);
         host_.camera.position = {0.0f, 1.21f};
         host_.canvas.referenceResolution = {800.0f, 1200.0f};
     }

@@ -1,6 +1,7 @@
 // Experience on screen: the level text, the bar, the pops and the multiplier; the rules are progress::Experience.
 #include <cmath>
 
+#include "host/SceneEdits.h"
 #include "progress/DataManager.h"
 #include "progress/ProgressEvents.h"
 #include "rally/GameManager.h"
@@ -17,8 +18,7 @@ void GameManager::ModifyExperience(int amount) {
 void GameManager::UpdateExperienceBarsAndLevels(int xpJustAdded) {
     const progress::Experience::Placing p = xp.Place(xpJustAdded, playerLevel);
     playerLevel = p.level;
-    if (playerLevelText && playerLevelText->text)
-        playerLevelText->text->text = "level " + std::string(p.shownLevel < 10 ? "0" : "") + std::to_string(p.shownLevel);
+    host::SetText(playerLevelText, "level " + std::string(p.shownLevel < 10 ? "0" : "") + std::to_string(p.shownLevel));
 }
 
 void GameManager::UpdateExperienceBar() {

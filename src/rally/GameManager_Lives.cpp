@@ -1,17 +1,16 @@
 // Lives and the real-time clocks: the life clock, the safety net, the free gift and the save clock.
+#include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
 
-namespace {
+using host::Show;
 
-void Show(host::SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
+namespace {
 
 void WriteClock(const std::vector<host::SceneObject*>& texts, const std::string& time) {
     for (host::SceneObject* t : texts)
-        if (t && t->text) t->text->text = time;
+        host::SetText(t, time);
 }
 
 }  // namespace
@@ -83,7 +82,7 @@ void GameManager::SendOutLifeNotification(const std::string& type) {
     }
     if (!livesNotification) return;
     if (!livesNotification->ActiveSelf()) livesNotification->SetActive(true);
-    if (livesNotificationText && livesNotificationText->text) livesNotificationText->text->text = text;
+    host::SetText(livesNotificationText, text);
     if (livesNotificationBaseImage) livesNotificationBaseImage->color = base;
     // The clip slides the banner in and out again.
     if (livesNotification->animator) {

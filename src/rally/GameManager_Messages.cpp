@@ -1,15 +1,15 @@
 // In-play messages and the safety net.
+#include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "rally/GameManager.h"
 
-static void SetState(host::SceneObject* o, int state) {
-    if (o && o->animator) o->animator->SetState(state);
-}
+using host::SetAnimState;
+using host::SetText;
 
 void GameManager::ShowPopUpMessage(const std::string& message, float time) {
     messageTime = time;
-    if (popUpMessageText && popUpMessageText->text) popUpMessageText->text->text = message;
-    SetState(popUpAnimator, 1);
+    SetText(popUpMessageText, message);
+    SetAnimState(popUpAnimator, 1);
     // A new message gets its whole time, whatever the one before had left.
     host_.sequencer.Stop("PopUp");
     host_.sequencer.Start("PopUp", PopUp());
@@ -17,13 +17,13 @@ void GameManager::ShowPopUpMessage(const std::string& message, float time) {
 
 host::Sequence GameManager::PopUp() {
     co_await host::WaitSeconds{messageTime};
-    SetState(popUpAnimator, 0);
+    SetAnimState(popUpAnimator, 0);
 }
 
 host::Sequence GameManager::DisableHintAfterDelay() {
     co_await host::WaitSeconds{1.5f};
     for (host::SceneObject* o : {ingameHintAnimator, holdGuideAnimator})
-        if (o && o->ActiveInHierarchy()) SetState(o, 1);
+        if (o && o->ActiveInHierarchy()) SetAnimState(o, 1);
 }
 
 host::Sequence GameManager::DisableAfter(host::SceneObject* g) {
@@ -32,9 +32,9 @@ host::Sequence GameManager::DisableAfter(host::SceneObject* g) {
 }
 
 void GameManager::HandleSafetyNetAnimations(const std::string& type) {
-    if (type == "Hide") SetState(safetyNetAnimator, 0);
-    else if (type == "Show") SetState(safetyNetAnimator, 1);
-    else if (type == "Bounce") SetState(safetyNetAnimator, 2);
+    if (type == "Hide") SetAnimState(safetyNetAnimator, 0);
+    else if (type == "Show") SetAnimState(safetyNetAnimator, 1);
+    else if (type == "Bounce") SetAnimState(safetyNetAnimator, 2);
 }
 
 void GameManager::SafetyNetUsed() {

@@ -1,25 +1,17 @@
 // The run: start, continue, retry, end, and their timed sequences.
 #include <cmath>
 
+#include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/SuperVisionScript.h"
 
+using host::SetAnimState;
+using host::SetText;
+using host::Show;
 using host::Vec2;
-
-static void SetState(host::SceneObject* o, int state) {
-    if (o && o->animator) o->animator->SetState(state);
-}
-
-static void SetText(host::SceneObject* o, const std::string& text) {
-    if (o && o->text) o->text->text = text;
-}
-
-static void Show(host::SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
 
 void GameManager::StartRun(rally::StartKind kind) {
     using rally::StartKind;
@@ -90,14 +82,14 @@ void GameManager::StartRun(rally::StartKind kind) {
 }
 
 host::Sequence GameManager::StartGameOrder(rally::StartKind kind) {
-    SetState(topBarAnimator, 1);
+    SetAnimState(topBarAnimator, 1);
     if (kind != rally::StartKind::Retry && !tutorialGameOn) {
-        SetState(screenTransitionAnimator, 1);
+        SetAnimState(screenTransitionAnimator, 1);
         co_await host::WaitSeconds{0.5f};
     }
     Show(menuScreen, false);
     if (!tutorialGameOn) Show(inGameScreen, true);
-    SetState(screenTransitionAnimator, 0);
+    SetAnimState(screenTransitionAnimator, 0);
     if (nextGameIsFirstGame) {
         nextGameIsFirstGame = false;
         Show(ingameHintAnimator, false);
@@ -112,7 +104,7 @@ void GameManager::ContinueGame() {
 
 // The end screen closes (0.5 s) whether the run continues or starts again.
 host::Sequence GameManager::CloseEndScreenOrder() {
-    SetState(endScreen, 1);
+    SetAnimState(endScreen, 1);
     co_await host::WaitSeconds{0.5f};
     Show(endScreen, false);
 }
@@ -222,7 +214,7 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
 
     if (score > 4) {
         racketBreak = true;
-        SetState(playerAnimator, 5);
+        SetAnimState(playerAnimator, 5);
         if (playerHandsAnimator) playerHandsAnimator->animator->SetTrigger("Break");
     }
     co_await host::WaitSeconds{0.45f};
@@ -234,8 +226,8 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     co_await host::WaitSeconds{0.15f};
 
     audio.GameOverSounds(hiscoreOnEndGame);
-    SetState(topBarAnimator, 0);
-    SetState(screenTransitionAnimator, 1);
+    SetAnimState(topBarAnimator, 0);
+    SetAnimState(screenTransitionAnimator, 1);
     Show(endScreen, true);
     // The expired-net screen opens from here once it exists; the count already waits for it.
     if (promoteSafetyNetAfterThisGame > 0) --promoteSafetyNetAfterThisGame;
@@ -243,14 +235,14 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(loseLifeMarker, true);
     co_await host::WaitSeconds{0.5f};
 
-    SetState(xpFrameAnimator, 1);
+    SetAnimState(xpFrameAnimator, 1);
     updateExperienceBarInUpdate = true;
     updateExperienceVisual = true;
     updateEndScreenVisualXp = true;
     co_await host::WaitSeconds{0.6f};
 
-    SetState(xpFrameAnimator, 0);
-    SetState(coinFrameAnimator, 1);
+    SetAnimState(xpFrameAnimator, 0);
+    SetAnimState(coinFrameAnimator, 1);
     runCoins += runScore;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) runCoins *= 2;
     wallet.Add(progress::Currency::Coins, runCoins);
@@ -258,13 +250,13 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     updateEndScreenVisualCoin = true;
     co_await host::WaitSeconds{0.6f};
 
-    SetState(coinFrameAnimator, 0);
-    SetState(diamondFrameAnimator, 1);
+    SetAnimState(coinFrameAnimator, 0);
+    SetAnimState(diamondFrameAnimator, 1);
     wallet.Add(progress::Currency::Diamonds, runDiamonds);
     updateEndScreenVisualDiamond = true;
     co_await host::WaitSeconds{0.6f};
 
-    SetState(diamondFrameAnimator, 0);
+    SetAnimState(diamondFrameAnimator, 0);
 }
 
 void GameManager::UpdateScoreText() {

@@ -1,4 +1,5 @@
 // Table size: the width of the two halves that every shot is tested against.
+#include "host/SceneEdits.h"
 #include "rally/GameManager.h"
 
 namespace {
@@ -24,7 +25,7 @@ void GameManager::SetTableSize(std::optional<rally::TableSize> size) {
     normalTableQueued = false;
     if (!size) return;
     const TableShape& t = kTableShapes[static_cast<int>(*size)];
-    if (tableAnimator && tableAnimator->animator) tableAnimator->animator->SetState(t.state);
+    host::SetAnimState(tableAnimator, t.state);
     for (host::SceneObject* half : {tableEnemySideCollider, tablePlayerSideCollider})
         if (half && half->collider) half->collider->size = {t.width, 1.5f};
     tableWidth = t.width;

@@ -2,18 +2,17 @@
 #include <cmath>
 #include <optional>
 
+#include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
+
+using host::SetText;
 
 namespace {
 
 // Shown numbers round an exact half to the even neighbour.
 std::string Rounded(float value) { return std::to_string(static_cast<long long>(std::nearbyint(value))); }
-
-void SetText(host::SceneObject* o, const std::string& text) {
-    if (o && o->text) o->text->text = text;
-}
 
 }  // namespace
 
