@@ -86,7 +86,7 @@ public:
     void RacketHitSounds();
     void BallHitSounds();
     void BounceSounds();
-    void EnemyHitSound(bool robotPlaying);
+    void EnemyHitSound(bool robotPlaying);  // the robot adds its own clank
     void Cheers();
     void ClickSound();
     void CickTabSound();

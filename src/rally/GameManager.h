@@ -12,12 +12,13 @@
 #include "rally/RallyEvents.h"
 
 // The game controller: game-wide state, the run from serve to game over, player control.
-// Class-wide fields are the one shared record every part of the game reads and writes.
+// The game-wide state is one GameState record; the class-wide names below refer into it, so
+// every part of the game reads and writes GameManager::score and the like as before.
 class GameManager {
 public:
     static inline GameManager* instance = nullptr;  // the live controller, set by its lifetime
 
-    // ---- Game-wide state: one record, read under its old class-wide names ----
+    // ---- Game-wide state: one record, under its class-wide names ----
     static inline GameState state{};
     static inline std::string& buildType = state.buildType;
     static inline bool& gameOn = state.gameOn;
@@ -60,7 +61,7 @@ public:
     static inline bool& robotActive = state.robotActive;
     static inline std::string& currentAdditionalScreenString = state.currentAdditionalScreenString;
 
-    // A new process starts from these values; relaunching in one process must too.
+    // A new process starts from GameState's defaults; relaunching in one process must too.
     static void ResetClassState();
 
     // ---- Progress: components with their own state and rules ----
