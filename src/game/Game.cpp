@@ -38,10 +38,8 @@ void Game::Launch(const LaunchOptions& options) {
     host.camera.pixelWidth = options.screenWidth;
     host.camera.pixelHeight = options.screenHeight;
 
-    Controllers& c = world_->controllers;
-    scene::BuildScene(host, {c.Get<GameManager>(), c.Get<BallScript>(), c.Get<MapManager>(),
-                             c.Get<SuperVisionScript>(), c.Get<PlayerScript>()});
-    c.Awake();
+    scene::BuildScene(host, scene::Controllers::From(world_->controllers));
+    world_->controllers.Awake();
 
     RegisterAll();
     pending_ = {};

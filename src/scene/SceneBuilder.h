@@ -12,13 +12,20 @@ class PlayerScript;
 namespace scene {
 
 // The authored scene: every object the game shows, made once at launch, with the controllers'
-// references filled in.
+// references filled in. Only the controllers the scene fills are here; each is taken from the
+// launch's controller list by its type.
 struct Controllers {
     GameManager& gameManager;
     BallScript& ball;
     MapManager& mapManager;
     SuperVisionScript& superVision;
     PlayerScript& playerScript;
+
+    template <typename List>
+    static Controllers From(List& list) {
+        return {list.template Get<GameManager>(), list.template Get<BallScript>(), list.template Get<MapManager>(),
+                list.template Get<SuperVisionScript>(), list.template Get<PlayerScript>()};
+    }
 };
 
 void BuildScene(host::Host& host, const Controllers& c);
