@@ -262,7 +262,10 @@ public:
     // Wallet: "Currency" (coins) and "SpecialCurrency" (diamonds).
     void ModifyAmount(const std::string& type, int amount);
     int RequestAmount(const std::string& type) const;
+    // "Experience", "Currency", "SpecialCurrency", "Hiscore" or "Lives"; another name shows nothing.
+    enum class Amount { Experience, Currency, SpecialCurrency, Hiscore, Lives };
     void UpdateAmountText(const std::string& type);
+    void ShowAmount(Amount amount);
     void AddCoinsAnim();
     void AddDiamondsAnim();
     host::Sequence DisableAddAnim(host::SceneObject* objecti);
@@ -284,7 +287,10 @@ public:
     void UpdateSafetyNetTimers();
     void UpdateFreeGiftTimers();
     void UpdatePlayButtons();
+    // "Full", "Single" or "Out"; another name shows no banner.
+    enum class LifeNotice { Full, Single, Out };
     void SendOutLifeNotification(const std::string& type);
+    void ShowLifeNotice(LifeNotice notice);
     void StartSafetyNetTimer();
     void EndSafetyNetTimer();
     void ConstantTimerUpdates();
@@ -322,7 +328,10 @@ public:
     host::Sequence PopUp();
     host::Sequence DisableHintAfterDelay();
     host::Sequence DisableAfter(host::SceneObject* g);
+    // "Hide", "Show" or "Bounce" (the net's animator states 0, 1, 2); another name does nothing.
+    enum class NetPose { Hide, Show, Bounce };
     void HandleSafetyNetAnimations(const std::string& type);
+    void PoseSafetyNet(NetPose pose);
     void SafetyNetUsed();
     host::Sequence SafetyNetSounds();
 

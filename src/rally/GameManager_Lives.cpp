@@ -17,7 +17,7 @@ void WriteClock(const std::vector<host::SceneObject*>& texts, const std::string&
 
 void GameManager::UseLife() {
     lifeClock.Use(lives, maxLives);
-    UpdateAmountText("Lives");
+    ShowAmount(Amount::Lives);
     UpdatePlayButtons();
 }
 
@@ -25,9 +25,9 @@ void GameManager::RestoreLife(const std::string& type) { Restore(progress::Parse
 
 void GameManager::Restore(progress::LifeSource source) {
     const progress::Lives::Restored restored = lifeClock.Restore(source, lives, maxLives);
-    UpdateAmountText("Lives");
-    if (restored == progress::Lives::Restored::Full && !HasUnlimitedLives()) SendOutLifeNotification("Full");
-    if (restored == progress::Lives::Restored::One && !gameOn) SendOutLifeNotification("Single");
+    ShowAmount(Amount::Lives);
+    if (restored == progress::Lives::Restored::Full && !HasUnlimitedLives()) ShowLifeNotice(LifeNotice::Full);
+    if (restored == progress::Lives::Restored::One && !gameOn) ShowLifeNotice(LifeNotice::Single);
     UpdatePlayButtons();
     lifeClock.SaveCount(lives);
 }
@@ -35,7 +35,7 @@ void GameManager::Restore(progress::LifeSource source) {
 void GameManager::RefuseWithoutLives() {
     AudioManager& audio = *AudioManager::instance;
     audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
-    SendOutLifeNotification("Out");
+    ShowLifeNotice(LifeNotice::Out);
 }
 
 void GameManager::StartRestoringLife() { lifeClock.StartClock(); }
@@ -63,22 +63,31 @@ void GameManager::UpdatePlayButtons() {
 }
 
 void GameManager::SendOutLifeNotification(const std::string& type) {
+    // A banner with another's text would mislead, so another name shows none.
+    if (type == "Full") ShowLifeNotice(LifeNotice::Full);
+    else if (type == "Single") ShowLifeNotice(LifeNotice::Single);
+    else if (type == "Out") ShowLifeNotice(LifeNotice::Out);
+}
+
+void GameManager::ShowLifeNotice(LifeNotice notice) {
     AudioManager& audio = *AudioManager::instance;
     std::string text;
     host::Color base;
-    if (type == "Full") {
-        audio.PlayRequestedClip(audio.fullLivesSound, 0.6f);
-        text = "full lives";
-        base = livesNotificationFullLivesColor;
-    } else if (type == "Single") {
-        audio.PlayRequestedClip(audio.restoreLivesSound, 0.3f);
-        text = "life restored";
-        base = livesNotificationRestoredColor;
-    } else if (type == "Out") {
-        text = "out of lives";  // the caller plays the error sound
-        base = livesNotificationOutOfLivesColor;
-    } else {
-        return;  // a banner with another's text would mislead
+    switch (notice) {
+        case LifeNotice::Full:
+            audio.PlayRequestedClip(audio.fullLivesSound, 0.6f);
+            text = "full lives";
+            base = livesNotificationFullLivesColor;
+            break;
+        case LifeNotice::Single:
+            audio.PlayRequestedClip(audio.restoreLivesSound, 0.3f);
+            text = "life restored";
+            base = livesNotificationRestoredColor;
+            break;
+        case LifeNotice::Out:
+            text = "out of lives";  // the caller plays the error sound
+            base = livesNotificationOutOfLivesColor;
+            break;
     }
     if (!livesNotification) return;
     if (!livesNotification->ActiveSelf()) livesNotification->SetActive(true);

@@ -32,14 +32,16 @@ host::Sequence GameManager::DisableAfter(host::SceneObject* g) {
 }
 
 void GameManager::HandleSafetyNetAnimations(const std::string& type) {
-    if (type == "Hide") SetAnimState(safetyNetAnimator, 0);
-    else if (type == "Show") SetAnimState(safetyNetAnimator, 1);
-    else if (type == "Bounce") SetAnimState(safetyNetAnimator, 2);
+    if (type == "Hide") PoseSafetyNet(NetPose::Hide);
+    else if (type == "Show") PoseSafetyNet(NetPose::Show);
+    else if (type == "Bounce") PoseSafetyNet(NetPose::Bounce);
 }
+
+void GameManager::PoseSafetyNet(NetPose pose) { SetAnimState(safetyNetAnimator, static_cast<int>(pose)); }
 
 void GameManager::SafetyNetUsed() {
     safetyNetActive = false;  // one save per run
-    HandleSafetyNetAnimations("Bounce");
+    PoseSafetyNet(NetPose::Bounce);
     host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds());
 }
 

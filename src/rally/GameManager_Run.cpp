@@ -37,7 +37,7 @@ void GameManager::StartRun(rally::StartKind kind) {
         // An unarmed run must not keep a net left armed by an earlier run that never used it;
         // the tutorial's net is armed but out of sight until the tutorial ends.
         safetyNetActive = safetyNetTimer > 0.0f || host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 1;
-        HandleSafetyNetAnimations(safetyNetActive && kind != StartKind::Tutorial ? "Show" : "Hide");
+        PoseSafetyNet(safetyNetActive && kind != StartKind::Tutorial ? NetPose::Show : NetPose::Hide);
     } else {
         hasUsedContinueGameOnThisRun = true;
         ball.continueGameHelper = 0.4f;
@@ -180,7 +180,7 @@ void GameManager::EndRun(rally::EndCause cause) {
         if (hiscoreFailReasonText) hiscoreFailReasonText->color = hiscoreFailReasonNormalColor;
         if (endScreenCrown) endScreenCrown->color = endScreenCrownDisabledColor;
     }
-    UpdateAmountText("Hiscore");
+    ShowAmount(Amount::Hiscore);
 
     gameOn = false;
     ballInPlay = false;

@@ -23,7 +23,7 @@ void GameManager::FirstFrame() {
     for (const std::string* key : ownershipKeys) data.WriteSaveString(true, "a", 0, *key, nullptr);
     for (const std::string* key : ownershipKeys) data.WriteSaveString(false, "b", 0, *key, nullptr);
 
-    UpdateAmountText("Hiscore");
+    ShowAmount(Amount::Hiscore);
 
     wallet.Load();
     xp.Load();
@@ -31,7 +31,7 @@ void GameManager::FirstFrame() {
     UpdateExperienceBarsAndLevels(0);
 
     LoadLives();
-    UpdateAmountText("Lives");
+    ShowAmount(Amount::Lives);
 
     if (!host_.prefs.HasKey("AdsOn")) host_.prefs.SetInt("AdsOn", 1);
 

@@ -1,6 +1,7 @@
 // Coins and diamonds: the one change, the one query, the texts and the rolling counters.
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
@@ -26,16 +27,22 @@ int GameManager::RequestAmount(const std::string& type) const {
 }
 
 void GameManager::UpdateAmountText(const std::string& type) {
-    if (type == "Experience") {
-        SetText(experienceAmountText, Rounded(experienceVisual) + "/" + std::to_string(xp.NextThreshold(playerLevel)));
-    } else if (type == "Currency") {
-        SetText(currencyAmountText, Rounded(currencyVisualAmount));
-    } else if (type == "SpecialCurrency") {
-        SetText(specialCurrencyAmountText, Rounded(specialCurrencyVisualAmount));
-    } else if (type == "Hiscore") {
-        SetText(menuHiscoreText, std::to_string(host_.prefs.GetInt(DataManager::hiscorePref)));
-    } else if (type == "Lives") {
-        SetText(menuLivesText, std::to_string(lives) + "/" + std::to_string(maxLives));
+    static constexpr std::pair<const char*, Amount> kNames[] = {
+        {"Experience", Amount::Experience}, {"Currency", Amount::Currency},
+        {"SpecialCurrency", Amount::SpecialCurrency}, {"Hiscore", Amount::Hiscore}, {"Lives", Amount::Lives}};
+    for (const auto& [name, amount] : kNames)
+        if (type == name) ShowAmount(amount);
+}
+
+void GameManager::ShowAmount(Amount amount) {
+    switch (amount) {
+        case Amount::Experience:
+            SetText(experienceAmountText, Rounded(experienceVisual) + "/" + std::to_string(xp.NextThreshold(playerLevel)));
+            break;
+        case Amount::Currency: SetText(currencyAmountText, Rounded(currencyVisualAmount)); break;
+        case Amount::SpecialCurrency: SetText(specialCurrencyAmountText, Rounded(specialCurrencyVisualAmount)); break;
+        case Amount::Hiscore: SetText(menuHiscoreText, std::to_string(host_.prefs.GetInt(DataManager::hiscorePref))); break;
+        case Amount::Lives: SetText(menuLivesText, std::to_string(lives) + "/" + std::to_string(maxLives)); break;
     }
 }
 
@@ -46,12 +53,12 @@ void GameManager::UpdateCurrencyVisuals() {
         audio.PlayRequestedClip(audio.coinAdd, 1.0f);
         AddCoinsAnim();
     }
-    UpdateAmountText("Currency");
+    ShowAmount(Amount::Currency);
     if (wallet.diamonds.shown.Roll(wallet.diamonds.amount, dt)) {
         audio.PlayRequestedClip(audio.diamondAdd, 1.0f);
         AddDiamondsAnim();
     }
-    UpdateAmountText("SpecialCurrency");
+    ShowAmount(Amount::SpecialCurrency);
 }
 
 void GameManager::UpdateExperienceVisual() {
@@ -61,7 +68,7 @@ void GameManager::UpdateExperienceVisual() {
         AudioManager& audio = *AudioManager::instance;
         audio.PlayRequestedClip(audio.xpAdd, 1.0f);
     }
-    UpdateAmountText("Experience");
+    ShowAmount(Amount::Experience);
 }
 
 // ---- Pops ----
