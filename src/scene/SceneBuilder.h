@@ -14,7 +14,8 @@ class TutorialManager;
 namespace scene {
 
 // The authored scene: every object the game shows, made once at launch, with the controllers'
-// references filled in.
+// references filled in. Only the controllers the scene fills are here; each is taken from the
+// launch's controller list by its type.
 struct Controllers {
     GameManager& gameManager;
     BallScript& ball;
@@ -22,6 +23,13 @@ struct Controllers {
     SuperVisionScript& superVision;
     PlayerScript& playerScript;
     TutorialManager& tutorial;
+
+    template <typename List>
+    static Controllers From(List& list) {
+        return {list.template Get<GameManager>(),       list.template Get<BallScript>(),
+                list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
+                list.template Get<PlayerScript>(),      list.template Get<TutorialManager>()};
+    }
 };
 
 void BuildScene(host::Host& host, const Controllers& c);

@@ -1,10 +1,11 @@
 // The way back to the menu: the end screen's return and the device's back key.
+#include "host/SceneEdits.h"
 #include "rally/GameManager.h"
 
 void GameManager::CloseEndScreen() {
-    if (inGameScreen) inGameScreen->SetActive(false);
-    if (menuScreen) menuScreen->SetActive(true);
-    if (screenTransitionAnimator && screenTransitionAnimator->animator) screenTransitionAnimator->animator->SetState(0);
+    host::Show(inGameScreen, false);
+    host::Show(menuScreen, true);
+    host::SetAnimState(screenTransitionAnimator, 0);
     // The same closing as a retry's: the end screen animates out and hides 0.5 s later.
     host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
     UpdateXpMultiplierText();
@@ -18,7 +19,7 @@ void GameManager::HitBackButton() {
     }
 }
 
-void GameManager::RegisterMenus(host::Registry& r) {
-    r.Method("GameManager.CloseEndScreen", [this] { CloseEndScreen(); });
-    r.Method("GameManager.HitBackButton", [this] { HitBackButton(); });
+void GameManager::RegisterMenus(host::Registrar& r) {
+    TR_METHOD(r, CloseEndScreen);
+    TR_METHOD(r, HitBackButton);
 }
