@@ -1,5 +1,6 @@
 // Lives and the real-time clocks: the life clock, the safety net, the free gift and the save clock.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "progress/AudioManager.h"
@@ -25,14 +26,14 @@ void GameManager::UseLife() {
         livesTimer = defaultLifeTimer;
         lifeTimerRunning = true;
     }
-    --lives;
+    lives = host::SaturatingAdd(lives, -1);  // the console may have set any count
     UpdateAmountText("Lives");
     UpdatePlayButtons();
     host_.prefs.SetInt(DataManager::livesPref, lives);
 }
 
 void GameManager::RestoreLife(const std::string& type) {
-    if (type == "Single" || type == "Idle" || type == "PowerUp") ++lives;
+    if (type == "Single" || type == "Idle" || type == "PowerUp") lives = host::SaturatingAdd(lives, 1);
     else if (type == "All") lives = maxLives;
     lives = std::min(lives, maxLives);
     UpdateAmountText("Lives");
@@ -138,7 +139,9 @@ void GameManager::ConstantTimerUpdates() {
     SaveTime();
 }
 
-int GameManager::GetCurrentCoinAdPrice() const { return std::min(playerLevel * 5 + 40, 150); }
+int GameManager::GetCurrentCoinAdPrice() const {
+    return static_cast<int>(std::clamp(playerLevel * 5LL + 40, static_cast<long long>(INT_MIN), 150LL));
+}
 
 // ---- Every frame ----
 

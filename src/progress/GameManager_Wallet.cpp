@@ -8,8 +8,13 @@
 
 namespace {
 
-// Shown numbers round an exact half to the even neighbour.
-std::string Rounded(float value) { return std::to_string(static_cast<long long>(std::nearbyint(value))); }
+// Shown numbers round an exact half to the even neighbour. The counters roll toward int amounts,
+// so a shown number stays in the int range even when a counter was set far outside it.
+std::string Rounded(float value) {
+    if (!std::isfinite(value)) return "0";
+    const double shown = std::clamp(std::nearbyint(static_cast<double>(value)), -2147483648.0, 2147483647.0);
+    return std::to_string(static_cast<long long>(shown));
+}
 
 void SetText(host::SceneObject* o, const std::string& text) {
     if (o && o->text) o->text->text = text;
@@ -36,7 +41,7 @@ int GameManager::RequestAmount(const std::string& type) const {
 
 void GameManager::UpdateAmountText(const std::string& type) {
     if (type == "Experience") {
-        const size_t next = std::clamp<size_t>(static_cast<size_t>(std::max(playerLevel + 1, 0)), 0,
+        const size_t next = std::clamp<size_t>(static_cast<size_t>(std::max(playerLevel + 1LL, 0LL)), 0,
                                                levelRequirements.empty() ? 0 : levelRequirements.size() - 1);
         const int threshold = levelRequirements.empty() ? 0 : levelRequirements[next];
         SetText(experienceAmountText, Rounded(experienceVisual) + "/" + std::to_string(threshold));
