@@ -33,9 +33,9 @@ void GameManager::FirstFrame() {
 
     UpdateAmountText("Hiscore");
 
-    currencyAmount = host_.prefs.GetInt(DataManager::currencyPref);
+    currencyAmount = LoadAmount(DataManager::currencyPref);
     currencyVisualAmount = static_cast<float>(currencyAmount);
-    specialCurrencyAmount = host_.prefs.GetInt(DataManager::specialCurrencyPref);
+    specialCurrencyAmount = LoadAmount(DataManager::specialCurrencyPref);
     specialCurrencyVisualAmount = static_cast<float>(specialCurrencyAmount);
     // Outside the table's range no level can be found for it.
     experience = std::clamp(host_.prefs.GetInt(DataManager::xpPref), 0, levelRequirements[99]);
@@ -53,6 +53,15 @@ void GameManager::FirstFrame() {
 
     SaveLifeTimer();
     UpdateXpMultiplierText();
+}
+
+int GameManager::LoadAmount(const std::string& key) {
+    // Only outside interference stores a negative amount: it counts as none, in the store too,
+    // so that what is shown and what is spent agree.
+    const int stored = host_.prefs.GetInt(key);
+    if (stored >= 0) return stored;
+    host_.prefs.SetInt(key, 0);
+    return 0;
 }
 
 void GameManager::LoadClocks() {

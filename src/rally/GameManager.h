@@ -334,6 +334,7 @@ private:
     void PreparePopPool(host::SceneObject* holder);
     void LoadClocks();
     int64_t MeasureTimeAway();
+    int LoadAmount(const std::string& key);  // a wallet amount; a negative one reads as 0
     void LoadLives();
     bool HasUnlimitedLives() const;
     void RefuseWithoutLives();
