@@ -52,7 +52,8 @@ void BallScript::Update() {
 
     UpdateHeight();
 
-    tutorialEndEaser = std::min(tutorialEndEaser + dt, 1.0f);
+    // From below too: an easer set far negative from the console would fling the ball to infinity.
+    tutorialEndEaser = std::clamp(tutorialEndEaser + dt, 0.0f, 1.0f);
     if (continueGameHelper < 1.0f && !GameManager::gameOpeningInProgress)
         continueGameHelper = std::min(continueGameHelper + 0.1f * dt, 1.0f);
 
