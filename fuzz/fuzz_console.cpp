@@ -1,20 +1,28 @@
 // The console's script reader and command parser on arbitrary text.
+#include <algorithm>
 #include <sstream>
 
 #include "FuzzGame.h"
+#include "console/BotCommand.h"
 #include "console/Console.h"
+#include "game/Bot.h"
 
 namespace {
 constexpr long long kFrameBudget = 600;  // frames one input may run, so each input stays quick
 
 // Frames a line would run; lines past the budget are skipped, not run.
 long long FramesOf(const std::vector<std::string>& w) {
+    auto count = [&](size_t at, double scale, long long otherwise) -> long long {
+        double n = 0.0;
+        if (w.size() <= at || !host::ParseFloat(w[at], n)) return otherwise;
+        return static_cast<long long>(std::clamp(n * scale, 0.0, 1e9));
+    };
     if (w.empty()) return 0;
-    double n = 0.0;
-    if (w[0] == "tick") return w.size() > 1 ? (host::ParseFloat(w[1], n) ? static_cast<long long>(std::min(n, 1e9)) : 0) : 1;
-    if (w[0] == "wait") return w.size() > 1 && host::ParseFloat(w[1], n) ? static_cast<long long>(std::min(n, 1e9) * 60.0) : 0;
-    if (w[0] == "swipe") return w.size() > 4 && host::ParseFloat(w[4], n) ? static_cast<long long>(std::min(n, 1e9)) + 2 : 8;
+    if (w[0] == "tick") return count(1, 1.0, 1);
+    if (w[0] == "wait") return count(1, 60.0, 0);
+    if (w[0] == "swipe") return count(5, 1.0, 6) + 2;
     if (w[0] == "tap") return 2;
+    if (w[0] == "bot" && w.size() > 1 && w[1] == "until") return count(4, 60.0, 36000);
     return 0;
 }
 }  // namespace
@@ -22,6 +30,8 @@ long long FramesOf(const std::vector<std::string>& w) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Session s;
     console::Console console(s.game, s.clock, s.prefs, game::LaunchOptions{});
+    game::Bot bot(s.game);
+    console::AddBotCommand(console, bot);
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::ostringstream out;
     std::string line;

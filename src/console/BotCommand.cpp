@@ -23,6 +23,7 @@ static std::string Until(Console& console, game::Bot& bot, const std::vector<std
     double seconds = 600.0;
     if (a.size() == 4 && (!host::ParseFloat(a[3], seconds) || seconds <= 0.0 || seconds > 1e6))
         return "'" + a[3] + "' is not a number of seconds";
+    if (auto e = console.RequireLaunched(); !e.empty()) return e;
     if (!bot.Enabled()) return "the bot is off (use 'bot on' first)";
     // Runs and starts count from now.
     auto count = [&] { return what == "runs" ? bot.RunsEndedEver() : bot.RunsStartedEver(); };

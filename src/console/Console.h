@@ -31,6 +31,8 @@ public:
     void RunFrames(int count, float dt);
 
     game::LaunchOptions& Options() { return options_; }
+    // "" when a game runs, else what to do first (for commands that run frames).
+    std::string RequireLaunched() const;
     static std::string Usage();
 
     static std::vector<std::string> Tokenize(const std::string& line, std::string& error);
@@ -40,7 +42,6 @@ private:
 
     std::string RunCommand(const std::string& line, std::ostream& out);
     std::string Launch();
-    std::string RequireLaunched() const;
     std::string CmdTick(const std::vector<std::string>& a);
     std::string CmdWait(const std::vector<std::string>& a);
     std::string CmdTouch(const std::vector<std::string>& a);
