@@ -1,6 +1,7 @@
 // tablerally: the desktop game, or with --headless the scripted console.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -168,6 +169,12 @@ int main(int argc, char** argv) {
 #endif
         std::cout << console::Console::Usage() << "\n";
         return 0;
+    }
+    // A folder opens as an empty stream: it would run nothing and succeed.
+    std::error_code ec;
+    if (!args.script.empty() && args.script != "-" && std::filesystem::is_directory(args.script, ec)) {
+        std::cerr << "tablerally: cannot open script '" << args.script << "': it is a folder\n";
+        return 1;
     }
     if (!args.headless) {
 #ifdef TABLERALLY_HAS_WINDOW

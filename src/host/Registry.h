@@ -183,6 +183,7 @@ private:
 // Parsing shared by the console and field setters.
 bool ParseInt(const std::string& text, long long& out);
 bool ParseFloat(const std::string& text, double& out);
+bool FitsFloat(double v);  // finite, and finite still as a float
 std::string ParsePoint(const std::string& text, Vec2& out);  // "" or what is wrong
 std::string ParseColor(const std::string& text, Color& out);  // "#rrggbb" or "#rrggbbaa"; "" or what is wrong
 

@@ -75,14 +75,14 @@ void Experience::StepBar() {
 
 int Experience::NextThreshold(int playerLevel) const {
     if (levelRequirements.empty()) return 0;
-    const size_t next = std::clamp<size_t>(static_cast<size_t>(std::max(playerLevel + 1, 0)), 0,
+    const size_t next = std::clamp<size_t>(static_cast<size_t>(std::max(playerLevel + 1LL, 0LL)), 0,
                                            levelRequirements.size() - 1);
     return levelRequirements[next];
 }
 
 int Experience::LevelFloor(int playerLevel) const {
     if (levelRequirements.empty()) return 0;
-    const size_t next = std::clamp<size_t>(static_cast<size_t>(std::max(playerLevel + 1, 0)), 0,
+    const size_t next = std::clamp<size_t>(static_cast<size_t>(std::max(playerLevel + 1LL, 0LL)), 0,
                                            levelRequirements.size() - 1);
     return next > 0 ? levelRequirements[next - 1] : 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/Math.h"
 #include "progress/DataManager.h"
 
 namespace progress {
@@ -23,13 +24,13 @@ LifeSource ParseLifeSource(const std::string& name) {
 
 void Lives::Use(int& lives, int maxLives) {
     if (lives == maxLives) StartClock();
-    --lives;
+    lives = host::SaturatingAdd(lives, -1);  // the console may have set any count
     SaveCount(lives);
 }
 
 Lives::Restored Lives::Restore(LifeSource source, int& lives, int maxLives) {
     if (source == LifeSource::All) lives = maxLives;
-    else if (source != LifeSource::Unknown) ++lives;
+    else if (source != LifeSource::Unknown) lives = host::SaturatingAdd(lives, 1);
     lives = std::min(lives, maxLives);
     Restored result = Restored::Nothing;
     if (lives == maxLives) {

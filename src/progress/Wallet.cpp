@@ -1,6 +1,8 @@
 #include "progress/Wallet.h"
 
 #include <algorithm>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "host/Math.h"
@@ -22,6 +24,12 @@ void Wallet::Load() {
     for (Currency c : {Currency::Coins, Currency::Diamonds}) {
         Purse& p = Of(c);
         p.amount = prefs_.GetInt(KeyOf(c));
+        // Only outside interference stores a negative amount: it counts as none, in the store too,
+        // so that what is shown and what is spent agree.
+        if (p.amount < 0) {
+            p.amount = 0;
+            prefs_.SetInt(KeyOf(c), 0);
+        }
         p.shown.shown = static_cast<float>(p.amount);
     }
 }
@@ -34,6 +42,8 @@ void Wallet::Add(Currency c, int amount) {
 
 int Wallet::Stored(Currency c) const { return prefs_.GetInt(KeyOf(c)); }
 
-int Wallet::CoinAdPrice(int playerLevel) { return std::min(playerLevel * 5 + 40, 150); }
+int Wallet::CoinAdPrice(int playerLevel) {
+    return static_cast<int>(std::clamp(playerLevel * 5LL + 40, static_cast<long long>(INT_MIN), 150LL));
+}
 
 }  // namespace progress

@@ -64,7 +64,7 @@ void BallScript::ChooseOpponentAim(Vec2 meetingPoint) {
 }
 
 void BallScript::ScorePoint(bool aroundTheNet) {
-    GameManager::score += 1;
+    GameManager::score = host::SaturatingAdd(GameManager::score, 1);  // the console may set any score
     if (GameManager::score == 100) GameManager::instance->SpawnRobotEnemy();
     GameManager::instance->UpdateScoreText();
     AudioManager::instance->ScoreSound(GameManager::score);

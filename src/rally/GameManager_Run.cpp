@@ -1,4 +1,5 @@
 // The run: start, continue, retry, end, and their timed sequences.
+#include <algorithm>
 #include <cmath>
 
 #include "challenges/TutorialManager.h"
@@ -202,10 +203,12 @@ void GameManager::EndRun(rally::EndCause cause) {
 
     // Until the catalogue exists only map 0 is owned, which adds nothing.
     const int bestUnlockedMap = 0;
-    experienceThisGame += score * 10;
+    // Saturated: a score or tally set from the console may sit at the end of the int range.
+    experienceThisGame = host::SaturatingAdd(experienceThisGame, static_cast<int>(std::clamp(score * 10LL, -2147483648LL, 2147483647LL)));
     float earned = static_cast<float>(experienceThisGame);
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) earned *= 2.0f;
-    experienceThisGame = static_cast<int>(std::nearbyint(earned * (1.0f + 0.2f * static_cast<float>(bestUnlockedMap))));
+    const float scaled = std::nearbyint(earned * (1.0f + 0.2f * static_cast<float>(bestUnlockedMap)));
+    experienceThisGame = static_cast<int>(std::clamp(static_cast<double>(scaled), -2147483648.0, 2147483647.0));
     ModifyExperience(experienceThisGame);
 
     const int totalShots = host::SaturatingAdd(host_.prefs.GetInt(DataManager::totalShotsPref), score);

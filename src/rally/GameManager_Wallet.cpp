@@ -1,4 +1,5 @@
 // Coins and diamonds: the one change, the one query, the texts and the rolling counters.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -13,7 +14,13 @@ using host::SetText;
 namespace {
 
 // Shown numbers round an exact half to the even neighbour.
-std::string Rounded(float value) { return std::to_string(static_cast<long long>(std::nearbyint(value))); }
+// The counters roll toward int amounts, so a shown number stays in the int range even when a
+// counter was set far outside it.
+std::string Rounded(float value) {
+    if (!std::isfinite(value)) return "0";
+    const double shown = std::clamp(std::nearbyint(static_cast<double>(value)), -2147483648.0, 2147483647.0);
+    return std::to_string(static_cast<long long>(shown));
+}
 
 }  // namespace
 
