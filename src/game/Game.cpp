@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "challenges/PowerUpManager.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/BallScript.h"
@@ -13,7 +14,8 @@ namespace game {
 
 struct Game::World {
     World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
-        : host(prefs, clock, sound), gameManager(host), ball(host), audio(host), superVision(host), data(host) {}
+        : host(prefs, clock, sound), gameManager(host), ball(host), audio(host), superVision(host), data(host),
+          powerUps(host) {}
 
     host::Host host;
     GameManager gameManager;
@@ -23,6 +25,7 @@ struct Game::World {
     SuperVisionScript superVision;
     PlayerScript playerScript;
     DataManager data;
+    PowerUpManager powerUps;
 };
 
 Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
@@ -51,11 +54,12 @@ void Game::Launch(const LaunchOptions& options) {
     host.camera.pixelHeight = options.screenHeight;
 
     scene::BuildScene(host, {world_->gameManager, world_->ball, world_->mapManager, world_->superVision,
-                             world_->playerScript});
+                             world_->playerScript, world_->powerUps});
 
     // Creation hooks.
     world_->gameManager.Awake();
     world_->ball.Awake();
+    world_->powerUps.Awake();
 
     RegisterAll();
     pending_ = {};
@@ -73,6 +77,7 @@ void Game::Quit() {
     MapManager::instance = nullptr;
     SuperVisionScript::instance = nullptr;
     PlayerScript::instance = nullptr;
+    PowerUpManager::instance = nullptr;
 }
 
 void Game::RegisterAll() {
@@ -85,6 +90,7 @@ void Game::RegisterAll() {
     world_->mapManager.Register(r);
     world_->superVision.Register(r);
     world_->playerScript.Register(r);
+    world_->powerUps.Register(r);
 }
 
 void Game::Frame(float dt) {
@@ -102,6 +108,7 @@ void Game::Frame(float dt) {
     world_->gameManager.Update();
     world_->ball.Update();
     world_->superVision.Update();
+    world_->powerUps.Update();
 
     host.physics.Step();
     host.sequencer.Update(host.time.deltaTime);

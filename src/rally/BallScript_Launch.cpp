@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "challenges/PowerUpManager.h"
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
@@ -57,6 +58,8 @@ void BallScript::ScorePoint(bool aroundTheNet) {
     if (GameManager::score == 100) GameManager::instance->SpawnRobotEnemy();
     GameManager::instance->UpdateScoreText();
     AudioManager::instance->ScoreSound(GameManager::score);
+    // The first returns of a run are protected: their badge counts them.
+    if (IngameUiBoostScript* badge = PowerUpManager::instance->lifeProtetionBoostUi) badge->duration -= 1.0f;
     if (aroundTheNet) aroundTheNetShot = true;
 }
 

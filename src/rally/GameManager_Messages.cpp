@@ -1,4 +1,5 @@
 // In-play messages and the safety net.
+#include "challenges/PowerUpManager.h"
 #include "progress/AudioManager.h"
 #include "rally/GameManager.h"
 
@@ -40,6 +41,7 @@ void GameManager::HandleSafetyNetAnimations(const std::string& type) {
 void GameManager::SafetyNetUsed() {
     safetyNetActive = false;  // one save per run
     HandleSafetyNetAnimations("Bounce");
+    if (IngameUiBoostScript* badge = PowerUpManager::instance->safetyNetboostUi) badge->duration -= 1.0f;
     host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds());
 }
 

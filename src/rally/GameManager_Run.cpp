@@ -1,6 +1,7 @@
 // The run: start, continue, retry, end, and their timed sequences.
 #include <cmath>
 
+#include "challenges/PowerUpManager.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/BallScript.h"
@@ -28,6 +29,8 @@ void GameManager::StartGame(const std::string& type) {
         return;
     }
     BallScript& ball = *BallScript::instance;
+    PowerUpManager& powerUps = *PowerUpManager::instance;
+    powerUps.OnStartGame();
     Show(ingameHintAnimator, false);
     Show(holdGuideAnimator, false);
 
@@ -40,11 +43,13 @@ void GameManager::StartGame(const std::string& type) {
         SetText(scoreText, "0");
         if (scoreText) scoreText->color = hiscoreNormalColor;
         hasHitHiscoreThisGame = false;
+        powerUps.CollectPowerUp("LifeProtection");
         DataManager::instance->AddAnalyticsEvent("Games", "Start", 1);
         // An unarmed run must not keep a net left armed by an earlier run that never used it;
         // the tutorial's net is armed but out of sight until the tutorial ends.
         safetyNetActive = safetyNetTimer > 0.0f || host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 1;
         HandleSafetyNetAnimations(safetyNetActive && type != "Tutorial" ? "Show" : "Hide");
+        if (safetyNetActive) powerUps.CollectPowerUp("SafetyNet");
     } else {
         hasUsedContinueGameOnThisRun = true;
         ball.continueGameHelper = 0.4f;

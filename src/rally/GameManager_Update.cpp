@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "challenges/PowerUpManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/PlayRules.h"
@@ -51,6 +52,7 @@ void GameManager::Update() {
     }
     UpdatePlayerPose();
     UpdateEnemyAnimation();
+    UpdatePowerUpSpawn();
 }
 
 void GameManager::UpdateBlink() {
@@ -96,4 +98,13 @@ void GameManager::UpdateRunCounters(Vec2 playerMovedFrom) {
     if (distanceThisGame > 1.0f) distanceThisGame = 0.0f;
     durationThisGame += host_.time.deltaTime;
     if (durationThisGame > 2.0f) durationThisGame = 0.0f;
+}
+
+// Pick-ups come once the serve is made, never in the tutorial.
+void GameManager::UpdatePowerUpSpawn() {
+    if (!gameOn || gameOpeningInProgress || tutorialGameOn) return;
+    nextPowerUpTimer -= host_.time.deltaTime;
+    if (nextPowerUpTimer > 0.0f) return;
+    PowerUpManager::instance->SpawnPowerUp();
+    nextPowerUpTimer = host_.random.Range(8.0f, 16.0f);
 }

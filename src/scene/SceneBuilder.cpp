@@ -69,6 +69,7 @@ void BuildScene(host::Host& host, const Controllers& c) {
     BuildPlayfield(host, c);
     BuildWorld(host, c);
     BuildInterface(host, c);
+    BuildPowerUps(host, c);
 }
 
 }  // namespace scene

@@ -8,6 +8,7 @@ class BallScript;
 class MapManager;
 class SuperVisionScript;
 class PlayerScript;
+class PowerUpManager;
 
 namespace scene {
 
@@ -19,6 +20,7 @@ struct Controllers {
     MapManager& mapManager;
     SuperVisionScript& superVision;
     PlayerScript& playerScript;
+    PowerUpManager& powerUps;
 };
 
 void BuildScene(host::Host& host, const Controllers& c);
@@ -53,5 +55,6 @@ void BuildPlayfield(host::Host& host, const Controllers& c);
 void BuildInterface(host::Host& host, const Controllers& c);
 void BuildProgressInterface(host::Host& host, GameManager& gm);
 void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
+void BuildPowerUps(host::Host& host, const Controllers& c);  // after the playfield and the interface
 
 }  // namespace scene
