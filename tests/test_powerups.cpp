@@ -463,7 +463,9 @@ TEST_F(PowerUps, TenMinutesOfBotPlayGrowNoPoolAndTheBotCollects) {
     int collected = 0;
     for (const char* clip : {"coinLootSound", "diamondLootSound", "xpLootSound", "boostSound"}) collected += sound.Count(clip);
     EXPECT_GT(spawned, 20);
-    EXPECT_GT(collected, 0);
+    // It walks over the ones it can reach and still be back for the ball: more than half here, where
+    // only passing over them by chance takes about two in five.
+    EXPECT_GT(2 * collected, spawned);
 }
 
 // ---- The gift's reward bubble ----

@@ -110,6 +110,8 @@ private:
     Intercept PlanIntercept() const;
     host::Vec2 ChooseAim(host::Vec2 from);
     host::Vec2 ReadyPoint() const;
+    // A pick-up the figure can walk over and still be back at `ready` before the opponent hits.
+    std::optional<host::Vec2> PickUpOnTheWay(host::Vec2 ready) const;
     bool BallInReach() const;
 
     void Tap(long frame, host::Vec2 point, bool twice);
