@@ -25,6 +25,7 @@ constexpr float kReachMargin = 0.01f;
 constexpr float kMinSwipe = playrules::kTapLength + 0.1f;  // shorter would be a tap, or nearly
 constexpr int kTapSpacing = 28;  // frames between the taps that walk to the ready point
 constexpr int kDetourMargin = 20;  // frames a detour leaves before the opponent's return comes down
+constexpr int kDetourRelook = 6;   // frames between looks for a detour while none is found
 constexpr float kBackNear = 1.0f;   // a detour ends this near the ready point; the intercept does the rest
 
 // What the bot expects of the figure's walk: taps, double taps and the frame's step, by the
@@ -159,6 +160,8 @@ void Bot::Reset(bool newLaunch) {
     flightSeen_ = -1;
     lastTurn_ = GameManager::playersTurn;
     lastDirection_ = game_.Ball().movingDirection;
+    nextDetourLook_ = 0;
+    activePickUps_ = 0;
     needsReset_ = false;
 }
 
@@ -288,17 +291,19 @@ void Bot::Outgoing(long frame) {
     const GameManager& gm = game_.Manager();
     if (TapPending() || frame - lastTapFrame_ < kTapSpacing) return;
     const Vec2 ready = ReadyPoint();
-    const std::optional<Vec2> pickUp = PickUpOnTheWay(ready);
+    const std::optional<Vec2> pickUp = PickUpOnTheWay(frame, ready);
     const Vec2 goal = pickUp.value_or(ready);
     if (Distance(goal, gm.playerTarget) <= 0.4f) return;
     Tap(frame, goal, !pickUp && Distance(ready, gm.playerObject->localPosition) > 2.5f);
 }
 
-std::optional<Vec2> Bot::PickUpOnTheWay(Vec2 ready) const {
+std::optional<Vec2> Bot::PickUpOnTheWay(long frame, Vec2 ready) {
     const PowerUpManager* powerUps = PowerUpManager::instance;
-    if (!powerUps || std::none_of(powerUps->PowerUps().begin(), powerUps->PowerUps().end(),
-                                  [](const auto& p) { return p->active; }))
-        return std::nullopt;
+    if (!powerUps) return std::nullopt;
+    const long active = std::count_if(powerUps->PowerUps().begin(), powerUps->PowerUps().end(),
+                                      [](const auto& p) { return p->active; });
+    if (active == 0 || (frame < nextDetourLook_ && active == activePickUps_)) return std::nullopt;
+    activePickUps_ = active;
     const GameManager& gm = game_.Manager();
     const host::SceneObject* area = game_.Host().scene.Find("PlayerCollectingArea");
     if (!area) return std::nullopt;
@@ -338,6 +343,7 @@ std::optional<Vec2> Bot::PickUpOnTheWay(Vec2 ready) const {
             }
         }
     }
+    if (!best) nextDetourLook_ = frame + kDetourRelook;
     return best;
 }
 
