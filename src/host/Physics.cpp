@@ -122,18 +122,23 @@ void Physics::OnTriggerEnter(SceneObject* object, ContactHandler handler) {
 void Physics::Step() {
     if (handlers_.empty()) return;
     const std::vector<SceneObject*>& all = Colliders();
+    // Each collider's shape and listeners once per frame, not once per pair.
+    std::vector<Shape> shapes(all.size());
+    std::vector<char> present(all.size()), listened(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        present[i] = ShapeOf(*all[i], shapes[i]);
+        listened[i] = handlers_.count(all[i]) != 0;
+    }
     std::set<std::pair<const SceneObject*, const SceneObject*>> now;
     std::vector<std::pair<SceneObject*, SceneObject*>> entered;
     for (size_t i = 0; i < all.size(); ++i) {
-        Shape si;
-        if (!ShapeOf(*all[i], si)) continue;
+        if (!present[i]) continue;
         for (size_t j = i + 1; j < all.size(); ++j) {
             SceneObject* a = all[i];
             SceneObject* b = all[j];
             if (!a->collider->isTrigger && !b->collider->isTrigger) continue;
-            if (!handlers_.count(a) && !handlers_.count(b)) continue;
-            Shape sj;
-            if (!ShapeOf(*b, sj) || !Overlap(si, sj)) continue;
+            if (!listened[i] && !listened[j]) continue;
+            if (!present[j] || !Overlap(shapes[i], shapes[j])) continue;
             now.insert({a, b});
             if (!touching_.count({a, b})) entered.push_back({a, b});
         }
