@@ -51,26 +51,14 @@ const Payout* FindPayout(const std::string& type) {
     return nullptr;
 }
 
-// Boosts set a play timer of the game-wide state (or the table) for ten seconds.
-struct Boost {
-    const char* type;
-    float* timer;  // none for the table sizes
-    const char* tableSize;
-};
-
-const Boost kBoosts[] = {
-    {"LargeTable", nullptr, "Large"},
-    {"SmallTable", nullptr, "Small"},
-    {"SuperStrength", &GameManager::superStrTimer, nullptr},
-    {"SuperAgility", &GameManager::superAgilityTimer, nullptr},
-    {"BallSpeed", &GameManager::superBallSpeedTimer, nullptr},
-    {"BallSlow", &GameManager::superBallSlowTimer, nullptr},
-    {"Sight", &GameManager::superVisionTimer, nullptr},
-};
-
-const Boost* FindBoost(const std::string& type) {
-    for (const Boost& b : kBoosts)
-        if (type == b.type) return &b;
+// The play timer of the game-wide state a boost sets, looked up when it is taken; none for
+// anything else (the table sizes set the table).
+float* BoostTimer(const std::string& type) {
+    if (type == "SuperStrength") return &GameManager::superStrTimer;
+    if (type == "SuperAgility") return &GameManager::superAgilityTimer;
+    if (type == "BallSpeed") return &GameManager::superBallSpeedTimer;
+    if (type == "BallSlow") return &GameManager::superBallSlowTimer;
+    if (type == "Sight") return &GameManager::superVisionTimer;
     return nullptr;
 }
 
@@ -109,7 +97,7 @@ std::vector<SceneObject*> PowerUpManager::FillPool(SceneObject* holder) {
 void PowerUpManager::MakePowerUpPool() {
     const std::vector<SceneObject*> members = FillPool(powerUpPoolHolder);
     for (SceneObject* object : members) {
-        const SceneObject* original = members.front();
+        const SceneObject* original = members.front();  // the template, wired by the scene
         auto powerUp = std::make_unique<PowerUpScript>(powerUpTemplate);
         for (SceneObject** ref : {&powerUp->powerUpObject, &powerUp->powerUpSr, &powerUp->ballSr, &powerUp->ps,
                                   &powerUp->powerUpAnimator, &powerUp->ringSr})
@@ -187,9 +175,11 @@ void PowerUpManager::CollectPowerUp(const std::string& powerUp) {
         value = 5.0f;  // returns
     } else if (powerUp == "SafetyNet") {
         value = 1.0f;  // save
-    } else if (const Boost* boost = FindBoost(powerUp)) {
-        if (boost->tableSize) GameManager::instance->HandleTableSize(boost->tableSize);
-        else *boost->timer = kBoostSeconds;
+    } else if (powerUp == "LargeTable" || powerUp == "SmallTable") {
+        GameManager::instance->HandleTableSize(powerUp == "LargeTable" ? "Large" : "Small");
+        audio.PlayRequestedClip(audio.boostSound, 1.0f);
+    } else if (float* timer = BoostTimer(powerUp)) {
+        *timer = kBoostSeconds;
         audio.PlayRequestedClip(audio.boostSound, 1.0f);
     } else {
         return;
