@@ -10,6 +10,7 @@
 #include "game/Bot.h"
 #include "progress/AudioManager.h"
 #include "rally/MapManager.h"
+#include "rally/SuperVisionScript.h"
 
 using host::Vec2;
 
@@ -312,6 +313,22 @@ TEST_F(PowerUps, EachBoostRunsTenSecondsWithItsBadge) {
     }
 }
 
+TEST_F(PowerUps, SightLaysOutThePreviewAtTheNextGoodShot) {
+    Serve();
+    ASSERT_TRUE(UntilOpponentReturns());
+    EXPECT_FALSE(SuperVisionScript::instance->dotsSet);
+    manager().CollectPowerUp("Sight");
+    ReturnStraight();
+    EXPECT_TRUE(SuperVisionScript::instance->dotsSet);
+    // The boost runs out mid-rally (the net keeps the rally going): the line goes with it.
+    for (int i = 0; i < 606; ++i) {
+        GameManager::safetyNetActive = true;
+        Frames(1);
+    }
+    ASSERT_TRUE(GameManager::gameOn);
+    EXPECT_FALSE(SuperVisionScript::instance->dotsSet);
+}
+
 TEST_F(PowerUps, TheSameBoostAgainRestartsItsBadgeWhichRefillsSmoothly) {
     StartRun();
     manager().CollectPowerUp("SuperStrength");
@@ -497,8 +514,15 @@ TEST_F(PowerUps, ARewardBubbleShowsItsRewardAndPaysItOnce) {
     EXPECT_EQ(paid[0], (std::pair<std::string, int>{"SpecialCurrency", 3}));
     EXPECT_EQ(bubble->animator->state, 1);
 
-    script.SpawnBubble("Experience", 40);  // a new gift reuses the bubble
+    // A new gift reuses the bubble, here from the console.
+    script.Register(host().registry, 0);
+    std::string error;
+    host().registry.Call("RewardBubbleScript[0].SpawnBubble", {{host::Arg::Kind::String, 0, false, "Experience"},
+                                                               {host::Arg::Kind::Number, 40, false, "40"}}, error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(host().registry.Get("RewardBubbleScript[0].rewardAmount")->i, 40);
     EXPECT_FALSE(script.collected);
-    script.CollectThisBubble();
+    host().registry.Call("RewardBubbleScript[0].CollectThisBubble", {}, error);
     EXPECT_EQ(paid.size(), 2u);
+    EXPECT_EQ(paid[1], (std::pair<std::string, int>{"Experience", 40}));
 }

@@ -22,3 +22,15 @@ void RewardBubbleScript::CollectThisBubble() {
     collected = true;
     if (bubbleAnimator && bubbleAnimator->animator) bubbleAnimator->animator->SetState(1);
 }
+
+void RewardBubbleScript::Register(host::Registry& r, size_t index) {
+    const std::string prefix = "RewardBubbleScript[" + std::to_string(index) + "].";
+    r.Field(prefix + "rewardAmount", rewardAmount);
+    r.Field(prefix + "rewardType", rewardType);
+    r.Field(prefix + "symbolImage", symbolImage);
+    r.Field(prefix + "amountText", amountText);
+    r.Field(prefix + "collected", collected);
+    r.Field(prefix + "bubbleAnimator", bubbleAnimator);
+    r.Method(prefix + "SpawnBubble", [this](std::string type, int amount) { SpawnBubble(type, amount); });
+    r.Method(prefix + "CollectThisBubble", [this] { CollectThisBubble(); });
+}

@@ -19,4 +19,7 @@ public:
 
     void SpawnBubble(const std::string& type, int amount);
     void CollectThisBubble();
+
+    // As "RewardBubbleScript[index].field", by the bubble's place in the gift's pool.
+    void Register(host::Registry& registry, size_t index);
 };
