@@ -349,6 +349,7 @@ private:
     void UpdateEndScreenNumbers();
     void UpdatePlayTimers();
     void UpdateRunCounters(host::Vec2 playerMovedFrom);
+    void UpdatePowerUpSpawn();
     void UpdateEnemyMovement();
     void UpdateFreeGiftClock();
     void UpdateSafetyNetClock();

@@ -26,4 +26,9 @@ struct PlayerShot {
 
 struct Dashed {};
 
+struct SafetyNetUsed {};  // the armed net sent a missed ball back
+
+// The run's pick-up clock ran out this frame: one should appear now.
+struct PowerUpDue {};
+
 }  // namespace rally

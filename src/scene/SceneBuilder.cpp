@@ -70,6 +70,7 @@ void BuildScene(host::Host& host, const Controllers& c) {
     BuildWorld(host, c);
     BuildInterface(host, c);
     BuildTutorial(host, c);
+    BuildPowerUps(host, c);
 }
 
 }  // namespace scene

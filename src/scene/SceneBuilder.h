@@ -10,6 +10,7 @@ class MapManager;
 class SuperVisionScript;
 class PlayerScript;
 class TutorialManager;
+class PowerUpManager;
 
 namespace scene {
 
@@ -23,12 +24,14 @@ struct Controllers {
     SuperVisionScript& superVision;
     PlayerScript& playerScript;
     TutorialManager& tutorial;
+    PowerUpManager& powerUps;
 
     template <typename List>
     static Controllers From(List& list) {
         return {list.template Get<GameManager>(),       list.template Get<BallScript>(),
                 list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
-                list.template Get<PlayerScript>(),      list.template Get<TutorialManager>()};
+                list.template Get<PlayerScript>(),      list.template Get<TutorialManager>(),
+                list.template Get<PowerUpManager>()};
     }
 };
 
@@ -65,5 +68,6 @@ void BuildInterface(host::Host& host, const Controllers& c);
 void BuildProgressInterface(host::Host& host, GameManager& gm);
 void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
 void BuildTutorial(host::Host& host, const Controllers& c);  // after the playfield and the interface
+void BuildPowerUps(host::Host& host, const Controllers& c);  // after the playfield and the interface
 
 }  // namespace scene
