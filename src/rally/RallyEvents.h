@@ -26,4 +26,17 @@ struct PlayerShot {
 
 struct Dashed {};
 
+// The frame of a dash's double tap is over, whether the dash started or was still cooling down.
+struct DashFrameOver {};
+
+// A practice ball was shot: whether its line crossed a target.
+struct PracticeShot {
+    bool hitTarget = false;
+};
+
+// The first frame has read the store, before it loads the wallet, experience and lives.
+struct StoreOpened {
+    bool tutorialCompleted = false;
+};
+
 }  // namespace rally
