@@ -28,7 +28,8 @@ struct TapRule {
 //     controller installs its own in Awake and restores the defaults (hooks = {}) in its
 //     destructor.
 //   - A notice with no answer, whose handlers' order does not matter, is no hook: the rally
-//     emits an event (rally/RallyEvents.h) on host::Events and the upper controller subscribes.
+//     emits an event (rally/RallyEvents.h) on host::Events and the upper controller subscribes
+//     in Awake (the hub is the launch's own, so there is nothing to undo).
 struct LessonGate {
     // ---- Read by play; written by the lesson ----
     std::string currentTutorialPhase = "Completed";  // "Completed" outside the lesson
