@@ -60,6 +60,7 @@ public:
     static inline float& timeSinceDashing = state.timeSinceDashing;
     static inline bool& robotActive = state.robotActive;
     static inline std::string& currentAdditionalScreenString = state.currentAdditionalScreenString;
+    static inline rally::LessonGate& lesson = state.lesson;
 
     // A new process starts from GameState's defaults; relaunching in one process must too.
     static void ResetClassState();

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "challenges/TutorialManager.h"
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
@@ -104,7 +103,7 @@ host::Sequence GameManager::StartGameOrder(rally::StartKind kind) {
 }
 
 void GameManager::ShowTip() {
-    const std::vector<std::string>& tips = TutorialManager::instance->tipStrings;
+    const std::vector<std::string>& tips = lesson.tipStrings;
     if (tips.empty()) return;  // a scene without tips shows none
     Show(ingameHintAnimator, true);
     SetAnimState(ingameHintAnimator, 0);

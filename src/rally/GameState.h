@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/Math.h"
+#include "rally/LessonGate.h"
 
 // Game-wide state of one launch, in declaration order. A launch starts from these defaults, as a
 // fresh process would, so resetting is one assignment.
@@ -46,4 +47,5 @@ struct GameState {
     float timeSinceDashing = 0.0f;
     bool robotActive = false;
     std::string currentAdditionalScreenString;  // empty: none open
+    rally::LessonGate lesson;  // what play asks of the lesson above it
 };
