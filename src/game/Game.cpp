@@ -3,6 +3,7 @@
 #include "challenges/TutorialManager.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/SettingsManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/MapManager.h"
@@ -15,7 +16,7 @@ namespace game {
 struct Game::World {
     World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
         : host(prefs, clock, sound), gameManager(host), ball(host), audio(host), superVision(host), data(host),
-          tutorial(host) {}
+          tutorial(host), settings(host) {}
 
     host::Host host;
     GameManager gameManager;
@@ -26,6 +27,7 @@ struct Game::World {
     PlayerScript playerScript;
     DataManager data;
     TutorialManager tutorial;
+    SettingsManager settings;
 };
 
 Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
@@ -38,6 +40,7 @@ GameManager& Game::Manager() { return world_->gameManager; }
 BallScript& Game::Ball() { return world_->ball; }
 AudioManager& Game::Audio() { return world_->audio; }
 DataManager& Game::Data() { return world_->data; }
+SettingsManager& Game::Settings() { return world_->settings; }
 
 void Game::Launch(const LaunchOptions& options) {
     Quit();
@@ -49,12 +52,13 @@ void Game::Launch(const LaunchOptions& options) {
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
     host.analytics.sink = analyticsSink_;
+    host.urlOpener = urlOpener_;
     launchSeed_ = options.seed;
     host.camera.pixelWidth = options.screenWidth;
     host.camera.pixelHeight = options.screenHeight;
 
     scene::BuildScene(host, {world_->gameManager, world_->ball, world_->mapManager, world_->superVision,
-                             world_->playerScript, world_->tutorial});
+                             world_->playerScript, world_->tutorial, world_->settings});
 
     // Creation hooks.
     world_->gameManager.Awake();
@@ -78,6 +82,7 @@ void Game::Quit() {
     SuperVisionScript::instance = nullptr;
     PlayerScript::instance = nullptr;
     TutorialManager::instance = nullptr;
+    SettingsManager::instance = nullptr;
 }
 
 void Game::RegisterAll() {
@@ -91,6 +96,7 @@ void Game::RegisterAll() {
     world_->superVision.Register(r);
     world_->playerScript.Register(r);
     world_->tutorial.Register(r);
+    world_->settings.Register(r);
 }
 
 void Game::Frame(float dt) {
@@ -103,6 +109,7 @@ void Game::Frame(float dt) {
     if (!firstFrameDone_) {
         firstFrameDone_ = true;
         world_->gameManager.FirstFrame();
+        world_->settings.FirstFrame();
     }
 
     world_->gameManager.Update();
@@ -126,6 +133,11 @@ void Game::SetScreen(int width, int height) {
 void Game::SetAnalyticsSink(host::AnalyticsSink* sink) {
     analyticsSink_ = sink;
     if (world_) world_->host.analytics.sink = sink;
+}
+
+void Game::SetUrlOpener(host::UrlOpener* opener) {
+    urlOpener_ = opener;
+    if (world_) world_->host.urlOpener = opener;
 }
 
 void Game::SetFocus(bool focused) { GameManager::appFocusOn = focused; }

@@ -179,6 +179,17 @@ public:
     host::SceneObject* endScreenContinueButtonHolder = nullptr;
     host::SceneObject* endScreenPlugButtonHolder = nullptr;
 
+    // Menus: the pop-up screens the back key walks through. Each animator: 0 shown, 1 closing.
+    host::SceneObject* playerBlinkUi = nullptr;  // the menu portrait's eyes
+    host::SceneObject* askForRateScreen = nullptr;
+    host::SceneObject* askForRatePlatformDescription = nullptr;
+    host::SceneObject* quitScreen = nullptr;
+    host::SceneObject* whatsNewHolder = nullptr;
+    host::SceneObject* additionalScreenHolder = nullptr;
+    host::SceneObject* additionalScreenSafetyNetExpired = nullptr;
+    host::SceneObject* additionalScreenPriceText = nullptr;
+    host::SceneObject* additioanlScreenMessageText = nullptr;
+
     // The end screen's coin-ad offer.
     host::SceneObject* endScreenSpecialOfferHolder = nullptr;
     host::SceneObject* endScreenSpecialOfferText = nullptr;
@@ -244,7 +255,22 @@ public:
 
     // Menus and the back key.
     void CloseEndScreen();
+    void TryAskingForRate();
+    void RateGame();
+    void CloseAskRate();
+    void OpenQuitScreen();
+    void QuitGame();
+    void CloseQuitScreen();
+    void OpenWhatsNew();
+    void CloseWhatsNew();
+    void OpenAdditionalScreen(const std::string& type);
+    void CloseAdditionalScreen();
+    void BuyFromAdditionalScreen();
     void HitBackButton();
+    host::Sequence CloseAskForRateOrder();
+    host::Sequence CloseQuitScreenOrder();
+    host::Sequence CloseWhatsNewOrder();
+    host::Sequence CloseAdditionalScreenOrder();
 
     // Saved state.
     void SaveTime();

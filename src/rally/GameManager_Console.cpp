@@ -93,9 +93,7 @@ void GameManager::RegisterRunFlow(host::Registry& r) {
     r.Field("GameManager.safetyNetAnimator", safetyNetAnimator);
     r.Field("GameManager.scoreText", scoreText);
     r.Field("GameManager.topBarAnimator", topBarAnimator);
-    r.Field("GameManager.screenTransitionAnimator", screenTransitionAnimator);
     r.Field("GameManager.menuScreen", menuScreen);
-    r.Field("GameManager.inGameScreen", inGameScreen);
     r.Field("GameManager.ingameHintAnimator", ingameHintAnimator);
     r.Field("GameManager.ingameHintText", ingameHintText);
     r.Field("GameManager.holdGuideAnimator", holdGuideAnimator);

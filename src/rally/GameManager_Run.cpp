@@ -247,8 +247,7 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
     SetState(topBarAnimator, 0);
     SetState(screenTransitionAnimator, 1);
     Show(endScreen, true);
-    // The expired-net screen opens from here once it exists; the count already waits for it.
-    if (promoteSafetyNetAfterThisGame > 0) --promoteSafetyNetAfterThisGame;
+    if (promoteSafetyNetAfterThisGame > 0 && --promoteSafetyNetAfterThisGame == 0) OpenAdditionalScreen("SafetyNetExpired");
     UpdateXpMultiplierText();
     if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(loseLifeMarker, true);
     co_await host::WaitSeconds{0.5f};

@@ -9,6 +9,7 @@ class MapManager;
 class SuperVisionScript;
 class PlayerScript;
 class TutorialManager;
+class SettingsManager;
 
 namespace scene {
 
@@ -21,6 +22,7 @@ struct Controllers {
     SuperVisionScript& superVision;
     PlayerScript& playerScript;
     TutorialManager& tutorial;
+    SettingsManager& settings;
 };
 
 void BuildScene(host::Host& host, const Controllers& c);
@@ -56,5 +58,6 @@ void BuildInterface(host::Host& host, const Controllers& c);
 void BuildProgressInterface(host::Host& host, GameManager& gm);
 void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
 void BuildTutorial(host::Host& host, const Controllers& c);  // after the playfield and the interface
+void BuildMenus(host::Host& host, const Controllers& c);     // after the interface
 
 }  // namespace scene
