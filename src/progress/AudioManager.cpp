@@ -1,6 +1,7 @@
 #include "progress/AudioManager.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "rally/GameManager.h"
 
@@ -18,7 +19,7 @@ void AudioManager::PlayRequestedClip(const std::string& clippi, float volume) {
 }
 
 void AudioManager::MusicOnOff(const std::string& state) {
-    if (state == "On") host_.sound.PlayLoop(musicSource, "music", musicVolume);
+    if (state == "On") host_.sound.PlayLoop(musicSource, musicClip, musicVolume);
     else if (state == "Off") host_.sound.StopSource(musicSource);
 }
 
@@ -67,31 +68,71 @@ void AudioManager::ClickSound() { PlayRequestedClip(buttonClip, 1.0f); }
 void AudioManager::CickTabSound() { PlayRequestedClip(buttonTabClip, 1.0f); }
 void AudioManager::ClickOverlaySound() { PlayRequestedClip(buttonOverlay, 1.0f); }
 
+template <typename Self>
+auto AudioManager::ClipsOf(Self& a) {
+    // Const for the clip list, writable for the console.
+    using One = std::conditional_t<std::is_const_v<Self>, const std::string, std::string>;
+    using List = std::conditional_t<std::is_const_v<Self>, const std::vector<std::string>, std::vector<std::string>>;
+    struct Table {
+        std::vector<std::pair<const char*, One*>> single;
+        std::vector<std::pair<const char*, List*>> lists;
+    };
+    return Table{{{"scoreSound", &a.scoreSound}, {"moveSound", &a.moveSound}, {"fireBallSound", &a.fireBallSound},
+             {"robotMoveSound1", &a.robotMoveSound1}, {"enemyHitSound", &a.enemyHitSound}, {"roboHitSound", &a.roboHitSound},
+             {"ballDisappearSound", &a.ballDisappearSound}, {"robotSpawnSound", &a.robotSpawnSound},
+             {"racketBreakSound", &a.racketBreakSound}, {"newHiscoreIngameSound", &a.newHiscoreIngameSound},
+             {"safetyNetSound1", &a.safetyNetSound1}, {"safetyNetSound2", &a.safetyNetSound2}, {"xpAdd", &a.xpAdd},
+             {"coinAdd", &a.coinAdd}, {"diamondAdd", &a.diamondAdd}, {"fullLivesSound", &a.fullLivesSound},
+             {"restoreLivesSound", &a.restoreLivesSound}, {"mildErrorSound", &a.mildErrorSound},
+             {"purchaseSound", &a.purchaseSound}, {"iapPurchaseSound", &a.iapPurchaseSound}, {"giftSmash1", &a.giftSmash1},
+             {"giftSmash2", &a.giftSmash2}, {"giftRewardSpawn", &a.giftRewardSpawn},
+             {"menuSwooshingSound", &a.menuSwooshingSound}, {"coinLootSound", &a.coinLootSound},
+             {"xpLootSound", &a.xpLootSound}, {"diamondLootSound", &a.diamondLootSound}, {"boostSound", &a.boostSound},
+             {"newChallengeSound", &a.newChallengeSound}, {"challengeCompletedSound", &a.challengeCompletedSound},
+             {"trashSound", &a.trashSound}, {"timerClick", &a.timerClick}, {"newUnlockSound", &a.newUnlockSound},
+             {"nextUnlockSound", &a.nextUnlockSound}, {"tutorialNextStepSound", &a.tutorialNextStepSound},
+             {"shootTargetSound", &a.shootTargetSound}, {"cheerSound", &a.cheerSound}, {"buttonClip", &a.buttonClip},
+             {"buttonTabClip", &a.buttonTabClip}, {"buttonOverlay", &a.buttonOverlay}},
+            {{"swooshes", &a.swooshes}, {"dashSounds", &a.dashSounds}, {"gameOverBuzzers", &a.gameOverBuzzers},
+             {"gameOverReactions", &a.gameOverReactions}, {"giftSmash3s", &a.giftSmash3s}, {"racketSounds", &a.racketSounds},
+             {"ballHitSounds", &a.ballHitSounds}, {"ballBounceSounds", &a.ballBounceSounds}}};
+}
+
 void AudioManager::Register(host::Registry& r) {
+    r.Field("AudioManager.mainSource", mainSource);
+    r.Field("AudioManager.scoreSource", scoreSource);
+    r.Field("AudioManager.musicSource", musicSource);
+    r.Field("AudioManager.musicClip", musicClip);
+    r.Field("AudioManager.musicVolume", musicVolume);
     r.Field("AudioManager.listenerVolume", listenerVolume);
     r.Field("AudioManager.currentRacket", currentRacket);
     r.Field("AudioManager.currentBall", currentBall);
+    r.Field("AudioManager.racketSoundVolumes", racketSoundVolumes);
+    const auto clips = ClipsOf(*this);
+    for (const auto& [name, clip] : clips.single) r.Field(std::string("AudioManager.") + name, *clip);
+    for (const auto& [name, list] : clips.lists) r.Field(std::string("AudioManager.") + name, *list);
+
     r.Method("AudioManager.PlayRequestedClip", [this](std::string clip, float volume) { PlayRequestedClip(clip, volume); });
     r.Method("AudioManager.MusicOnOff", [this](std::string state) { MusicOnOff(state); });
     r.Method("AudioManager.AudioOnOff", [this](std::string state) { AudioOnOff(state); });
     r.Method("AudioManager.ScoreSound", [this](int score) { ScoreSound(score); });
     r.Method("AudioManager.GameOverSounds", [this](bool h) { GameOverSounds(h); });
+    r.Method("AudioManager.DashSound", [this] { DashSound(); });
+    r.Method("AudioManager.Swooshes", [this] { Swooshes(); });
+    r.Method("AudioManager.RacketHitSounds", [this] { RacketHitSounds(); });
+    r.Method("AudioManager.BallHitSounds", [this] { BallHitSounds(); });
+    r.Method("AudioManager.BounceSounds", [this] { BounceSounds(); });
+    r.Method("AudioManager.EnemyHitSound", [this] { EnemyHitSound(); });
+    r.Method("AudioManager.Cheers", [this] { Cheers(); });
+    r.Method("AudioManager.ClickSound", [this] { ClickSound(); });
+    r.Method("AudioManager.CickTabSound", [this] { CickTabSound(); });
+    r.Method("AudioManager.ClickOverlaySound", [this] { ClickOverlaySound(); });
 }
 
 std::vector<std::string> AudioManager::AllClips() const {
-    std::vector<std::string> all{"music"};
-    for (const std::string* one :
-         {&scoreSound, &moveSound, &fireBallSound, &robotMoveSound1, &enemyHitSound, &roboHitSound, &ballDisappearSound,
-          &robotSpawnSound, &racketBreakSound, &newHiscoreIngameSound, &safetyNetSound1, &safetyNetSound2, &xpAdd,
-          &coinAdd, &diamondAdd, &fullLivesSound, &restoreLivesSound, &mildErrorSound, &purchaseSound,
-          &iapPurchaseSound, &giftSmash1, &giftSmash2, &giftRewardSpawn, &menuSwooshingSound, &coinLootSound,
-          &xpLootSound, &diamondLootSound, &boostSound, &newChallengeSound, &challengeCompletedSound, &trashSound,
-          &timerClick, &newUnlockSound, &nextUnlockSound, &tutorialNextStepSound, &shootTargetSound, &cheerSound,
-          &buttonClip, &buttonTabClip, &buttonOverlay})
-        all.push_back(*one);
-    for (const std::vector<std::string>* list :
-         {&swooshes, &dashSounds, &gameOverBuzzers, &gameOverReactions, &giftSmash3s, &racketSounds, &ballHitSounds,
-          &ballBounceSounds})
-        all.insert(all.end(), list->begin(), list->end());
+    std::vector<std::string> all{musicClip};
+    const auto clips = ClipsOf(*this);
+    for (const auto& [name, clip] : clips.single) all.push_back(*clip);
+    for (const auto& [name, list] : clips.lists) all.insert(all.end(), list->begin(), list->end());
     return all;
 }
