@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "Renderer.h"
+#include "UrlOpener.h"
 #include "console/BotCommand.h"
 #include "console/Console.h"
 #include "game/Bot.h"
@@ -142,6 +143,7 @@ private:
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<Renderer> drawer_;
     host::sdl::SdlSound sound_;
+    SpawnedUrlOpener urlOpener_;
     bool soundReady_ = false;
     std::unique_ptr<host::TouchTracker> tracker_;
     const host::Host* boundHost_ = nullptr;
@@ -428,6 +430,7 @@ int App::RunLive() {
     host::SystemClock clock;
     game::Game game(prefs_, clock, sound_);
     game.SetAnalyticsSink(analytics_);
+    game.SetUrlOpener(&urlOpener_);
     game::Bot bot(game);
     bot.SetEnabled(options_.bot);
     bot_ = &bot;
@@ -491,6 +494,7 @@ int App::RunScript() {
     launch.screenWidth = area.w;
     launch.screenHeight = area.h;
     game.SetAnalyticsSink(analytics_);
+    game.SetUrlOpener(&urlOpener_);
     console::Console console(game, clock, prefs_, launch);
     AddWindowCommands(console, game);
     // The bot's own hook plays during the script's frames; after it, the window's loop calls it.
