@@ -21,7 +21,7 @@ static bool IsWebLink(const std::string& url) {
 
 bool SpawnedUrlOpener::Open(const std::string& url) {
     Reap();
-    if (!IsWebLink(url)) return Fail("not a web link: '" + url + "'");
+    if (!IsWebLink(url)) return Fail("not a web link: '" + url.substr(0, url.find('\0')) + "'");
     std::string program = program_, link = url;
     char* argv[] = {program.data(), link.data(), nullptr};
     pid_t pid = 0;
