@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 
 #include "GameFixture.h"
 #include "TempDir.h"
@@ -407,6 +408,115 @@ TEST(SettingsOnDisk, ASwitchTappedJustBeforeAKillIsThereAfterIt) {
     ASSERT_TRUE(third.WaitFor("}\n")) << third.Seen();
     EXPECT_NE(third.Seen().find("AudioManager.listenerVolume = 0\n"), std::string::npos) << third.Seen();
     EXPECT_NE(third.Seen().find("\"AudioOn\": 0, \"MusicOn\": 0"), std::string::npos) << third.Seen();
+}
+
+}  // namespace
+
+namespace {
+
+// The sound player on a bare host whose output records every play.
+class SoundPlayer : public ::testing::Test {
+protected:
+    ~SoundPlayer() override {
+        AudioManager::instance = nullptr;
+        GameManager::robotActive = false;
+    }
+    std::vector<host::PlayedSound> Played(void (AudioManager::*play)()) {
+        sound.played.clear();
+        (audio.*play)();
+        return sound.played;
+    }
+
+    host::MemoryPrefStore prefs;
+    host::ManualClock clock;
+    host::RecordingSound sound;
+    host::Host h{prefs, clock, sound};
+    AudioManager audio{h};
+};
+
+TEST_F(SoundPlayer, ThePointSoundRisesWithTheScore) {
+    const std::pair<int, float> cases[] = {{0, 0.5f}, {20, 1.0f}, {40, 1.5f}, {100, 3.0f}};
+    for (const auto& [score, pitch] : cases) {
+        sound.played.clear();
+        audio.ScoreSound(score);
+        ASSERT_EQ(sound.played.size(), 1u);
+        EXPECT_EQ(sound.played[0].source, audio.scoreSource);
+        EXPECT_EQ(sound.played[0].clip, audio.scoreSound);
+        EXPECT_FLOAT_EQ(sound.played[0].pitch, pitch) << "score " << score;
+        EXPECT_FLOAT_EQ(sound.played[0].volume, 1.0f);
+    }
+}
+
+TEST_F(SoundPlayer, EachEventPlaysItsClipsAtTheirVolumes) {
+    struct Case {
+        const char* what;
+        void (AudioManager::*play)();
+        std::vector<std::pair<const std::vector<std::string>*, float>> clips;  // one of each list, at its volume
+    };
+    const std::vector<std::string> cheer{audio.cheerSound}, click{audio.buttonClip}, tab{audio.buttonTabClip},
+        overlay{audio.buttonOverlay}, enemy{audio.enemyHitSound};
+    const Case cases[] = {
+        {"swooshes", &AudioManager::Swooshes, {{&audio.swooshes, 0.02f}}},
+        {"dash", &AudioManager::DashSound, {{&audio.dashSounds, 1.0f}}},
+        {"cheers", &AudioManager::Cheers, {{&cheer, 1.0f}}},
+        {"click", &AudioManager::ClickSound, {{&click, 1.0f}}},
+        {"tab click", &AudioManager::CickTabSound, {{&tab, 1.0f}}},
+        {"overlay click", &AudioManager::ClickOverlaySound, {{&overlay, 1.0f}}},
+        {"opponent's return", &AudioManager::EnemyHitSound, {{&enemy, 1.0f}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<host::PlayedSound> played = Played(c.play);
+        ASSERT_EQ(played.size(), c.clips.size()) << c.what;
+        for (size_t k = 0; k < played.size(); ++k) {
+            const auto& [list, volume] = c.clips[k];
+            EXPECT_NE(std::find(list->begin(), list->end(), played[k].clip), list->end()) << c.what << ": " << played[k].clip;
+            EXPECT_FLOAT_EQ(played[k].volume, volume) << c.what;
+            EXPECT_EQ(played[k].source, audio.mainSource) << c.what;
+        }
+    }
+    sound.played.clear();
+    audio.GameOverSounds(true);
+    ASSERT_EQ(sound.played.size(), 2u);
+    EXPECT_FLOAT_EQ(sound.played[0].volume, 0.7f);
+    EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);
+
+    GameManager::robotActive = true;
+    const std::vector<host::PlayedSound> robot = Played(&AudioManager::EnemyHitSound);
+    ASSERT_EQ(robot.size(), 2u);
+    EXPECT_EQ(robot[1].clip, audio.roboHitSound);
+}
+
+TEST_F(SoundPlayer, RandomChoicesReachEveryClipOfTheirList) {
+    std::set<std::string> heard;
+    for (int k = 0; k < 60; ++k) heard.insert(Played(&AudioManager::Swooshes).at(0).clip);
+    EXPECT_EQ(heard, std::set<std::string>(audio.swooshes.begin(), audio.swooshes.end()));
+}
+
+TEST_F(SoundPlayer, TheEquippedRacketsSoundAtItsVolumeAndNoneOutsideTheList) {
+    audio.racketSounds = {"r0", "r1"};
+    audio.racketSoundVolumes = {1.0f, 0.4f};
+    audio.currentRacket = 1;
+    const std::vector<host::PlayedSound> played = Played(&AudioManager::RacketHitSounds);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].clip, "r1");
+    EXPECT_FLOAT_EQ(played[0].volume, 0.4f);
+    for (int bad : {2, -1}) {
+        audio.currentRacket = audio.currentBall = bad;
+        EXPECT_TRUE(Played(&AudioManager::RacketHitSounds).empty()) << bad;
+        EXPECT_TRUE(Played(&AudioManager::BounceSounds).empty()) << bad;
+        EXPECT_TRUE(Played(&AudioManager::BallHitSounds).empty()) << bad;
+    }
+}
+
+TEST_F(SoundPlayer, AnUnknownSwitchStateChangesNothing) {
+    audio.AudioOnOff("Off");
+    audio.AudioOnOff("maybe");
+    EXPECT_EQ(sound.listenerVolume, 0.0f);
+    audio.MusicOnOff("On");
+    audio.MusicOnOff("");
+    EXPECT_TRUE(sound.stopped.empty());
+    ASSERT_EQ(sound.played.size(), 1u);
+    EXPECT_FLOAT_EQ(sound.played[0].volume, 0.2f);
 }
 
 }  // namespace

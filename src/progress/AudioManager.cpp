@@ -1,6 +1,5 @@
 #include "progress/AudioManager.h"
 
-#include <algorithm>
 #include <type_traits>
 
 #include "rally/GameManager.h"
@@ -42,20 +41,24 @@ void AudioManager::ScoreSound(int score) {
 void AudioManager::DashSound() { PlayRequestedClip(Pick(dashSounds), 1.0f); }
 void AudioManager::Swooshes() { PlayRequestedClip(Pick(swooshes), 0.02f); }
 
+// The entry of the equipped item; none for an index outside the list (a tampered save).
+template <typename T>
+static const T* Equipped(const std::vector<T>& list, int index) {
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
+}
+
 void AudioManager::RacketHitSounds() {
-    const size_t i = static_cast<size_t>(std::max(currentRacket, 0));
-    if (i >= racketSounds.size()) return;
-    PlayRequestedClip(racketSounds[i], i < racketSoundVolumes.size() ? racketSoundVolumes[i] : 1.0f);
+    const std::string* clip = Equipped(racketSounds, currentRacket);
+    const float* volume = Equipped(racketSoundVolumes, currentRacket);
+    if (clip) PlayRequestedClip(*clip, volume ? *volume : 1.0f);
 }
 
 void AudioManager::BallHitSounds() {
-    const size_t i = static_cast<size_t>(std::max(currentBall, 0));
-    if (i < ballHitSounds.size()) PlayRequestedClip(ballHitSounds[i], 1.0f);
+    if (const std::string* clip = Equipped(ballHitSounds, currentBall)) PlayRequestedClip(*clip, 1.0f);
 }
 
 void AudioManager::BounceSounds() {
-    const size_t i = static_cast<size_t>(std::max(currentBall, 0));
-    if (i < ballBounceSounds.size()) PlayRequestedClip(ballBounceSounds[i], 1.0f);
+    if (const std::string* clip = Equipped(ballBounceSounds, currentBall)) PlayRequestedClip(*clip, 1.0f);
 }
 
 void AudioManager::EnemyHitSound() {
