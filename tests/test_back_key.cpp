@@ -1,5 +1,6 @@
 // The way back to the menu: the end screen's menu control and the back key, which closes the
-// topmost screen once however often it is pressed and is ignored in play.
+// topmost screen once however often it is pressed, asks to quit on the bare menu and is ignored
+// in play.
 #include <algorithm>
 
 #include "GameFixture.h"
@@ -56,10 +57,15 @@ TEST_F(BackKey, TheEndScreensMenuControlReturnsToTheMenu) {
     ExpectBackOnTheMenu();
 }
 
-TEST_F(BackKey, IsIgnoredInPlayAndInTheMenu) {
+TEST_F(BackKey, OnTheBareMenuAsksToQuitAndInPlayIsIgnored) {
     Back();
     EXPECT_TRUE(gm().menuScreen->ActiveInHierarchy());
     EXPECT_FALSE(GameManager::gameOn);
+    EXPECT_TRUE(gm().quitScreen->ActiveInHierarchy());
+    EXPECT_FALSE(host().quitRequested);
+    Back();
+    Seconds(0.6f);
+    EXPECT_FALSE(gm().quitScreen->ActiveInHierarchy());
     StartRun();
     Back();
     EXPECT_TRUE(GameManager::gameOn);
