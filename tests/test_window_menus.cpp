@@ -1,5 +1,5 @@
-// The menu's screens in a real window under a virtual display: the back key walks out of the
-// settings and asks to quit, and the quit control ends the program by itself.
+// The menu's screens in a real window under a virtual display: Esc walks out of the settings and
+// asks to quit, the quit control ends the program by itself, and the speakers follow the switches.
 #include <gtest/gtest.h>
 
 #include <algorithm>

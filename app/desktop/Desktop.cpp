@@ -40,6 +40,7 @@ const char* kWindowHelp = R"(window options (without --headless):
 With --script the console drives the live game in the window; it adds:
   click NAME                  press the control NAME as a finger would
   screenshot FILE.png         save the window's current frame
+  key escape                  press Esc (the back key) through the window's event queue
 When the script ends the game plays on, unless the script said 'quit'.)";
 
 bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::string& error) {
@@ -465,6 +466,19 @@ void App::AddWindowCommands(console::Console& console, game::Game& game) {
         console.RunFrames(1, kFrame);
         tracker_->Up(9, px);
         console.RunFrames(1, kFrame);
+        return "";
+    });
+    console.AddCommand("key", "key escape", [this, &game, &console](const std::vector<std::string>& a, std::ostream&) -> std::string {
+        if (a.size() != 1 || a[0] != "escape") return "'key' takes escape";
+        if (!game.IsLaunched()) return "the game is not launched (use 'launch' first)";
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(window_);
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        if (SDL_PushEvent(&e) < 0) return std::string("cannot press a key: ") + SDL_GetError();
+        console.RunFrames(1, kFrame);  // the frame after it reads the event
         return "";
     });
     console.AddCommand("screenshot", "screenshot FILE.png", [this, &game](const std::vector<std::string>& a, std::ostream&) -> std::string {
