@@ -4,7 +4,7 @@
 #include "host/Host.h"
 
 // The links the build points at. A build for another store or site changes them here; the
-// console (or a launch) may point a running game elsewhere through the manager's fields.
+// manager's fields start from them, and the console can point a running game elsewhere.
 namespace links {
 inline constexpr const char* kStoreListing = "https://play.google.com/store/apps/details?id=com.tablerally.game";
 inline constexpr const char* kPrivacyPolicy = "https://tablerally.example/privacy";
