@@ -104,7 +104,7 @@ TEST_F(Tutorial, AFreshStoreOpensOnTheWelcomeAtThePracticeArea) {
     EXPECT_FLOAT_EQ(host().camera.position.y, -14.0f);
     EXPECT_EQ(Line(), "welcome!");
     EXPECT_FALSE(gm().menuScreen->ActiveInHierarchy());
-    EXPECT_FALSE(gm().inGameScreen->ActiveInHierarchy());
+    EXPECT_FALSE(gm().ingameScreen->ActiveInHierarchy());
     EXPECT_TRUE(tm().tutorialUiStuff->ActiveInHierarchy());
     EXPECT_EQ(gm().safetyNetAnimator->animator->state, 0);  // armed, but out of sight
     Seconds(2.1f);
@@ -145,7 +145,7 @@ TEST_F(Tutorial, EachPhaseAdvancesOnItsTriggerAndNotOnTheWrongOne) {
     EXPECT_TRUE(GameManager::gameOn);
     EXPECT_TRUE(GameManager::tutorialGameOn);
     EXPECT_EQ(GameManager::score, 2);
-    EXPECT_TRUE(gm().inGameScreen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().ingameScreen->ActiveInHierarchy());
     EXPECT_FALSE(tm().tutorialWorldStuff->ActiveInHierarchy());
     EXPECT_EQ(tm().messageHolderAnimator->animator->state, 1);
     EXPECT_FLOAT_EQ(host().camera.position.y, 0.45f);

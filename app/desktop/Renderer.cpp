@@ -499,6 +499,14 @@ void Renderer::DrawUiShape(const Ctx& c) {
         return;
     }
     if (s == "crown" || s.rfind("icon", 0) == 0) return Icon(c, s);
+    if (s == "eyes") {
+        // A portrait's eyes, one at each end of the object, shut halfway through a blink.
+        const float p = c.pose.progress;
+        const float open = p >= 0.0f ? std::fabs(std::cos(p * kPi)) * 0.9f + 0.1f : 1.0f;
+        for (float x : {-1.0f, 1.0f})
+            Fill(c, path::Ellipse({x * (h.x - h.y), 0}, {h.y, h.y * open}, 12), Color::Rgb(0x1b1b2f, c.alpha));
+        return;
+    }
     if (s == "circle" || s == "ring") {
         const float r = std::min(h.x, h.y);
         const int n = Segments(c, r);

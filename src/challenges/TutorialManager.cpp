@@ -91,7 +91,7 @@ void TutorialManager::StartTutorial() {
     tutorialOn = true;
 
     gm.StartGame("Tutorial");
-    Show(gm.inGameScreen, false);
+    Show(gm.ingameScreen, false);
     gm.playerTarget = {-1.5f, -18.0f};
     gm.playerObject->localPosition = gm.playerTarget;
 

@@ -236,6 +236,13 @@ void Bot::BetweenRuns(long frame) {
     host::SceneObject* button = game_.Host().scene.Find(control);
     if (!button || !button->ActiveInHierarchy() || !button->onClick) return;
     waitUntil_ = frame + 30;
+    // A pop-up over it (the rate question, an offer) is sent away first, as a player would.
+    const host::Host& h = game_.Host();
+    const Vec2 px = h.canvas.CanvasToScreen(h.camera, h.canvas.RectOf(*button, h.camera).Center());
+    if (h.canvas.HitTest(h.scene, h.camera, px) != button) {
+        game_.QueueBackKey();
+        return;
+    }
     button->onClick();
 }
 

@@ -23,6 +23,7 @@ GameManager& Game::Manager() { return world_->controllers.Get<GameManager>(); }
 BallScript& Game::Ball() { return world_->controllers.Get<BallScript>(); }
 AudioManager& Game::Audio() { return world_->controllers.Get<AudioManager>(); }
 DataManager& Game::Data() { return world_->controllers.Get<DataManager>(); }
+SettingsManager& Game::Settings() { return world_->controllers.Get<SettingsManager>(); }
 
 void Game::Launch(const LaunchOptions& options) {
     Quit();
@@ -34,6 +35,7 @@ void Game::Launch(const LaunchOptions& options) {
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
     host.analytics.sink = analyticsSink_;
+    host.urlOpener = urlOpener_;
     launchSeed_ = options.seed;
     host.camera.pixelWidth = options.screenWidth;
     host.camera.pixelHeight = options.screenHeight;
@@ -87,6 +89,11 @@ void Game::SetScreen(int width, int height) {
 void Game::SetAnalyticsSink(host::AnalyticsSink* sink) {
     analyticsSink_ = sink;
     if (world_) world_->host.analytics.sink = sink;
+}
+
+void Game::SetUrlOpener(host::UrlOpener* opener) {
+    urlOpener_ = opener;
+    if (world_) world_->host.urlOpener = opener;
 }
 
 void Game::SetFocus(bool focused) { GameManager::appFocusOn = focused; }

@@ -10,6 +10,7 @@ class GameManager;
 class BallScript;
 class AudioManager;
 class DataManager;
+class SettingsManager;
 
 namespace game {
 
@@ -55,9 +56,12 @@ public:
     BallScript& Ball();
     AudioManager& Audio();
     DataManager& Data();
+    SettingsManager& Settings();
 
     // Where analytics events go besides the launch's own record; null for none.
     void SetAnalyticsSink(host::AnalyticsSink* sink);
+    // What opens the links the game asks for; null records them only (Host::openedUrls).
+    void SetUrlOpener(host::UrlOpener* opener);
 
     // A world point as the screen pixel a finger would touch.
     host::Vec2 WorldToScreen(host::Vec2 world) { return Host().camera.WorldToScreen(world); }
@@ -73,6 +77,7 @@ private:
     host::InputFrame pending_;
     bool firstFrameDone_ = false;
     host::AnalyticsSink* analyticsSink_ = nullptr;
+    host::UrlOpener* urlOpener_ = nullptr;
     uint64_t launchSeed_ = 0;
 };
 

@@ -163,9 +163,9 @@ public:
 
     host::SceneObject* scoreText = nullptr;
     host::SceneObject* topBarAnimator = nullptr;
-    host::SceneObject* screenTransitionAnimator = nullptr;
+    host::SceneObject* transition = nullptr;
     host::SceneObject* menuScreen = nullptr;
-    host::SceneObject* inGameScreen = nullptr;
+    host::SceneObject* ingameScreen = nullptr;
     host::SceneObject* ingameHintAnimator = nullptr;
     host::SceneObject* ingameHintText = nullptr;
     host::SceneObject* holdGuideAnimator = nullptr;
@@ -189,6 +189,17 @@ public:
     // the store exists; the run flow shows and hides them.
     host::SceneObject* endScreenContinueButtonHolder = nullptr;
     host::SceneObject* endScreenPlugButtonHolder = nullptr;
+
+    // Menus: the pop-up screens the back key walks through. Each animator: 0 shown, 1 closing.
+    host::SceneObject* playerBlinkUi = nullptr;  // the menu portrait's eyes
+    host::SceneObject* askForRateScreen = nullptr;
+    host::SceneObject* askForRatePlatformDescription = nullptr;
+    host::SceneObject* quitScreen = nullptr;
+    host::SceneObject* whatsNewHolder = nullptr;
+    host::SceneObject* additionalScreenHolder = nullptr;
+    host::SceneObject* additionalScreenSafetyNetExpired = nullptr;
+    host::SceneObject* additionalScreenPriceText = nullptr;
+    host::SceneObject* additioanlScreenMessageText = nullptr;
 
     // The end screen's coin-ad offer.
     host::SceneObject* endScreenSpecialOfferHolder = nullptr;
@@ -259,7 +270,22 @@ public:
 
     // Menus and the back key.
     void CloseEndScreen();
+    void TryAskingForRate();
+    void RateGame();
+    void CloseAskRate();
+    void OpenQuitScreen();
+    void QuitGame();
+    void CloseQuitScreen();
+    void OpenWhatsNew();
+    void CloseWhatsNew();
+    void OpenAdditionalScreen(const std::string& type);
+    void CloseAdditionalScreen();
+    void BuyFromAdditionalScreen();
     void HitBackButton();
+    host::Sequence CloseAskForRateOrder();
+    host::Sequence CloseQuitScreenOrder();
+    host::Sequence CloseWhatsNewOrder();
+    host::Sequence CloseAdditionalScreenOrder();
 
     // Saved state.
     void SaveTime();

@@ -36,7 +36,7 @@ void GameManager::RegisterRunFlow(host::Registrar& r) {
     // Scene objects of the run.
     TR_FIELDS(r, playerObject, enemyObject, playerAnimator, playerHandsAnimator, enemyAnimator);
     TR_FIELDS(r, enemyHandsAnimator, robotAnimator, ballInHand, tableAnimator, safetyNetAnimator, scoreText);
-    TR_FIELDS(r, topBarAnimator, screenTransitionAnimator, menuScreen, inGameScreen, ingameHintAnimator);
+    TR_FIELDS(r, topBarAnimator, transition, menuScreen, ingameScreen, ingameHintAnimator);
     TR_FIELDS(r, ingameHintText, holdGuideAnimator, popUpAnimator, popUpMessageText, loseLifeMarker, endScreen);
     TR_FIELDS(r, endScreenScoreText, hiscoreFailReasonText, endScreenCrown, endScreenXpText);
     TR_FIELDS(r, endScreenCoinsText, endScreenDiamondsText, xpFrameAnimator, coinFrameAnimator);

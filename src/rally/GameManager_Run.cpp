@@ -85,12 +85,12 @@ void GameManager::StartRun(rally::StartKind kind) {
 host::Sequence GameManager::StartGameOrder(rally::StartKind kind) {
     SetAnimState(topBarAnimator, 1);
     if (kind != rally::StartKind::Retry && !tutorialGameOn) {
-        SetAnimState(screenTransitionAnimator, 1);
+        SetAnimState(transition, 1);
         co_await host::WaitSeconds{0.5f};
     }
     Show(menuScreen, false);
-    if (!tutorialGameOn) Show(inGameScreen, true);
-    SetAnimState(screenTransitionAnimator, 0);
+    if (!tutorialGameOn) Show(ingameScreen, true);
+    SetAnimState(transition, 0);
     if (kind != rally::StartKind::Tutorial && kind != rally::StartKind::ContinueGame && playerLevel < 15) {
         co_await host::WaitSeconds{0.3f};
         ShowTip();
@@ -244,10 +244,9 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
 
     audio.GameOverSounds(hiscoreOnEndGame);
     SetAnimState(topBarAnimator, 0);
-    SetAnimState(screenTransitionAnimator, 1);
+    SetAnimState(transition, 1);
     Show(endScreen, true);
-    // The expired-net screen opens from here once it exists; the count already waits for it.
-    if (promoteSafetyNetAfterThisGame > 0) --promoteSafetyNetAfterThisGame;
+    if (promoteSafetyNetAfterThisGame > 0 && --promoteSafetyNetAfterThisGame == 0) OpenAdditionalScreen("SafetyNetExpired");
     UpdateXpMultiplierText();
     if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(loseLifeMarker, true);
     co_await host::WaitSeconds{0.5f};

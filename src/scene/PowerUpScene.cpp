@@ -47,7 +47,7 @@ static void BuildBadgeTemplate(host::Host& host, GameManager& gm, PowerUpManager
     // A row under the score; each copy of the first badge sits one step to the right.
     constexpr float kStep = 48.0f;
     const float rowWidth = kStep * static_cast<float>(PowerUpManager::kPoolSize);
-    SceneObject* holder = MakeUi(host, "IngameUiPowerUpHodler", gm.inGameScreen, kTop, {0.0f, -170.0f}, {rowWidth, kStep});
+    SceneObject* holder = MakeUi(host, "IngameUiPowerUpHodler", gm.ingameScreen, kTop, {0.0f, -170.0f}, {rowWidth, kStep});
     manager.ingameUiPowerUpHodler = holder;
     manager.badgeSpacing = {kStep, 0.0f};
 

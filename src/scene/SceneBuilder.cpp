@@ -69,6 +69,7 @@ void BuildScene(host::Host& host, const Controllers& c) {
     BuildPlayfield(host, c);
     BuildWorld(host, c);
     BuildInterface(host, c);
+    BuildMenus(host, c);
     BuildTutorial(host, c);
     BuildPowerUps(host, c);
 }
