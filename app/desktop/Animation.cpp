@@ -97,6 +97,17 @@ const Row kRows[] = {
     {"SafetyNet", Drive::State, 1, "", Curve::Ease, 0.3f, kNone},
     {"SafetyNet", Drive::State, 2, "", Curve::Ease, 0.6f, P({}, {1, 1}, 0, 0.35f)},
     {"SafetyNet", Drive::StateWave, 2, "", Curve::Wave, 6.0f, P({}, {0, 0.5f})},
+    // Unlock cards stacked: 11 and 1 the front, 12 and 2 next behind, 0 and 3 waiting, 100 gone.
+    {"shape:card", Drive::State, 11, "", Curve::Ease, 0.35f, kNone, true},
+    {"shape:card", Drive::State, 1, "", Curve::Ease, 0.3f, kNone},
+    {"shape:card", Drive::State, 12, "", Curve::Ease, 0.35f, P({0, 26}, {0.93f, 0.93f}, 0, 0.9f), true},
+    {"shape:card", Drive::State, 2, "", Curve::Ease, 0.3f, P({0, 26}, {0.93f, 0.93f}, 0, 0.9f)},
+    {"shape:card", Drive::State, 0, "", Curve::Ease, 0.3f, P({0, 48}, {0.86f, 0.86f}, 0, 0.6f)},
+    {"shape:card", Drive::State, 3, "", Curve::Ease, 0.3f, P({0, 48}, {0.86f, 0.86f}, 0, 0.6f)},
+    {"shape:card", Drive::State, 100, "", Curve::Ease, 0.35f, P({-520, 60}, {0.9f, 0.9f}, 18, 0)},
+    // Progress pips: 1 is the card in front.
+    {"shape:pip", Drive::State, 0, "", Curve::Ease, 0.2f, P({}, {1, 1}, 0, 0.4f)},
+    {"shape:pip", Drive::State, 1, "", Curve::Ease, 0.2f, P({}, {1.45f, 1.45f})},
     {"shape:particles", Drive::Clip, -1, "", Curve::Hold, 0.6f, kNone},
     {"shape:fire", Drive::Clip, -1, "", Curve::Hold, 0.5f, kNone},
     {"shape:eyes", Drive::Clip, -1, "Blink", Curve::Hold, 0.16f, kNone},
