@@ -73,6 +73,14 @@ void Renderer::ClipToRect(const host::SceneObject& view, const Affine& m) {
 bool Renderer::DrawPanelKind(const Ctx& c) {
     const std::string& s = c.o.shape;
     const Vec2 h = c.size * 0.5f;
+    if (s == "picture" || s == "picture-outline") return true;  // a picture name the book lacks shows nothing
+    if (s == "torso") {
+        // Shoulders wider than the waist.
+        Fill(c, {{-h.x, h.y * 0.55f}, {h.x, h.y * 0.55f}, {h.x * 0.75f, -h.y}, {-h.x * 0.75f, -h.y}}, c.color);
+        Fill(c, path::RoundRect({0, h.y * 0.55f}, {c.size.x, c.size.y * 0.9f}, h.y * 0.45f), c.color);
+        Fill(c, path::RoundRect({0, -h.y * 0.1f}, {c.size.x * 0.12f, c.size.y * 0.6f}, 2.0f), Color::Rgb(0xffffff, 0.12f * c.alpha));
+        return true;
+    }
     if (s == "bar") {
         // A stat bar (or its groove): flat, fully rounded, a light top edge.
         if (c.size.x < 0.5f) return true;

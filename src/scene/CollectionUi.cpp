@@ -4,6 +4,7 @@
 
 #include "collection/CollectionManager.h"
 #include "rally/GameManager.h"
+#include "rally/PlayerScript.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
 #include "scene/content/Content.h"
@@ -25,6 +26,7 @@ constexpr int kCards = 16;
 const Color kPositive = Color::Rgb(0x2ecc71);
 const Color kNegative = Color::Rgb(0xe74c3c);
 const Color kSuper = Color::Rgb(0xffd23f);
+
 
 // An image the window draws from its picture name; natural is the picture's own size.
 SceneObject* MakePicture(host::Host& host, const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 pos,
@@ -85,7 +87,10 @@ SceneObject* BuildListElement(host::Host& host, CollectionManager& cm, SceneObje
     MakeText(host, part::kTitleText, e, kTop, {0.0f, -22.0f}, "", 22.0f)->text->bold = true;
 
     SceneObject* revealed = MakeUi(host, part::kRevealedHolder, e, kCenter, {}, size);
-    MakePicture(host, part::kItemImage, revealed, kCenter, {-56.0f, 8.0f}, {100.0f, 100.0f});
+    // The picture box is the item's own (50 or 75); the element shows it larger.
+    SceneObject* picture = MakeUi(host, "ElementPictureHolder", revealed, kCenter, {-58.0f, 6.0f}, {100.0f, 100.0f});
+    picture->localScale = {1.45f, 1.45f};
+    MakePicture(host, part::kItemImage, picture, kCenter, {}, {100.0f, 100.0f});
     SceneObject* desc = MakeText(host, part::kDescText, revealed, kCenter, {0.0f, 52.0f}, "", 15.0f, palette::kXp);
     desc->SetActive(false);
     SceneObject* stats = MakeUi(host, part::kStatsHolder, revealed, kCenter, {50.0f, 8.0f}, {110.0f, 80.0f});
@@ -178,19 +183,24 @@ void BuildMenuFigure(host::Host& host, CollectionManager& cm, SceneObject* scree
     ring->localScale = {0.0f, 0.0f};
     cm.menuRangeRing = ring;
     MakePanel(host, "MenuFigureShadow", figure, kCenter, {0.0f, -150.0f}, {120.0f, 36.0f}, palette::kShadow, "circle");
-    cm.menuLeftLeg1image = MakePanel(host, "MenuLeftLeg", figure, kCenter, {-30.0f, -95.0f}, {36.0f, 90.0f},
+    for (float side : {-1.0f, 1.0f})
+        MakePanel(host, side < 0 ? "MenuLeftShoe" : "MenuRightShoe", figure, kCenter, {side * 34.0f, -142.0f}, {48.0f, 24.0f},
+                  Color::Rgb(0x1b1b2f), "capsule");
+    cm.menuLeftLeg1image = MakePanel(host, "MenuLeftLeg", figure, kCenter, {-32.0f, -95.0f}, {38.0f, 100.0f},
                                      palette::kPlayerShirt, "capsule");
-    cm.menuRightLeg1image = MakePanel(host, "MenuRightLeg", figure, kCenter, {30.0f, -95.0f}, {36.0f, 90.0f},
+    cm.menuRightLeg1image = MakePanel(host, "MenuRightLeg", figure, kCenter, {32.0f, -95.0f}, {38.0f, 100.0f},
                                       palette::kPlayerShirt, "capsule");
-    cm.menuTorsoImage = MakePanel(host, "MenuTorso", figure, kCenter, {0.0f, -10.0f}, {150.0f, 120.0f},
-                                  palette::kPlayerShirt, "capsule");
+    cm.menuTorsoImage = MakePanel(host, "MenuTorso", figure, kCenter, {0.0f, -8.0f}, {130.0f, 110.0f},
+                                  palette::kPlayerShirt, "torso");
     SceneObject* head = MakeUi(host, "MenuHeadHolder", figure, kCenter, {0.0f, 100.0f}, {110.0f, 110.0f});
     cm.menuHeadOutlineImage = MakePicture(host, "MenuHeadOutline", head, kCenter, {}, {110.0f, 110.0f});
     cm.menuHeadOutlineImage->color = palette::kShadow;
+    cm.menuHeadOutlineImage->shape = "picture-outline";
     cm.menuHeadImage = MakePicture(host, "MenuHead", head, kCenter, {}, {100.0f, 100.0f});
     SceneObject* hand = MakeUi(host, "MenuHandHolder", figure, kCenter, {-115.0f, 10.0f}, {100.0f, 100.0f});
     cm.menuRacketOutlineImage = MakePicture(host, "MenuRacketOutline", hand, kCenter, {}, {96.0f, 96.0f});
     cm.menuRacketOutlineImage->color = palette::kShadow;
+    cm.menuRacketOutlineImage->shape = "picture-outline";
     cm.menuRackeImage = MakePicture(host, "MenuRacket", hand, kCenter, {}, {90.0f, 90.0f});
     SceneObject* ballHand = MakeUi(host, "MenuBallHolder", figure, kCenter, {100.0f, 40.0f}, {40.0f, 40.0f});
     cm.menuBallImage = MakePicture(host, "MenuBall", ballHand, kCenter, {}, {40.0f, 40.0f});
@@ -217,7 +227,7 @@ void BuildMenuFigure(host::Host& host, CollectionManager& cm, SceneObject* scree
 
 void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager& gm) {
     SceneObject* screen = MakePanel(host, "CollectionPanel", nullptr, kCenter, {0.0f, -55.0f}, {540.0f, 880.0f},
-                                    palette::kPanel);
+                                    palette::kPanel.WithAlpha(1.0f));
     screen->blocksTouches = true;  // play never sees a tap on the collection
     screen->sortOrder = 2;
 
@@ -265,7 +275,9 @@ void BuildPurchaseScreen(host::Host& host, CollectionManager& cm) {
     cm.purchaseScreenDescText = MakeText(host, "PurchaseScreenDesc", panel, kTop, {0.0f, -92.0f}, "", 20.0f,
                                          palette::kTextDim);
     MakePanel(host, "PurchaseScreenPictureBack", panel, kTop, {0.0f, -190.0f}, {150.0f, 150.0f}, palette::kPanel);
-    cm.purchaseScreenItemImage = MakePicture(host, "PurchaseScreenItemImage", panel, kTop, {0.0f, -190.0f}, {100.0f, 100.0f});
+    SceneObject* picture = MakeUi(host, "PurchaseScreenPictureHolder", panel, kTop, {0.0f, -190.0f}, {100.0f, 100.0f});
+    picture->localScale = {1.3f, 1.3f};
+    cm.purchaseScreenItemImage = MakePicture(host, "PurchaseScreenItemImage", picture, kCenter, {}, {100.0f, 100.0f});
 
     SceneObject* stats = MakeUi(host, "PurchaseScreenStats", panel, kCenter, {0.0f, -40.0f}, {320.0f, 120.0f});
     cm.purchaseScreenStatsHolder = stats;
@@ -316,6 +328,7 @@ SceneObject* BuildCard(host::Host& host, CollectionManager& cm, SceneObject* hol
     MakeText(host, "CardScoreCaption", score, kBottom, {0.0f, -8.0f}, "score", 14.0f, palette::kTextDim);
 
     SceneObject* item = MakeUi(host, part::kCardItemHolder, card, kCenter, {0.0f, 40.0f}, {200.0f, 200.0f});
+    item->localScale = {1.6f, 1.6f};
     MakePicture(host, part::kCardItemImage, item, kCenter, {}, {100.0f, 100.0f});
     SceneObject* stats = MakeUi(host, part::kCardStatsHolder, card, kBottom, {0.0f, 90.0f}, {300.0f, 110.0f});
     const char* const barNames[3] = {part::kCardStatBars[0], part::kCardStatBars[1], part::kCardStatBars[2]};
@@ -387,6 +400,19 @@ void BuildEndScreenCorner(host::Host& host, CollectionManager& cm, GameManager& 
     host.scene.SetParent(count, flash);
 }
 
+// The player's head, racket and ball show the chosen items' pictures, in their own colours: the
+// world figure starts in the first items' until the selection is applied.
+void DressWorldFigure(const Catalogue& catalogue) {
+    PlayerScript* player = PlayerScript::instance;
+    if (!player || catalogue.characterHeadSprites.empty() || catalogue.racketSprites.empty()) return;
+    for (SceneObject* o : {player->headSr, player->racketSr})
+        if (o) o->color = palette::kText;
+    for (SceneObject* o : {player->headSr, player->headStrokeSr})
+        if (o && o->image) o->image->sprite = catalogue.characterHeadSprites.front();
+    for (SceneObject* o : {player->racketSr, player->racketStrokeSr})
+        if (o && o->image) o->image->sprite = catalogue.racketSprites.front();
+}
+
 }  // namespace
 
 void BuildCollectionInterface(host::Host& host, CollectionManager& cm, GameManager& gm) {
@@ -412,6 +438,7 @@ void BuildCollectionInterface(host::Host& host, CollectionManager& cm, GameManag
     cm.purchaseButtonCanAffordColor = palette::kButton;
     cm.purchaseButtonCantAffordColor = Color::Rgb(0x7f8c8d);
     cm.worldHandBallSr = gm.ballInHand;
+    DressWorldFigure(shipped);
 
     BuildCollectionScreen(host, cm, gm);
     BuildPurchaseScreen(host, cm);
