@@ -2,6 +2,7 @@
 // the ball and the map.
 #include "collection/CollectionManager.h"
 #include "collection/SceneParts.h"
+#include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
@@ -70,6 +71,11 @@ void CollectionManager::UpdateStatsAndGraphics(bool stats, bool graphics) {
             WorldSprite(ball->ballOutlineSr, At(k.ballSprites, b));
         }
         if (MapManager::instance) MapManager::instance->UpdateWorld(currentMap);
+    }
+    // The equipped racket and ball sound as themselves.
+    if (AudioManager* audio = AudioManager::instance) {
+        audio->currentRacket = currentRacket;
+        audio->currentBall = currentBall;
     }
     if (GameManager::instance) GameManager::instance->UpdateXpMultiplierText();
 }

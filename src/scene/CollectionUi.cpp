@@ -3,6 +3,7 @@
 #include "scene/CollectionUi.h"
 
 #include "collection/CollectionManager.h"
+#include "progress/AudioManager.h"
 #include "rally/GameManager.h"
 #include "rally/PlayerScript.h"
 #include "scene/Palette.h"
@@ -439,6 +440,12 @@ void BuildCollectionInterface(host::Host& host, CollectionManager& cm, GameManag
     cm.purchaseButtonCantAffordColor = Color::Rgb(0x7f8c8d);
     cm.worldHandBallSr = gm.ballInHand;
     DressWorldFigure(shipped);
+    if (AudioManager* audio = AudioManager::instance) {
+        audio->racketSounds = shipped.racketSounds;
+        audio->racketSoundVolumes = shipped.racketSoundVolumes;
+        audio->ballHitSounds = shipped.ballHitSounds;
+        audio->ballBounceSounds = shipped.ballBounceSounds;
+    }
 
     BuildCollectionScreen(host, cm, gm);
     BuildPurchaseScreen(host, cm);
