@@ -27,6 +27,9 @@ struct BotSession {
     game::Bot bot{game};
 
     explicit BotSession(uint64_t seed) {
+        // A returning player's store: the frames measured are the rally's, not the tutorial's.
+        prefs.SetInt("TutorialCompleted", 1);
+        prefs.SetInt("VerNum", 3);
         game::LaunchOptions options;
         options.seed = seed;
         game.Launch(options);

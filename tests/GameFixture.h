@@ -48,7 +48,14 @@ class GameFixture : public GameTest {
 protected:
     void SetUp() override { Launch(); }
 
-    void Launch(uint64_t seed = 1) { LaunchGame(seed, host::GameTime::kFrame); }
+    // A player past the tutorial, so that a launch opens on the menu.
+    void Launch(uint64_t seed = 1) {
+        prefs.SetInt("TutorialCompleted", 1);
+        prefs.SetInt("VerNum", 3);
+        LaunchOnStore(seed);
+    }
+    // Whatever the store holds decides where the launch opens.
+    void LaunchOnStore(uint64_t seed = 1) { LaunchGame(seed, host::GameTime::kFrame); }
 
     void Touch(host::TouchPhase phase, host::Vec2 world, int finger = 0) { game.QueueWorldTouch(phase, finger, world); }
     void Tap(host::Vec2 p) {

@@ -48,6 +48,7 @@ TEST_F(Messages, TheHoldGuideFadesOneAndAHalfSecondsAfterTheServe) {
 }
 
 TEST_F(Messages, NoHintNoFade) {
+    GameManager::playerLevel = 15;  // from here on a run opens without a tip
     StartRun();
     ServeSwipe();
     EXPECT_FALSE(host().sequencer.IsRunning("DisableHintAfterDelay"));

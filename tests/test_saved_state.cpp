@@ -330,6 +330,7 @@ TEST_F(ProgressFixture, RunsSendTheirEventsToTheSink) {
     host::JsonLinesAnalyticsFile file(dir.File("analytics.jsonl"));
     ASSERT_TRUE(file.IsOpen());
     game.SetAnalyticsSink(&file);
+    Returning();  // past the tutorial, whose run would send its own start
     Launch();
     EndRunAt(7);
     gm().ContinueGame();  // a continue is no new run

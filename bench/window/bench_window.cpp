@@ -47,6 +47,9 @@ struct Screen {
     std::unique_ptr<console::Console> console;
 
     explicit Screen(const std::string& script) {
+        // A returning player's store: the launch opens on the menu, not in the tutorial.
+        prefs.SetInt("TutorialCompleted", 1);
+        prefs.SetInt("VerNum", 3);
         game::LaunchOptions options;
         options.screenWidth = kWidth;
         options.screenHeight = kHeight;

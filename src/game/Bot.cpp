@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "challenges/TutorialManager.h"
 #include "game/Game.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
@@ -177,6 +178,10 @@ void Bot::TrackRuns() {
 }
 
 void Bot::Decide(long frame) {
+    if (TutorialManager::tutorialOn) {
+        Tutor(frame);
+        return;
+    }
     if (!GameManager::gameOn) {
         BetweenRuns(frame);
         return;

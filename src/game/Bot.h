@@ -105,6 +105,7 @@ private:
     void Serve(long frame);
     void Incoming(long frame);
     void Outgoing(long frame);
+    void Tutor(long frame);  // plays the first play's lesson
 
     void Plan(long frame);  // chooses how to meet the coming ball and makes the taps for it
     Intercept PlanIntercept() const;

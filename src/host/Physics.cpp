@@ -121,19 +121,22 @@ void Physics::OnTriggerEnter(SceneObject* object, ContactHandler handler) {
 
 void Physics::Step() {
     if (handlers_.empty()) return;
-    const std::vector<SceneObject*>& all = Colliders();
+    // Each active collider's shape once, and whether anyone listens to it.
+    struct Live { SceneObject* object; Shape shape; bool heard; };
+    std::vector<Live> live;
+    for (SceneObject* o : Colliders()) {
+        Shape s;
+        if (ShapeOf(*o, s)) live.push_back({o, s, handlers_.count(o) != 0});
+    }
     std::set<std::pair<const SceneObject*, const SceneObject*>> now;
     std::vector<std::pair<SceneObject*, SceneObject*>> entered;
-    for (size_t i = 0; i < all.size(); ++i) {
-        Shape si;
-        if (!ShapeOf(*all[i], si)) continue;
-        for (size_t j = i + 1; j < all.size(); ++j) {
-            SceneObject* a = all[i];
-            SceneObject* b = all[j];
+    for (size_t i = 0; i < live.size(); ++i) {
+        for (size_t j = i + 1; j < live.size(); ++j) {
+            SceneObject* a = live[i].object;
+            SceneObject* b = live[j].object;
             if (!a->collider->isTrigger && !b->collider->isTrigger) continue;
-            if (!handlers_.count(a) && !handlers_.count(b)) continue;
-            Shape sj;
-            if (!ShapeOf(*b, sj) || !Overlap(si, sj)) continue;
+            if (!live[i].heard && !live[j].heard) continue;
+            if (!Overlap(live[i].shape, live[j].shape)) continue;
             now.insert({a, b});
             if (!touching_.count({a, b})) entered.push_back({a, b});
         }

@@ -253,4 +253,18 @@ std::vector<std::string> Registry::Closest(const std::string& name, bool ops, si
     return out;
 }
 
+std::vector<std::string_view> Registrar::SplitNames(std::string_view names) {
+    std::vector<std::string_view> out;
+    while (!names.empty()) {
+        const size_t comma = names.find(',');
+        std::string_view name = names.substr(0, comma);
+        while (!name.empty() && (name.front() == ' ' || name.front() == '\n')) name.remove_prefix(1);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\n')) name.remove_suffix(1);
+        out.push_back(name);
+        if (comma == std::string_view::npos) break;
+        names.remove_prefix(comma + 1);
+    }
+    return out;
+}
+
 }  // namespace host

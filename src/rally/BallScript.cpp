@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "challenges/TutorialManager.h"
 #include "progress/AudioManager.h"
 #include "rally/GameManager.h"
 #include "rally/PlayRules.h"
@@ -41,9 +42,11 @@ void BallScript::Update() {
         colliderHolderObject->localScale = {s, s};
     }
 
+    // The table lessons hold the opponent's ball back until the player is there to meet it.
+    const float approach = TutorialManager::instance->BallApproachFactor(Position());
     const float m =
         playrules::FlightSpeedFactor(GameManager::superBallSpeedTimer > 0.0f, GameManager::superBallSlowTimer > 0.0f);
-    const playrules::Flight next = playrules::FlightStep(Flight(), m, GameManager::gameOpeningInProgress, dt);
+    const playrules::Flight next = playrules::FlightStep(Flight(), approach * m, GameManager::gameOpeningInProgress, dt);
 
     const bool touchedDown = GameManager::playersTurn ? Position().y <= contactPoint.y : Position().y >= contactPoint.y;
     if (touchedDown) BallHitsSurface();
@@ -77,7 +80,9 @@ void BallScript::OpponentReturns() {
     if (GameManager::normalTableQueued) gm.HandleTableSize("Normal");
     if (GameManager::robotActive) gm.RobotEnemyHit();
     else if (gm.enemyHandsAnimator) gm.enemyHandsAnimator->animator->SetTrigger("Hit");
-    LaunchBall(nextEnemyHit - Position(), 5.0f, false);
+    // The table lessons send every return to the receiving spot.
+    const bool lesson = TutorialManager::currentTutorialPhase.find("Table") != std::string::npos;
+    LaunchBall((lesson ? Vec2{1.1f, -4.0f} : nextEnemyHit) - Position(), 5.0f, false);
 }
 
 void BallScript::BallHitsSurface() {

@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "challenges/TutorialManager.h"
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/PlayRules.h"
+#include "rally/RallyEvents.h"
 #include "rally/SuperVisionScript.h"
 
 using host::Vec2;
@@ -20,6 +22,12 @@ float BallScript::DifficultyStep(int score) {
     return GameManager::buildType == "Demo" ? step * 5.0f : step;
 }
 
+// The tutorial run starts gentle and plays at full speed from 5 points on.
+static float TutorialRunFactor() {
+    if (!GameManager::tutorialGameOn) return 1.0f;
+    return std::min(0.1f * static_cast<float>(GameManager::score) + 0.5f, 1.0f);
+}
+
 float BallScript::OpponentReturnSpeed() {
     const int score = GameManager::score;
     // The farther the opponent had to move, and the harder the incoming shot, the softer the return.
@@ -27,16 +35,19 @@ float BallScript::OpponentReturnSpeed() {
     const float b = std::max(1.0f - 0.02f * speed, 0.2f);
     const float c = std::min(0.05f * static_cast<float>(score) + 0.4f, 1.0f);
     scoreDifficultyMultiplier += DifficultyStep(score);
-    return std::max(b * a * 10.0f * c * scoreDifficultyMultiplier, 5.0f);
+    return std::max(b * a * 10.0f * c * scoreDifficultyMultiplier, 5.0f) * TutorialRunFactor();
 }
 
 float BallScript::PlayerShotSpeed(float speedi, bool& dashShot) const {
     float s = std::max(speedi, 4.0f) * std::max(0.15f * GameManager::totalStrStat + 0.5f, 0.2f);
     if (GameManager::superStrTimer > 0.0f) s *= 2.0f;
-    dashShot = GameManager::timeSinceDashing < playrules::kDashShotWindow;
-    if (dashShot) s *= 2.0f;
+    // The dash-shot lesson's shot is always a dash shot, and a stronger one.
+    const bool dashShotLesson = TutorialManager::currentTutorialPhase == "DashShotShoot";
+    dashShot = (GameManager::timeSinceDashing < playrules::kDashShotWindow || dashShotLesson) &&
+               TutorialManager::instance->ableToDashShotOnTutorial;
+    if (dashShot) s *= dashShotLesson ? 2.0f * 1.2f : 2.0f;
     if (targetsBall) s *= 1.4f;
-    return s;
+    return s * TutorialRunFactor();
 }
 
 void BallScript::ChooseOpponentAim(Vec2 meetingPoint) {
@@ -58,10 +69,15 @@ void BallScript::ScorePoint(bool aroundTheNet) {
     GameManager::instance->UpdateScoreText();
     AudioManager::instance->ScoreSound(GameManager::score);
     if (aroundTheNet) aroundTheNetShot = true;
+    host_.events.Emit(rally::PointScored{GameManager::score, aroundTheNet});
 }
 
 void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
-    if (!GameManager::ballInPlay) return;
+    TutorialManager& tutorial = *TutorialManager::instance;
+    // Judged before the lesson's forcing, which moves it to a phase that may forbid shooting.
+    const bool allowed = !playerHit || tutorial.ableToShootOnTutorial;
+    if (playerHit && TutorialManager::tutorialOn) direction = tutorial.ForcePlayerShot(direction);
+    if (!GameManager::ballInPlay || !allowed) return;
     GameManager& gm = *GameManager::instance;
     AudioManager& audio = *AudioManager::instance;
 
@@ -84,13 +100,18 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
             if (speedParticles) speedParticles->animator->Play("Burst");
             audio.PlayRequestedClip(audio.fireBallSound, std::min(s / 15.0f, 1.0f));
         }
+        host_.events.Emit(rally::PlayerShot{s, dashShot});
     }
 
     hitSurface = false;
     const Vec2 origin = Position();
-    bool crossedEnemySide = false, crossedPlayerSide = false, foundMeetingPoint = false;
-    Vec2 enemySidePoint{}, playerSidePoint{}, meetingPoint{};
+    bool crossedEnemySide = false, crossedPlayerSide = false, foundMeetingPoint = false, crossedTarget = false;
+    Vec2 enemySidePoint{}, playerSidePoint{}, meetingPoint{}, targetPoint{};
     for (const host::RaycastHit& hit : host_.physics.RaycastAll(origin, direction, 100.0f)) {
+        if (targetsBall) {
+            if (!crossedTarget && hit.object->tag == "ShootTarget") { crossedTarget = true; targetPoint = hit.point; }
+            continue;
+        }
         const std::string& name = hit.object->name;
         if (name == "EnemySide" && !crossedEnemySide) { crossedEnemySide = true; enemySidePoint = hit.point; }
         else if (name == "PlayerSide" && !crossedPlayerSide) { crossedPlayerSide = true; playerSidePoint = hit.point; }
@@ -100,9 +121,16 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
         }
     }
 
+    if (crossedTarget && TutorialManager::currentTutorialPhase == "DashShotShoot") tutorial.NextTutorialPhase();
     if (foundMeetingPoint) ChooseOpponentAim(meetingPoint);
 
-    if (!GameManager::playersTurn) {
+    if (targetsBall) {
+        // Target practice: the ball lands on the target it crossed, or on the floor past a miss.
+        currentTargetSurface = crossedTarget ? "ShootTarget" : "Ground";
+        contactPoint = crossedTarget ? targetPoint : gm.playerObject->WorldPosition() + direction.Normalized() * 5.0f;
+        goalHeight = crossedTarget ? tableHeight : groundHeight;
+        if (!crossedTarget) tutorial.MissTarget();
+    } else if (!GameManager::playersTurn) {
         // The opponent always lands on the player's half; its aim lies inside it.
         contactPoint = crossedPlayerSide ? playerSidePoint : origin + direction;
         goalHeight = tableHeight;
@@ -137,6 +165,7 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
         audio.RacketHitSounds();
         audio.BallHitSounds();
     } else {
-        audio.EnemyHitSound();
+        audio.EnemyHitSound(GameManager::robotActive);
     }
+    if (targetsBall) GameManager::playersTurn = true;  // every practice ball is the player's
 }

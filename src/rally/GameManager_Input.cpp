@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "challenges/TutorialManager.h"
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
@@ -61,7 +62,7 @@ void GameManager::HandleTouch(const host::Touch& touch) {
                 swipeGuide->localPosition = playerObject->localPosition;
             }
             aimingThisFrame_ = true;
-            if (guide) guide->SetState(1);
+            if (guide && TutorialManager::instance->ableToShootOnTutorial) guide->SetState(1);
         } else if (guide) {
             guide->SetState(0);
         }
@@ -71,31 +72,41 @@ void GameManager::HandleTouch(const host::Touch& touch) {
 
     if (touch.phase != TouchPhase::Ended || overUi || !start) return;
     endPos = point;
-    TryDoubleTap();
-    if (Distance(*start, endPos) <= kTapLength) HandleTap(endPos);
+    const bool dashed = TryDoubleTap();
+    if (Distance(*start, endPos) <= kTapLength) HandleTap(endPos, dashed);
     else HandleSwipe(*start);
 }
 
-void GameManager::TryDoubleTap() {
+bool GameManager::TryDoubleTap() {
+    const TutorialManager& tutorial = *TutorialManager::instance;
+    if (!tutorial.ableToDashOnTutorial || !tutorial.ableToMoveOnTutorial) return false;
     const playrules::TapRelease release =
         playrules::ReleaseTap(doubleTapTimer, endPos, doubleTapPosition, playerObject->localPosition);
     doubleTapTimer = release.doubleTapTimer;
-    if (release.doubleTap) Dash(endPos, "DoubleTap");
+    const bool dashed =
+        release.doubleTap && (!tutorial.dashRequiredTutorial || tutorial.IsEntryPosInAllowedArea(endPos));
+    if (dashed) Dash(endPos, "DoubleTap");
     doubleTapPosition = endPos;
+    return dashed;
 }
 
-void GameManager::HandleTap(Vec2 point) {
+void GameManager::HandleTap(Vec2 point, bool dashed) {
     const std::optional<Vec2> target = playrules::WalkTarget(point);
     if (!target) return;
-    point = *target;
-    endPos = point;
+    TutorialManager::TapRule rule{*target};
+    // The lesson keeps its own walking area below the table.
+    if (TutorialManager::tutorialOn) rule = TutorialManager::instance->JudgeTap({point.x, std::min(point.y, -1.5f)}, dashed);
+    point = endPos = rule.point;
 
-    if (dashing && playrules::TargetStopsDash(point, playerTarget)) {
+    if (dashing && playrules::TargetStopsDash(point, playerTarget) && !TutorialManager::instance->dashRequiredTutorial) {
         dashing = false;
         alertedDashIsReady = false;
     }
-    playerTarget = point;
-    playerObject->localScale = {point.x <= playerObject->localPosition.x ? 1.0f : -1.0f, 1.0f};
+    if (rule.moves) {
+        playerTarget = point;
+        playerObject->localScale = {point.x <= playerObject->localPosition.x ? 1.0f : -1.0f, 1.0f};
+    }
+    if (!rule.feedback) return;
 
     AudioManager& audio = *AudioManager::instance;
     audio.PlayRequestedClip(audio.moveSound, 1.0f);
@@ -106,10 +117,12 @@ void GameManager::HandleTap(Vec2 point) {
 }
 
 void GameManager::HandleSwipe(Vec2 start) {
-    if (!playersTurn) return;
+    TutorialManager& tutorial = *TutorialManager::instance;
+    if (!playersTurn || !tutorial.ableToShootOnTutorial) return;
     BallScript& ball = *BallScript::instance;
     const bool inReach = playerCollider && ballCollider && host_.physics.IsTouching(*playerCollider, *ballCollider);
     if (!inReach && !gameOpeningInProgress) return;
+    if (!tutorial.AcceptsSwipe(playerObject->WorldPosition(), endPos - startPos, gameOpeningInProgress)) return;
 
     AudioManager::instance->Swooshes();
     if (playerHandsAnimator && playerHandsAnimator->animator) playerHandsAnimator->animator->SetTrigger("Hit");
@@ -152,7 +165,7 @@ void GameManager::UpdateDashClocks() {
 void GameManager::UpdatePlayerPose() {
     if (racketBreak || !playerAnimator || !playerAnimator->animator) return;
     int state;
-    if (aimingThisFrame_) {
+    if (aimingThisFrame_ && TutorialManager::instance->ableToShootOnTutorial) {
         state = 2;
     } else {
         state = Distance(playerObject->localPosition, playerTarget) > 0.55f ? 1 : 0;
@@ -168,6 +181,7 @@ void GameManager::Dash(Vec2 /*pos*/, const std::string& /*source*/) {
         dashCooldown = playrules::kDashCooldown;
         AudioManager::instance->DashSound();
         timeSinceDashing = 0.0f;
+        host_.events.Emit(rally::Dashed{});
     }
     host_.sequencer.Start("Vittu", Vittu());
 }
@@ -175,6 +189,8 @@ void GameManager::Dash(Vec2 /*pos*/, const std::string& /*source*/) {
 host::Sequence GameManager::Vittu() {
     // The tutorial's dash lessons advance once the dash's frame is over.
     co_await host::EndOfFrame{};
+    if (TutorialManager::currentTutorialPhase == "Dash") TutorialManager::instance->NextTutorialPhase();
+    if (TutorialManager::currentTutorialPhase == "DashShotDash") TutorialManager::instance->NextTutorialPhase();
 }
 
 void GameManager::EndDash() {

@@ -1,79 +1,50 @@
 // Lives and the real-time clocks: the life clock, the safety net, the free gift and the save clock.
-#include <algorithm>
-#include <cmath>
-
+#include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
 
-namespace {
+using host::Show;
 
-void Show(host::SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
+namespace {
 
 void WriteClock(const std::vector<host::SceneObject*>& texts, const std::string& time) {
     for (host::SceneObject* t : texts)
-        if (t && t->text) t->text->text = time;
+        host::SetText(t, time);
 }
 
 }  // namespace
 
 void GameManager::UseLife() {
-    // The clock starts at the first life spent from full.
-    if (lives == maxLives) {
-        livesTimer = defaultLifeTimer;
-        lifeTimerRunning = true;
-    }
-    --lives;
-    UpdateAmountText("Lives");
+    lifeClock.Use(lives, maxLives);
+    ShowAmount(Amount::Lives);
     UpdatePlayButtons();
-    host_.prefs.SetInt(DataManager::livesPref, lives);
 }
 
-void GameManager::RestoreLife(const std::string& type) {
-    if (type == "Single" || type == "Idle" || type == "PowerUp") ++lives;
-    else if (type == "All") lives = maxLives;
-    lives = std::min(lives, maxLives);
-    UpdateAmountText("Lives");
+void GameManager::RestoreLife(const std::string& type) { Restore(progress::ParseLifeSource(type)); }
 
-    if (lives == maxLives) {
-        lifeTimerRunning = false;
-        if (!HasUnlimitedLives()) SendOutLifeNotification("Full");
-    } else if (type == "Single") {
-        livesTimer = defaultLifeTimer;
-        lifeTimerRunning = true;
-        if (!gameOn) SendOutLifeNotification("Single");
-    }
+void GameManager::Restore(progress::LifeSource source) {
+    const progress::Lives::Restored restored = lifeClock.Restore(source, lives, maxLives);
+    ShowAmount(Amount::Lives);
+    if (restored == progress::Lives::Restored::Full && !HasUnlimitedLives()) ShowLifeNotice(LifeNotice::Full);
+    if (restored == progress::Lives::Restored::One && !gameOn) ShowLifeNotice(LifeNotice::Single);
     UpdatePlayButtons();
-    host_.prefs.SetInt(DataManager::livesPref, lives);
+    lifeClock.SaveCount(lives);
 }
 
 void GameManager::RefuseWithoutLives() {
     AudioManager& audio = *AudioManager::instance;
     audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
-    SendOutLifeNotification("Out");
+    ShowLifeNotice(LifeNotice::Out);
 }
 
-void GameManager::StartRestoringLife() {
-    livesTimer = defaultLifeTimer;
-    lifeTimerRunning = true;
-}
+void GameManager::StartRestoringLife() { lifeClock.StartClock(); }
 
 void GameManager::NegateTimeFromLifeTimer(float seconds) {
-    // Time away is never negative, and a clock of no number would restore without end.
-    if (!(seconds >= 0.0f) || std::isinf(seconds)) return;
-    for (int round = 0; round < 100 && lifeTimerRunning; ++round) {
-        const float before = livesTimer;
-        livesTimer -= seconds;
-        if (livesTimer > 0.0f) return;
-        livesTimer = defaultLifeTimer;
-        RestoreLife("Idle");
-        seconds -= before;
-    }
+    lifeClock.TakeTime(seconds, [this] { Restore(progress::LifeSource::Idle); });
 }
 
-void GameManager::SaveLifeTimer() { host_.prefs.SetFloat(DataManager::livesTimerPref, livesTimer); }
+void GameManager::SaveLifeTimer() { lifeClock.SaveTimer(); }
 
 void GameManager::UpdateLivesTimers() {
     WriteClock(livesTimerTexts, lives >= maxLives ? "FULL" : DataManager::GetTimeWithFloat(livesTimer));
@@ -92,26 +63,35 @@ void GameManager::UpdatePlayButtons() {
 }
 
 void GameManager::SendOutLifeNotification(const std::string& type) {
+    // A banner with another's text would mislead, so another name shows none.
+    if (type == "Full") ShowLifeNotice(LifeNotice::Full);
+    else if (type == "Single") ShowLifeNotice(LifeNotice::Single);
+    else if (type == "Out") ShowLifeNotice(LifeNotice::Out);
+}
+
+void GameManager::ShowLifeNotice(LifeNotice notice) {
     AudioManager& audio = *AudioManager::instance;
     std::string text;
     host::Color base;
-    if (type == "Full") {
-        audio.PlayRequestedClip(audio.fullLivesSound, 0.6f);
-        text = "full lives";
-        base = livesNotificationFullLivesColor;
-    } else if (type == "Single") {
-        audio.PlayRequestedClip(audio.restoreLivesSound, 0.3f);
-        text = "life restored";
-        base = livesNotificationRestoredColor;
-    } else if (type == "Out") {
-        text = "out of lives";  // the caller plays the error sound
-        base = livesNotificationOutOfLivesColor;
-    } else {
-        return;  // a banner with another's text would mislead
+    switch (notice) {
+        case LifeNotice::Full:
+            audio.PlayRequestedClip(audio.fullLivesSound, 0.6f);
+            text = "full lives";
+            base = livesNotificationFullLivesColor;
+            break;
+        case LifeNotice::Single:
+            audio.PlayRequestedClip(audio.restoreLivesSound, 0.3f);
+            text = "life restored";
+            base = livesNotificationRestoredColor;
+            break;
+        case LifeNotice::Out:
+            text = "out of lives";  // the caller plays the error sound
+            base = livesNotificationOutOfLivesColor;
+            break;
     }
     if (!livesNotification) return;
     if (!livesNotification->ActiveSelf()) livesNotification->SetActive(true);
-    if (livesNotificationText && livesNotificationText->text) livesNotificationText->text->text = text;
+    host::SetText(livesNotificationText, text);
     if (livesNotificationBaseImage) livesNotificationBaseImage->color = base;
     // The clip slides the banner in and out again.
     if (livesNotification->animator) {
@@ -138,7 +118,7 @@ void GameManager::ConstantTimerUpdates() {
     SaveTime();
 }
 
-int GameManager::GetCurrentCoinAdPrice() const { return std::min(playerLevel * 5 + 40, 150); }
+int GameManager::GetCurrentCoinAdPrice() const { return progress::Wallet::CoinAdPrice(playerLevel); }
 
 // ---- Every frame ----
 
@@ -170,9 +150,6 @@ void GameManager::UpdateSaveClock() {
 }
 
 void GameManager::UpdateLifeClock() {
-    if (lifeTimerRunning && appFocusOn) {
-        if (livesTimer > 0.0f) livesTimer -= host_.time.deltaTime;
-        if (livesTimer <= 0.0f) RestoreLife("Single");
-    }
+    if (lifeClock.Tick(host_.time.deltaTime, appFocusOn)) Restore(progress::LifeSource::Single);
     UpdateLivesTimers();
 }

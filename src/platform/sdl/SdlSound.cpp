@@ -1,4 +1,4 @@
-#include "host/sdl/SdlSound.h"
+#include "platform/sdl/SdlSound.h"
 
 namespace host::sdl {
 

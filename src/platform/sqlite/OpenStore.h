@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sqlite/SqlitePrefStore.h"
+#include "platform/sqlite/SqlitePrefStore.h"
 
 namespace host {
 

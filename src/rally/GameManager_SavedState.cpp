@@ -2,15 +2,10 @@
 // saved clock and the reset.
 #include <algorithm>
 
+#include "challenges/TutorialManager.h"
 #include "progress/DataManager.h"
 #include "progress/SavedClock.h"
 #include "rally/GameManager.h"
-
-namespace {
-// With unlimited lives the count may fall below zero; this keeps a tampered value from ever
-// reaching the end of the int range.
-constexpr int kFewestLives = -1000000;
-}  // namespace
 
 void GameManager::WipeUnversionedOrUnfinished() {
     // An unfinished tutorial starts over from nothing, and so does data from before versioning.
@@ -21,6 +16,10 @@ void GameManager::WipeUnversionedOrUnfinished() {
 void GameManager::FirstFrame() {
     DataManager& data = *DataManager::instance;
     LoadClocks();
+    // A first start opens straight into the lesson.
+    TutorialManager& tutorial = *TutorialManager::instance;
+    if (host_.prefs.HasKey("TutorialCompleted")) tutorial.ResetAllTutorialRelatedStuffToNormal(true);
+    else tutorial.StartTutorial();
 
     const int64_t timeAway = MeasureTimeAway();
     SaveTime();
@@ -31,20 +30,15 @@ void GameManager::FirstFrame() {
     for (const std::string* key : ownershipKeys) data.WriteSaveString(true, "a", 0, *key, nullptr);
     for (const std::string* key : ownershipKeys) data.WriteSaveString(false, "b", 0, *key, nullptr);
 
-    UpdateAmountText("Hiscore");
+    ShowAmount(Amount::Hiscore);
 
-    currencyAmount = host_.prefs.GetInt(DataManager::currencyPref);
-    currencyVisualAmount = static_cast<float>(currencyAmount);
-    specialCurrencyAmount = host_.prefs.GetInt(DataManager::specialCurrencyPref);
-    specialCurrencyVisualAmount = static_cast<float>(specialCurrencyAmount);
-    // Outside the table's range no level can be found for it.
-    experience = std::clamp(host_.prefs.GetInt(DataManager::xpPref), 0, levelRequirements[99]);
-    experienceVisual = static_cast<float>(experience);
+    wallet.Load();
+    xp.Load();
     UpdateExperienceBarsAndLevels(0);
     UpdateExperienceBarsAndLevels(0);
 
     LoadLives();
-    UpdateAmountText("Lives");
+    ShowAmount(Amount::Lives);
 
     if (!host_.prefs.HasKey("AdsOn")) host_.prefs.SetInt("AdsOn", 1);
 
@@ -84,20 +78,8 @@ int64_t GameManager::MeasureTimeAway() {
 }
 
 void GameManager::LoadLives() {
-    const std::optional<int> stored = DataManager::StoredInt(host_.prefs, DataManager::livesPref);
-    lives = std::min(stored.value_or(maxLives), maxLives);
-    lives = std::max(lives, HasUnlimitedLives() ? kFewestLives : 0);
-    if (stored != lives) host_.prefs.SetInt(DataManager::livesPref, lives);
+    lifeClock.Load(lives, maxLives, HasUnlimitedLives());
     UpdatePlayButtons();
-
-    // No life ever takes longer than a full period.
-    if (const std::optional<float> timer = DataManager::StoredFloat(host_.prefs, DataManager::livesTimerPref)) {
-        livesTimer = std::min(*timer, defaultLifeTimer);
-    } else {
-        livesTimer = defaultLifeTimer;
-        host_.prefs.SetFloat(DataManager::livesTimerPref, livesTimer);
-    }
-    if (lives < maxLives) lifeTimerRunning = true;
 }
 
 bool GameManager::HasUnlimitedLives() const {

@@ -1,4 +1,4 @@
-#include "host/sqlite/StoreLock.h"
+#include "platform/sqlite/StoreLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "host/sqlite/MoveAside.h"
+#include "platform/sqlite/MoveAside.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/OpenStore.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -9,9 +9,10 @@
 #include <cstring>
 #include <utility>
 
-#include "host/sqlite/DataDir.h"
-#include "host/sqlite/MoveAside.h"
-#include "host/sqlite/StoreSchema.h"
+#include "platform/sqlite/DataDir.h"
+#include "platform/sqlite/MoveAside.h"
+#include "platform/sqlite/StoreError.h"
+#include "platform/sqlite/StoreSchema.h"
 
 namespace host {
 namespace {
@@ -51,7 +52,7 @@ Inspection FromError(sqlite3* db, int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB: return {Verdict::Damaged, "is not an SQLite database"};
         case SQLITE_CORRUPT: return {Verdict::Damaged, std::string("is corrupt (") + sqlite3_errmsg(db) + ")"};
-        default: return {Verdict::Failed, std::string("cannot be read: ") + sqlite3_errmsg(db)};
+        default: return {Verdict::Failed, "cannot be opened: " + DescribeFailure(db, rc)};
     }
 }
 
@@ -138,15 +139,36 @@ Inspection CheckForOrphanLog(const std::string& path) {
     return {Verdict::Ours, ""};
 }
 
+// The log and its index that SQLite creates on first read, for cleaning up after a failed open.
+struct Siblings {
+    bool log;
+    bool index;
+};
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+Siblings SiblingsOf(const std::string& path) { return {Exists(path + "-wal"), Exists(path + "-shm")}; }
+
+// Only what this open created goes, and a log only when empty: a log with frames holds writes.
+void RemoveCreatedSiblings(const std::string& path, Siblings before) {
+    const Siblings now = SiblingsOf(path);
+    if (now.log && !before.log && SizeOf(path + "-wal") == 0) unlink((path + "-wal").c_str());
+    if (now.index && !before.index) unlink((path + "-shm").c_str());
+}
+
 SqliteHandle OpenConnection(const std::string& path, std::string& error) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteHandle db(raw);
     if (rc != SQLITE_OK) {
-        error = "tablerally: cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+        error = "tablerally: cannot open " + path + ": " + (raw ? DescribeFailure(raw, rc) : sqlite3_errstr(rc));
         return nullptr;
     }
+    sqlite3_busy_timeout(raw, SqlitePrefStore::kBusyTimeoutMs);
     // Until the file is known to be ours, closing it must not checkpoint a log into it.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return db;
@@ -184,18 +206,21 @@ SqliteHandle OpenOrMoveAside(const std::string& path, OpenedStore& out) {
         if (out.error.empty()) out.error = CreateOwnerOnly(path);
         if (!out.error.empty()) return nullptr;
         SqliteHandle db;
+        const Siblings before = SiblingsOf(path);
         Inspection found = CheckForOrphanLog(path);
         if (found.verdict == Verdict::Ours) {
             db = OpenConnection(path, out.error);
-            if (!db) return nullptr;
-            found = Inspect(db.get());
+            if (db) found = Inspect(db.get());
         }
-        if (found.verdict == Verdict::Ours || found.verdict == Verdict::Empty) {
+        if (db && (found.verdict == Verdict::Ours || found.verdict == Verdict::Empty)) {
             out.error = Configure(db.get(), path, found.verdict == Verdict::Empty);
-            return out.error.empty() ? std::move(db) : nullptr;
-        }
-        if (found.verdict != Verdict::Damaged) {
+            if (out.error.empty()) return db;
+        } else if (db && found.verdict != Verdict::Damaged) {
             out.error = "tablerally: " + path + " " + found.detail;
+        }
+        if (!out.error.empty()) {
+            db.reset();
+            RemoveCreatedSiblings(path, before);
             return nullptr;
         }
         db.reset();
@@ -217,6 +242,12 @@ OpenedStore OpenDurableStore(const std::string& dir) {
     OpenedStore out;
     out.error = MakeDataDir(dir);
     if (!out.error.empty()) return out;
+    // SQLite keeps its log beside the file: in a dir it cannot write, every open would fail
+    // later with a vaguer message.
+    if (access(dir.c_str(), W_OK) != 0) {
+        out.error = "tablerally: cannot write in " + dir + ": " + std::strerror(errno);
+        return out;
+    }
     LockResult locked = LockDataDir(dir);
     if (!locked.lock.Held()) {
         out.error = locked.error;

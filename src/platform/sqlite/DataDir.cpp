@@ -1,4 +1,4 @@
-#include "host/sqlite/DataDir.h"
+#include "platform/sqlite/DataDir.h"
 
 #include <sys/stat.h>
 
