@@ -1,6 +1,7 @@
 // The collection, purchase and unlocks screens, driven through their scene objects as taps
 // would: the controller is built with the scene and the elements its creation makes.
-#include <optional>
+#include <algorithm>
+#include <cmath>
 
 #include "ProgressFixture.h"
 #include "collection/CollectionManager.h"
@@ -60,30 +61,21 @@ const char* const kCategories[] = {"Character", "Racket", "Ball", "Map"};
 class CollectionScreens : public ProgressFixture {
 protected:
     void SetUp() override { Start(ScreenCatalogue()); }
-    void TearDown() override { CollectionManager::ResetClassState(); }
 
-    // A launch on the store as the test left it, the collection made and its strings padded as
-    // the first frame pads them.
+    // A launch on the store as the test left it, its collection screens built again over the
+    // given catalogue and their first frame run; the collection panel open.
     void Start(const Catalogue& catalogue) {
         Returning();
         Launch();
-        manager.reset();
-        CollectionManager::ResetClassState();
-        manager.emplace(host());
         scene::BuildCollectionInterface(host(), cm(), gm());
         cm().catalogue = catalogue;
         cm().CreateListElements();
-        for (const char* category : kCategories) {
-            data().WriteSaveString(true, "a", 0, *DataManager::OwnershipKey(category), cm().ListHolder(category));
-            data().WriteSaveString(false, "b", 0, *DataManager::OwnershipKey(category), cm().ListHolder(category));
-        }
-        cm().UpdateStatsAndGraphics(true, true);
-        cm().OpenTab(0);
-        Click(host().scene.Find("CollectionButton"));  // the menu's way in
+        cm().FirstFrame();
+        cm().characterView->Parent()->SetActive(true);
     }
     void Relaunch(const Catalogue& catalogue = ScreenCatalogue()) { Start(catalogue); }
 
-    CollectionManager& cm() { return *manager; }
+    CollectionManager& cm() { return game.Collection(); }
     host::SceneObject* Element(const std::string& category, int index) {
         return cm().ListHolder(category)->Child(static_cast<size_t>(index));
     }
@@ -95,8 +87,8 @@ protected:
     void Coins(int coins) { gm().ModifyAmount("Currency", coins - gm().RequestAmount("Currency")); }
     std::string Owned(const std::string& category) { return prefs.GetString(*DataManager::OwnershipKey(category)); }
     bool Shows(const host::SceneObject* o) { return o && o->ActiveInHierarchy(); }
-
-    std::optional<CollectionManager> manager;
+    host::SceneObject* NextButton() { return cm().unlockScreenCornerText->Parent(); }
+    host::SceneObject* EndScreenCorner() { return cm().endScreenCornerText->Parent(); }
 };
 
 TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
@@ -116,7 +108,7 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
 
     Click(cm().purchaseScreenPurchaseButton);
     EXPECT_EQ(gm().RequestAmount("Currency"), 0);
-    EXPECT_EQ(Owned("Racket"), "bbaa");
+    EXPECT_EQ(Owned("Racket"), "bbaa");  // padded to the list by the purchase
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
     EXPECT_EQ(CollectionManager::currentRacket, 1);
     EXPECT_EQ(GameManager::totalStrStat, 2.0f);
@@ -254,9 +246,10 @@ TEST_F(CollectionScreens, PriceTextsShortenAndResize) {
 }
 
 TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCard) {
-    // Level 2 reveals the second racket, the fourth and two balls; 3 and 4 reveal nothing; 5
-    // reveals a character and a racket.
-    for (int level = 2; level <= 5; ++level) cm().AddLevelToUnlocks(level);
+    // One grant from level 1 to 5. Level 2 reveals the second racket, the fourth and two balls;
+    // 3 and 4 reveal nothing; 5 reveals a character and a racket.
+    gm().ModifyExperience(gm().xp.LevelFloor(4));
+    ASSERT_EQ(GameManager::playerLevel, 4);
     const std::vector<std::string> queued{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
                                           "Currency4", "Character1", "Racket2"};
     EXPECT_EQ(cm().unlockStrings, queued);
@@ -271,7 +264,7 @@ TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCar
     cm().HandleCornerClaimStuff();
     EXPECT_EQ(Text(cm().endScreenCornerText), "claim");
     EXPECT_EQ(Text(cm().endScreenCornerNewUnlocksText), "8");
-    Click(host().scene.Find("EndScreenCornerButton"));
+    Click(EndScreenCorner());
     ASSERT_TRUE(Shows(cm().unlockScreen));
 
     const char* titles[] = {"Heavy", "Gold", "Glow", "Lead", "REWARD", "REWARD", "Ace", "Long"};
@@ -292,7 +285,7 @@ TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCar
         if (k == 5) {
             EXPECT_FALSE(Shows(UnlockCardParent::Of(front).bonusLivesHolder));  // lives already full
         }
-        Click(host().scene.Find("UnlockNextButton"));
+        Click(NextButton());
         EXPECT_EQ(front->animator->state, 100) << k;
     }
     EXPECT_EQ(gm().RequestAmount("Currency"), 35);
@@ -331,7 +324,7 @@ TEST_F(CollectionScreens, MoreUnlocksThanCardsWaitInTheQueue) {
     EXPECT_FALSE(cm().CheckForUnlocks());
     cm().HandleCornerClaimStuff();
     EXPECT_EQ(Text(cm().endScreenCornerText), "menu");
-    Click(host().scene.Find("EndScreenCornerButton"));
+    Click(EndScreenCorner());
     EXPECT_FALSE(Shows(cm().unlockScreen));
     EXPECT_EQ(cm().unlockStrings.size(), 17u);
 }
@@ -366,7 +359,7 @@ TEST_F(CollectionScreens, TamperedOwnershipStringsLoadSane) {
         Relaunch();
         for (const char* category : kCategories) {
             EXPECT_EQ(data().OwnsSelectedItem(category, 0), c.firstOwned) << category << " '" << c.stored << "'";
-            EXPECT_GE(Owned(category).size(), static_cast<size_t>(cm().ItemCount(category)));
+            EXPECT_FALSE(Owned(category).empty()) << category;
         }
         cm().OpenTab(1);
         EXPECT_EQ(Text(cm().collectionOwnsText), c.owns) << c.stored;
@@ -477,4 +470,50 @@ TEST_F(CollectionScreens, ConsoleNamesReachTheScreens) {
     for (const char* op : {"OpenTab", "UpdatePurchaseScreennButton", "ConfirmPurchaseOnPurchaseScreen", "UnlocksNext",
                            "HandleCornerClaimStuff", "UpdateStatsAndGraphics"})
         EXPECT_TRUE(host().registry.HasOp(std::string("CollectionManager.") + op)) << op;
+}
+
+TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
+    prefs.SetInt(DataManager::hiscorePref, 10);
+    prefs.SetString(DataManager::mapOwnagePref, "bb");  // the second map: a fifth more experience
+    const int score = (gm().xp.LevelFloor(5) + 9) / 10;  // ten a point: past shown level 6
+    EndRunAt(score);
+    EXPECT_EQ(gm().experienceThisGame, static_cast<int>(std::nearbyint(score * 10 * 1.2f)));
+    ASSERT_GE(GameManager::playerLevel, 5);
+
+    const std::vector<std::string> levels{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
+                                          "Currency4", "Character1", "Racket2", "Character2"};
+    std::vector<std::string> expected(levels);
+    for (int level = 7; level <= GameManager::playerLevel + 1; ++level) expected.push_back("Currency" + std::to_string(level));
+    for (int map : {1, 2, 3})
+        if (ScreenCatalogue().mapLevelRequirement[static_cast<size_t>(map)] <= score) expected.push_back("Map" + std::to_string(map));
+    EXPECT_EQ(cm().unlockStrings, expected);
+    EXPECT_EQ(Text(cm().endScreenCornerText), "claim");
+    EXPECT_TRUE(cm().endScreenCornerFlash->ActiveSelf());
+
+    // The next run's hiscore counts from this one's.
+    cm().unlockStrings.clear();
+    EndRunAt(score + 1);
+    const auto maps = std::count_if(cm().unlockStrings.begin(), cm().unlockStrings.end(),
+                                    [](const std::string& u) { return u.rfind("Map", 0) == 0; });
+    EXPECT_EQ(maps, ScreenCatalogue().mapLevelRequirement[3] == score + 1 ? 1 : 0);
+}
+
+class CollectionLaunch : public ProgressFixture {};
+
+TEST_F(CollectionLaunch, TheFirstFrameWearsTheStoredSelectionAndOpensTheFirstTab) {
+    Returning();
+    prefs.SetString(DataManager::racketOwnagePref, "bb");
+    prefs.SetInt(DataManager::selectedRacketPref, 1);
+    prefs.SetString(DataManager::characterOwnagePref, "zb");  // a tampered first letter is left as it is
+    Launch();
+    const Catalogue& shipped = content::ShippedCatalogue();
+    CollectionManager& cm = game.Collection();
+    EXPECT_EQ(CollectionManager::currentRacket, 1);
+    EXPECT_EQ(PlayerScript::instance->racketSr->image->sprite, shipped.racketSprites[1]);
+    EXPECT_EQ(cm.menuCurrentRacketImage->image->sprite, shipped.racketThumbnails[1]);
+    EXPECT_EQ(Text(cm.collectionTitleText), "CHARACTERS");
+    EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), "bb");
+    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), "b");
+    EXPECT_EQ(Text(cm.endScreenCornerText), "menu");
+    EXPECT_EQ(cm.characterListHolder->Children().size(), shipped.characterNames.size());
 }

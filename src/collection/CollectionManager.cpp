@@ -42,6 +42,10 @@ int StatAt(const std::vector<int>& stats, int index) {
 
 CollectionManager::CollectionManager(host::Host& host) : host_(host) { instance = this; }
 
+CollectionManager::~CollectionManager() {
+    if (instance == this) instance = nullptr;
+}
+
 void CollectionManager::ResetClassState() {
     instance = nullptr;
     currentRacket = currentBall = currentMap = currentCharacter = 0;

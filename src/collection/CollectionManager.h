@@ -150,12 +150,17 @@ public:
     host::SceneObject* challengeScreenCornerFlash = nullptr;
 
     explicit CollectionManager(host::Host& host);
+    ~CollectionManager();
     // The class-wide fields as a launch finds them (the process may launch more than once).
     static void ResetClassState();
     CollectionManager(const CollectionManager&) = delete;
     CollectionManager& operator=(const CollectionManager&) = delete;
 
-    // Creation: the list elements of every category and the 16 unlock cards.
+    // Creation: the list elements and the unlock cards, and what the rest of the game announces.
+    void Awake();
+    // The first frame: the ownership strings padded to the lists, the selection worn, the first tab.
+    void FirstFrame();
+    // The list elements of every category and the 16 unlock cards.
     void CreateListElements();
     // Every frame, menu or play: the offer screen's tick, the menu figure's ring, bars and idle.
     void Update();
@@ -242,5 +247,10 @@ private:
     void SetBar(host::SceneObject* bar, float value, float max, bool colour);
     void PlayClip(std::string AudioManager::*clip, float volume);
 
+    void OnLevelReached(int playerLevel);
+    void OnRunEnded(int score);
+
     host::Host& host_;
+    int announcedLevel_ = 0;     // the last level whose unlocks were queued, as playerLevel counts
+    int hiscoreAtRunStart_ = 0;  // what a run's new hiscore is measured from
 };

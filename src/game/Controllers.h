@@ -2,6 +2,7 @@
 #include <concepts>
 
 #include "challenges/TutorialManager.h"
+#include "collection/CollectionManager.h"
 #include "host/Host.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
@@ -58,7 +59,7 @@ private:
 
 // The game's controllers. A new one is its own files and one entry here, placed where its
 // update belongs in the frame.
-using Controllers = ControllerList<GameManager, BallScript, AudioManager, MapManager, SuperVisionScript,
+using Controllers = ControllerList<GameManager, CollectionManager, BallScript, AudioManager, MapManager, SuperVisionScript,
                                    PlayerScript, DataManager, TutorialManager>;
 
 }  // namespace game

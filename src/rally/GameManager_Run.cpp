@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "challenges/TutorialManager.h"
+#include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
@@ -200,8 +201,8 @@ void GameManager::EndRun(rally::EndCause cause) {
     gameOn = false;
     ballInPlay = false;
 
-    // Until the catalogue exists only map 0 is owned, which adds nothing.
-    const int bestUnlockedMap = 0;
+    // Every map owned beyond the first adds a fifth.
+    const int bestUnlockedMap = CollectionManager::instance ? CollectionManager::instance->GetCurrentBestUnlockedMap() : 0;
     experienceThisGame += score * 10;
     float earned = static_cast<float>(experienceThisGame);
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) earned *= 2.0f;

@@ -1,5 +1,7 @@
 #include "scene/SceneBuilder.h"
 
+#include "scene/CollectionUi.h"
+
 namespace scene {
 
 using host::Color;
@@ -70,6 +72,7 @@ void BuildScene(host::Host& host, const Controllers& c) {
     BuildWorld(host, c);
     BuildInterface(host, c);
     BuildTutorial(host, c);
+    BuildCollectionInterface(host, c.collection, c.gameManager);
 }
 
 }  // namespace scene

@@ -10,6 +10,7 @@ class MapManager;
 class SuperVisionScript;
 class PlayerScript;
 class TutorialManager;
+class CollectionManager;
 
 namespace scene {
 
@@ -23,12 +24,14 @@ struct Controllers {
     SuperVisionScript& superVision;
     PlayerScript& playerScript;
     TutorialManager& tutorial;
+    CollectionManager& collection;
 
     template <typename List>
     static Controllers From(List& list) {
         return {list.template Get<GameManager>(),       list.template Get<BallScript>(),
                 list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
-                list.template Get<PlayerScript>(),      list.template Get<TutorialManager>()};
+                list.template Get<PlayerScript>(),      list.template Get<TutorialManager>(),
+                list.template Get<CollectionManager>()};
     }
 };
 
