@@ -490,6 +490,14 @@ TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
     EXPECT_EQ(Text(cm().endScreenCornerText), "claim");
     EXPECT_TRUE(cm().endScreenCornerFlash->ActiveSelf());
 
+    // Leaving the end screen (here by the back key) shows them.
+    Seconds(3.0f);
+    ASSERT_TRUE(Shows(gm().endScreen));
+    game.QueueBackKey();
+    Frames(1);
+    EXPECT_TRUE(Shows(cm().unlockScreen));
+    EXPECT_EQ(Text(UnlockCardParent::Of(cm().unlockCardsHolder->Child(expected.size() - 1)).titleText), "Heavy");
+
     // The next run's hiscore counts from this one's.
     cm().unlockStrings.clear();
     EndRunAt(score + 1);

@@ -229,8 +229,6 @@ public:
     void UnlocksNext();
     void CloseUnlocks();
     void HandleCornerClaimStuff();
-    // The end screen's corner control: the unlocks when any wait.
-    void EndScreenCornerClicked();
 
     void Register(host::Registry& registry);
 

@@ -14,6 +14,10 @@ void CollectionManager::Awake() {
         hiscoreAtRunStart_ = host_.prefs.GetInt(DataManager::hiscorePref);
     });
     host_.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) { OnRunEnded(e.score); });
+    // Leaving the end screen shows what the run unlocked.
+    host_.events.Subscribe<rally::EndScreenClosed>([this](const rally::EndScreenClosed&) {
+        if (CheckForUnlocks()) OpenUnlocksScreen();
+    });
 }
 
 void CollectionManager::FirstFrame() {

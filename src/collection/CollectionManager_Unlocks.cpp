@@ -237,7 +237,3 @@ void CollectionManager::HandleCornerClaimStuff() {
     SetState(endScreenCornerText, claim ? 1 : 0);
     if (claim) SetText(endScreenCornerNewUnlocksText, std::to_string(unlockStrings.size()));
 }
-
-void CollectionManager::EndScreenCornerClicked() {
-    if (CheckForUnlocks()) OpenUnlocksScreen();
-}

@@ -9,6 +9,7 @@ void GameManager::CloseEndScreen() {
     // The same closing as a retry's: the end screen animates out and hides 0.5 s later.
     host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
     UpdateXpMultiplierText();
+    host_.events.Emit(rally::EndScreenClosed{});
 }
 
 void GameManager::HitBackButton() {

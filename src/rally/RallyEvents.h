@@ -26,4 +26,7 @@ struct PlayerShot {
 
 struct Dashed {};
 
+// The end screen is closing on the way back to the menu (its control or the back key).
+struct EndScreenClosed {};
+
 }  // namespace rally

@@ -111,7 +111,7 @@ const Row kRows[] = {
     {"UnlockDot", {Drive::State, 0, "", Curve::Ease, 0.2f, P({}, {1, 1}, 0, 0.4f)}},
     {"UnlockDot", {Drive::State, 1, "", Curve::Ease, 0.2f, P({}, {1.45f, 1.45f})}},
     // The end screen's corner reads "claim" while unlocks wait.
-    {"EndScreenCornerText", {Drive::StateWave, 1, "", Curve::Wave, 1.4f, W({}, {0.08f, 0.08f})}},
+    {"MenuButtonLabel", {Drive::StateWave, 1, "", Curve::Wave, 1.4f, W({}, {0.08f, 0.08f})}},
     {"shape:particles", {Drive::Clip, -1, "", Curve::Hold, 0.6f, kNone}},
     {"shape:fire", {Drive::Clip, -1, "", Curve::Hold, 0.5f, kNone}},
     {"shape:eyes", {Drive::Clip, -1, "Blink", Curve::Hold, 0.16f, kNone}},

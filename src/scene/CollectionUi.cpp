@@ -380,25 +380,23 @@ void BuildUnlockScreen(host::Host& host, CollectionManager& cm) {
     screen->SetActive(false);
 }
 
+// The end screen's way back to the menu doubles as the claim for waiting unlocks: its label
+// reads "claim" and a glow and the pending count show beside it.
 void BuildEndScreenCorner(host::Host& host, CollectionManager& cm, GameManager& gm) {
-    if (!gm.endScreen) return;
-    SceneObject* corner = MakeButton(host, "EndScreenCornerButton", gm.endScreen, kBottom, {-215.0f, 110.0f},
-                                     {96.0f, 70.0f}, "", palette::kButton);
-    corner->onClick = [&cm] { cm.EndScreenCornerClicked(); };
-    SceneObject* flash = MakePanel(host, "EndScreenCornerFlash", corner, kCenter, {}, {112.0f, 86.0f},
+    SceneObject* panel = gm.endScreen ? gm.endScreen->FindChild("EndScreenPanel") : nullptr;
+    SceneObject* corner = panel ? panel->FindChild("MenuButton") : nullptr;
+    SceneObject* label = corner ? corner->FindChild("MenuButtonLabel") : nullptr;
+    if (!label) return;
+    SceneObject* flash = MakePanel(host, "EndScreenCornerFlash", corner, kCenter, {}, {124.0f, 84.0f},
                                    palette::kCoin.WithAlpha(0.5f), "glow");
     flash->sortOrder = -1;
     flash->SetActive(false);
     cm.endScreenCornerFlash = flash;
-    SceneObject* text = MakeText(host, "EndScreenCornerText", corner, kCenter, {}, "menu", 26.0f);
-    text->text->bold = true;
-    AddAnimator(text);  // 1 while unlocks wait
-    cm.endScreenCornerText = text;
-    SceneObject* count = MakePanel(host, "EndScreenCornerCount", corner, kTop, {40.0f, -4.0f}, {30.0f, 30.0f},
+    AddAnimator(label);  // 1 while unlocks wait
+    cm.endScreenCornerText = label;
+    SceneObject* count = MakePanel(host, "EndScreenCornerCount", flash, kTop, {46.0f, 4.0f}, {30.0f, 30.0f},
                                    palette::kLife, "circle");
     cm.endScreenCornerNewUnlocksText = MakeText(host, "EndScreenCornerCountText", count, kCenter, {}, "", 18.0f);
-    // The count shows with the flash: both are the pending unlocks.
-    host.scene.SetParent(count, flash);
 }
 
 // The player's head, racket and ball show the chosen items' pictures, in their own colours: the
