@@ -525,3 +525,30 @@ TEST_F(CollectionLaunch, TheFirstFrameWearsTheStoredSelectionAndOpensTheFirstTab
     EXPECT_EQ(Text(cm.endScreenCornerText), "menu");
     EXPECT_EQ(cm.characterListHolder->Children().size(), shipped.characterNames.size());
 }
+
+TEST_F(CollectionScreens, TheBackKeyTakesTheTopmostCollectionScreenFirst) {
+    cm().AddLevelToUnlocks(3);  // one reward card
+    cm().AddLevelToUnlocks(4);
+    cm().OpenUnlocksScreen();
+    cm().OpenPurchaseScreen("Racket", 1);
+    game.QueueBackKey();
+    Frames(1);
+    EXPECT_EQ(cm().unlockStrings.size(), 1u);  // the unlocks sit above the purchase screen
+    game.QueueBackKey();
+    Frames(1);
+    EXPECT_EQ(cm().unlockScreen->animator->state, 1);
+    game.QueueBackKey();  // still closing: the key is swallowed
+    Frames(1);
+    EXPECT_EQ(cm().purchaseScreen->animator->state, 0);
+    Seconds(0.6f);
+    game.QueueBackKey();
+    Frames(1);
+    EXPECT_EQ(cm().purchaseScreen->animator->state, 1);
+    Seconds(0.6f);
+    game.QueueBackKey();
+    Frames(1);
+    EXPECT_FALSE(Shows(cm().characterView));
+    game.QueueBackKey();  // nothing of the collection open: the menu ignores it
+    Frames(1);
+    EXPECT_TRUE(Shows(gm().menuScreen));
+}

@@ -230,6 +230,10 @@ public:
     void CloseUnlocks();
     void HandleCornerClaimStuff();
 
+    // The back key on the collection's screens, topmost first: the unlocks go on, the purchase
+    // screen closes, the collection panel closes. False when none of them is open.
+    bool HitBackButton();
+
     void Register(host::Registry& registry);
 
     host::SceneObject* ListHolder(const std::string& category) const;

@@ -40,3 +40,23 @@ void CollectionManager::OnRunEnded(int score) {
     hiscoreAtRunStart_ = std::max(hiscoreAtRunStart_, score);
     HandleCornerClaimStuff();
 }
+
+bool CollectionManager::HitBackButton() {
+    const auto open = [](const host::SceneObject* o) { return o && o->ActiveInHierarchy(); };
+    const auto settled = [](const host::SceneObject* o) { return !o->animator || o->animator->state == 0; };
+    if (open(unlockScreen)) {
+        if (settled(unlockScreen)) UnlocksNext();
+        return true;
+    }
+    if (open(purchaseScreen)) {
+        if (settled(purchaseScreen)) ClosePurchaseScreen();
+        return true;
+    }
+    // The lists' panel is the views' parent.
+    host::SceneObject* panel = characterView ? characterView->Parent() : nullptr;
+    if (open(panel)) {
+        panel->SetActive(false);
+        return true;
+    }
+    return false;
+}

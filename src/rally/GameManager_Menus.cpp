@@ -1,4 +1,5 @@
 // The way back to the menu: the end screen's return and the device's back key.
+#include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "rally/GameManager.h"
 
@@ -15,6 +16,7 @@ void GameManager::CloseEndScreen() {
 void GameManager::HitBackButton() {
     // The topmost open screen takes the key. One already closing swallows it, so a double press
     // never closes two screens. With none open, a run and the menu both ignore it.
+    if (CollectionManager::instance && CollectionManager::instance->HitBackButton()) return;
     if (endScreen && endScreen->ActiveInHierarchy()) {
         if (!endScreen->animator || endScreen->animator->state == 0) CloseEndScreen();
     }
