@@ -473,6 +473,7 @@ TEST_F(CollectionScreens, ConsoleNamesReachTheScreens) {
 }
 
 TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
+    cm().characterView->Parent()->SetActive(false);  // the panel covers the play control
     prefs.SetInt(DataManager::hiscorePref, 10);
     prefs.SetString(DataManager::mapOwnagePref, "bb");  // the second map: a fifth more experience
     const int score = (gm().xp.LevelFloor(5) + 9) / 10;  // ten a point: past shown level 6
