@@ -46,7 +46,6 @@ public:
     float selectedHeight = 105.0f;
     float unselectedHeight = 102.0f;
     std::vector<std::string> unlockStrings;
-    float statMax = 10.0f;  // an item's bar is full at this stat
 
     // ---- Collection screen ----
     host::SceneObject* characterView = nullptr;

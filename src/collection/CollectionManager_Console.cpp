@@ -174,7 +174,6 @@ void CollectionManager::Register(host::Registry& r) {
     r.Field(p + "currentShowcasedUnlock", currentShowcasedUnlock);
     r.Field(p + "currentSelectedUnlock", currentSelectedUnlock);
     r.Field(p + "cardAtState3", cardAtState3);
-    r.Field(p + "statMax", statMax);
 
     r.Method(p + "GetCostWithCategoryAndIndex", [this](std::string c, int i) { return GetCostWithCategoryAndIndex(c, i); });
     r.Method(p + "GetCostTypeWithCategoryAndIndex",

@@ -191,10 +191,10 @@ void CollectionManager::DrawElement(const std::string& type, int i, const Elemen
         SceneObject* bars[] = {e.stat1barImage, e.stat2barImage, e.stat3barImage};
         for (int j = 0; j < 3; ++j) {
             const float v = static_cast<float>(stats.values[j]);
-            if (character) SetBar(bars[j], v, statMax, false);
+            if (character) SetBar(bars[j], v, GameManager::statMax, false);
             else {
+                SetBar(bars[j], std::fabs(v), GameManager::statMax, false);
                 Tint(bars[j], stats.values[j] >= 1 ? positiveStatColor : negativeStatColor);
-                ScaleBar(bars[j], std::fabs(v) / statMax);
             }
         }
     }

@@ -154,7 +154,7 @@ void CollectionManager::FillCard(const UnlockCardParent& card, const std::string
         for (int j = 0; j < 3; ++j) {
             const float v = static_cast<float>(stats.values[j]);
             Tint(bars[j], v < 0.0f ? negativeStatColor : positiveStatColor);
-            ScaleBar(bars[j], statMax != 0.0f ? std::fabs(v) / statMax : 0.0f);
+            ScaleBar(bars[j], GameManager::statMax != 0.0f ? std::fabs(v) / GameManager::statMax : 0.0f);
         }
         return;
     }

@@ -36,6 +36,7 @@ public:
     static inline float& totalAgilityStat = state.totalAgilityStat;
     static inline float& totalStrStat = state.totalStrStat;
     static inline float& totalReachStat = state.totalReachStat;
+    static inline float& statMax = state.statMax;
     static inline float& statMax2 = state.statMax2;
     static inline float& fatiguePercentage = state.fatiguePercentage;
     static inline int& experienceThisGame = state.experienceThisGame;

@@ -22,6 +22,7 @@ struct GameState {
     float totalAgilityStat = 0.0f;
     float totalStrStat = 0.0f;
     float totalReachStat = 0.0f;
+    float statMax = 10.0f;   // an item's stat bar is full here
     float statMax2 = 10.0f;
     float fatiguePercentage = 0.0f;
     int experienceThisGame = 0;
