@@ -94,8 +94,8 @@ const Row kRows[] = {
     {"SafetyNet", {Drive::State, 1, "", Curve::Ease, 0.3f, kNone}},
     {"SafetyNet", {Drive::State, 2, "", Curve::Ease, 0.6f, P({}, {1, 1}, 0, 0.35f)}},
     {"SafetyNet", {Drive::StateWave, 2, "", Curve::Wave, 6.0f, W({}, {0, 0.5f})}},
-    // The collection's elements rise into place one after another as a list opens.
-    {"ListElement", {Drive::Clip, -1, "ElementEntry", Curve::Decay, 0.35f, P({0, -24}, {0.92f, 0.92f}, 0, 0)}},
+    // A ripple runs down a list as it opens, one element after another.
+    {"ListElement", {Drive::Clip, -1, "ElementEntry", Curve::Pulse, 0.3f, P({0, 6}, {1.05f, 1.05f})}},
     // The menu figure glances at its racket now and then.
     {"MenuPlayer", {Drive::Trigger, -1, "Check1", Curve::Pulse, 0.5f, P({0, 6}, {1.05f, 1.05f}, 7)}},
     // Unlock cards stacked: 11 and 1 the front, 12 and 2 next behind, 0 and 3 waiting, 100 gone.
