@@ -69,7 +69,7 @@ protected:
 TEST_F(PowerUps, TheFirstComesThreeToFiveSecondsAfterTheServeThenEveryEightToSixteen) {
     // The seeds' first spawn, in frames after the serve: the same seed, the same run.
     struct Case { uint64_t seed; int firstFrame; };
-    const Case cases[] = {{1, 190}, {2, 256}, {3, 208}, {7, 184}, {42, 184}};
+    const Case cases[] = {{1, 270}, {2, 212}, {3, 229}, {7, 193}, {42, 202}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         Launch(c.seed);

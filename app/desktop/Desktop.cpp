@@ -309,6 +309,15 @@ void App::PumpEvents(game::Game& game) {
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_ || !tracker_) break;
                 tracker_->Move(0, ToGame(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy));
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID || !tracker_) break;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -static_cast<float>(e.wheel.y)
+                                                                                   : static_cast<float>(e.wheel.y);
+                tracker_->Wheel(ToGame(static_cast<float>(mx) * sx, static_cast<float>(my) * sy), notches);
+                break;
+            }
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !tracker_ || !mouseDown_) break;
                 mouseDown_ = false;

@@ -3,6 +3,7 @@
 
 #include "challenges/PowerUpManager.h"
 #include "challenges/TutorialManager.h"
+#include "collection/CollectionManager.h"
 #include "host/Host.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
@@ -60,8 +61,8 @@ private:
 
 // The game's controllers. A new one is its own files and one entry here, placed where its
 // update belongs in the frame.
-using Controllers = ControllerList<GameManager, BallScript, AudioManager, MapManager, SuperVisionScript,
-                                   PlayerScript, DataManager, TutorialManager, PowerUpManager,
+using Controllers = ControllerList<GameManager, CollectionManager, BallScript, AudioManager, MapManager,
+                                   SuperVisionScript, PlayerScript, DataManager, TutorialManager, PowerUpManager,
                                    SettingsManager>;
 
 }  // namespace game

@@ -24,11 +24,13 @@ BallScript& Game::Ball() { return world_->controllers.Get<BallScript>(); }
 AudioManager& Game::Audio() { return world_->controllers.Get<AudioManager>(); }
 DataManager& Game::Data() { return world_->controllers.Get<DataManager>(); }
 SettingsManager& Game::Settings() { return world_->controllers.Get<SettingsManager>(); }
+CollectionManager& Game::Collection() { return world_->controllers.Get<CollectionManager>(); }
 
 void Game::Launch(const LaunchOptions& options) {
     Quit();
     // A launch starts from the class defaults, as a fresh process would.
     GameManager::ResetClassState();
+    CollectionManager::ResetClassState();
     GameManager::buildType = options.buildType;
 
     world_ = std::make_unique<World>(prefs_, clock_, sound_);

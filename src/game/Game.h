@@ -11,6 +11,7 @@ class BallScript;
 class AudioManager;
 class DataManager;
 class SettingsManager;
+class CollectionManager;
 
 namespace game {
 
@@ -57,6 +58,7 @@ public:
     AudioManager& Audio();
     DataManager& Data();
     SettingsManager& Settings();
+    CollectionManager& Collection();
 
     // Where analytics events go besides the launch's own record; null for none.
     void SetAnalyticsSink(host::AnalyticsSink* sink);

@@ -36,6 +36,7 @@ public:
     static inline float& totalAgilityStat = state.totalAgilityStat;
     static inline float& totalStrStat = state.totalStrStat;
     static inline float& totalReachStat = state.totalReachStat;
+    static inline float& statMax = state.statMax;
     static inline float& statMax2 = state.statMax2;
     static inline float& fatiguePercentage = state.fatiguePercentage;
     static inline int& experienceThisGame = state.experienceThisGame;
@@ -61,6 +62,7 @@ public:
     static inline bool& robotActive = state.robotActive;
     static inline std::string& currentAdditionalScreenString = state.currentAdditionalScreenString;
     static inline rally::LessonGate& lesson = state.lesson;
+    static inline rally::CollectionGate& collection = state.collection;
 
     // A new process starts from GameState's defaults; relaunching in one process must too.
     static void ResetClassState();

@@ -21,6 +21,7 @@ void GameManager::CloseEndScreen() {
     // Unlocks take this turn once they exist; the rate question waits for a return with none.
     TryAskingForRate();
     UpdateXpMultiplierText();
+    host_.events.Emit(rally::EndScreenClosed{});
 }
 
 void GameManager::TryAskingForRate() {
@@ -89,6 +90,7 @@ host::Sequence GameManager::CloseAdditionalScreenOrder() { return popup::HideAft
 void GameManager::HitBackButton() {
     // The topmost open screen takes the key, tested from the top down. One already closing
     // swallows it, so a double press never closes two screens.
+    if (collection.hooks.hitBackButton()) return;
     SettingsManager* settings = SettingsManager::instance;
     struct Layer {
         host::SceneObject* screen;

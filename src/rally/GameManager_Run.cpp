@@ -200,8 +200,8 @@ void GameManager::EndRun(rally::EndCause cause) {
     gameOn = false;
     ballInPlay = false;
 
-    // Until the catalogue exists only map 0 is owned, which adds nothing.
-    const int bestUnlockedMap = 0;
+    // Every map owned beyond the first adds a fifth.
+    const int bestUnlockedMap = collection.hooks.bestUnlockedMap();
     // Saturated: a score or tally set from the console may sit at the end of the int range.
     experienceThisGame = host::SaturatingAdd(experienceThisGame, static_cast<int>(std::clamp(score * 10LL, -2147483648LL, 2147483647LL)));
     float earned = static_cast<float>(experienceThisGame);

@@ -43,5 +43,7 @@ struct PracticeShot {
 struct StoreOpened {
     bool tutorialCompleted = false;
 };
+// The end screen is closing on the way back to the menu (its control or the back key).
+struct EndScreenClosed {};
 
 }  // namespace rally

@@ -1,5 +1,7 @@
 #include "scene/SceneBuilder.h"
 
+#include "scene/CollectionUi.h"
+
 namespace scene {
 
 using host::Color;
@@ -72,6 +74,7 @@ void BuildScene(host::Host& host, const Controllers& c) {
     BuildMenus(host, c);
     BuildTutorial(host, c);
     BuildPowerUps(host, c);
+    BuildCollectionInterface(host, c.collection, c.gameManager);
 }
 
 }  // namespace scene

@@ -12,6 +12,7 @@ class PlayerScript;
 class TutorialManager;
 class PowerUpManager;
 class SettingsManager;
+class CollectionManager;
 
 namespace scene {
 
@@ -27,13 +28,15 @@ struct Controllers {
     TutorialManager& tutorial;
     PowerUpManager& powerUps;
     SettingsManager& settings;
+    CollectionManager& collection;
 
     template <typename List>
     static Controllers From(List& list) {
         return {list.template Get<GameManager>(),       list.template Get<BallScript>(),
                 list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
                 list.template Get<PlayerScript>(),      list.template Get<TutorialManager>(),
-                list.template Get<PowerUpManager>(),    list.template Get<SettingsManager>()};
+                list.template Get<PowerUpManager>(),    list.template Get<SettingsManager>(),
+                list.template Get<CollectionManager>()};
     }
 };
 
