@@ -16,6 +16,8 @@
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
+#include "scene/ChallengeUi.h"
+#include "scene/SoundBank.h"
 #include "scene/content/Content.h"
 
 namespace {
@@ -348,6 +350,30 @@ TEST_F(Challenges, CompletionNotifiesOncePerReport) {
     EXPECT_EQ(cm().GetChallengeProgress(0), 17.0f);
     EXPECT_EQ(Plays("challengeCompletedSound"), 1);
     EXPECT_EQ(refreshes, 16);
+    Frames(149);
+    EXPECT_TRUE(holder->ActiveSelf());
+    Frames(3);
+    EXPECT_FALSE(holder->ActiveSelf());
+}
+
+TEST_F(Challenges, TheEndScreenRowsAreBuiltAndNameTheirChallenges) {
+    scene::BuildChallengeUi(game.Host(), cm());
+    cm().UpdateAllChallenges();
+    EXPECT_EQ(cm().endscreenChallenge1description->text->text, "hit 15 shots");
+    EXPECT_EQ(cm().endscreenChallenge2description->text->text, "");  // locked
+    cm().TrashChallenge(0);
+    EXPECT_EQ(cm().endscreenChallenge1description->text->text, "");
+    RunWithShots(0);
+    cm().ProgressChallenges("Shots", 1.0f);
+    EXPECT_FALSE(cm().ingameChallengeNotificationHolder->ActiveSelf());
+
+    // Every clip the controller plays is one the platform has.
+    std::set<std::string> clips;
+    for (const auto& [name, clip] : scene::SynthesizeSounds(8000)) clips.insert(name);
+    const AudioManager& audio = game.Audio();
+    for (const std::string& clip : {cm().barProgressSound, audio.newChallengeSound, audio.challengeCompletedSound,
+                                    audio.trashSound, audio.mildErrorSound})
+        EXPECT_TRUE(clips.count(clip)) << clip;
 }
 
 // ---- Claiming, trashing, refilling ----

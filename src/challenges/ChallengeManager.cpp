@@ -153,6 +153,13 @@ void ChallengeManager::BoughtSlotAftermath(int slot) {
 
 void ChallengeManager::UpdateAllChallenges() {
     UpdateGlobalChallengeAccess();
+    // The end screen's rows name what their bars fill toward; the screens refresh the rest.
+    for (int slot = 0; slot < kSlots; ++slot) {
+        host::SceneObject* text = Slot(slot).endDescription;
+        if (!text || !text->text) continue;
+        const bool shown = Slot(slot).access && GetChallengeState(slot) == 1;
+        text->text->text = shown ? GetChallengeDescWithChallengeString(GetChallengeString(slot), slot) : "";
+    }
     if (refreshViews) refreshViews();
 }
 

@@ -86,6 +86,7 @@ public:
     host::Color challengeColorRed = host::Color::Rgb(0xd64545);
     host::Color challengeColorCompleted = host::Color::Rgb(0x3d7dd8);
     std::string barProgressSound = "barProgressSound";
+    float notificationTime = 2.5f;  // game seconds the completion notification stays
 
     // ---- Where a refused claim or a view change goes; unset, nothing happens ----
     std::function<void(const std::string& message)> sendToPurchases;  // "BuyChallengeSlot2" / "3"
@@ -200,6 +201,7 @@ private:
     std::optional<Payout> PendingPayout() const;
     void RecoverPendingPayout();
     void ShowCompletedNotification();
+    host::Sequence ChallengeNotificationOrder();
     void PlaySound(const std::string& clip, float volume);
 
     host::Host& host_;

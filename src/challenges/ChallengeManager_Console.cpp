@@ -20,7 +20,7 @@ void ChallengeManager::Register(host::Registry& r) {
     struct FloatField { const char* name; float& ref; };
     const FloatField floats[] = {
         {"challenge1timer", challenge1timer}, {"challenge2timer", challenge2timer}, {"challenge3timer", challenge3timer},
-        {"defaultTimer", defaultTimer},
+        {"defaultTimer", defaultTimer}, {"notificationTime", notificationTime},
         {"challenge1progressPercentage", challenge1progressPercentage},
         {"challenge2progressPercentage", challenge2progressPercentage},
         {"challenge3progressPercentage", challenge3progressPercentage},

@@ -68,8 +68,16 @@ void ChallengeManager::ShowCompletedNotification() {
             holder->animator->Stop();
             holder->animator->Play("ChallengeCompleted");
         }
+        // A later completion shows it for the full time again.
+        host_.sequencer.Stop("ChallengeNotificationOrder");
+        host_.sequencer.Start("ChallengeNotificationOrder", ChallengeNotificationOrder());
     }
     if (AudioManager::instance) PlaySound(AudioManager::instance->challengeCompletedSound, 1.0f);
+}
+
+host::Sequence ChallengeManager::ChallengeNotificationOrder() {
+    co_await host::WaitSeconds{notificationTime};
+    Show(ingameChallengeNotificationHolder, false);
 }
 
 bool ChallengeManager::CheckIfChallengeReqsAreMet(const std::string& entryChallenge) const {

@@ -1,0 +1,11 @@
+#pragma once
+#include "host/Host.h"
+
+class ChallengeManager;
+
+namespace scene {
+
+// The challenge objects of the play HUD and the end screen; after the interface is built.
+void BuildChallengeUi(host::Host& host, ChallengeManager& challenges);
+
+}  // namespace scene
