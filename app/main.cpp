@@ -1,6 +1,7 @@
 // tablerally: the desktop game, or with --headless the scripted console.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -11,8 +12,8 @@
 #include "game/Bot.h"
 #include "game/Game.h"
 #if TABLERALLY_HAS_STORE
-#include "host/sqlite/DataDir.h"
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/DataDir.h"
+#include "platform/sqlite/OpenStore.h"
 #endif
 #ifdef TABLERALLY_HAS_WINDOW
 #include "desktop/Desktop.h"
@@ -34,6 +35,9 @@ options:
                         lives in memory
   --bot                 the autoplayer plays while the script runs ('bot on|off' in a script)
   --help                this text
+
+exit status: 0; 1 when the script failed, the data dir cannot be used, or some
+progress could not be saved; 2 for a bad command line
 
 )";
 
@@ -115,6 +119,23 @@ bool OpenConsoleStore(const std::string& dataDir, ConsoleStore& store) {
 #endif
 }
 
+// A write that never reached the disk fails the run, whatever the script or the window said;
+// the store has told the player why, once.
+int WithSavesChecked(host::PrefStore& prefs, int code) {
+    const bool saved = prefs.Checkpoint();
+    return saved || code != 0 ? code : 1;
+}
+
+int RunScript(const Args& args, console::Console& console) {
+    if (args.script == "-") return console.Run(std::cin, std::cout, std::cerr);
+    std::ifstream file(args.script);
+    if (!file) {
+        std::cerr << "tablerally: cannot open script '" << args.script << "': " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    return console.Run(file, std::cout, std::cerr);
+}
+
 int RunConsole(const Args& args) {
     ConsoleStore store;
     if (!OpenConsoleStore(args.dataDir, store)) return 1;
@@ -129,14 +150,7 @@ int RunConsole(const Args& args) {
     game::Bot bot(game);
     console::AddBotCommand(console, bot);
     bot.SetEnabled(args.bot);
-
-    if (args.script == "-") return console.Run(std::cin, std::cout, std::cerr);
-    std::ifstream file(args.script);
-    if (!file) {
-        std::cerr << "tablerally: cannot open script '" << args.script << "': " << std::strerror(errno) << "\n";
-        return 1;
-    }
-    return console.Run(file, std::cout, std::cerr);
+    return WithSavesChecked(prefs, RunScript(args, console));
 }
 
 }  // namespace
@@ -155,6 +169,12 @@ int main(int argc, char** argv) {
 #endif
         std::cout << console::Console::Usage() << "\n";
         return 0;
+    }
+    // A folder opens as an empty stream: it would run nothing and succeed.
+    std::error_code ec;
+    if (!args.script.empty() && args.script != "-" && std::filesystem::is_directory(args.script, ec)) {
+        std::cerr << "tablerally: cannot open script '" << args.script << "': it is a folder\n";
+        return 1;
     }
     if (!args.headless) {
 #ifdef TABLERALLY_HAS_WINDOW
@@ -175,7 +195,7 @@ int main(int argc, char** argv) {
         args.window.buildType = args.buildType;
         args.window.script = args.script;
         args.window.bot = args.bot;
-        return desktop::Run(args.window, store.Prefs(), store.analytics.get());
+        return WithSavesChecked(store.Prefs(), desktop::Run(args.window, store.Prefs(), store.analytics.get()));
 #else
         std::cerr << "tablerally: this build has no window; run it with --headless --script FILE\n";
         return 2;

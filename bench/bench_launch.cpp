@@ -6,7 +6,7 @@
 
 #include "BenchSupport.h"
 #include "game/Game.h"
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/OpenStore.h"
 #include "rally/GameManager.h"
 
 namespace {

@@ -1,10 +1,12 @@
 // Durable write and open of the prefs store, with per-call percentiles: a game that saves
-// during play cares about the slow calls, which a mean hides. Goal: write p99 <= 1 ms.
+// during play cares about the slow calls, which a mean hides. Goals: write p99 <= 1 ms, and
+// p99.9 <= 1 ms when the game checkpoints between runs (no checkpoint lands in a write).
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/OpenStore.h"
 
 namespace {
 
@@ -52,6 +54,38 @@ void BM_DurableSetFloat(benchmark::State& state) {
     TimeWrites(state, [](host::PrefStore& store, int n) { store.SetFloat(KeyName(n), static_cast<float>(n) * 0.5f); });
 }
 
+// Play as the game saves: runs of writes with a Checkpoint() between them, outside the timed
+// writes; the checkpoints' own cost is reported beside them.
+void BM_DurableWriteBetweenCheckpoints(benchmark::State& state) {
+    constexpr int kWritesPerRun = 300;
+    BenchDir dir;
+    host::OpenedStore opened = host::OpenDurableStore(dir.Path());
+    if (!opened.store) return state.SkipWithError(opened.error.c_str());
+    FillProfile(*opened.store);
+    std::vector<double> micros;
+    std::vector<double> checkpointMicros;
+    micros.reserve(static_cast<size_t>(state.max_iterations));
+    int n = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        opened.store->SetInt(KeyName(n), n);
+        const double seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+        if (++n % kWritesPerRun == 0) {
+            const Clock::time_point between = Clock::now();
+            opened.store->Checkpoint();
+            checkpointMicros.push_back(SecondsSince(between) * 1e6);
+        }
+    }
+    if (!opened.store->UnsavedError().empty()) state.SkipWithError(opened.store->UnsavedError().c_str());
+    ReportPercentiles(state, micros);
+    if (checkpointMicros.empty()) return;
+    std::sort(checkpointMicros.begin(), checkpointMicros.end());
+    state.counters["checkpoint_p50_us"] = checkpointMicros[checkpointMicros.size() / 2];
+    state.counters["checkpoint_max_us"] = checkpointMicros.back();
+}
+
 void BM_OpenExistingStore(benchmark::State& state) {
     BenchDir dir;
     {
@@ -76,6 +110,7 @@ void BM_OpenExistingStore(benchmark::State& state) {
 // Fixed counts so that p99 rests on enough calls, including the log's periodic checkpoints.
 BENCHMARK(BM_DurableSetInt)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DurableSetFloat)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DurableWriteBetweenCheckpoints)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenExistingStore)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,4 +1,8 @@
 // The console as bots, tests and bug reports use it.
+#include <sys/wait.h>
+
+#include <cstdlib>
+
 #include "GameFixture.h"
 
 namespace {
@@ -57,6 +61,15 @@ TEST(Console, BadLinesStopWithAClearErrorAndStatusOne) {
         {"launch\ntouch began 99 1 1", "'99' is not a finger id"},
         {"launch\nget \"GameManager.score", "unterminated string"},
         {"screen 0 100", "screen size must be"},
+        // Nothing the console takes may overflow the clock or reach a float as infinity.
+        {"clock 0000-12-31T23:59:59", "is not a date and time"},
+        {"clock 2026-01-01T00:00:00x", "is not a date and time"},
+        {"advance 1e300", "error: line 1: advancing 1e300 s would take the clock past the years 1 to 9999"},
+        {"advance -7e10", "would take the clock past the years 1 to 9999"},
+        {"store k float 1e39", "'1e39' is not a number"},
+        {"launch\ntap 1e39 0", "'1e39' is not a number"},
+        {"launch\nset GameManager.playerTarget 0 -1e39", "is not a point"},
+        {"launch\ncall GameManager.NegateTimeFromLifeTimer 1e39", "argument 1 '1e39' is not a number"},
     };
     for (const ErrorCase& c : cases) {
         int rc = 0;
@@ -100,4 +113,24 @@ TEST(Console, QuitEndsTheGameAndRelaunchStartsFromDefaults) {
     EXPECT_NE(err.find("not launched"), std::string::npos);
     const std::string out = RunScript("launch\nset GameManager.score 7\nrelaunch\nget GameManager.score", rc);
     EXPECT_EQ(out, "GameManager.score = 0\n");
+}
+
+TEST(Console, AnUnknownNameOfAMegabyteIsCutInTheMessage) {
+    // The closest-name search once compared the whole name with every field, for close to a minute.
+    const std::string name = "GameManager.scor" + std::string(1 << 20, 'e');
+    int rc = 0;
+    std::string err;
+    RunScript("launch\nget " + name, rc, &err);
+    EXPECT_EQ(rc, 1);
+    EXPECT_LT(err.size(), 400u);
+    EXPECT_NE(err.find("(1048592 characters)"), std::string::npos) << err;
+    EXPECT_NE(err.find("(closest: GameManager."), std::string::npos) << err;
+}
+
+TEST(Console, AFolderGivenAsTheScriptIsAnError) {
+    const std::string command = std::string(TABLERALLY_BINARY) + " --headless --script " + TABLERALLY_SOURCE_DIR +
+                                "/tests/scripts 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }

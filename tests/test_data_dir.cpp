@@ -1,5 +1,6 @@
 // The program keeps its saved state in a data dir across runs, with the analytics beside it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -58,4 +59,25 @@ TEST(ProgramDataDir, AnUnusableDirIsAClearError) {
     const Ran missing = RunProgram(scratch, "--data-dir", "launch\n");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("--data-dir needs a value"), std::string::npos) << missing.err;
+}
+
+// While another program holds the store's write lock for the whole run, nothing the run saves
+// lands: the player is told once why, and the run fails even though its script succeeded.
+TEST(ProgramDataDir, ARunWhoseSavesNeverLandFails) {
+    TempDir scratch;
+    const std::string dir = scratch.File("data");
+    ASSERT_EQ(RunProgram(scratch, "--data-dir " + dir, "store VerNum int 3\n").status, 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Ran held = RunProgram(scratch, "--data-dir " + dir, "store VerNum int 4\nstore TutorialCompleted int 1\n");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(held.status, 1);
+    EXPECT_EQ(held.err, "tablerally: progress cannot be saved: another program holds the store's write lock (" + dir +
+                            "/prefs.db)\n");
+
+    const Ran free = RunProgram(scratch, "--data-dir " + dir, "store VerNum int 4\n");
+    EXPECT_EQ(free.status, 0) << free.err;
+    EXPECT_EQ(free.err, "");
 }

@@ -275,6 +275,15 @@ const Tampering kTamperings[] = {
      [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.experience, 0); EXPECT_EQ(GameManager::playerLevel, 0); }},
     {"experience past the top", [](host::PrefStore& p) { p.SetInt(DataManager::xpPref, 2000000000); },
      [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.experience, 15417125); EXPECT_EQ(TextOf(gm.playerLevelText), "level 100"); }},
+    {"coins and diamonds below zero", [](host::PrefStore& p) {
+         p.SetInt(DataManager::currencyPref, -100);
+         p.SetInt(DataManager::specialCurrencyPref, std::numeric_limits<int>::min());
+     }, [](GameManager& gm, host::PrefStore& p) {
+         EXPECT_EQ(gm.currencyAmount, 0);
+         EXPECT_EQ(gm.specialCurrencyAmount, 0);
+         EXPECT_EQ(p.GetInt(DataManager::currencyPref), 0);
+         EXPECT_EQ(TextOf(gm.specialCurrencyAmountText), "0");
+     }},
     {"coins as text", [](host::PrefStore& p) { p.SetString(DataManager::currencyPref, "1000000"); },
      [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.currencyAmount, 0); EXPECT_EQ(gm.RequestAmount("Currency"), 0); }},
     {"ownership as a number", [](host::PrefStore& p) { p.SetInt(DataManager::mapOwnagePref, 5); },

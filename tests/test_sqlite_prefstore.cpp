@@ -1,20 +1,27 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <set>
 
 #include "TempDir.h"
-#include "host/sqlite/DataDir.h"
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/DataDir.h"
+#include "platform/sqlite/OpenStore.h"
 
 using host::OpenDurableStore;
 using host::OpenedStore;
@@ -265,6 +272,215 @@ TEST_F(SqlitePrefStoreTest, TamperedValuesReadAsDefaults) {
     EXPECT_EQ(store->LastError(), "");
 }
 
+// ---- Writes that fail ----
+
+// A second connection on the store's file, as another program would open it.
+class OtherConnection {
+public:
+    explicit OtherConnection(const std::string& path) { EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK); }
+    ~OtherConnection() { sqlite3_close(db_); }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+
+    void Exec(const std::string& sql) {
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// While another program holds the write lock, writes wait once, stay pending and read back;
+// the player is told once; the first write after the lock is gone stores them all.
+TEST_F(SqlitePrefStoreTest, WritesBlockedByAnotherWriterArePendingUntilItLetsGo) {
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    store->SetInt("kept", 1);
+    store->SetString("cleared", "x");
+    {
+        OtherConnection other(DbPath());
+        other.Exec("BEGIN IMMEDIATE");
+        testing::internal::CaptureStderr();
+        store->DeleteAll();
+        store->SetInt("kept", 2);
+        store->SetFloat("speed", 1.5f);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Count(err, "tablerally: progress cannot be saved: another program holds the store's write lock ("
+                             + DbPath() + ")\n"), 1u) << err;
+        EXPECT_EQ(Count(err, "\n"), 1u) << err;
+        EXPECT_NE(store->UnsavedError(), "");
+        EXPECT_EQ(store->GetInt("kept"), 2);
+        EXPECT_FALSE(store->HasKey("cleared"));
+        EXPECT_EQ(store->Snapshot(), (std::map<std::string, PrefStore::Value>{{"kept", 2}, {"speed", 1.5f}}));
+        EXPECT_FALSE(store->Checkpoint());
+        other.Exec("ROLLBACK");
+    }
+    store->SetString("after", "y");
+    EXPECT_EQ(store->UnsavedError(), "");
+    EXPECT_TRUE(store->Checkpoint());
+    store.reset();
+
+    auto again = OpenClean(dir.Path());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Snapshot(),
+              (std::map<std::string, PrefStore::Value>{{"after", std::string("y")}, {"kept", 2}, {"speed", 1.5f}}));
+}
+
+// Closing the store is the last retry: a lock released before then loses nothing.
+TEST_F(SqlitePrefStoreTest, PendingWritesAreRetriedAtClose) {
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    auto other = std::make_unique<OtherConnection>(DbPath());
+    other->Exec("BEGIN IMMEDIATE");
+    testing::internal::CaptureStderr();
+    store->SetInt("late", 7);
+    testing::internal::GetCapturedStderr();
+    other.reset();
+    store.reset();
+    auto again = OpenClean(dir.Path());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetInt("late"), 7);
+}
+
+// A string over the limit is refused for good, loudly, whether SQLite refuses the value (over
+// the limit) or the row (value and key together over it); it neither turns into NULL nor
+// holds back the writes after it.
+TEST_F(SqlitePrefStoreTest, OversizedStringIsRefusedAndTheOldValueKept) {
+    const size_t limit = static_cast<size_t>(SqlitePrefStore::kMaxValueBytes);
+    for (const size_t size : {limit + 1, limit}) {
+        SCOPED_TRACE(size);
+        TempDir fresh;
+        {
+            auto store = OpenClean(fresh.Path());
+            ASSERT_TRUE(store);
+            store->SetString("save", "small");
+            testing::internal::CaptureStderr();
+            store->SetString("save", std::string(size, 'h'));
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(err.rfind("tablerally: progress cannot be saved: 'save': ", 0), 0u) << err;
+            EXPECT_EQ(Count(err, "\n"), 1u) << err;
+            EXPECT_NE(store->UnsavedError(), "");
+            EXPECT_EQ(store->GetString("save"), "small");
+            store->SetInt("next", 1);
+            store->SetString("large", std::string(limit / 2, 'l'));
+            EXPECT_FALSE(store->Checkpoint());
+        }
+        auto store = OpenClean(fresh.Path());
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Find("save"), std::optional<PrefStore::Value>(std::string("small")));
+        EXPECT_EQ(store->GetInt("next"), 1);
+        EXPECT_EQ(store->GetString("large").size(), limit / 2);
+        EXPECT_EQ(store->UnsavedError(), "");
+    }
+}
+
+// A typed read of a row of another type names the key once, however often it is read.
+TEST_F(SqlitePrefStoreTest, WrongTypedReadsNameTheKeyOnce) {
+    {
+        auto store = OpenClean(dir.Path());
+        ASSERT_TRUE(store);
+        store->SetString("coins", "12");
+        store->SetInt("level", 3);
+    }
+    RawExec(DbPath(), "INSERT INTO prefs VALUES('xp', 1, 'lots')");
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(store->GetInt("coins"), 0);
+        EXPECT_EQ(store->GetFloat("coins"), 0.0f);
+        EXPECT_EQ(store->GetInt("xp"), 0);
+        EXPECT_EQ(store->GetInt("level"), 3);
+        EXPECT_EQ(store->GetInt("absent"), 0);
+        EXPECT_EQ(store->Find("level"), std::optional<PrefStore::Value>(3));
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "tablerally: 'coins' in " + DbPath() + " holds a string, not an int; it reads as the default\n"
+                   "tablerally: 'xp' in " + DbPath() + " holds a value this game does not write, not an int;"
+                   " it reads as the default\n");
+}
+
+off_t FileSize(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// The log is folded into the file on Checkpoint() and emptied; without one it still stops
+// growing at the backstop.
+TEST_F(SqlitePrefStoreTest, CheckpointEmptiesTheLogAndTheBackstopBoundsIt) {
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 200; ++i) store->SetInt("k" + std::to_string(i % 60), i);
+    EXPECT_GE(store->LogFrames(), 200);
+    EXPECT_GT(FileSize(DbPath() + "-wal"), 0);
+    EXPECT_TRUE(store->Checkpoint());
+    EXPECT_EQ(store->LogFrames(), 0);
+    EXPECT_EQ(FileSize(DbPath() + "-wal"), 0);
+
+    int most = 0;
+    for (int i = 0; i < 3 * SqlitePrefStore::kLogBackstopFrames; ++i) {
+        store->SetInt("k" + std::to_string(i % 60), i);
+        most = std::max(most, store->LogFrames());
+    }
+    EXPECT_LE(most, SqlitePrefStore::kLogBackstopFrames + 8);
+    const off_t frame = 4096 + 24;
+    EXPECT_LE(FileSize(DbPath() + "-wal"), 32 + frame * (SqlitePrefStore::kLogBackstopFrames + 8));
+    store.reset();
+    auto again = OpenClean(dir.Path());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetInt("k59"), 3 * SqlitePrefStore::kLogBackstopFrames - 1);
+}
+
+// Fills the file system under dir, in a file that can be deleted to free the space again.
+void FillDisk(const std::string& ballast) {
+    const int fd = open(ballast.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string block(4096, 'b');
+    for (size_t chunk : {block.size(), size_t{1}}) {
+        while (write(fd, block.data(), chunk) == static_cast<ssize_t>(chunk)) {}
+    }
+    close(fd);
+}
+
+// On a small file system of its own (a child process, so the mount goes with it): a write to a
+// full disk says so, stays pending, and lands once there is room again.
+int WriteToAFullDisk(const std::string& dir) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=1m") != 0) {
+        return std::fprintf(stderr, "cannot mount a small file system: %s\n", std::strerror(errno)), 2;
+    }
+    OpenedStore opened = OpenDurableStore(dir + "/data");
+    if (!opened.store) return std::fprintf(stderr, "open: %s\n", opened.error.c_str()), 1;
+    SqlitePrefStore& store = *opened.store;
+    store.SetInt("coins", 1);
+    FillDisk(dir + "/ballast");
+    for (int i = 2; i < 40 && store.UnsavedError().empty(); ++i) store.SetInt("coins", i);
+    std::fprintf(stderr, "unsaved: %s\n", store.UnsavedError().c_str());
+    const int wanted = store.GetInt("coins");
+    if (wanted < 2) return std::fprintf(stderr, "reads lost the pending write\n"), 1;
+    unlink((dir + "/ballast").c_str());
+    if (!store.Checkpoint()) return std::fprintf(stderr, "retry failed: %s\n", store.UnsavedError().c_str()), 1;
+    opened.store.reset();
+    OpenedStore again = OpenDurableStore(dir + "/data");
+    if (!again.store || again.store->GetInt("coins") != wanted) return std::fprintf(stderr, "write lost\n"), 1;
+    return 0;
+}
+
+TEST(StoreFullDisk, WriteWaitsForRoomAndNamesTheCause) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    TempDir dir;
+    EXPECT_EXIT(std::_Exit(WriteToAFullDisk(dir.Path())), testing::ExitedWithCode(0),
+                "progress cannot be saved: the disk is full \\([^)]*/data/prefs.db\\)\n(.|\n)*"
+                "unsaved: tablerally: progress cannot be saved: the disk is full");
+}
+
 // ---- Damaged or foreign files ----
 
 std::string ValidStoreBytes(const std::string& dir) {
@@ -481,6 +697,65 @@ TEST(StoreOpenErrors, StoreOfANewerVersionIsLeftAlone) {
     EXPECT_FALSE(opened.store);
     EXPECT_NE(opened.error.find("newer version"), std::string::npos) << opened.error;
     EXPECT_EQ(ReadBytes(db), before);
+}
+
+// The files beside the store, for checking what an open left behind.
+std::set<std::string> FilesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A failed open leaves the dir as it found it: no log or index of SQLite's beside the file.
+TEST(StoreOpenErrors, FailedOpenLeavesNoFilesBehind) {
+    TempDir dir;
+    { auto store = OpenClean(dir.Path()); }
+    const std::string db = dir.File("prefs.db");
+    RawExec(db, "PRAGMA user_version=2");
+    const std::set<std::string> before = FilesIn(dir.Path());
+    ASSERT_EQ(before, (std::set<std::string>{"lock", "prefs.db"}));
+    const OpenedStore opened = OpenDurableStore(dir.Path());
+    EXPECT_FALSE(opened.store);
+    EXPECT_EQ(FilesIn(dir.Path()), before);
+}
+
+// Root passes every permission check, so the body runs as an ordinary user in a child process;
+// it reports through its exit code and stderr.
+void AsOrdinaryUser(const std::string& dir, int (*body)(const std::string& dir)) {
+    if (geteuid() == 0) {
+        const uid_t nobody = 65534;
+        if (chown(dir.c_str(), nobody, nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+            std::fprintf(stderr, "cannot become an ordinary user\n");
+            std::_Exit(2);
+        }
+    }
+    std::_Exit(body(dir));
+}
+
+// Opens a store that was fine last time in a dir that has since become read-only.
+int OpenInReadOnlyDir(const std::string& parent) {
+    const std::string dir = parent + "/data";
+    {
+        OpenedStore first = OpenDurableStore(dir);
+        if (!first.store) return std::fprintf(stderr, "first open: %s\n", first.error.c_str()), 1;
+        first.store->SetInt("kept", 5);
+    }
+    const std::set<std::string> before = FilesIn(dir);
+    chmod(dir.c_str(), 0500);
+    const OpenedStore opened = OpenDurableStore(dir);
+    std::fprintf(stderr, "error: %s\n", opened.error.c_str());
+    if (opened.store) return 1;
+    if (FilesIn(dir) != before) return std::fprintf(stderr, "files changed\n"), 1;
+    chmod(dir.c_str(), 0700);
+    OpenedStore again = OpenDurableStore(dir);
+    if (!again.store || again.store->GetInt("kept") != 5) return std::fprintf(stderr, "value lost\n"), 1;
+    return 0;
+}
+
+TEST(StoreOpenErrors, ReadOnlyDirIsNamedAsSuch) {
+    TempDir dir;
+    EXPECT_EXIT(AsOrdinaryUser(dir.Path(), OpenInReadOnlyDir), testing::ExitedWithCode(0),
+                "error: tablerally: cannot write in [^ ]*/data: Permission denied\n");
 }
 
 // ---- One game per data directory ----

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -16,7 +17,7 @@
 
 #include "TempDir.h"
 #include "crash/WriteSequence.h"
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/OpenStore.h"
 
 extern char** environ;
 
@@ -162,6 +163,9 @@ TEST(StoreCrash, EveryReportedWriteSurvivesSigkill) {
         host::OpenedStore opened = host::OpenDurableStore(dir.Path());
         ASSERT_TRUE(opened.store) << "kill " << kill << ": " << opened.error;
         ASSERT_TRUE(opened.warnings.empty()) << "kill " << kill << ": " << opened.warnings.front();
+        // What the killed run left in the log is folded into the file at open.
+        std::error_code missing;
+        EXPECT_EQ(std::filesystem::file_size(dir.File("prefs.db-wal"), missing), 0u) << "kill " << kill;
         const auto actual = opened.store->Snapshot();
         if (actual == oneMore.Snapshot() && actual != expected.Snapshot()) {
             expected = oneMore;

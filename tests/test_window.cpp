@@ -2,10 +2,12 @@
 // from its screenshots.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "host/Png.h"
@@ -40,43 +42,56 @@ int DifferingPixels(const host::RgbaImage& a, const host::RgbaImage& b, int x0, 
     return n;
 }
 
+// Why the window cannot be tested here, or empty.
+std::string WhyNoWindow() {
+    if (std::system((std::string(TABLERALLY_BINARY) + " --help | grep -q -- --window").c_str()) != 0)
+        return "this build has no window (SDL2 was not found when it was configured)";
+    if (!HasProgram("xvfb-run")) return "xvfb-run is not installed (tools/setup installs it)";
+    return "";
+}
+
+// One window script played under a virtual display, in its own directory.
+struct WindowScript {
+    WindowScript(const std::string& script, const std::string& size) {
+        const std::string cmd = "cd '" + dir.Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1400x1024x24' " +
+                                TABLERALLY_BINARY + " --data-dir data --script " + TABLERALLY_SOURCE_DIR +
+                                "/tests/window/" + script + " --window " + size + " --fast >out.txt 2>err.txt";
+        status = std::system(cmd.c_str());
+        out = Slurp(dir.Path() + "/out.txt");
+        err = Slurp(dir.Path() + "/err.txt");
+    }
+    std::string Report() const { return "stdout:\n" + out + "\nstderr:\n" + err; }
+    host::RgbaImage Shot(const std::string& name, int width, int height) const {
+        host::RgbaImage img;
+        std::string error;
+        EXPECT_TRUE(host::ReadPng(dir.Path() + "/" + name, img, error)) << error;
+        EXPECT_EQ(img.width, width);
+        EXPECT_EQ(img.height, height);
+        return img;
+    }
+    TempDir dir;
+    int status = -1;
+    std::string out, err;
+};
+
 class WindowRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (std::system((std::string(TABLERALLY_BINARY) + " --help | grep -q -- --window").c_str()) != 0) {
-            skip_ = "this build has no window (SDL2 was not found when it was configured)";
-            return;
-        }
-        if (!HasProgram("xvfb-run")) {
-            skip_ = "xvfb-run is not installed (tools/setup installs it)";
-            return;
-        }
-        dir_ = new TempDir();
-        const std::string cmd = "cd '" + dir_->Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x1024x24' " +
-                                TABLERALLY_BINARY + " --data-dir data --script " + TABLERALLY_SOURCE_DIR +
-                                "/tests/window/rally.script --window 540x960 --fast >out.txt 2>err.txt";
-        status_ = std::system(cmd.c_str());
-        out_ = Slurp(dir_->Path() + "/out.txt");
-        err_ = Slurp(dir_->Path() + "/err.txt");
+        skip_ = WhyNoWindow();
+        if (skip_.empty()) run_ = new WindowScript("rally.script", "540x960");
     }
-    static void TearDownTestSuite() { delete dir_; dir_ = nullptr; }
+    static void TearDownTestSuite() { delete run_; run_ = nullptr; }
 
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
-        ASSERT_EQ(status_, 0) << "stdout:\n" << out_ << "\nstderr:\n" << err_;
+        ASSERT_EQ(run_->status, 0) << run_->Report();
+        out_ = run_->out;
     }
-    static host::RgbaImage Shot(const std::string& name) {
-        host::RgbaImage img;
-        std::string error;
-        EXPECT_TRUE(host::ReadPng(dir_->Path() + "/" + name, img, error)) << error;
-        EXPECT_EQ(img.width, 540);
-        EXPECT_EQ(img.height, 960);
-        return img;
-    }
+    static host::RgbaImage Shot(const std::string& name) { return run_->Shot(name, 540, 960); }
 
-    static inline TempDir* dir_ = nullptr;
-    static inline std::string skip_, out_, err_;
-    static inline int status_ = -1;
+    static inline WindowScript* run_ = nullptr;
+    static inline std::string skip_;
+    std::string out_;
 };
 
 // At 540 x 960 the camera shows 16.5 world units (8.25 either side of y = 0.45): 58.2 px a unit.
@@ -96,6 +111,26 @@ TEST_F(WindowRun, TheMenuShowsTheGreenTableOnTheBlueFloor) {
     // The play control: green, low on the screen.
     const Rgb play = At(menu, 200, 960 - 115 * 96 / 100);
     EXPECT_GT(play.g, play.r + 60);
+}
+
+TEST_F(WindowRun, TheMenuPillsLeaveTheBenchAndTheTableClear) {
+    const host::RgbaImage menu = Shot("menu.png");
+    // The bench left of the table is brown along its whole length.
+    for (float y = 1.2f; y <= 3.2f; y += 0.25f) {
+        const Rgb bench = At(menu, ScreenX(-3.3f), ScreenY(y));
+        EXPECT_GT(bench.r, bench.b + 30) << "the bench is covered at y = " << y;
+    }
+    // The table's left edge line is white from end to end.
+    for (float y = -1.35f; y <= 1.35f; y += 0.15f) {
+        const Rgb edge = At(menu, ScreenX(-0.97f), ScreenY(y));
+        EXPECT_GT(edge.r + edge.g + edge.b, 3 * 180) << "the table's left edge is covered at y = " << y;
+    }
+    // Nothing in the floor's bottom-right corner is darker than the floor: no disc that reads as a control.
+    const Rgb floor = At(menu, ScreenX(2.4f), ScreenY(-6.4f));
+    for (float x = 3.0f; x <= 3.8f; x += 0.1f) {
+        const Rgb p = At(menu, ScreenX(x), ScreenY(-6.4f));
+        EXPECT_GE(p.r + p.g + p.b, floor.r + floor.g + floor.b - 20) << "a dark disc at x = " << x;
+    }
 }
 
 TEST_F(WindowRun, TheScoreChangesAfterThePoint) {
@@ -123,6 +158,183 @@ TEST_F(WindowRun, TheEndScreenPanelShowsAndRetryTakesItAway) {
     for (int y = 620; y < 700; y += 10) stillPanel += Near(At(retry, 50, y), panel, 10);
     EXPECT_LT(stillPanel, 3) << "the end screen is still there after retry";
     EXPECT_NE(out_.find("GameManager.gameOn = true\n"), std::string::npos) << "retry did not start a run";
+}
+
+// Pixels of the player's shirt below the net (the figure's torso).
+int ShirtPixels(const host::RgbaImage& img) {
+    const Rgb shirt{0x3d, 0x7d, 0xd8};
+    int n = 0;
+    for (int y = 480; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) n += Near(At(img, x, y), shirt, 20);
+    return n;
+}
+
+TEST_F(WindowRun, TheInPlayScoreDoesNotPokeOutUnderTheEndScreensTopBar) {
+    const host::RgbaImage end = Shot("end.png");
+    // Just below the top bar (100 px), where the big score stood in play, left of the opponent:
+    // the dimmed floor only, as beside it.
+    const Rgb beside = At(end, 120, 130);
+    int score = 0;
+    for (int y = 100; y < 160; ++y)
+        for (int x = 220; x < 290; ++x) score += !Near(At(end, x, y), beside, 40);
+    EXPECT_LT(score, 30) << "something bright under the top bar: the in-play score?";
+}
+
+TEST_F(WindowRun, ADashKeepsTheBodyItsSizeAndTheRacketWithIt) {
+    EXPECT_NE(out_.find("GameManager.dashing = true\n"), std::string::npos) << "the double tap did not dash";
+    const int still = ShirtPixels(Shot("dash0.png"));
+    ASSERT_GT(still, 400) << "no player torso before the dash";
+    const Rgb racket{0xc0, 0x39, 0x2b};
+    for (const char* name : {"dash1.png", "dash2.png", "dash3.png", "dash4.png"}) {
+        const host::RgbaImage shot = Shot(name);
+        const int dashing = ShirtPixels(shot);
+        EXPECT_GT(dashing, still * 3 / 4) << name << ": the body shrank or vanished";
+        EXPECT_LT(dashing, still * 4 / 3) << name << ": the body grew";
+        // The racket is within a body's width of the torso.
+        long sx = 0, sy = 0, n = 0, rx = 0, ry = 0, rn = 0;
+        for (int y = 480; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const Rgb p = At(shot, x, y);
+                if (Near(p, {0x3d, 0x7d, 0xd8}, 20)) { sx += x; sy += y; ++n; }
+                if (Near(p, racket, 20)) { rx += x; ry += y; ++rn; }
+            }
+        ASSERT_GT(n, 0);
+        ASSERT_GT(rn, 20) << name << ": no racket";
+        EXPECT_LT(std::hypot(static_cast<double>(rx / rn - sx / n), static_cast<double>(ry / rn - sy / n)), 0.6 * kPx)
+            << name << ": the racket is left behind";
+    }
+}
+
+// SIGTERM to a window in the middle of a long 'wait': it ends at once, with what it stored kept.
+TEST(WindowSignal, SigtermEndsTheWindowPromptlyAndKeepsTheStore) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const std::string bin = TABLERALLY_BINARY;
+    // Waits for the script's screenshot (the window and its handler are up by then), signals, times the exit.
+    const std::string inner = bin + " --data-dir data --script " + TABLERALLY_SOURCE_DIR +
+                              "/tests/window/long-wait.script --window 540x960 >out.txt 2>err.txt & p=$!; "
+                              "n=0; until [ -s ready.png ] || [ $n -ge 300 ]; do sleep 0.05; n=$((n+1)); done; "
+                              "t0=$(date +%s%N); kill -TERM $p; wait $p; rc=$?; t1=$(date +%s%N); "
+                              "echo \"$rc $(( (t1 - t0) / 1000000 ))\" >ended.txt";
+    const std::string cmd = "cd '" + dir.Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x1024x24' sh -c '" +
+                            inner + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::istringstream ended(Slurp(dir.Path() + "/ended.txt"));
+    int rc = -1, ms = -1;
+    ended >> rc >> ms;
+    EXPECT_EQ(rc, 0) << Slurp(dir.Path() + "/err.txt");
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 900) << "the window took " << ms << " ms to end after SIGTERM";
+    // What the script stored before the signal is in the store.
+    const std::string check = "cd '" + dir.Path() + "' && echo prefs | " + bin +
+                              " --headless --data-dir data --script - >prefs.txt 2>&1";
+    ASSERT_EQ(std::system(check.c_str()), 0) << Slurp(dir.Path() + "/prefs.txt");
+    EXPECT_NE(Slurp(dir.Path() + "/prefs.txt").find("\"windowTermCheck\": 7"), std::string::npos)
+        << Slurp(dir.Path() + "/prefs.txt");
+}
+
+// The demo of tools/play, in the window: it ends the run it says it shows.
+TEST(WindowDemo, TheDemoScriptEndsTheRun) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const std::string cmd = "cd '" + dir.Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x1024x24' " +
+                            TABLERALLY_BINARY + " --data-dir data --script " + TABLERALLY_SOURCE_DIR +
+                            "/tools/demo.script --window 540x960 --fast --screenshot end.png --after 14 >out.txt 2>err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir.Path() + "/err.txt");
+    const std::string out = Slurp(dir.Path() + "/out.txt");
+    EXPECT_NE(out.find("GameManager.gameOn = false\n"), std::string::npos) << out;
+    host::RgbaImage end;
+    std::string error;
+    ASSERT_TRUE(host::ReadPng(dir.Path() + "/end.png", end, error)) << error;
+    int panelPixels = 0;
+    for (int y = 620; y < 700; y += 10) panelPixels += Near(At(end, 50, y), {0x14, 0x32, 0x4a}, 28);
+    EXPECT_GE(panelPixels, 7) << "no end screen after the demo";
+}
+
+TEST(WindowScriptStart, AScriptWithoutLaunchPlaysTheLaunchedGame) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const WindowScript run("no-launch.script", "540x960");
+    ASSERT_EQ(run.status, 0) << run.Report();
+    EXPECT_EQ(run.err.find("not launched"), std::string::npos) << run.Report();
+    EXPECT_NE(run.out.find("GameManager.gameOn = true\n"), std::string::npos) << run.Report();
+    const Rgb table = At(run.Shot("play.png", 540, 960), ScreenX(0.5f), ScreenY(-0.75f));
+    EXPECT_GT(table.g, table.r + 40) << "no table drawn";
+}
+
+TEST(WindowTopBar, TheLevelAndItsCountChangeTogether) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const WindowScript run("level.script", "540x960");
+    ASSERT_EQ(run.status, 0) << run.Report();
+    EXPECT_NE(run.out.find("GameManager.playerLevelText.text = \"level 01\"\n"
+                           "GameManager.experienceAmountText.text = \"45/50\"\n"),
+              std::string::npos) << run.out;
+    // 65 reaches level 2 (50); the count has not rolled yet, so it starts from the level's floor.
+    EXPECT_NE(run.out.find("GameManager.playerLevelText.text = \"level 02\"\n"
+                           "GameManager.experienceAmountText.text = \"50/115\"\n"),
+              std::string::npos) << run.out;
+}
+
+// Windows of other shapes: a wide one with bars beside the game, a narrow tall one.
+class OtherWindowShapes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        skip_ = WhyNoWindow();
+        if (!skip_.empty()) return;
+        wide_ = new WindowScript("pillarbox.script", "1280x720");
+        narrow_ = new WindowScript("narrow.script", "400x900");
+    }
+    static void TearDownTestSuite() {
+        delete wide_;
+        delete narrow_;
+        wide_ = narrow_ = nullptr;
+    }
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        ASSERT_EQ(wide_->status, 0) << wide_->Report();
+        ASSERT_EQ(narrow_->status, 0) << narrow_->Report();
+    }
+    static inline WindowScript* wide_ = nullptr;
+    static inline WindowScript* narrow_ = nullptr;
+    static inline std::string skip_;
+};
+
+TEST_F(OtherWindowShapes, ClicksInThePillarboxBarsAreNoTaps) {
+    // The script clicks the left bar, the right bar, then the game: only the last moves the player.
+    std::vector<std::string> targets;
+    for (size_t at = wide_->out.find("GameManager.playerTarget = "); at != std::string::npos;
+         at = wide_->out.find("GameManager.playerTarget = ", at + 1))
+        targets.push_back(wide_->out.substr(at, wide_->out.find('\n', at) - at));
+    ASSERT_EQ(targets.size(), 4u) << wide_->Report();
+    EXPECT_EQ(targets[1], targets[0]) << "a click in the left bar walked the player";
+    EXPECT_EQ(targets[2], targets[0]) << "a click in the right bar walked the player";
+    EXPECT_NE(targets[3], targets[0]) << "a click in the game did not walk the player";
+}
+
+TEST_F(OtherWindowShapes, ANarrowWindowShowsTheWholeTopBar) {
+    const host::RgbaImage menu = narrow_->Shot("menu.png", 400, 900);
+    // The heart at the bar's left end, whole and inside the window.
+    const Rgb heart{0xf0, 0x50, 0x6e};
+    int pixels = 0, leftmost = menu.width;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < menu.width / 4; ++x)
+            if (Near(At(menu, x, y), heart, 30)) {
+                ++pixels;
+                leftmost = std::min(leftmost, x);
+            }
+    EXPECT_GT(pixels, 300) << "no whole heart in the top bar";
+    EXPECT_GE(leftmost, 6) << "the heart touches the window's left edge";
+    // The diamond at its right end, inside the window too.
+    const Rgb diamond{0x5a, 0xd1, 0xf0};
+    int rightmost = -1;
+    for (int y = 0; y < 80; ++y)
+        for (int x = menu.width * 3 / 4; x < menu.width; ++x)
+            if (Near(At(menu, x, y), diamond, 30)) rightmost = std::max(rightmost, x);
+    EXPECT_GT(rightmost, 0) << "no diamond in the top bar";
+    EXPECT_LE(rightmost, menu.width - 6) << "the diamond touches the window's right edge";
 }
 
 }  // namespace

@@ -4,36 +4,26 @@
 #include <vector>
 
 #include "host/SceneObject.h"
+#include "scene/Clips.h"
 
 namespace desktop {
 
 using host::Vec2;
 
-// What an animation does to an object (and everything under it) this frame.
-struct Pose {
-    Vec2 offset{};          // added to the position, in the parent's units
-    Vec2 scale{1.0f, 1.0f}; // multiplies the scale
-    float rotation = 0.0f;  // degrees added
-    float alpha = 1.0f;     // multiplies the opacity of the subtree
-    float glow = 0.0f;      // shape-specific intensity: a flash, a veil, a highlight
-    float progress = -1.0f; // 0..1 through a playing one-shot clip, else -1
+using scene::Pose;
 
-    Pose Then(const Pose& o) const;  // both applied
-    static Pose Lerp(const Pose& a, const Pose& b, float t);
-};
-
-// Small authored clips, driven by the animators' "State", triggers and clips, in one table
-// (Animation.cpp). The memory keeps where each object's transition started.
+// Plays the scene's clips (scene/Clips.h), driven by the animators' "State", triggers and clips.
+// The memory keeps where each object's transition started.
 class Animations {
 public:
     // The pose of `o` at game time `now` (seconds). `shownLastFrame` says whether it was drawn
     // on the previous frame: a freshly shown object plays its opening.
-    Pose Evaluate(const host::SceneObject& o, double now, bool shownLastFrame);
+    Pose Evaluate(const host::Scene& scene, const host::SceneObject& o, double now, bool shownLastFrame);
     void Forget() { memory_.clear(); }
 
 private:
     struct Memory {
-        std::vector<int> rows;  // rows of the table that match this object
+        std::vector<scene::ClipUse> clips;  // the object's clips, looked up once
         bool resolved = false;
         int state = 0;
         double stateStart = 0.0;
@@ -49,7 +39,5 @@ private:
 
 // How the "State" of the figure body drives its parts: found on the nearest figure up the tree.
 const host::Animator* FigureAnimator(const host::SceneObject& o);
-
-bool MatchName(const char* pattern, const std::string& name);
 
 }  // namespace desktop

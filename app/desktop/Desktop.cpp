@@ -24,7 +24,8 @@
 #include "game/Game.h"
 #include "host/Png.h"
 #include "host/TouchTracker.h"
-#include "host/sdl/SdlSound.h"
+#include "platform/sdl/SdlSound.h"
+#include "scene/Palette.h"
 #include "scene/SoundBank.h"
 
 namespace desktop {
@@ -39,6 +40,7 @@ const char* kWindowHelp = R"(window options (without --headless):
 With --script the console drives the live game in the window; it adds:
   click NAME                  press the control NAME as a finger would
   screenshot FILE.png         save the window's current frame
+  mouse X Y                   click the window at pixel (X, Y), through its event queue
 When the script ends the game plays on, unless the script said 'quit'.)";
 
 bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::string& error) {
@@ -107,6 +109,20 @@ double SecondsSinceExec() {
     return -1.0;
 }
 
+// Whether a console line works on a launched game (the rest set up the launch, or ask the store).
+bool NeedsGame(const std::string& line) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command) || command[0] == '#') return false;
+    static const char* const kBeforeLaunch[] = {"seed", "screen", "clock", "advance", "store", "prefs", "launch", "relaunch", "quit"};
+    for (const char* c : kBeforeLaunch)
+        if (command == c) return false;
+    return true;
+}
+
+// Thrown from a script's frame once the window is to close, to leave the console's line at once.
+struct ScriptStopped {};
+
 class App {
 public:
     App(const WindowOptions& options, host::PrefStore& prefs, host::AnalyticsSink* analytics)
@@ -129,6 +145,7 @@ private:
     int Loop(game::Game& game, host::ManualClock* clock);
     Viewport Area() const;
     Vec2 ToGame(float outX, float outY) const;
+    bool InGameArea(float outX, float outY) const;
     int FingerFor(SDL_FingerID id, bool create);
     void AddWindowCommands(console::Console& console, game::Game& game);
 
@@ -226,6 +243,12 @@ void App::Bind(game::Game& game) {
     }
 }
 
+bool App::InGameArea(float outX, float outY) const {
+    // The bars beside a pillarboxed game are not the phone's screen: nothing there is a touch.
+    return outX >= static_cast<float>(lastArea_.x) && outX < static_cast<float>(lastArea_.x + lastArea_.w) &&
+           outY >= static_cast<float>(lastArea_.y) && outY < static_cast<float>(lastArea_.y + lastArea_.h);
+}
+
 int App::FingerFor(SDL_FingerID id, bool create) {
     const auto it = fingers_.find(id);
     if (it != fingers_.end()) return it->second;
@@ -275,6 +298,7 @@ void App::PumpEvents(game::Game& game) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !tracker_) break;
+                if (!InGameArea(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy)) break;
                 mouseDown_ = true;
                 tracker_->Down(0, ToGame(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
                 break;
@@ -291,6 +315,9 @@ void App::PumpEvents(game::Game& game) {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 if (!tracker_) break;
+                if (e.type == SDL_FINGERDOWN &&
+                    !InGameArea(e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH)))
+                    break;
                 const int id = FingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                 if (id < 0) break;
                 const Vec2 p = ToGame(e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH));
@@ -464,6 +491,31 @@ void App::AddWindowCommands(console::Console& console, game::Game& game) {
         console.RunFrames(1, kFrame);
         return "";
     });
+    console.AddCommand("mouse", "mouse X Y", [this, &game, &console](const std::vector<std::string>& a, std::ostream&) -> std::string {
+        if (a.size() != 2) return "'mouse' takes 2 argument(s), got " + std::to_string(a.size());
+        if (!game.IsLaunched()) return "the game is not launched (use 'launch' first)";
+        int x = 0, y = 0;
+        try {
+            x = std::stoi(a[0]);
+            y = std::stoi(a[1]);
+        } catch (const std::exception&) {
+            return "'mouse' takes window pixels, got '" + a[0] + " " + a[1] + "'";
+        }
+        // Through the window's own event queue, as a real click comes.
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(window_);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+            console.RunFrames(1, kFrame);
+        }
+        return "";
+    });
     console.AddCommand("screenshot", "screenshot FILE.png", [this, &game](const std::vector<std::string>& a, std::ostream&) -> std::string {
         if (a.size() != 1) return "'screenshot' takes 1 argument(s), got " + std::to_string(a.size());
         if (!game.IsLaunched()) return "the game is not launched (use 'launch' first)";
@@ -497,33 +549,47 @@ int App::RunScript() {
     game::Bot bot(game);
     console::AddBotCommand(console, bot);
     bot.SetEnabled(options_.bot);
-    // Every frame the script runs is drawn, so it can be watched.
+    // Every frame the script runs is drawn, so it can be watched. A closed window (or SIGTERM)
+    // ends the script between two frames, not after the rest of a long 'wait'; each write
+    // to the store is durable when it returns, so nothing written is lost.
     console.AddFrameHook([this, &game] {
-        if (quit_) return;
+        if (quit_) throw ScriptStopped{};
         PumpEvents(game);
         if (tracker_ && game.IsLaunched()) {
             for (const host::Touch& t : tracker_->Flush()) game.QueueTouch(t);
             tracker_->FireClicks();
         }
         CheckScreenshotOption(game);
-        if (quit_) return;
+        if (quit_) throw ScriptStopped{};
         DrawFrame(game);
         Present();
     });
     // Something on screen before the script's first frame.
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x0b, 0x1d, 0x2a));
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+        const auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255.0f)); };
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, byte(palette::kInk.r), byte(palette::kInk.g), byte(palette::kInk.b)));
+    }
     Present();
 
     std::string line;
     int lineNo = 0;
-    while (!quit_ && std::getline(*in, line)) {
-        ++lineNo;
-        const std::string error = console.RunLine(line, std::cout);
-        if (!error.empty()) {
-            std::cout.flush();
-            std::cerr << "error: line " << lineNo << ": " << error << "\n";
-            return 1;
+    bool launched = false;
+    try {
+        while (!quit_ && std::getline(*in, line)) {
+            ++lineNo;
+            // The window always shows a game: the first line that needs one launches it (after a
+            // 'quit' the script has said otherwise).
+            if (!launched && NeedsGame(line)) console.RunLine("launch", std::cout);
+            const std::string error = console.RunLine(line, std::cout);
+            launched = launched || game.IsLaunched();
+            if (!error.empty()) {
+                std::cout.flush();
+                std::cerr << "error: line " << lineNo << ": " << error << "\n";
+                return 1;
+            }
         }
+    } catch (const ScriptStopped&) {
+        // The window closed mid-line: the frames that line still owed are not played.
     }
     std::cout.flush();
     if (quit_ || !game.IsLaunched()) return exitCode_;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "scene/Palette.h"
+
 namespace desktop {
 
 using host::SceneObject;
@@ -20,7 +22,7 @@ Color Mix(Color a, Color b, float t) {
 Color Lighter(Color c, float t) { return Mix(c, Color{1, 1, 1, c.a}, t); }
 Color Darker(Color c, float t) { return Mix(c, Color{0, 0, 0, c.a}, t); }
 Color Alpha(Color c, float a) { return c.WithAlpha(c.a * a); }
-const Color kInk = Color::Rgb(0x0b1d2a);
+using palette::kInk;
 
 // A small stable number per object, so effects differ between objects but not between frames.
 float Hash(const void* p, int k) {
@@ -56,6 +58,7 @@ Viewport FitGameArea(int outputWidth, int outputHeight) {
 
 void Renderer::Forget() {
     animations_.Forget();
+    hints_.clear();
     shownLast_.clear();
     shownNow_.clear();
     trails_.clear();
@@ -68,9 +71,15 @@ std::vector<const SceneObject*> Renderer::Ordered(const std::vector<SceneObject*
     return out;
 }
 
+const scene::DrawHints& Renderer::HintsOf(const SceneObject& o) {
+    auto it = hints_.find(&o);
+    if (it == hints_.end()) it = hints_.emplace(&o, scene::DrawHintsOf(o)).first;
+    return it->second;
+}
+
 Pose Renderer::PoseOf(const SceneObject& o) {
     shownNow_.insert(&o);
-    Pose p = animations_.Evaluate(o, now_, shownLast_.count(&o) != 0);
+    Pose p = animations_.Evaluate(host_->scene, o, now_, shownLast_.count(&o) != 0);
     if (&o == pressed_) p.scale = p.scale * 0.95f;  // a held control gives a little
     return p;
 }
@@ -118,7 +127,7 @@ void Renderer::DrawPaused(const Viewport& area) {
     if (const TextCache::Entry* e = text_.Get("paused", static_cast<int>(area.h / 22.0f), true)) {
         const float cx = area.x + area.w * 0.5f, cy = area.y + area.h * 0.5f;
         painter_.Blit(e->surface, cx - e->width * 0.5f, cy - e->height * 0.5f, cx + e->width * 0.5f, cy + e->height * 0.5f,
-                      Color::Rgb(0xffffff, 0.9f), e->id);
+                      palette::kWhite.WithAlpha(0.9f), e->id);
     }
 }
 
@@ -146,8 +155,16 @@ void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
     const host::Rect rect = host_->canvas.RectOf(o, cam);
     const Vec2 pivot = host_->canvas.PivotPosition(o, cam);
     // Animated scale and rotation act about the object's pivot, on everything under it.
-    const Affine m = parent * Affine::Translate(pivot + pose.offset) * Affine::Rotate(o.rotation + pose.rotation) *
-                     Affine::Scale(pose.scale) * Affine::Translate(-pivot);
+    Affine m = parent * Affine::Translate(pivot + pose.offset) * Affine::Rotate(o.rotation + pose.rotation) *
+               Affine::Scale(pose.scale) * Affine::Translate(-pivot);
+    if (HintsOf(o).fitWidth) {
+        // Narrower than the bar, the canvas shows all of it smaller, hanging from the same top edge
+        // and a unit clear of each side, as on a phone's canvas.
+        constexpr float kMargin = 1.0f;
+        const float k = std::min(1.0f, (host_->canvas.Size(cam).x - 2.0f * kMargin) / std::max(rect.Size().x, 1.0f));
+        const Vec2 top{rect.Center().x, rect.max.y};
+        if (k < 1.0f) m = m * Affine::Translate(top) * Affine::Scale({k, k}) * Affine::Translate(-top);
+    }
     alpha *= pose.alpha * o.groupAlpha.value_or(1.0f);
     if (alpha > 0.003f && (!o.shape.empty() || o.text)) {
         const Ctx c{o, canvasToScreen_ * m * Affine::Translate(rect.Center()), rect.Size(), Alpha(o.color, alpha), pose, alpha, true};
@@ -231,7 +248,7 @@ void Renderer::DrawTrail(const SceneObject& o, float alpha) {
         const Vec2 s = cam.WorldToScreen(p);
         pts.push_back({area_.x + s.x, area_.y + area_.h - s.y});
         widths.push_back(trail.width * ppu * (1.0f - age) * 0.9f);
-        colors.push_back(Color::Rgb(0xfff4d6, 0.55f * alpha * (1.0f - age)));
+        colors.push_back(palette::kTrail.WithAlpha(0.55f * alpha * (1.0f - age)));
     }
     painter_.Strip(pts, widths, colors);
 }
@@ -253,11 +270,11 @@ void Renderer::DrawWorldShape(const Ctx& c) {
     const Vec2 h = c.size * 0.5f;
     if (s == "figure") return Figure(c);
     if (s == "table") {
-        Fill(c, path::RoundRect({0.1f, -0.16f}, c.size + Vec2{0.2f, 0.2f}, 0.12f), Color::Rgb(0x000000, 0.28f * c.alpha));
+        Fill(c, path::RoundRect({0.1f, -0.16f}, c.size + Vec2{0.2f, 0.2f}, 0.12f), palette::kBlack.WithAlpha(0.28f * c.alpha));
         Fill(c, path::RoundRect({0, -h.y - 0.05f}, {c.size.x, 0.16f}, 0.04f), Darker(c.color, 0.45f));
         FillGradient(c, path::RoundRect({}, c.size, 0.05f), Lighter(c.color, 0.12f), Darker(c.color, 0.05f), h.y, -h.y);
         // The white edge as four strips (a ring-shaped fill would walk the whole table).
-        const Color line = Color::Rgb(0xf4f1e8, c.alpha);
+        const Color line = palette::kTableLine.WithAlpha(c.alpha);
         const float lw = 0.04f, in = 0.01f;
         Fill(c, path::RoundRect({0, h.y - in - lw * 0.5f}, {c.size.x - 2 * in, lw}, 0), line);
         Fill(c, path::RoundRect({0, -h.y + in + lw * 0.5f}, {c.size.x - 2 * in, lw}, 0), line);
@@ -267,17 +284,17 @@ void Renderer::DrawWorldShape(const Ctx& c) {
         return;
     }
     if (s == "net") {
-        Fill(c, path::RoundRect({0.03f, -0.09f}, {c.size.x, c.size.y * 1.2f}, 0.02f), Color::Rgb(0x000000, 0.25f * c.alpha));
+        Fill(c, path::RoundRect({0.03f, -0.09f}, {c.size.x, c.size.y * 1.2f}, 0.02f), palette::kBlack.WithAlpha(0.25f * c.alpha));
         Fill(c, path::RoundRect({}, c.size, 0.02f), Alpha(c.color, 0.55f));
         for (float x = -h.x + 0.08f; x < h.x; x += 0.1f)
-            Fill(c, path::RoundRect({x, 0}, {0.012f, c.size.y}, 0), Color::Rgb(0x1b2a35, 0.35f * c.alpha));
+            Fill(c, path::RoundRect({x, 0}, {0.012f, c.size.y}, 0), palette::kNetMesh.WithAlpha(0.35f * c.alpha));
         Fill(c, path::RoundRect({0, h.y * 0.55f}, {c.size.x, c.size.y * 0.4f}, 0.01f), Lighter(c.color, 0.5f));
         for (float side : {-1.0f, 1.0f})
-            Fill(c, path::RoundRect({side * h.x, 0}, {0.1f, 0.16f}, 0.03f), Color::Rgb(0x2b2d42, c.alpha));
+            Fill(c, path::RoundRect({side * h.x, 0}, {0.1f, 0.16f}, 0.03f), palette::kDarkCloth.WithAlpha(c.alpha));
         return;
     }
     if (s == "flash") {
-        if (c.pose.glow > 0.0f) Fill(c, path::RoundRect({}, c.size - Vec2{0.1f, 0.1f}, 0.03f), Color::Rgb(0xffffff, c.pose.glow * c.alpha));
+        if (c.pose.glow > 0.0f) Fill(c, path::RoundRect({}, c.size - Vec2{0.1f, 0.1f}, 0.03f), palette::kWhite.WithAlpha(c.pose.glow * c.alpha));
         return;
     }
     if (s == "around-the-net") {
@@ -298,23 +315,23 @@ void Renderer::DrawWorldShape(const Ctx& c) {
     }
     if (s == "circle" || s == "circle-stroke" || s == "dot") {
         Fill(c, path::Ellipse({}, h, Segments(c, std::max(h.x, h.y))), c.color);
-        if (s == "circle" && c.o.name.find("Head") != std::string::npos)  // a little light on the cheek
-            Fill(c, path::Ellipse({-h.x * 0.3f, h.y * 0.35f}, h * 0.28f, 12), Color::Rgb(0xffffff, 0.18f * c.alpha));
+        if (s == "circle" && HintsOf(c.o).cheekLight)
+            Fill(c, path::Ellipse({-h.x * 0.3f, h.y * 0.35f}, h * 0.28f, 12), palette::kWhite.WithAlpha(0.18f * c.alpha));
         return;
     }
     if (s == "racket" || s == "racket-stroke") {
         const bool stroke = s == "racket-stroke";
         const float r = h.x;
         const float grip = stroke ? r * 0.34f : r * 0.26f;
-        Fill(c, path::Capsule({0, -r * 0.7f}, {0, -r * 1.75f}, grip, 8), stroke ? c.color : Color::Rgb(0xd9b382, c.alpha));
+        Fill(c, path::Capsule({0, -r * 0.7f}, {0, -r * 1.75f}, grip, 8), stroke ? c.color : palette::kGrip.WithAlpha(c.alpha));
         Fill(c, path::Ellipse({}, {r, r * 1.05f}, Segments(c, r)), c.color);
-        if (!stroke) Fill(c, path::Ellipse({-r * 0.25f, r * 0.3f}, {r * 0.45f, r * 0.4f}, 14), Color::Rgb(0xffffff, 0.15f * c.alpha));
+        if (!stroke) Fill(c, path::Ellipse({-r * 0.25f, r * 0.3f}, {r * 0.45f, r * 0.4f}, 14), palette::kWhite.WithAlpha(0.15f * c.alpha));
         return;
     }
     if (s == "ball") {
         Fill(c, path::Ellipse({}, h, Segments(c, h.x)), c.color);
         Fill(c, path::Ellipse({h.x * 0.15f, -h.y * 0.2f}, h * 0.75f, 16), Alpha(Darker(c.color, 0.12f), 0.6f));
-        Fill(c, path::Ellipse({-h.x * 0.3f, h.y * 0.32f}, h * 0.32f, 12), Color::Rgb(0xffffff, 0.9f * c.alpha));
+        Fill(c, path::Ellipse({-h.x * 0.3f, h.y * 0.32f}, h * 0.32f, 12), palette::kWhite.WithAlpha(0.9f * c.alpha));
         return;
     }
     if (s == "ring") {
@@ -328,29 +345,29 @@ void Renderer::DrawWorldShape(const Ctx& c) {
         const float p = c.pose.progress;
         const float open = p >= 0.0f ? std::fabs(std::cos(p * kPi)) * 0.9f + 0.1f : 1.0f;
         for (float x : {-0.11f, 0.03f})
-            Fill(c, path::Ellipse({x - 0.02f, 0}, {0.032f, 0.042f * open}, 10), Color::Rgb(0x1b1b2f, c.alpha));
+            Fill(c, path::Ellipse({x - 0.02f, 0}, {0.032f, 0.042f * open}, 10), palette::kEyes.WithAlpha(c.alpha));
         return;
     }
     if (s == "robot") {
         const int pose = c.o.animator ? c.o.animator->state : 0;
         const Color metal = c.color, dark = Darker(c.color, 0.45f);
-        Fill(c, path::Ellipse({0, -h.y * 0.95f}, {h.x * 0.7f, h.y * 0.18f}, 24), Color::Rgb(0x000000, 0.25f * c.alpha));
+        Fill(c, path::Ellipse({0, -h.y * 0.95f}, {h.x * 0.7f, h.y * 0.18f}, 24), palette::kBlack.WithAlpha(0.25f * c.alpha));
         for (float side : {-1.0f, 1.0f}) {
             const bool up = (side < 0) == (pose == 0);
             const Vec2 shoulder{side * h.x * 0.62f, h.y * 0.05f};
             const Vec2 hand = shoulder + Vec2{side * h.x * 0.25f, up ? h.y * 0.45f : -h.y * 0.35f};
             Fill(c, path::Capsule(shoulder, hand, h.x * 0.12f, 8), dark);
-            Fill(c, path::Ellipse(hand, {h.x * 0.14f, h.x * 0.14f}, 12), Color::Rgb(0xffd23f, c.alpha));
+            Fill(c, path::Ellipse(hand, {h.x * 0.14f, h.x * 0.14f}, 12), palette::kGold.WithAlpha(c.alpha));
         }
         Fill(c, path::RoundRect({0, -h.y * 0.15f}, {c.size.x * 0.72f, c.size.y * 0.5f}, 0.08f), metal);
-        Fill(c, path::RoundRect({0, -h.y * 0.2f}, {c.size.x * 0.3f, c.size.y * 0.16f}, 0.03f), Color::Rgb(0xe63946, c.alpha));
+        Fill(c, path::RoundRect({0, -h.y * 0.2f}, {c.size.x * 0.3f, c.size.y * 0.16f}, 0.03f), palette::kAlarm.WithAlpha(c.alpha));
         Fill(c, path::RoundRect({0, h.y * 0.5f}, {c.size.x * 0.56f, c.size.y * 0.36f}, 0.08f), Lighter(metal, 0.15f));
-        Fill(c, path::RoundRect({0, h.y * 0.5f}, {c.size.x * 0.42f, c.size.y * 0.14f}, 0.05f), Color::Rgb(0x12263a, c.alpha));
+        Fill(c, path::RoundRect({0, h.y * 0.5f}, {c.size.x * 0.42f, c.size.y * 0.14f}, 0.05f), palette::kVisor.WithAlpha(c.alpha));
         const float blink = std::fmod(static_cast<float>(now_), 3.0f) < 0.12f ? 0.2f : 1.0f;
         for (float x : {-0.09f, 0.09f})
-            Fill(c, path::Ellipse({x * c.size.x / 0.8f, h.y * 0.5f}, {0.04f, 0.04f * blink}, 10), Color::Rgb(0x5ad1f0, c.alpha));
+            Fill(c, path::Ellipse({x * c.size.x / 0.8f, h.y * 0.5f}, {0.04f, 0.04f * blink}, 10), palette::kDiamond.WithAlpha(c.alpha));
         Fill(c, path::RoundRect({0, h.y * 0.78f}, {0.025f, 0.12f}, 0), dark);
-        Fill(c, path::Ellipse({0, h.y * 0.88f}, {0.045f, 0.045f}, 10), Color::Rgb(0xe63946, c.alpha));
+        Fill(c, path::Ellipse({0, h.y * 0.88f}, {0.045f, 0.045f}, 10), palette::kAlarm.WithAlpha(c.alpha));
         return;
     }
     if (s == "arrow") {
@@ -381,7 +398,7 @@ void Renderer::DrawWorldShape(const Ctx& c) {
             Fill(c, {{x + 0.25f - 0.012f, -h.y}, {x + 0.25f + 0.012f, -h.y}, {x + 0.012f, h.y}, {x - 0.012f, h.y}}, Alpha(rope, 0.5f));
         }
         Fill(c, path::RoundRect({0, h.y}, {c.size.x, 0.05f}, 0), rope);
-        for (float side : {-1.0f, 1.0f}) Fill(c, path::Ellipse({side * h.x, h.y}, {0.1f, 0.1f}, 12), Color::Rgb(0xffd23f, c.alpha));
+        for (float side : {-1.0f, 1.0f}) Fill(c, path::Ellipse({side * h.x, h.y}, {0.1f, 0.1f}, 12), palette::kGold.WithAlpha(c.alpha));
         return;
     }
     if (s == "particles" || s == "fire") {
@@ -393,7 +410,7 @@ void Renderer::DrawWorldShape(const Ctx& c) {
             const float a = (static_cast<float>(k) + Hash(&c.o, k)) * 2.0f * kPi / static_cast<float>(count);
             const float d = h.x * (0.3f + 0.9f * p) * (0.6f + 0.6f * Hash(&c.o, k + 50));
             const float r = h.x * 0.16f * (1.0f - p) * (0.6f + 0.8f * Hash(&c.o, k + 90));
-            const Color col = fire ? Mix(Color::Rgb(0xffd23f), Color::Rgb(0xff4d00), p) : c.color;
+            const Color col = fire ? Mix(palette::kGold, palette::kFlameHot, p) : c.color;
             Fill(c, path::Ellipse({std::cos(a) * d, std::sin(a) * d - (fire ? 0.0f : 0.4f * h.y * p * p)}, {r, r}, 8),
                  col.WithAlpha(c.alpha * (1.0f - p)));
         }
@@ -430,7 +447,7 @@ void Renderer::Icon(const Ctx& c, const std::string& shape) {
         Fill(c, {a, b, cc, d}, Lighter(col, 0.3f));
         Fill(c, {a, d, tip}, col);
         Fill(c, {{-r * 0.35f, r * 0.25f}, {r * 0.35f, r * 0.25f}, tip}, Lighter(col, 0.15f));
-        Fill(c, {{-r * 0.5f, r * 0.8f}, {-r * 0.15f, r * 0.8f}, {-r * 0.35f, r * 0.25f}}, Color::Rgb(0xffffff, 0.45f * c.alpha));
+        Fill(c, {{-r * 0.5f, r * 0.8f}, {-r * 0.15f, r * 0.8f}, {-r * 0.35f, r * 0.25f}}, palette::kWhite.WithAlpha(0.45f * c.alpha));
         return;
     }
     if (has("coin") || has("currency")) {
@@ -439,7 +456,7 @@ void Renderer::Icon(const Ctx& c, const std::string& shape) {
         Fill(c, path::Ellipse({}, {r, r}, n), col);
         Band(c, path::Ellipse({}, {r * 0.72f, r * 0.72f}, n), path::Ellipse({}, {r * 0.6f, r * 0.6f}, n), Darker(col, 0.18f));
         Fill(c, path::RoundRect({0, 0}, {r * 0.18f, r * 0.7f}, r * 0.05f), Darker(col, 0.18f));
-        Fill(c, path::Ellipse({-r * 0.4f, r * 0.4f}, {r * 0.18f, r * 0.18f}, 10), Color::Rgb(0xffffff, 0.5f * c.alpha));
+        Fill(c, path::Ellipse({-r * 0.4f, r * 0.4f}, {r * 0.18f, r * 0.18f}, 10), palette::kWhite.WithAlpha(0.5f * c.alpha));
         return;
     }
     if (has("xp") || has("experience") || has("star") || has("level")) {
@@ -453,9 +470,9 @@ void Renderer::Icon(const Ctx& c, const std::string& shape) {
         Fill(c, path::Ellipse({-r * 0.45f, r * 0.25f}, {r * 0.52f, r * 0.52f}, 16), red);
         Fill(c, path::Ellipse({r * 0.45f, r * 0.25f}, {r * 0.52f, r * 0.52f}, 16), red);
         Fill(c, {{-r * 0.95f, r * 0.12f}, {r * 0.95f, r * 0.12f}, {0, -r * 0.95f}}, red);
-        Fill(c, path::Ellipse({-r * 0.5f, r * 0.42f}, {r * 0.16f, r * 0.12f}, 10), Color::Rgb(0xffffff, 0.45f * c.alpha));
+        Fill(c, path::Ellipse({-r * 0.5f, r * 0.42f}, {r * 0.16f, r * 0.12f}, 10), palette::kWhite.WithAlpha(0.45f * c.alpha));
         if (lost) {
-            const Color crack = Color::Rgb(0x14324a, c.alpha);
+            const Color crack = palette::kPanel.WithAlpha(c.alpha);
             Fill(c, {{-r * 0.05f, r * 0.7f}, {r * 0.08f, r * 0.7f}, {-r * 0.12f, r * 0.05f}, {-r * 0.25f, r * 0.05f}}, crack);
             Fill(c, {{-r * 0.25f, r * 0.05f}, {-r * 0.12f, r * 0.05f}, {r * 0.12f, -r * 0.3f}, {0.0f, -r * 0.3f}}, crack);
             Fill(c, {{0.0f, -r * 0.3f}, {r * 0.12f, -r * 0.3f}, {r * 0.02f, -r * 0.9f}, {-r * 0.08f, -r * 0.85f}}, crack);
@@ -513,7 +530,7 @@ void Renderer::DrawUiShape(const Ctx& c) {
         Fill(c, path::RoundRect({0, -lip}, c.size, radius), Darker(c.color, 0.35f));
         FillGradient(c, path::RoundRect({}, c.size, radius), Lighter(c.color, 0.18f), c.color, h.y, -h.y);
         Fill(c, path::RoundRect({0, h.y * 0.45f}, {c.size.x - radius * 1.4f, c.size.y * 0.16f}, c.size.y * 0.08f),
-             Color::Rgb(0xffffff, 0.16f * c.alpha));
+             palette::kWhite.WithAlpha(0.16f * c.alpha));
         return;
     }
     // Panels, bars and anything rectangular (other screens' shapes land here too).
@@ -537,7 +554,7 @@ void Renderer::DrawUiShape(const Ctx& c) {
     FillGradient(c, path::RoundRect({}, c.size, radius), Lighter(face, 0.06f), face, h.y, -h.y);
     const float line = big ? 3.0f : 2.0f;
     Band(c, path::RoundRect({}, c.size, radius), path::RoundRect({}, c.size - Vec2{line * 2, line * 2}, radius - line),
-         Color::Rgb(0xffffff, (0.12f + 0.35f * c.pose.glow) * c.alpha));
+         palette::kWhite.WithAlpha((0.12f + 0.35f * c.pose.glow) * c.alpha));
 }
 
 }  // namespace desktop

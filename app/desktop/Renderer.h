@@ -47,6 +47,7 @@ private:
     void DrawUi(const host::SceneObject& o, const Affine& parent, float alpha);
     std::vector<const host::SceneObject*> Ordered(const std::vector<host::SceneObject*>& objects) const;
     Pose PoseOf(const host::SceneObject& o);
+    const scene::DrawHints& HintsOf(const host::SceneObject& o);
 
     void DrawShape(const Ctx& c);
     void DrawWorldShape(const Ctx& c);
@@ -67,6 +68,7 @@ private:
     Painter painter_;
     TextCache& text_;
     Animations animations_;
+    std::unordered_map<const host::SceneObject*, scene::DrawHints> hints_;
     const host::Host* host_ = nullptr;
     Viewport area_;
     double now_ = 0.0;

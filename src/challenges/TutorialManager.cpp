@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
@@ -10,15 +11,12 @@
 using host::SceneObject;
 using host::Vec2;
 
-static void Show(SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
+using host::Show;
 
 TutorialManager::TutorialManager(host::Host& host) : host_(host) {
     // A launch starts from the class defaults, as a fresh process would.
     instance = this;
-    currentTutorialPhase = "Completed";
-    tutorialOn = false;
+    state = ClassState{};
 }
 
 void TutorialManager::Awake() {

@@ -9,12 +9,20 @@
 // The guided first play: walk, dash, shoot at targets, dash into a shot, then serve and return
 // one ball at the real table. It drives the lesson's phases, texts, camera and game speed, and
 // the permission flags that player control and the shots read.
+// The lesson's class-wide fields, with their defaults.
+struct TutorialClassState {
+    std::string currentTutorialPhase = "Completed";  // "Completed" outside the lesson
+    bool tutorialOn = false;
+};
+
 class TutorialManager {
 public:
-    // ---- Class-wide ----
-    static inline TutorialManager* instance = nullptr;
-    static inline std::string currentTutorialPhase = "Completed";
-    static inline bool tutorialOn = false;
+    // ---- Class-wide: a launch starts them over in one assignment ----
+    using ClassState = TutorialClassState;
+    static inline TutorialManager* instance = nullptr;  // the live controller, set by its lifetime
+    static inline ClassState state{};
+    static inline std::string& currentTutorialPhase = state.currentTutorialPhase;
+    static inline bool& tutorialOn = state.tutorialOn;
 
     // ---- Instance fields, in order ----
     std::vector<std::string> tipStrings;
@@ -75,6 +83,7 @@ public:
     float timeTakenOnTutorialStep = 0.0f;
 
     explicit TutorialManager(host::Host& host);
+    ~TutorialManager() { if (instance == this) instance = nullptr; }
     TutorialManager(const TutorialManager&) = delete;
     TutorialManager& operator=(const TutorialManager&) = delete;
 

@@ -2,19 +2,15 @@
 #include <algorithm>
 
 #include "challenges/TutorialManager.h"
+#include "host/SceneEdits.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 
 using host::SceneObject;
 using host::Vec2;
 
-static void Show(SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-
-static void SetState(SceneObject* o, int state) {
-    if (o && o->animator) o->animator->SetState(state);
-}
+using host::Show;
+static void SetState(SceneObject* o, int state) { host::SetAnimState(o, state); }
 
 static void ShowInState(SceneObject* o, int state) {
     Show(o, true);

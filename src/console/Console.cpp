@@ -156,14 +156,14 @@ std::string Console::RunCommand(const std::string& line, std::ostream& out) {
     }
     if (cmd == "clock") {
         if (auto e = expect(1, 1); !e.empty()) return e;
-        if (!clock_.SetLocal(a[0])) return "'" + a[0] + "' is not a date and time (YYYY-MM-DDTHH:MM:SS)";
+        if (!clock_.SetLocal(a[0])) return "'" + a[0] + "' is not a date and time (YYYY-MM-DDTHH:MM:SS, years 1 to 9999)";
         return "";
     }
     if (cmd == "advance") {
         if (auto e = expect(1, 1); !e.empty()) return e;
         double s;
         if (!Number(a[0], s)) return NotANumber(a[0]);
-        clock_.Advance(s);
+        if (!clock_.Advance(s)) return "advancing " + a[0] + " s would take the clock past the years 1 to 9999";
         return "";
     }
     if (cmd == "store") return CmdStore(a);
@@ -223,8 +223,8 @@ static bool ParsePhase(const std::string& w, host::TouchPhase& out) {
 
 static std::string ParsePoint(const std::string& xs, const std::string& ys, Vec2& out) {
     double x, y;
-    if (!Number(xs, x)) return NotANumber(xs);
-    if (!Number(ys, y)) return NotANumber(ys);
+    if (!Number(xs, x) || !host::FitsFloat(x)) return NotANumber(xs);
+    if (!Number(ys, y) || !host::FitsFloat(y)) return NotANumber(ys);
     out = {static_cast<float>(x), static_cast<float>(y)};
     return "";
 }
@@ -271,8 +271,14 @@ std::string Console::CmdSwipe(const std::vector<std::string>& a) {
     return "";
 }
 
+// A name as an error message quotes it: a pasted page of text is cut to its start.
+static std::string Shown(const std::string& name) {
+    constexpr size_t kMost = 80;
+    return name.size() <= kMost ? name : name.substr(0, kMost) + "... (" + std::to_string(name.size()) + " characters)";
+}
+
 std::string Console::UnknownName(const std::string& kind, const std::string& name, bool ops) const {
-    std::string msg = "unknown " + kind + " " + name;
+    std::string msg = "unknown " + kind + " " + Shown(name);
     const auto close = game_.Host().registry.Closest(name, ops);
     if (!close.empty()) {
         msg += " (closest:";
@@ -347,7 +353,7 @@ std::string Console::CmdStore(const std::vector<std::string>& a) {
         prefs_.SetInt(key, static_cast<int>(v));
     } else if (type == "float") {
         double v;
-        if (a.size() != 3 || !Number(value, v)) return NotANumber(value);
+        if (a.size() != 3 || !Number(value, v) || !host::FitsFloat(v)) return NotANumber(value);
         prefs_.SetFloat(key, static_cast<float>(v));
     } else if (type == "string") {
         prefs_.SetString(key, a.size() == 3 ? Unquote(value) : value);

@@ -1,31 +1,16 @@
 #include "game/Game.h"
 
-#include "challenges/TutorialManager.h"
-#include "progress/AudioManager.h"
-#include "progress/DataManager.h"
-#include "rally/BallScript.h"
-#include "rally/GameManager.h"
-#include "rally/MapManager.h"
-#include "rally/PlayerScript.h"
-#include "rally/SuperVisionScript.h"
+#include "game/Controllers.h"
 #include "scene/SceneBuilder.h"
 
 namespace game {
 
 struct Game::World {
     World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
-        : host(prefs, clock, sound), gameManager(host), ball(host), audio(host), superVision(host), data(host),
-          tutorial(host) {}
+        : host(prefs, clock, sound), controllers(host) {}
 
     host::Host host;
-    GameManager gameManager;
-    BallScript ball;
-    AudioManager audio;
-    MapManager mapManager;
-    SuperVisionScript superVision;
-    PlayerScript playerScript;
-    DataManager data;
-    TutorialManager tutorial;
+    Controllers controllers;
 };
 
 Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
@@ -34,10 +19,10 @@ Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& so
 Game::~Game() { Quit(); }
 
 host::Host& Game::Host() { return world_->host; }
-GameManager& Game::Manager() { return world_->gameManager; }
-BallScript& Game::Ball() { return world_->ball; }
-AudioManager& Game::Audio() { return world_->audio; }
-DataManager& Game::Data() { return world_->data; }
+GameManager& Game::Manager() { return world_->controllers.Get<GameManager>(); }
+BallScript& Game::Ball() { return world_->controllers.Get<BallScript>(); }
+AudioManager& Game::Audio() { return world_->controllers.Get<AudioManager>(); }
+DataManager& Game::Data() { return world_->controllers.Get<DataManager>(); }
 
 void Game::Launch(const LaunchOptions& options) {
     Quit();
@@ -53,13 +38,8 @@ void Game::Launch(const LaunchOptions& options) {
     host.camera.pixelWidth = options.screenWidth;
     host.camera.pixelHeight = options.screenHeight;
 
-    scene::BuildScene(host, {world_->gameManager, world_->ball, world_->mapManager, world_->superVision,
-                             world_->playerScript, world_->tutorial});
-
-    // Creation hooks.
-    world_->gameManager.Awake();
-    world_->ball.Awake();
-    world_->tutorial.Awake();
+    scene::BuildScene(host, scene::Controllers::From(world_->controllers));
+    world_->controllers.Awake();
 
     RegisterAll();
     pending_ = {};
@@ -69,28 +49,13 @@ void Game::Launch(const LaunchOptions& options) {
 void Game::Quit() {
     if (!world_) return;
     world_->host.sequencer.StopAll();
-    world_.reset();
-    GameManager::instance = nullptr;
-    BallScript::instance = nullptr;
-    AudioManager::instance = nullptr;
-    DataManager::instance = nullptr;
-    MapManager::instance = nullptr;
-    SuperVisionScript::instance = nullptr;
-    PlayerScript::instance = nullptr;
-    TutorialManager::instance = nullptr;
+    world_.reset();  // each controller clears its own instance
 }
 
 void Game::RegisterAll() {
     host::Registry& r = world_->host.registry;
     r.Clear();
-    world_->gameManager.Register(r);
-    world_->ball.Register(r);
-    world_->audio.Register(r);
-    world_->data.Register(r);
-    world_->mapManager.Register(r);
-    world_->superVision.Register(r);
-    world_->playerScript.Register(r);
-    world_->tutorial.Register(r);
+    world_->controllers.Register(r);
 }
 
 void Game::Frame(float dt) {
@@ -102,13 +67,9 @@ void Game::Frame(float dt) {
 
     if (!firstFrameDone_) {
         firstFrameDone_ = true;
-        world_->gameManager.FirstFrame();
+        world_->controllers.FirstFrame();
     }
-
-    world_->gameManager.Update();
-    world_->ball.Update();
-    world_->superVision.Update();
-    world_->tutorial.Update();
+    world_->controllers.Update();
 
     host.physics.Step();
     host.sequencer.Update(host.time.deltaTime);
@@ -120,7 +81,7 @@ void Game::SetScreen(int width, int height) {
     host::Host& host = world_->host;
     host.camera.pixelWidth = width;
     host.camera.pixelHeight = height;
-    world_->gameManager.FitLayoutToScreen();
+    Manager().FitLayoutToScreen();
 }
 
 void Game::SetAnalyticsSink(host::AnalyticsSink* sink) {

@@ -4,6 +4,7 @@
 
 #include "host/Analytics.h"
 #include "host/Canvas.h"
+#include "host/Events.h"
 #include "host/GameTime.h"
 #include "host/Input.h"
 #include "host/Physics.h"
@@ -34,6 +35,7 @@ struct Host {
     InputFrame input;
     Registry registry;
     Analytics analytics;
+    Events events;  // cross-controller reactions, for this launch
 
     PrefStore& prefs;
     WallClock& clock;

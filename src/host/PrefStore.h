@@ -36,6 +36,14 @@ public:
 
     // Every key with its value, ordered by key (the console's `prefs`).
     virtual std::map<std::string, Value> Snapshot() const = 0;
+
+    // For a quiet moment (between runs, before exit): retries the writes that failed and tidies
+    // the store's files. False while some write is still not stored.
+    virtual bool Checkpoint() { return true; }
+
+    // Why some write is not stored (waiting for a retry, or refused for good); "" when every
+    // write is. Reads already see the unstored writes.
+    virtual std::string UnsavedError() const { return ""; }
 };
 
 // Volatile store for tests and the console without a data dir.

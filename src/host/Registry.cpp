@@ -105,6 +105,8 @@ bool ParseFloat(const std::string& text, double& out) {
     return res.ec == std::errc() && res.ptr == end && std::isfinite(out);
 }
 
+bool FitsFloat(double v) { return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()); }
+
 bool ArgAs<int>::From(const Arg& a, int& out) {
     if (a.kind != Arg::Kind::Number || a.number != std::floor(a.number) ||
         std::fabs(a.number) > std::numeric_limits<int>::max()) return false;
@@ -112,7 +114,7 @@ bool ArgAs<int>::From(const Arg& a, int& out) {
     return true;
 }
 bool ArgAs<float>::From(const Arg& a, float& out) {
-    if (a.kind != Arg::Kind::Number) return false;
+    if (a.kind != Arg::Kind::Number || !FitsFloat(a.number)) return false;
     out = static_cast<float>(a.number);
     return true;
 }
@@ -141,6 +143,7 @@ void Registry::Field(const std::string& name, float& ref) {
     Field(name, [&ref] { return Value(ref); }, [&ref](const std::string& t) -> std::string {
         double v;
         if (!ParseFloat(t, v)) return "'" + t + "' is not a number";
+        if (!FitsFloat(v)) return "'" + t + "' is out of range (a float holds at most 3.4e38)";
         ref = static_cast<float>(v);
         return "";
     });
@@ -168,7 +171,7 @@ std::string ParsePoint(const std::string& text, Vec2& out) {
     std::istringstream in(s);
     std::string xs, ys, extra;
     double x, y;
-    if (!(in >> xs >> ys) || (in >> extra) || !ParseFloat(xs, x) || !ParseFloat(ys, y))
+    if (!(in >> xs >> ys) || (in >> extra) || !ParseFloat(xs, x) || !ParseFloat(ys, y) || !FitsFloat(x) || !FitsFloat(y))
         return "'" + text + "' is not a point (X Y)";
     out = {static_cast<float>(x), static_cast<float>(y)};
     return "";
@@ -245,11 +248,29 @@ static size_t EditDistance(const std::string& a, const std::string& b) {
 }
 
 std::vector<std::string> Registry::Closest(const std::string& name, bool ops, size_t count) const {
+    // The search costs the product of the lengths for every name: a long query is compared by
+    // its start only, which still finds what a typo meant.
+    constexpr size_t kLongestCompared = 96;
+    const std::string query = name.substr(0, kLongestCompared);
     std::vector<std::pair<size_t, std::string>> scored;
-    for (const std::string& n : ops ? OpNames() : FieldNames()) scored.push_back({EditDistance(name, n), n});
+    for (const std::string& n : ops ? OpNames() : FieldNames()) scored.push_back({EditDistance(query, n), n});
     std::sort(scored.begin(), scored.end());
     std::vector<std::string> out;
     for (size_t k = 0; k < scored.size() && k < count; ++k) out.push_back(scored[k].second);
+    return out;
+}
+
+std::vector<std::string_view> Registrar::SplitNames(std::string_view names) {
+    std::vector<std::string_view> out;
+    while (!names.empty()) {
+        const size_t comma = names.find(',');
+        std::string_view name = names.substr(0, comma);
+        while (!name.empty() && (name.front() == ' ' || name.front() == '\n')) name.remove_prefix(1);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\n')) name.remove_suffix(1);
+        out.push_back(name);
+        if (comma == std::string_view::npos) break;
+        names.remove_prefix(comma + 1);
+    }
     return out;
 }
 

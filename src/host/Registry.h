@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -131,9 +132,58 @@ private:
     std::map<std::string, OpEntry> ops_;
 };
 
+// Registers one class's console names, "Class.member", with each member named once:
+//     host::Registrar r(registry, "GameManager");
+//     TR_FIELDS(r, gameOn, score);          // "GameManager.gameOn", "GameManager.score"
+//     TR_METHOD(r, StartGame);              // "GameManager.StartGame", bound to this
+class Registrar {
+public:
+    Registrar(Registry& registry, const std::string& className) : registry_(registry), prefix_(className + ".") {}
+
+    template <typename T>
+    void Field(std::string_view name, T& ref) { registry_.Field(Name(name), ref); }
+    void Field(std::string_view name, Registry::Getter get, Registry::Setter set = nullptr) {
+        registry_.Field(Name(name), std::move(get), std::move(set));
+    }
+    template <typename F>
+    void Method(std::string_view name, F f) { registry_.Method(Name(name), std::move(f)); }
+    void Op(std::string_view name, Registry::Operation op, int arity) { registry_.Op(Name(name), std::move(op), arity); }
+
+    // A member function of obj, its parameters converted as Method converts them.
+    template <typename C, typename R, typename... P>
+    void Member(std::string_view name, C* obj, R (C::*fn)(P...)) {
+        Method(name, [obj, fn](std::decay_t<P>... p) -> R { return (obj->*fn)(p...); });
+    }
+    template <typename C, typename R, typename... P>
+    void Member(std::string_view name, C* obj, R (C::*fn)(P...) const) {
+        Method(name, [obj, fn](std::decay_t<P>... p) -> R { return (obj->*fn)(p...); });
+    }
+
+    // Fields named by a comma-separated list, in the order of refs (TR_FIELDS writes both).
+    template <typename... T>
+    void Fields(std::string_view names, T&... refs) {
+        std::vector<std::string_view> split = SplitNames(names);
+        size_t index = 0;
+        (Field(split.at(index++), refs), ...);
+    }
+
+    static std::vector<std::string_view> SplitNames(std::string_view names);
+
+private:
+    std::string Name(std::string_view member) const { return prefix_ + std::string(member); }
+
+    Registry& registry_;
+    std::string prefix_;
+};
+
+#define TR_FIELD(r, member) (r).Field(#member, member)
+#define TR_FIELDS(r, ...) (r).Fields(#__VA_ARGS__, __VA_ARGS__)
+#define TR_METHOD(r, member) (r).Member(#member, this, &std::remove_pointer_t<decltype(this)>::member)
+
 // Parsing shared by the console and field setters.
 bool ParseInt(const std::string& text, long long& out);
 bool ParseFloat(const std::string& text, double& out);
+bool FitsFloat(double v);  // finite, and finite still as a float
 std::string ParsePoint(const std::string& text, Vec2& out);  // "" or what is wrong
 std::string ParseColor(const std::string& text, Color& out);  // "#rrggbb" or "#rrggbbaa"; "" or what is wrong
 

@@ -1,7 +1,9 @@
 #include "host/WallClock.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <ctime>
 
 namespace host {
@@ -27,14 +29,45 @@ int64_t SystemClock::LocalOffsetSeconds(int64_t utcMicros) const {
     return local.tm_gmtoff;
 }
 
+const int64_t ManualClock::kEarliestMicros = DaysFromCivil(1, 1, 1) * 86400 * 1000000;
+const int64_t ManualClock::kLatestMicros = (DaysFromCivil(10000, 1, 1) * 86400 - 1) * 1000000;
+
+bool ManualClock::Advance(double seconds) {
+    // Compared as doubles first: a cast of a value outside int64 is undefined.
+    const double micros = std::trunc(seconds * 1e6);
+    const double now = static_cast<double>(nowMicros_);
+    if (!std::isfinite(micros) || now + micros < static_cast<double>(kEarliestMicros) ||
+        now + micros > static_cast<double>(kLatestMicros)) return false;
+    nowMicros_ += static_cast<int64_t>(micros);
+    return true;
+}
+
+// Reads a field of digits (a leading '-' for the year) that ends at `end`; false otherwise.
+static bool ReadField(const char*& at, const char* last, char end, int& out) {
+    const auto res = std::from_chars(at, last, out);
+    if (res.ec != std::errc() || res.ptr == at) return false;
+    at = res.ptr;
+    if (end == '\0') return at == last;
+    if (at == last || *at != end) return false;
+    ++at;
+    return true;
+}
+
 bool ManualClock::SetLocal(const std::string& text) {
     int y, mo, d, h, mi, s;
-    char tail;
-    if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 60) return false;
+    const char* at = text.data();
+    const char* last = text.data() + text.size();
+    if (!ReadField(at, last, '-', y) || !ReadField(at, last, '-', mo) || !ReadField(at, last, 'T', d) ||
+        !ReadField(at, last, ':', h) || !ReadField(at, last, ':', mi) || !ReadField(at, last, '\0', s)) return false;
+    if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 60)
+        return false;
     const int64_t days = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
     const int64_t localSeconds = days * 86400 + h * 3600 + mi * 60 + s;
-    nowMicros_ = (localSeconds - offsetSeconds_) * 1000000;
+    // A zone offset is at most a day or so, but the field is any int64: keep the sum in range.
+    const int64_t utcSeconds = localSeconds - std::clamp<int64_t>(offsetSeconds_, -86400 * 2, 86400 * 2);
+    const int64_t micros = utcSeconds * 1000000;
+    if (micros < kEarliestMicros || micros > kLatestMicros) return false;
+    nowMicros_ = micros;
     return true;
 }
 

@@ -20,16 +20,22 @@ public:
 };
 
 // Set by hand; runs on with game time when Advance is called by the frame loop.
+// It stays within the years 1 to 9999, where every instant and difference fits 64 bits.
 class ManualClock final : public WallClock {
 public:
+    static const int64_t kEarliestMicros;  // 0001-01-01T00:00:00Z
+    static const int64_t kLatestMicros;    // 9999-12-31T23:59:59Z
+
     int64_t NowUtcMicros() const override { return nowMicros_; }
     int64_t LocalOffsetSeconds(int64_t) const override { return offsetSeconds_; }
 
     void Set(int64_t utcMicros) { nowMicros_ = utcMicros; }
-    void Advance(double seconds) { nowMicros_ += static_cast<int64_t>(seconds * 1e6); }
+    // False, leaving the clock where it was, when the move is not a number or would leave the years.
+    bool Advance(double seconds);
     void SetOffset(int64_t seconds) { offsetSeconds_ = seconds; }
 
-    // "YYYY-MM-DDTHH:MM:SS" read as local time at the current offset; false when malformed.
+    // "YYYY-MM-DDTHH:MM:SS" (year 1 to 9999) read as local time at the current offset; false
+    // when malformed or out of range.
     bool SetLocal(const std::string& text);
 
 private:

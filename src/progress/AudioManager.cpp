@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "rally/GameManager.h"
-
 AudioManager::AudioManager(host::Host& host) : host_(host) { instance = this; }
 
 const std::string& AudioManager::Pick(const std::vector<std::string>& clips) {
@@ -57,9 +55,9 @@ void AudioManager::BounceSounds() {
     if (i < ballBounceSounds.size()) PlayRequestedClip(ballBounceSounds[i], 1.0f);
 }
 
-void AudioManager::EnemyHitSound() {
+void AudioManager::EnemyHitSound(bool robotPlaying) {
     PlayRequestedClip(enemyHitSound, 1.0f);
-    if (GameManager::robotActive) PlayRequestedClip(roboHitSound, 1.0f);
+    if (robotPlaying) PlayRequestedClip(roboHitSound, 1.0f);
 }
 
 void AudioManager::Cheers() { PlayRequestedClip(cheerSound, 1.0f); }
@@ -67,15 +65,14 @@ void AudioManager::ClickSound() { PlayRequestedClip(buttonClip, 1.0f); }
 void AudioManager::CickTabSound() { PlayRequestedClip(buttonTabClip, 1.0f); }
 void AudioManager::ClickOverlaySound() { PlayRequestedClip(buttonOverlay, 1.0f); }
 
-void AudioManager::Register(host::Registry& r) {
-    r.Field("AudioManager.listenerVolume", listenerVolume);
-    r.Field("AudioManager.currentRacket", currentRacket);
-    r.Field("AudioManager.currentBall", currentBall);
-    r.Method("AudioManager.PlayRequestedClip", [this](std::string clip, float volume) { PlayRequestedClip(clip, volume); });
-    r.Method("AudioManager.MusicOnOff", [this](std::string state) { MusicOnOff(state); });
-    r.Method("AudioManager.AudioOnOff", [this](std::string state) { AudioOnOff(state); });
-    r.Method("AudioManager.ScoreSound", [this](int score) { ScoreSound(score); });
-    r.Method("AudioManager.GameOverSounds", [this](bool h) { GameOverSounds(h); });
+void AudioManager::Register(host::Registry& registry) {
+    host::Registrar r(registry, "AudioManager");
+    TR_FIELDS(r, listenerVolume, currentRacket, currentBall);
+    TR_METHOD(r, PlayRequestedClip);
+    TR_METHOD(r, MusicOnOff);
+    TR_METHOD(r, AudioOnOff);
+    TR_METHOD(r, ScoreSound);
+    TR_METHOD(r, GameOverSounds);
 }
 
 std::vector<std::string> AudioManager::AllClips() const {

@@ -10,6 +10,7 @@ public:
     static inline AudioManager* instance = nullptr;
 
     explicit AudioManager(host::Host& host);
+    ~AudioManager() { if (instance == this) instance = nullptr; }
 
     // Sources.
     std::string mainSource = "main";
@@ -85,7 +86,7 @@ public:
     void RacketHitSounds();
     void BallHitSounds();
     void BounceSounds();
-    void EnemyHitSound();
+    void EnemyHitSound(bool robotPlaying);  // the robot adds its own clank
     void Cheers();
     void ClickSound();
     void CickTabSound();

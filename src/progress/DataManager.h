@@ -1,8 +1,10 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 
 #include "host/Host.h"
+#include "progress/SaveKeys.h"
 
 // The saved state: its keys, the ownership strings and their letter codec, the identifier
 // tables, and the analytics call. Keys never change once shipped: stored data is found by them.
@@ -33,6 +35,7 @@ public:
     std::string safetyNetSymbol = "boost-safety-net";
 
     explicit DataManager(host::Host& host);
+    ~DataManager() { if (instance == this) instance = nullptr; }
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
 
@@ -62,55 +65,16 @@ public:
 
     void Register(host::Registry& registry);
 
-    // Keys of the saved state.
+    // Keys of the saved state, one member per entry of TR_SAVE_KEYS.
+#define TR_DECLARE_SAVE_KEY(name, key) static inline const std::string name = key;
+    TR_SAVE_KEYS(TR_DECLARE_SAVE_KEY)
+#undef TR_DECLARE_SAVE_KEY
 
-    static inline const std::string currencyPref = "aaaa";
-    static inline const std::string specialCurrencyPref = "aaab";
-    static inline const std::string hiscorePref = "aaac";
-    static inline const std::string livesPref = "aaad";
-    static inline const std::string livesTimerPref = "aaae";
-    static inline const std::string xpPref = "aaaf";
-    static inline const std::string levelPref = "aaag";
-    static inline const std::string totalShotsPref = "aaah";
-    static inline const std::string diaAdsWatches = "aaai";
-    static inline const std::string safetyNetTimerPref = "aaaj";
-    static inline const std::string safetyNetSourcePref = "aaak";
-    static inline const std::string freeGiftTimerPref = "aaal";
-    static inline const std::string selectedCharacterPref = "baaa";
-    static inline const std::string selectedRacketPref = "baab";
-    static inline const std::string selectedBallPref = "baac";
-    static inline const std::string selectedMapsPref = "baad";
-    static inline const std::string characterOwnagePref = "caaa";
-    static inline const std::string racketOwnagePref = "caab";
-    static inline const std::string ballOwnagePref = "caac";
-    static inline const std::string mapOwnagePref = "caad";
-    static inline const std::string hasPurchasedUnlimitedLivesPref = "deea";
-    static inline const std::string hasPurchasedDoubleXp = "deeb";
-    static inline const std::string hasPurchasedDoubleCoins = "deee";
-    static inline const std::string hasPurchasedSafetyNet = "deef";
-    static inline const std::string hasPurchasedChallengeSlot2pref = "deec";
-    static inline const std::string hasPurchasedChallengeSlot3pref = "deed";
-    static inline const std::string challenge1objectiveStringPref = "eaaa";
-    static inline const std::string challenge2objectiveStringPref = "eaae";
-    static inline const std::string challenge3objectiveStringPref = "eaai";
-    static inline const std::string challenge1goalPref = "eaab";
-    static inline const std::string challenge2goalPref = "eaaf";
-    static inline const std::string challenge3goalPref = "eaaj";
-    static inline const std::string challenge1progressPref = "eaac";
-    static inline const std::string challenge2progressPref = "eaag";
-    static inline const std::string challenge3progressPref = "eaak";
-    static inline const std::string challenge1statePref = "eaad";
-    static inline const std::string challenge2statePref = "eaah";
-    static inline const std::string challenge3statePref = "eaal";
-    static inline const std::string challenge1timerPref = "eaam";
-    static inline const std::string challenge2timerPref = "eaan";
-    static inline const std::string challenge3timerPref = "eaao";
-    static inline const std::string challenge1rewardTypePref = "eaap";
-    static inline const std::string challenge2rewardTypePref = "eaaq";
-    static inline const std::string challenge3rewardTypePref = "eaar";
-    static inline const std::string challenge1rewardAmountPref = "eaas";
-    static inline const std::string challenge2rewardAmountPref = "eaat";
-    static inline const std::string challenge3rewardAmountPref = "eaau";
+    struct SaveKey {
+        const char* name;
+        const std::string* key;
+    };
+    static std::span<const SaveKey> AllSaveKeys();
 
 private:
     host::Host& host_;

@@ -50,6 +50,7 @@ public:
     host::SceneObject* disappearParticles = nullptr;
 
     explicit BallScript(host::Host& host);
+    ~BallScript() { if (instance == this) instance = nullptr; }
     BallScript(const BallScript&) = delete;
     BallScript& operator=(const BallScript&) = delete;
 

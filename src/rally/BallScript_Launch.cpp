@@ -7,6 +7,7 @@
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/PlayRules.h"
+#include "rally/RallyEvents.h"
 #include "rally/SuperVisionScript.h"
 
 using host::Vec2;
@@ -63,11 +64,12 @@ void BallScript::ChooseOpponentAim(Vec2 meetingPoint) {
 }
 
 void BallScript::ScorePoint(bool aroundTheNet) {
-    GameManager::score += 1;
+    GameManager::score = host::SaturatingAdd(GameManager::score, 1);  // the console may set any score
     if (GameManager::score == 100) GameManager::instance->SpawnRobotEnemy();
     GameManager::instance->UpdateScoreText();
     AudioManager::instance->ScoreSound(GameManager::score);
     if (aroundTheNet) aroundTheNetShot = true;
+    host_.events.Emit(rally::PointScored{GameManager::score, aroundTheNet});
 }
 
 void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
@@ -98,6 +100,7 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
             if (speedParticles) speedParticles->animator->Play("Burst");
             audio.PlayRequestedClip(audio.fireBallSound, std::min(s / 15.0f, 1.0f));
         }
+        host_.events.Emit(rally::PlayerShot{s, dashShot});
     }
 
     hitSurface = false;
@@ -162,7 +165,7 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
         audio.RacketHitSounds();
         audio.BallHitSounds();
     } else {
-        audio.EnemyHitSound();
+        audio.EnemyHitSound(GameManager::robotActive);
     }
     if (targetsBall) GameManager::playersTurn = true;  // every practice ball is the player's
 }

@@ -2,50 +2,31 @@
 
 #include <algorithm>
 
+#include "host/SceneEdits.h"
 #include "rally/BallScript.h"
 
 using host::Vec2;
 
-GameManager::GameManager(host::Host& host) : host_(host) {}
-
-void GameManager::ResetClassState() {
-    buildType = "Production";
-    instance = nullptr;
-    gameOn = tutorialGameOn = racketBreak = ballInPlay = gameIsEnding = false;
-    gameOpeningInProgress = playersTurn = false;
-    enemyTarget = {0.0f, 3.0f};
-    playerLevel = score = lives = 0;
-    maxLives = 8;
-    totalAgilityStat = totalStrStat = totalReachStat = 0.0f;
-    statMax2 = 10.0f;
-    fatiguePercentage = 0.0f;
-    experienceThisGame = coinsThisGame = diamondsThisGame = 0;
-    durationThisGame = distanceThisGame = 0.0f;
-    hasHitHiscoreThisGame = false;
-    safetyNetTimer = 0.0f;
-    safetyNetActive = false;
-    freeGiftTimer = 0.0f;
-    appFocusOn = true;
-    hasUsedContinueGameOnThisRun = false;
-    tableWidth = tableModifiedTimer = 0.0f;
-    normalTableQueued = false;
-    superStrTimer = superAgilityTimer = superBallSpeedTimer = superBallSlowTimer = superVisionTimer = 0.0f;
-    timeSinceDashing = 0.0f;
-    robotActive = false;
-    currentAdditionalScreenString.clear();
+GameManager::GameManager(host::Host& host)
+    : wallet(host.prefs), xp(host.prefs), lifeClock(host.prefs), host_(host) {
+    instance = this;
 }
+
+GameManager::~GameManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameManager::ResetClassState() { state = GameState{}; }
 
 void GameManager::Awake() {
     host_.camera.position = {0.0f, 0.45f};
     WipeUnversionedOrUnfinished();
     host_.prefs.SetInt("VerNum", versionNumber);
-    if (versionText && versionText->text)
-        versionText->text->text = "v" + host_.appVersion + " (" + std::to_string(versionNumber) + ")";
+    host::SetText(versionText, "v" + host_.appVersion + " (" + std::to_string(versionNumber) + ")");
     BuildLevelTable();
     PreparePopPool(coinAddAnimsHolder);
     PreparePopPool(diamondAddAnimsHolder);
-    if (screenTransitionAnimator) screenTransitionAnimator->SetActive(true);
-    instance = this;
+    host::Show(screenTransitionAnimator, true);
     FitLayoutToScreen();
 }
 
@@ -65,8 +46,8 @@ void GameManager::FitLayoutToScreen() {
     if (buildType == "Demo") {
         host_.camera.orthographicSize = defaultCameraSize = 8.47f;
         if (inGameScreen) inGameScreen->groupAlpha = 0.0f;
-        if (swipeGuide) swipeGuide->SetActive(false);
-        if (moveEffectHolder) moveEffectHolder->SetActive(false);
+        host::Show(swipeGuide, false);
+        host::Show(moveEffectHolder, false);
         host_.camera.position = {0.0f, 1.21f};
         host_.canvas.referenceResolution = {800.0f, 1200.0f};
     }

@@ -5,60 +5,73 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "progress/Experience.h"
+#include "progress/Lives.h"
+#include "progress/Wallet.h"
+#include "rally/GameState.h"
+#include "rally/RallyEvents.h"
 
 // The game controller: game-wide state, the run from serve to game over, player control.
-// Class-wide fields are the one shared record every part of the game reads and writes.
+// The game-wide state is one GameState record; the class-wide names below refer into it, so
+// every part of the game reads and writes GameManager::score and the like as before.
 class GameManager {
 public:
-    // ---- Game-wide state (class-wide), in declaration order ----
-    static inline std::string buildType = "Production";
-    static inline GameManager* instance = nullptr;
-    static inline bool gameOn = false;
-    static inline bool tutorialGameOn = false;
-    static inline bool racketBreak = false;
-    static inline bool ballInPlay = false;
-    static inline bool gameIsEnding = false;
-    static inline bool gameOpeningInProgress = false;
-    static inline bool playersTurn = false;
-    static inline host::Vec2 enemyTarget{0.0f, 3.0f};
-    static inline int playerLevel = 0;
-    static inline int score = 0;
-    static inline int lives = 0;
-    static inline int maxLives = 8;
-    static inline float totalAgilityStat = 0.0f;
-    static inline float totalStrStat = 0.0f;
-    static inline float totalReachStat = 0.0f;
-    static inline float statMax2 = 10.0f;
-    static inline float fatiguePercentage = 0.0f;
-    static inline int experienceThisGame = 0;
-    static inline int coinsThisGame = 0;
-    static inline int diamondsThisGame = 0;
-    static inline float durationThisGame = 0.0f;
-    static inline float distanceThisGame = 0.0f;
-    static inline bool hasHitHiscoreThisGame = false;
-    static inline float safetyNetTimer = 0.0f;
-    static inline bool safetyNetActive = false;
-    static inline float freeGiftTimer = 0.0f;
-    static inline bool appFocusOn = true;
-    static inline bool hasUsedContinueGameOnThisRun = false;
-    static inline float tableWidth = 0.0f;
-    static inline float tableModifiedTimer = 0.0f;
-    static inline bool normalTableQueued = false;
-    static inline float superStrTimer = 0.0f;
-    static inline float superAgilityTimer = 0.0f;
-    static inline float superBallSpeedTimer = 0.0f;
-    static inline float superBallSlowTimer = 0.0f;
-    static inline float superVisionTimer = 0.0f;
-    static inline float timeSinceDashing = 0.0f;
-    static inline bool robotActive = false;
-    static inline std::string currentAdditionalScreenString;  // empty: none open
+    static inline GameManager* instance = nullptr;  // the live controller, set by its lifetime
 
-    // A new process starts from these values; relaunching in one process must too.
+    // ---- Game-wide state: one record, under its class-wide names ----
+    static inline GameState state{};
+    static inline std::string& buildType = state.buildType;
+    static inline bool& gameOn = state.gameOn;
+    static inline bool& tutorialGameOn = state.tutorialGameOn;
+    static inline bool& racketBreak = state.racketBreak;
+    static inline bool& ballInPlay = state.ballInPlay;
+    static inline bool& gameIsEnding = state.gameIsEnding;
+    static inline bool& gameOpeningInProgress = state.gameOpeningInProgress;
+    static inline bool& playersTurn = state.playersTurn;
+    static inline host::Vec2& enemyTarget = state.enemyTarget;
+    static inline int& playerLevel = state.playerLevel;
+    static inline int& score = state.score;
+    static inline int& lives = state.lives;
+    static inline int& maxLives = state.maxLives;
+    static inline float& totalAgilityStat = state.totalAgilityStat;
+    static inline float& totalStrStat = state.totalStrStat;
+    static inline float& totalReachStat = state.totalReachStat;
+    static inline float& statMax2 = state.statMax2;
+    static inline float& fatiguePercentage = state.fatiguePercentage;
+    static inline int& experienceThisGame = state.experienceThisGame;
+    static inline int& coinsThisGame = state.coinsThisGame;
+    static inline int& diamondsThisGame = state.diamondsThisGame;
+    static inline float& durationThisGame = state.durationThisGame;
+    static inline float& distanceThisGame = state.distanceThisGame;
+    static inline bool& hasHitHiscoreThisGame = state.hasHitHiscoreThisGame;
+    static inline float& safetyNetTimer = state.safetyNetTimer;
+    static inline bool& safetyNetActive = state.safetyNetActive;
+    static inline float& freeGiftTimer = state.freeGiftTimer;
+    static inline bool& appFocusOn = state.appFocusOn;
+    static inline bool& hasUsedContinueGameOnThisRun = state.hasUsedContinueGameOnThisRun;
+    static inline float& tableWidth = state.tableWidth;
+    static inline float& tableModifiedTimer = state.tableModifiedTimer;
+    static inline bool& normalTableQueued = state.normalTableQueued;
+    static inline float& superStrTimer = state.superStrTimer;
+    static inline float& superAgilityTimer = state.superAgilityTimer;
+    static inline float& superBallSpeedTimer = state.superBallSpeedTimer;
+    static inline float& superBallSlowTimer = state.superBallSlowTimer;
+    static inline float& superVisionTimer = state.superVisionTimer;
+    static inline float& timeSinceDashing = state.timeSinceDashing;
+    static inline bool& robotActive = state.robotActive;
+    static inline std::string& currentAdditionalScreenString = state.currentAdditionalScreenString;
+
+    // A new process starts from GameState's defaults; relaunching in one process must too.
     static void ResetClassState();
+
+    // ---- Progress: components with their own state and rules ----
+    progress::Wallet wallet;
+    progress::Experience xp;
+    progress::Lives lifeClock;
 
     // ---- Instance state (constructor defaults) ----
     int versionNumber = 3;
-    float defaultLifeTimer = 180.0f;
+    float& defaultLifeTimer = lifeClock.defaultLifeTimer;
     host::Vec2 playerTarget{0.0f, -3.0f};
     host::Vec2 modifierEnemyTarget{1.0f, 3.5f};
     float constantUpdating = 10.0f;
@@ -87,26 +100,23 @@ public:
     // Saved state.
     int64_t currentDate = 0;  // local ticks of the first frame (see SavedClock.h)
 
-    // Wallet.
-    int currencyAmount = 0;
-    float currencyVisualAmount = 0.0f;
-    float timeSinceLastCurrencyVisualSound = 0.0f;
-    int specialCurrencyAmount = 0;
-    float specialCurrencyVisualAmount = 0.0f;
-    float timeSinceLastSpecialCurrencyVisualSound = 0.0f;
+    // The components' state under the controller's names, as the console and scripts know them.
+    int& currencyAmount = wallet.coins.amount;
+    float& currencyVisualAmount = wallet.coins.shown.shown;
+    float& timeSinceLastCurrencyVisualSound = wallet.coins.shown.soundCooldown;
+    int& specialCurrencyAmount = wallet.diamonds.amount;
+    float& specialCurrencyVisualAmount = wallet.diamonds.shown.shown;
+    float& timeSinceLastSpecialCurrencyVisualSound = wallet.diamonds.shown.soundCooldown;
+    int& experience = xp.amount;
+    float& experienceVisual = xp.shown.shown;
+    float& timeSinceLastXpVisualSound = xp.shown.soundCooldown;
+    std::vector<int>& levelRequirements = xp.levelRequirements;
+    float& oldExperienceBarScale = xp.oldBarScale;
+    float& currentExperienceBarScale = xp.currentBarScale;
+    float& wantedExperienceBarScale = xp.wantedBarScale;
+    float& livesTimer = lifeClock.livesTimer;
+    bool& lifeTimerRunning = lifeClock.lifeTimerRunning;
 
-    // Experience and levels.
-    int experience = 0;
-    float experienceVisual = 0.0f;
-    float timeSinceLastXpVisualSound = 0.0f;
-    std::vector<int> levelRequirements;
-    float oldExperienceBarScale = 0.0f;
-    float currentExperienceBarScale = 0.0f;
-    float wantedExperienceBarScale = 0.0f;
-
-    // Lives and clocks.
-    float livesTimer = 0.0f;
-    bool lifeTimerRunning = false;
     bool promoteFreeGiftAfterThisGame = false;
 
     // Player control.
@@ -222,6 +232,7 @@ public:
 
     // ---- Operations ----
     explicit GameManager(host::Host& host);
+    ~GameManager();
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
@@ -230,17 +241,20 @@ public:
     void Update();      // every frame
 
     // Run flow.
-    void StartGame(const std::string& type);
+    // The named forms are the console's and the scene's; they parse once and run the others.
+    void StartGame(const std::string& type) { StartRun(rally::ParseStartKind(type)); }
+    void EndGame(const std::string& cause) { EndRun(rally::ParseEndCause(cause)); }
+    void StartRun(rally::StartKind kind);
+    void EndRun(rally::EndCause cause);
     void ContinueGame();
     void RetryGame();
-    void EndGame(const std::string& cause);
     void UpdateScoreText();
-    host::Sequence StartGameOrder(std::string type);
+    host::Sequence StartGameOrder(rally::StartKind kind);
     void ShowTip();  // the in-play hint with a random tip
     host::Sequence ContinueGameOrder();
     host::Sequence RetryGameOrder();
     host::Sequence CloseEndScreenOrder();
-    host::Sequence EndGameOrder(std::string info);
+    host::Sequence EndGameOrder(rally::EndCause cause);
 
     // Menus and the back key.
     void CloseEndScreen();
@@ -253,7 +267,10 @@ public:
     // Wallet: "Currency" (coins) and "SpecialCurrency" (diamonds).
     void ModifyAmount(const std::string& type, int amount);
     int RequestAmount(const std::string& type) const;
+    // "Experience", "Currency", "SpecialCurrency", "Hiscore" or "Lives"; another name shows nothing.
+    enum class Amount { Experience, Currency, SpecialCurrency, Hiscore, Lives };
     void UpdateAmountText(const std::string& type);
+    void ShowAmount(Amount amount);
     void AddCoinsAnim();
     void AddDiamondsAnim();
     host::Sequence DisableAddAnim(host::SceneObject* objecti);
@@ -275,14 +292,18 @@ public:
     void UpdateSafetyNetTimers();
     void UpdateFreeGiftTimers();
     void UpdatePlayButtons();
+    // "Full", "Single" or "Out"; another name shows no banner.
+    enum class LifeNotice { Full, Single, Out };
     void SendOutLifeNotification(const std::string& type);
+    void ShowLifeNotice(LifeNotice notice);
     void StartSafetyNetTimer();
     void EndSafetyNetTimer();
     void ConstantTimerUpdates();
     int GetCurrentCoinAdPrice() const;
 
-    // Table size: "Normal", "Large" or "Small".
+    // Table size: "Normal", "Large" or "Small"; another name only clears the queued return.
     void HandleTableSize(const std::string& size);
+    void SetTableSize(std::optional<rally::TableSize> size);
 
     // Layout: fits the camera and the canvas to the screen.
     void FitLayoutToScreen();
@@ -312,7 +333,10 @@ public:
     host::Sequence PopUp();
     host::Sequence DisableHintAfterDelay();
     host::Sequence DisableAfter(host::SceneObject* g);
+    // "Hide", "Show" or "Bounce" (the net's animator states 0, 1, 2); another name does nothing.
+    enum class NetPose { Hide, Show, Bounce };
     void HandleSafetyNetAnimations(const std::string& type);
+    void PoseSafetyNet(NetPose pose);
     void SafetyNetUsed();
     host::Sequence SafetyNetSounds();
 
@@ -341,6 +365,7 @@ private:
     int64_t MeasureTimeAway();
     void LoadLives();
     bool HasUnlimitedLives() const;
+    void Restore(progress::LifeSource source);
     void RefuseWithoutLives();
     void UpdateEnemyAnimation();
 
@@ -357,12 +382,12 @@ private:
     void SetTouchStart(int fingerId, host::Vec2 p);
     host::Vec2 ScreenToWorld(host::Vec2 px) const { return host_.camera.ScreenToWorld(px); }
 
-    void RegisterRunFlow(host::Registry& r);
-    void RegisterPlayerControl(host::Registry& r);
-    void RegisterProgress(host::Registry& r);
-    void RegisterOpponent(host::Registry& r);
-    void RegisterMessages(host::Registry& r);
-    void RegisterMenus(host::Registry& r);
+    void RegisterRunFlow(host::Registrar& r);
+    void RegisterPlayerControl(host::Registrar& r);
+    void RegisterProgress(host::Registrar& r);
+    void RegisterOpponent(host::Registrar& r);
+    void RegisterMessages(host::Registrar& r);
+    void RegisterMenus(host::Registrar& r);
 
     host::Host& host_;
     bool aimingThisFrame_ = false;  // a swipe is being dragged this frame

@@ -181,6 +181,7 @@ void GameManager::Dash(Vec2 /*pos*/, const std::string& /*source*/) {
         dashCooldown = playrules::kDashCooldown;
         AudioManager::instance->DashSound();
         timeSinceDashing = 0.0f;
+        host_.events.Emit(rally::Dashed{});
     }
     host_.sequencer.Start("Vittu", Vittu());
 }

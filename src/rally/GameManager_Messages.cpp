@@ -1,15 +1,15 @@
 // In-play messages and the safety net.
+#include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "rally/GameManager.h"
 
-static void SetState(host::SceneObject* o, int state) {
-    if (o && o->animator) o->animator->SetState(state);
-}
+using host::SetAnimState;
+using host::SetText;
 
 void GameManager::ShowPopUpMessage(const std::string& message, float time) {
     messageTime = time;
-    if (popUpMessageText && popUpMessageText->text) popUpMessageText->text->text = message;
-    SetState(popUpAnimator, 1);
+    SetText(popUpMessageText, message);
+    SetAnimState(popUpAnimator, 1);
     // A new message gets its whole time, whatever the one before had left.
     host_.sequencer.Stop("PopUp");
     host_.sequencer.Start("PopUp", PopUp());
@@ -17,13 +17,13 @@ void GameManager::ShowPopUpMessage(const std::string& message, float time) {
 
 host::Sequence GameManager::PopUp() {
     co_await host::WaitSeconds{messageTime};
-    SetState(popUpAnimator, 0);
+    SetAnimState(popUpAnimator, 0);
 }
 
 host::Sequence GameManager::DisableHintAfterDelay() {
     co_await host::WaitSeconds{1.5f};
     for (host::SceneObject* o : {ingameHintAnimator, holdGuideAnimator})
-        if (o && o->ActiveInHierarchy()) SetState(o, 1);
+        if (o && o->ActiveInHierarchy()) SetAnimState(o, 1);
 }
 
 host::Sequence GameManager::DisableAfter(host::SceneObject* g) {
@@ -32,14 +32,16 @@ host::Sequence GameManager::DisableAfter(host::SceneObject* g) {
 }
 
 void GameManager::HandleSafetyNetAnimations(const std::string& type) {
-    if (type == "Hide") SetState(safetyNetAnimator, 0);
-    else if (type == "Show") SetState(safetyNetAnimator, 1);
-    else if (type == "Bounce") SetState(safetyNetAnimator, 2);
+    if (type == "Hide") PoseSafetyNet(NetPose::Hide);
+    else if (type == "Show") PoseSafetyNet(NetPose::Show);
+    else if (type == "Bounce") PoseSafetyNet(NetPose::Bounce);
 }
+
+void GameManager::PoseSafetyNet(NetPose pose) { SetAnimState(safetyNetAnimator, static_cast<int>(pose)); }
 
 void GameManager::SafetyNetUsed() {
     safetyNetActive = false;  // one save per run
-    HandleSafetyNetAnimations("Bounce");
+    PoseSafetyNet(NetPose::Bounce);
     host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds());
 }
 
@@ -50,22 +52,22 @@ host::Sequence GameManager::SafetyNetSounds() {
     audio.PlayRequestedClip(audio.safetyNetSound2, 1.0f);
 }
 
-void GameManager::RegisterMessages(host::Registry& r) {
-    r.Method("GameManager.ShowPopUpMessage", [this](std::string message, float time) { ShowPopUpMessage(message, time); });
-    r.Method("GameManager.PopUp", [this] {
+void GameManager::RegisterMessages(host::Registrar& r) {
+    TR_METHOD(r, ShowPopUpMessage);
+    r.Method("PopUp", [this] {
         host_.sequencer.Stop("PopUp");
         host_.sequencer.Start("PopUp", PopUp());
     });
-    r.Method("GameManager.SafetyNetSounds", [this] { host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds()); });
-    r.Method("GameManager.DisableHintAfterDelay", [this] {
+    r.Method("SafetyNetSounds", [this] { host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds()); });
+    r.Method("DisableHintAfterDelay", [this] {
         host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
     });
-    r.Op("GameManager.DisableAfter", [this](const std::vector<host::Arg>& args, std::string& error) {
+    r.Op("DisableAfter", [this](const std::vector<host::Arg>& args, std::string& error) {
         host::SceneObject* g = host_.scene.Find(args[0].text);
         if (!g) error = "no scene object named '" + args[0].text + "'";
         else host_.sequencer.Start("DisableAfter", DisableAfter(g));
         return host::Value();
     }, 1);
-    r.Method("GameManager.HandleSafetyNetAnimations", [this](std::string type) { HandleSafetyNetAnimations(type); });
-    r.Method("GameManager.SafetyNetUsed", [this] { SafetyNetUsed(); });
+    TR_METHOD(r, HandleSafetyNetAnimations);
+    TR_METHOD(r, SafetyNetUsed);
 }

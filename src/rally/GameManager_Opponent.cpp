@@ -49,17 +49,11 @@ void GameManager::DespawnRobot() {
     if (robotAnimator) robotAnimator->SetActive(false);
 }
 
-void GameManager::RegisterOpponent(host::Registry& r) {
-    r.Field("GameManager.nextChange", nextChange);
-    r.Field("GameManager.nextRacket", nextRacket);
-    r.Field("GameManager.nextBall", nextBall);
-    r.Field("GameManager.nextPlayer", nextPlayer);
-    r.Field("GameManager.nextMap", nextMap);
-    r.Field("GameManager.enemyBlink", enemyBlink);
-    r.Field("GameManager.tableEnemySideCollider", tableEnemySideCollider);
-    r.Field("GameManager.tablePlayerSideCollider", tablePlayerSideCollider);
+void GameManager::RegisterOpponent(host::Registrar& r) {
+    TR_FIELDS(r, nextChange, nextRacket, nextBall, nextPlayer, nextMap, enemyBlink, tableEnemySideCollider);
+    TR_FIELDS(r, tablePlayerSideCollider);
 
-    r.Method("GameManager.SpawnRobotEnemy", [this] { SpawnRobotEnemy(); });
-    r.Method("GameManager.RobotEnemyHit", [this] { RobotEnemyHit(); });
-    r.Method("GameManager.DespawnRobot", [this] { DespawnRobot(); });
+    TR_METHOD(r, SpawnRobotEnemy);
+    TR_METHOD(r, RobotEnemyHit);
+    TR_METHOD(r, DespawnRobot);
 }

@@ -1,30 +1,24 @@
 // The run: start, continue, retry, end, and their timed sequences.
+#include <algorithm>
 #include <cmath>
 
 #include "challenges/TutorialManager.h"
+#include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/SuperVisionScript.h"
 
+using host::SetAnimState;
+using host::SetText;
+using host::Show;
 using host::Vec2;
 
-static void SetState(host::SceneObject* o, int state) {
-    if (o && o->animator) o->animator->SetState(state);
-}
-
-static void SetText(host::SceneObject* o, const std::string& text) {
-    if (o && o->text) o->text->text = text;
-}
-
-static void Show(host::SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-
-void GameManager::StartGame(const std::string& type) {
+void GameManager::StartRun(rally::StartKind kind) {
+    using rally::StartKind;
     // The tutorial and a continue cost nothing to start.
-    if (lives <= 0 && !HasUnlimitedLives() && type != "Tutorial" && type != "ContinueGame") {
+    if (lives <= 0 && !HasUnlimitedLives() && kind != StartKind::Tutorial && kind != StartKind::ContinueGame) {
         RefuseWithoutLives();
         return;
     }
@@ -32,7 +26,7 @@ void GameManager::StartGame(const std::string& type) {
     Show(ingameHintAnimator, false);
     Show(holdGuideAnimator, false);
 
-    if (type != "ContinueGame") {
+    if (kind != StartKind::ContinueGame) {
         hasUsedContinueGameOnThisRun = false;
         ball.scoreDifficultyMultiplier = 1.0f;
         ball.continueGameHelper = 1.0f;
@@ -45,7 +39,7 @@ void GameManager::StartGame(const std::string& type) {
         // An unarmed run must not keep a net left armed by an earlier run that never used it;
         // the tutorial's net is armed but out of sight until the tutorial ends.
         safetyNetActive = safetyNetTimer > 0.0f || host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 1;
-        HandleSafetyNetAnimations(safetyNetActive && type != "Tutorial" ? "Show" : "Hide");
+        PoseSafetyNet(safetyNetActive && kind != StartKind::Tutorial ? NetPose::Show : NetPose::Hide);
     } else {
         hasUsedContinueGameOnThisRun = true;
         ball.continueGameHelper = 0.4f;
@@ -73,7 +67,7 @@ void GameManager::StartGame(const std::string& type) {
     durationThisGame = distanceThisGame = 0.0f;
 
     UpdateRange();
-    HandleTableSize("Normal");
+    SetTableSize(rally::TableSize::Normal);
     ball.ResetBall("Player", false);
 
     gameOn = true;
@@ -85,19 +79,20 @@ void GameManager::StartGame(const std::string& type) {
     updateEndScreenVisualXp = updateEndScreenVisualCoin = updateEndScreenVisualDiamond = false;
 
     nextPowerUpTimer = host_.random.Range(3.0f, 5.0f);
-    host_.sequencer.Start("StartGameOrder", StartGameOrder(type));
+    host_.sequencer.Start("StartGameOrder", StartGameOrder(kind));
+    host_.events.Emit(rally::RunStarted{kind});
 }
 
-host::Sequence GameManager::StartGameOrder(std::string type) {
-    SetState(topBarAnimator, 1);
-    if (type != "Retry" && !tutorialGameOn) {
-        SetState(screenTransitionAnimator, 1);
+host::Sequence GameManager::StartGameOrder(rally::StartKind kind) {
+    SetAnimState(topBarAnimator, 1);
+    if (kind != rally::StartKind::Retry && !tutorialGameOn) {
+        SetAnimState(screenTransitionAnimator, 1);
         co_await host::WaitSeconds{0.5f};
     }
     Show(menuScreen, false);
     if (!tutorialGameOn) Show(inGameScreen, true);
-    SetState(screenTransitionAnimator, 0);
-    if (type != "Tutorial" && type != "ContinueGame" && playerLevel < 15) {
+    SetAnimState(screenTransitionAnimator, 0);
+    if (kind != rally::StartKind::Tutorial && kind != rally::StartKind::ContinueGame && playerLevel < 15) {
         co_await host::WaitSeconds{0.3f};
         ShowTip();
     }
@@ -112,20 +107,20 @@ void GameManager::ShowTip() {
     const std::vector<std::string>& tips = TutorialManager::instance->tipStrings;
     if (tips.empty()) return;  // a scene without tips shows none
     Show(ingameHintAnimator, true);
-    SetState(ingameHintAnimator, 0);
+    SetAnimState(ingameHintAnimator, 0);
     SetText(ingameHintText, "tip: " + tips[static_cast<size_t>(host_.random.Below(static_cast<int>(tips.size())))]);
     // A serve made before the tip came has started no fade of it.
     if (!gameOpeningInProgress) host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
 }
 
 void GameManager::ContinueGame() {
-    StartGame("ContinueGame");
+    StartRun(rally::StartKind::ContinueGame);
     host_.sequencer.Start("ContinueGameOrder", ContinueGameOrder());
 }
 
 // The end screen closes (0.5 s) whether the run continues or starts again.
 host::Sequence GameManager::CloseEndScreenOrder() {
-    SetState(endScreen, 1);
+    SetAnimState(endScreen, 1);
     co_await host::WaitSeconds{0.5f};
     Show(endScreen, false);
 }
@@ -137,13 +132,13 @@ void GameManager::RetryGame() {
         RefuseWithoutLives();
         return;
     }
-    StartGame("Retry");
+    StartRun(rally::StartKind::Retry);
     host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
 }
 
 host::Sequence GameManager::RetryGameOrder() { return CloseEndScreenOrder(); }
 
-void GameManager::EndGame(const std::string& cause) {
+void GameManager::EndRun(rally::EndCause cause) {
     ableToMidRoll = true;
     if (tutorialGameOn) {
         ableToMidRoll = false;
@@ -194,22 +189,26 @@ void GameManager::EndGame(const std::string& cause) {
         if (endScreenCrown) endScreenCrown->color = endScreenCrownActiveColor;
         hiscoreOnEndGame = true;
     } else {
-        const char* reason = cause == "Floor" ? "missed the table" : cause == "OwnSide" ? "illegal shot" : "missed the ball";
+        const char* reason = cause == rally::EndCause::Floor     ? "missed the table"
+                             : cause == rally::EndCause::OwnSide ? "illegal shot"
+                                                                 : "missed the ball";
         SetText(hiscoreFailReasonText, reason);
         if (hiscoreFailReasonText) hiscoreFailReasonText->color = hiscoreFailReasonNormalColor;
         if (endScreenCrown) endScreenCrown->color = endScreenCrownDisabledColor;
     }
-    UpdateAmountText("Hiscore");
+    ShowAmount(Amount::Hiscore);
 
     gameOn = false;
     ballInPlay = false;
 
     // Until the catalogue exists only map 0 is owned, which adds nothing.
     const int bestUnlockedMap = 0;
-    experienceThisGame += score * 10;
+    // Saturated: a score or tally set from the console may sit at the end of the int range.
+    experienceThisGame = host::SaturatingAdd(experienceThisGame, static_cast<int>(std::clamp(score * 10LL, -2147483648LL, 2147483647LL)));
     float earned = static_cast<float>(experienceThisGame);
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) earned *= 2.0f;
-    experienceThisGame = static_cast<int>(std::nearbyint(earned * (1.0f + 0.2f * static_cast<float>(bestUnlockedMap))));
+    const float scaled = std::nearbyint(earned * (1.0f + 0.2f * static_cast<float>(bestUnlockedMap)));
+    experienceThisGame = static_cast<int>(std::clamp(static_cast<double>(scaled), -2147483648.0, 2147483647.0));
     ModifyExperience(experienceThisGame);
 
     const int totalShots = host::SaturatingAdd(host_.prefs.GetInt(DataManager::totalShotsPref), score);
@@ -217,9 +216,10 @@ void GameManager::EndGame(const std::string& cause) {
     DataManager::instance->AddAnalyticsEvent("Shots", "Total", score);
 
     host_.sequencer.Start("EndGameOrder", EndGameOrder(cause));
+    host_.events.Emit(rally::RunEnded{cause, score});
 }
 
-host::Sequence GameManager::EndGameOrder(std::string info) {
+host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     AudioManager& audio = *AudioManager::instance;
     // A retry from the end screen can start the next run before this one is paid; it pays
     // what this run earned, not what the next one has so far.
@@ -228,11 +228,11 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
     const int runDiamonds = diamondsThisGame;
     wantedEffectCameraSize = 1.1f;
     // A floor shot is seen to fall before the end screen comes.
-    co_await host::WaitSeconds{info == "Floor" ? 0.5f : 0.0f};
+    co_await host::WaitSeconds{cause == rally::EndCause::Floor ? 0.5f : 0.0f};
 
     if (score > 4) {
         racketBreak = true;
-        SetState(playerAnimator, 5);
+        SetAnimState(playerAnimator, 5);
         if (playerHandsAnimator) playerHandsAnimator->animator->SetTrigger("Break");
     }
     co_await host::WaitSeconds{0.45f};
@@ -244,8 +244,8 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
     co_await host::WaitSeconds{0.15f};
 
     audio.GameOverSounds(hiscoreOnEndGame);
-    SetState(topBarAnimator, 0);
-    SetState(screenTransitionAnimator, 1);
+    SetAnimState(topBarAnimator, 0);
+    SetAnimState(screenTransitionAnimator, 1);
     Show(endScreen, true);
     // The expired-net screen opens from here once it exists; the count already waits for it.
     if (promoteSafetyNetAfterThisGame > 0) --promoteSafetyNetAfterThisGame;
@@ -253,28 +253,30 @@ host::Sequence GameManager::EndGameOrder(std::string info) {
     if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(loseLifeMarker, true);
     co_await host::WaitSeconds{0.5f};
 
-    SetState(xpFrameAnimator, 1);
+    SetAnimState(xpFrameAnimator, 1);
     updateExperienceBarInUpdate = true;
     updateExperienceVisual = true;
     updateEndScreenVisualXp = true;
     co_await host::WaitSeconds{0.6f};
 
-    SetState(xpFrameAnimator, 0);
-    SetState(coinFrameAnimator, 1);
+    SetAnimState(xpFrameAnimator, 0);
+    SetAnimState(coinFrameAnimator, 1);
     runCoins += runScore;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) runCoins *= 2;
-    ModifyAmount("Currency", runCoins);
+    wallet.Add(progress::Currency::Coins, runCoins);
     if (!gameOn) coinsThisGame = runCoins;  // the end screen rolls to it
     updateEndScreenVisualCoin = true;
     co_await host::WaitSeconds{0.6f};
 
-    SetState(coinFrameAnimator, 0);
-    SetState(diamondFrameAnimator, 1);
-    ModifyAmount("SpecialCurrency", runDiamonds);
+    SetAnimState(coinFrameAnimator, 0);
+    SetAnimState(diamondFrameAnimator, 1);
+    wallet.Add(progress::Currency::Diamonds, runDiamonds);
     updateEndScreenVisualDiamond = true;
     co_await host::WaitSeconds{0.6f};
 
-    SetState(diamondFrameAnimator, 0);
+    SetAnimState(diamondFrameAnimator, 0);
+    // The run's writes are in and the end screen rests: fold the store's log now, not mid-rally.
+    host_.prefs.Checkpoint();
 }
 
 void GameManager::UpdateScoreText() {

@@ -1,28 +1,33 @@
 // Table size: the width of the two halves that every shot is tested against.
+#include "host/SceneEdits.h"
 #include "rally/GameManager.h"
 
-struct TableSize {
-    const char* name;
+namespace {
+
+struct TableShape {
     float width;
     int state;
     float timer;
 };
 
-static constexpr TableSize kTableSizes[] = {
-    {"Normal", 2.0f, 0, 0.0f},
-    {"Large", 3.0f, 1, 10.0f},
-    {"Small", 1.5f, 2, 10.0f},
+// By rally::TableSize.
+constexpr TableShape kTableShapes[] = {
+    {2.0f, 0, 0.0f},   // Normal
+    {3.0f, 1, 10.0f},  // Large
+    {1.5f, 2, 10.0f},  // Small
 };
 
-void GameManager::HandleTableSize(const std::string& size) {
+}  // namespace
+
+void GameManager::HandleTableSize(const std::string& size) { SetTableSize(rally::ParseTableSize(size)); }
+
+void GameManager::SetTableSize(std::optional<rally::TableSize> size) {
     normalTableQueued = false;
-    for (const TableSize& t : kTableSizes) {
-        if (size != t.name) continue;
-        if (tableAnimator && tableAnimator->animator) tableAnimator->animator->SetState(t.state);
-        for (host::SceneObject* half : {tableEnemySideCollider, tablePlayerSideCollider})
-            if (half && half->collider) half->collider->size = {t.width, 1.5f};
-        tableWidth = t.width;
-        tableModifiedTimer = t.timer;
-        return;
-    }
+    if (!size) return;
+    const TableShape& t = kTableShapes[static_cast<int>(*size)];
+    host::SetAnimState(tableAnimator, t.state);
+    for (host::SceneObject* half : {tableEnemySideCollider, tablePlayerSideCollider})
+        if (half && half->collider) half->collider->size = {t.width, 1.5f};
+    tableWidth = t.width;
+    tableModifiedTimer = t.timer;
 }

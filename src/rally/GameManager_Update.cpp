@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/SceneEdits.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/PlayRules.h"
@@ -70,7 +71,7 @@ void GameManager::UpdateCameraEffect() {
 static void RollNumber(bool rolling, float& shown, int target, host::SceneObject* text) {
     if (!rolling) return;
     shown += (static_cast<float>(target) - shown) * 0.14112f;
-    if (text && text->text) text->text->text = std::to_string(static_cast<int>(std::lround(shown)));
+    host::SetText(text, std::to_string(static_cast<int>(std::lround(shown))));
 }
 
 void GameManager::UpdateEndScreenNumbers() {

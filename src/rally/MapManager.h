@@ -21,6 +21,7 @@ public:
     host::SceneObject* ballRangeRing = nullptr;
 
     MapManager();
+    ~MapManager() { if (instance == this) instance = nullptr; }
     MapManager(const MapManager&) = delete;
     MapManager& operator=(const MapManager&) = delete;
 

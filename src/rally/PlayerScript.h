@@ -19,6 +19,7 @@ public:
     host::SceneObject* racketStrokeSr = nullptr;
 
     PlayerScript() { instance = this; }
+    ~PlayerScript() { if (instance == this) instance = nullptr; }
     PlayerScript(const PlayerScript&) = delete;
     PlayerScript& operator=(const PlayerScript&) = delete;
 

@@ -16,6 +16,7 @@ public:
     bool dotsSet = false;
 
     explicit SuperVisionScript(host::Host& host);
+    ~SuperVisionScript() { if (instance == this) instance = nullptr; }
     SuperVisionScript(const SuperVisionScript&) = delete;
     SuperVisionScript& operator=(const SuperVisionScript&) = delete;
 

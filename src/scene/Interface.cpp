@@ -8,9 +8,7 @@ namespace scene {
 using host::SceneObject;
 using host::Vec2;
 
-static constexpr Vec2 kTop{0.5f, 1.0f};
-static constexpr Vec2 kCenter{0.5f, 0.5f};
-static constexpr Vec2 kBottom{0.5f, 0.0f};
+using namespace anchor;
 
 static void BuildInGameScreen(host::Host& host, GameManager& gm) {
     SceneObject* screen = MakeUi(host, "InGameScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
@@ -22,7 +20,7 @@ static void BuildInGameScreen(host::Host& host, GameManager& gm) {
     score->text->bold = true;
     gm.scoreText = score;
 
-    SceneObject* hint = MakePanel(host, "IngameHint", screen, kBottom, {0.0f, 230.0f}, {480.0f, 70.0f}, palette::kPanel);
+    SceneObject* hint = MakePanel(host, "IngameHint", screen, kBottom, {0.0f, 70.0f}, {480.0f, 70.0f}, palette::kPanel);
     AddAnimator(hint);  // 1 fades out
     gm.ingameHintAnimator = hint;
     gm.ingameHintText = MakeText(host, "IngameHintText", hint, kCenter, {}, "", 26.0f, palette::kTextDim);
@@ -64,7 +62,7 @@ static void BuildEndScreen(host::Host& host, GameManager& gm) {
     AddAnimator(end);  // 0 shown, 1 closing
     gm.endScreen = end;
     // Dims the play behind the panel, the in-play score included.
-    MakePanel(host, "EndScreenBackdrop", end, kCenter, {}, {4000.0f, 4000.0f}, host::Color::Rgb(0x0b1d2a, 0.35f), "veil");
+    MakePanel(host, "EndScreenBackdrop", end, kCenter, {}, {4000.0f, 4000.0f}, palette::kInk.WithAlpha(0.35f), "veil");
     SceneObject* panel = MakePanel(host, "EndScreenPanel", end, kCenter, {0.0f, -30.0f}, {500.0f, 600.0f}, palette::kPanel);
     panel->blocksTouches = true;
 
@@ -131,7 +129,7 @@ void BuildInterface(host::Host& host, const Controllers& c) {
     BuildProgressInterface(host, gm);
 
     SceneObject* transition = MakePanel(host, "ScreenTransition", nullptr, kCenter, {}, {4000.0f, 4000.0f},
-                                        host::Color::Rgb(0x0b1d2a, 0.0f), "fade");
+                                        palette::kInk.WithAlpha(0.0f), "fade");
     AddAnimator(transition);  // 1 veils the world, 0 clears it
     transition->sortOrder = -10;  // under every screen, over the world
     gm.screenTransitionAnimator = transition;

@@ -29,4 +29,17 @@ inline constexpr Color kDiamond = Color::Rgb(0x5ad1f0);
 inline constexpr Color kXp = Color::Rgb(0x9b6cf0);
 inline constexpr Color kLife = Color::Rgb(0xf0506e);
 inline constexpr Color kNetSafety = Color::Rgb(0xffffff, 0.6f);
+inline constexpr Color kInk = Color::Rgb(0x0b1d2a);       // veils, drop shadows, pillarbox bars
+inline constexpr Color kGold = Color::Rgb(0xffd23f);      // bolts, robot hands, the world's accents
+inline constexpr Color kDarkCloth = Color::Rgb(0x2b2d42); // legs, net posts
+inline constexpr Color kAlarm = Color::Rgb(0xe63946);     // the robot's lights
+inline constexpr Color kWhite = Color::Rgb(0xffffff);     // highlights, at some alpha
+inline constexpr Color kBlack = Color::Rgb(0x000000);     // shadows, at some alpha
+inline constexpr Color kTrail = Color::Rgb(0xfff4d6);     // the ball's trail, at some alpha
+inline constexpr Color kNetMesh = Color::Rgb(0x1b2a35);
+inline constexpr Color kGrip = Color::Rgb(0xd9b382);      // a racket's handle
+inline constexpr Color kEyes = Color::Rgb(0x1b1b2f);
+inline constexpr Color kVisor = Color::Rgb(0x12263a);     // the robot's face plate
+inline constexpr Color kFlame = Color::Rgb(0xff7b00);     // a fast ball's sparks
+inline constexpr Color kFlameHot = Color::Rgb(0xff4d00);  // where sparks end
 }  // namespace palette

@@ -22,9 +22,9 @@ static SceneObject* MakeFigure(host::Host& host, const std::string& name, Vec2 p
     body->shape = "figure";
     // Parts drawn back to front; each has a stroke below its fill.
     MakeWorld(host, name + "Leg1Stroke", body, "capsule-stroke", {-0.14f, -0.34f}, {0.16f, 0.36f}, palette::kShadow);
-    MakeWorld(host, name + "Leg1", body, "capsule", {-0.14f, -0.34f}, {0.12f, 0.32f}, host::Color::Rgb(0x2b2d42));
+    MakeWorld(host, name + "Leg1", body, "capsule", {-0.14f, -0.34f}, {0.12f, 0.32f}, palette::kDarkCloth);
     MakeWorld(host, name + "Leg2Stroke", body, "capsule-stroke", {0.14f, -0.34f}, {0.16f, 0.36f}, palette::kShadow);
-    MakeWorld(host, name + "Leg2", body, "capsule", {0.14f, -0.34f}, {0.12f, 0.32f}, host::Color::Rgb(0x2b2d42));
+    MakeWorld(host, name + "Leg2", body, "capsule", {0.14f, -0.34f}, {0.12f, 0.32f}, palette::kDarkCloth);
     MakeWorld(host, name + "BodyStroke", body, "roundrect-stroke", {0.0f, 0.0f}, {0.58f, 0.5f}, palette::kShadow);
     MakeWorld(host, name + "Torso", body, "roundrect", {0.0f, 0.0f}, {0.54f, 0.46f}, shirt);
     MakeWorld(host, name + "HeadStroke", body, "circle-stroke", {0.0f, 0.34f}, {0.4f, 0.4f}, palette::kShadow);
@@ -54,14 +54,14 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
         half->localPosition = {0.0f, y};
         half->collider = Collider{Collider::Shape::Box, {2.0f, 1.5f}, 0.5f, {}, true, true};
         SceneObject* flash = MakeWorld(host, std::string(side) + "Flash", half, "flash", {}, {2.0f, 1.5f},
-                                       host::Color::Rgb(0xffffff, 0.0f));
+                                       palette::kWhite.WithAlpha(0.0f));
         AddAnimator(flash);
         (side[0] == 'E' ? ball.enemySideFlash : ball.playerSideFlash) = flash;
         (side[0] == 'E' ? gm.tableEnemySideCollider : gm.tablePlayerSideCollider) = half;
     }
     MakeWorld(host, "Net", table, "net", {0.0f, 0.0f}, {2.3f, 0.08f}, palette::kNet);
     SceneObject* aroundTheNet = MakeWorld(host, "AroundTheNet", table, "around-the-net", {0.0f, 0.75f}, {1.0f, 1.0f},
-                                          host::Color::Rgb(0xffd23f, 0.0f));
+                                          palette::kGold.WithAlpha(0.0f));
     AddAnimator(aroundTheNet);
     ball.aroundTheNetAnimation = aroundTheNet;
 
@@ -120,7 +120,7 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     ball.ballOutlineSr = MakeWorld(host, "BallOutline", toScale, "circle", {}, {0.24f, 0.24f}, palette::kShadow);
     ball.ballSr = MakeWorld(host, "BallSprite", toScale, "ball", {}, {0.2f, 0.2f}, palette::kBall);
     ball.speedParticles = MakeWorld(host, "SpeedParticles", ballRoot, "fire", {}, {0.5f, 0.5f},
-                                    host::Color::Rgb(0xff7b00));
+                                    palette::kFlame);
     AddAnimator(ball.speedParticles);
     ballRoot->SetActive(false);
 

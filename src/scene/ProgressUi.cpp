@@ -16,7 +16,7 @@ static constexpr int kPopsPerPool = 11;
 static SceneObject* MakePopPool(host::Host& host, const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 pos,
                                 host::Color color, const std::string& icon) {
     SceneObject* holder = MakeUi(host, name + "sHolder", parent, anchor, pos, {40.0f, 40.0f});
-    SceneObject* pop = MakePanel(host, name, holder, kCenter, {0.0f, 20.0f}, {26.0f, 26.0f}, color, icon);
+    SceneObject* pop = MakePanel(host, name, holder, kCenter, {}, {26.0f, 26.0f}, color, icon);
     AddAnimator(pop);  // "AddAnim1" to "AddAnim3" fly it up from the counter
     return holder;
 }
@@ -48,14 +48,14 @@ static void BuildLevelBar(host::Host& host, GameManager& gm, SceneObject* bar) {
     SceneObject* back = MakePanel(host, "ExperienceBarBack", bar, kCenter, {0.0f, -2.0f}, kBarSize, palette::kPanelLight);
     // Grows from its left end: its horizontal scale is the filled fraction.
     SceneObject* fill = MakePanel(host, "ExperienceBar", back, kLeft, {}, kBarSize, palette::kXp);
-    fill->rect->pivot = {0.0f, 0.5f};
-    fill->image->pivot = {0.0f, 0.5f};
+    fill->rect->pivot = kLeft;
+    fill->image->pivot = kLeft;
     fill->localScale = {0.0f, 1.0f};
     gm.experienceBar = fill;
 
     // Pops sit at fraction x 100 within their holder, so the holder is stretched to the bar's length.
     SceneObject* pops = MakeUi(host, "XpAddObjectsHolder", back, kLeft, {}, {100.0f, kBarSize.y});
-    pops->rect->pivot = {0.0f, 0.5f};
+    pops->rect->pivot = kLeft;
     pops->localScale = {kBarSize.x / 100.0f, 1.0f};
     for (int k = 0; k < kPopsPerPool; ++k) {
         SceneObject* pop = host.scene.Create("XpAddObject", pops);
@@ -88,18 +88,19 @@ static void BuildLivesBanner(host::Host& host, GameManager& gm) {
 
 static SceneObject* MakeClock(host::Host& host, const std::string& name, SceneObject* parent, Vec2 pos,
                               const std::string& label) {
-    SceneObject* panel = MakePanel(host, name, parent, kCenter, pos, {210.0f, 48.0f}, palette::kPanel);
-    MakeText(host, name + "Label", panel, kLeft, {70.0f, 0.0f}, label, 19.0f, palette::kTextDim);
-    return MakeText(host, name + "Text", panel, kRight, {-40.0f, 0.0f}, "0:00", 22.0f);
+    SceneObject* panel = MakePanel(host, name, parent, kCenter, pos, {180.0f, 48.0f}, palette::kPanel);
+    MakeText(host, name + "Label", panel, kLeft, {58.0f, 0.0f}, label, 19.0f, palette::kTextDim);
+    return MakeText(host, name + "Text", panel, kRight, {-34.0f, 0.0f}, "0:00", 22.0f);
 }
 
 static void BuildMenuClocks(host::Host& host, GameManager& gm) {
     SceneObject* menu = gm.menuScreen;
-    SceneObject* net = MakeClock(host, "SafetyNetTimer", menu, {-160.0f, 40.0f}, "safety net");
+    // Right of the table above the net: clear of the table, its net post and the bench on the left.
+    SceneObject* net = MakeClock(host, "SafetyNetTimer", menu, {172.0f, 104.0f}, "safety net");
     gm.safetyNetTimerHolder = net->Parent();
     gm.safetyNetTimerTexts = {net};
     gm.safetyNetTimerHolder->SetActive(false);
-    gm.freeGiftTimerTexts = {MakeClock(host, "FreeGiftTimer", menu, {-160.0f, -20.0f}, "free gift in")};
+    gm.freeGiftTimerTexts = {MakeClock(host, "FreeGiftTimer", menu, {172.0f, 44.0f}, "free gift in")};
 
     gm.versionText = MakeText(host, "VersionText", menu, kBottomLeft, {70.0f, 24.0f}, "", 18.0f, palette::kTextDim);
 }

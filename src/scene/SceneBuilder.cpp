@@ -61,7 +61,7 @@ SceneObject* MakeButton(host::Host& host, const std::string& name, SceneObject* 
     SceneObject* b = MakePanel(host, name, parent, anchor, pos, size, color, "button");
     b->blocksTouches = true;
     AddAnimator(b);
-    if (!label.empty()) MakeText(host, name + "Label", b, {0.5f, 0.5f}, {0.0f, 0.0f}, label, size.y * 0.42f);
+    if (!label.empty()) MakeText(host, name + "Label", b, anchor::kCenter, {0.0f, 0.0f}, label, size.y * 0.42f);
     return b;
 }
 

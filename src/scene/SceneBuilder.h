@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/Host.h"
+#include "scene/Palette.h"
 
 class GameManager;
 class BallScript;
@@ -13,7 +14,8 @@ class TutorialManager;
 namespace scene {
 
 // The authored scene: every object the game shows, made once at launch, with the controllers'
-// references filled in.
+// references filled in. Only the controllers the scene fills are here; each is taken from the
+// launch's controller list by its type.
 struct Controllers {
     GameManager& gameManager;
     BallScript& ball;
@@ -21,6 +23,13 @@ struct Controllers {
     SuperVisionScript& superVision;
     PlayerScript& playerScript;
     TutorialManager& tutorial;
+
+    template <typename List>
+    static Controllers From(List& list) {
+        return {list.template Get<GameManager>(),       list.template Get<BallScript>(),
+                list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
+                list.template Get<PlayerScript>(),      list.template Get<TutorialManager>()};
+    }
 };
 
 void BuildScene(host::Host& host, const Controllers& c);
@@ -45,7 +54,7 @@ host::SceneObject* MakePanel(host::Host& host, const std::string& name, host::Sc
                              const std::string& shape = "roundrect");
 host::SceneObject* MakeText(host::Host& host, const std::string& name, host::SceneObject* parent,
                             host::Vec2 anchor, host::Vec2 pos, const std::string& text, float fontSize,
-                            host::Color color = host::Color::Rgb(0xffffff));
+                            host::Color color = palette::kText);
 host::SceneObject* MakeButton(host::Host& host, const std::string& name, host::SceneObject* parent,
                               host::Vec2 anchor, host::Vec2 pos, host::Vec2 size, const std::string& label,
                               host::Color color);

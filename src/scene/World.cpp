@@ -34,18 +34,18 @@ struct MapLook {
 
 // One entry per map, in catalogue order.
 static std::vector<MapLook> MapLooks() {
-    const Color shade = Color::Rgb(0x000000, 0.18f);
     return {
-        {"Harbour", palette::kBackground, palette::kRing, Color::Rgb(0xffd23f),
-         // A hall floor: the court's boundary lines, a bench and a water bottle beside it.
-         {{"roundrect", {-3.9f, -0.5f}, {0.05f, 14.4f}, Color::Rgb(0xffffff, 0.16f)},
-          {"roundrect", {3.9f, -0.5f}, {0.05f, 14.4f}, Color::Rgb(0xffffff, 0.16f)},
-          {"roundrect", {0.0f, 6.7f}, {7.85f, 0.05f}, Color::Rgb(0xffffff, 0.16f)},
-          {"roundrect", {0.0f, -7.7f}, {7.85f, 0.05f}, Color::Rgb(0xffffff, 0.16f)},
+        {"Harbour", palette::kBackground, palette::kRing, palette::kGold,
+         // A hall floor: the court's boundary lines, a bench with a water bottle, a towel in a corner.
+         {{"roundrect", {-3.9f, -0.5f}, {0.05f, 14.4f}, palette::kWhite.WithAlpha(0.16f)},
+          {"roundrect", {3.9f, -0.5f}, {0.05f, 14.4f}, palette::kWhite.WithAlpha(0.16f)},
+          {"roundrect", {0.0f, 6.7f}, {7.85f, 0.05f}, palette::kWhite.WithAlpha(0.16f)},
+          {"roundrect", {0.0f, -7.7f}, {7.85f, 0.05f}, palette::kWhite.WithAlpha(0.16f)},
           {"roundrect", {-3.3f, 2.2f}, {0.45f, 2.4f}, Color::Rgb(0x8d5a3b)},
           {"roundrect", {-3.3f, 2.2f}, {0.3f, 2.25f}, Color::Rgb(0xa9714b)},
           {"capsule", {-3.3f, 3.8f}, {0.16f, 0.36f}, Color::Rgb(0x48cae4)},
-          {"circle", {3.4f, -6.4f}, {0.5f, 0.5f}, shade}}},
+          {"roundrect", {3.3f, -6.4f}, {0.8f, 0.3f}, palette::kTableLine.WithAlpha(0.55f)},
+          {"roundrect", {3.3f, -6.4f}, {0.8f, 0.06f}, palette::kLife.WithAlpha(0.6f)}}},
         {"Meadow", Color::Rgb(0x3f7d3a), Color::Rgb(0xeaf7c8, 0.4f), Color::Rgb(0xfff3b0),
          {{"circle", {-3.5f, 4.5f}, {1.3f, 1.3f}, Color::Rgb(0x2d6a4f)},
           {"circle", {3.7f, 3.0f}, {1.0f, 1.0f}, Color::Rgb(0x40916c)},
@@ -57,9 +57,9 @@ static std::vector<MapLook> MapLooks() {
           {"roundrect", {3.6f, -3.5f}, {0.5f, 1.6f}, Color::Rgb(0x6d2e46)}}},
         {"Night", Color::Rgb(0x14213d), Color::Rgb(0x8ecae6, 0.45f), Color::Rgb(0xfca311),
          {{"circle", {-3.2f, 6.2f}, {0.9f, 0.9f}, Color::Rgb(0xe5e5e5)},
-          {"circle", {2.5f, 5.5f}, {0.08f, 0.08f}, Color::Rgb(0xffffff)},
-          {"circle", {3.7f, 1.5f}, {0.06f, 0.06f}, Color::Rgb(0xffffff)},
-          {"circle", {-3.9f, -1.0f}, {0.07f, 0.07f}, Color::Rgb(0xffffff)},
+          {"circle", {2.5f, 5.5f}, {0.08f, 0.08f}, palette::kWhite},
+          {"circle", {3.7f, 1.5f}, {0.06f, 0.06f}, palette::kWhite},
+          {"circle", {-3.9f, -1.0f}, {0.07f, 0.07f}, palette::kWhite},
           {"ring", {3.5f, -5.0f}, {1.2f, 1.2f}, Color::Rgb(0x8ecae6, 0.3f)}}},
         {"Blossom", Color::Rgb(0xc97b93), Color::Rgb(0xfff0f5, 0.45f), Color::Rgb(0x6a2c70),
          {{"circle", {-3.6f, 3.8f}, {1.2f, 1.2f}, Color::Rgb(0xffc8dd)},

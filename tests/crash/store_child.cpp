@@ -8,11 +8,12 @@
 #include <string>
 
 #include "WriteSequence.h"
-#include "host/sqlite/OpenStore.h"
+#include "platform/sqlite/OpenStore.h"
 
 namespace {
 
 constexpr uint64_t kMaxWrites = 1000000;
+constexpr uint64_t kWritesPerCheckpoint = 37;
 
 // One write(2) per line: unbuffered, and a line is either in the pipe whole or not at all.
 void Say(const std::string& line) {
@@ -43,6 +44,11 @@ int main(int argc, char** argv) {
         crash::Apply(*opened.store, crash::NthWrite(seed, n));
         if (!opened.store->LastError().empty()) {
             Say("error " + opened.store->LastError());
+            return 5;
+        }
+        // Now and then a checkpoint, as the game makes between runs, so that kills land in those too.
+        if ((n + 1) % kWritesPerCheckpoint == 0 && !opened.store->Checkpoint()) {
+            Say("error " + opened.store->UnsavedError());
             return 5;
         }
         Say("done " + std::to_string(n + 1));

@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "host/PrefStore.h"
+#include "platform/sqlite/StoreLock.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace host {
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const;
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Preferences in an SQLite file. Each Set is committed, in the file's write-ahead log, by the
+// time it returns. A write that cannot be committed (a full disk, another program holding the
+// write lock) stays pending: reads see it, and the next write or Checkpoint() retries it. A
+// value SQLite refuses (a string near or over kMaxValueBytes) is refused for good. The first failure
+// is printed to stderr once: "tablerally: progress cannot be saved: CAUSE (PATH)".
+// The log is folded into the file at open, in Checkpoint() and at close; during play only once
+// it has grown past kLogBackstopFrames, so a write does not pay for a checkpoint.
+// Get of a tampered or wrong-typed row gives the default and names the key once on stderr;
+// Snapshot leaves tampered rows out. A NaN float cannot be kept (SQLite stores it as NULL) and
+// reads back as 0. Single-threaded, like the game.
+class SqlitePrefStore final : public PrefStore {
+public:
+    // How long a write waits for another program's write lock; writes made while an earlier
+    // one is still pending do not wait, so a held lock stalls the game once, not every frame.
+    static constexpr int kBusyTimeoutMs = 1000;
+    // Prefs are small; a runaway string is refused rather than written into the log.
+    static constexpr int kMaxValueBytes = 16 << 20;
+    // About 4 MB of log: a checkpoint in the middle of play only when nothing called Checkpoint().
+    static constexpr int kLogBackstopFrames = 1000;
+
+    // Takes a connection whose prefs table is in place; the lock is held until destruction.
+    // Null with error set when the statements cannot be prepared.
+    static std::unique_ptr<SqlitePrefStore> Adopt(SqliteHandle db, StoreLock lock, std::string& error);
+    // Retries what is pending and folds the log into the file.
+    ~SqlitePrefStore() override;
+
+    void SetInt(const std::string& key, int value) override;
+    void SetFloat(const std::string& key, float value) override;
+    void SetString(const std::string& key, const std::string& value) override;
+
+    int GetInt(const std::string& key) const override;
+    float GetFloat(const std::string& key) const override;
+    std::string GetString(const std::string& key) const override;
+
+    bool HasKey(const std::string& key) const override;
+    void DeleteAll() override;
+    std::map<std::string, Value> Snapshot() const override;
+    std::optional<Value> Find(const std::string& key) const override { return Lookup(key).value; }
+
+    bool Checkpoint() override;
+    std::string UnsavedError() const override;
+
+    const std::string& Path() const { return path_; }
+    // The latest failed read or write as one line, "" if none.
+    const std::string& LastError() const { return lastError_; }
+    // Frames in the write-ahead log since it was last folded into the file.
+    int LogFrames() const { return logFrames_; }
+
+private:
+    struct Statements {
+        StatementHandle upsert;
+        StatementHandle lookup;
+        StatementHandle all;
+        StatementHandle clear;
+        StatementHandle begin;
+        StatementHandle commit;
+        StatementHandle rollback;
+    };
+
+    // A row as read: found without a value when the row is tampered with.
+    struct Row {
+        bool found = false;
+        std::optional<Value> value;
+    };
+
+    SqlitePrefStore(StoreLock lock, SqliteHandle db, Statements statements);
+
+    void Queue(const std::string& key, Value value);
+    bool HasPending() const { return clearPending_ || !pending_.empty(); }
+    // Writes everything pending in one transaction; false (and still pending) when it fails.
+    bool Flush(bool waitForLock);
+    int WritePending(std::string& cause);
+    // SQLITE_DONE with refusal set when SQLite will never take this value.
+    int WriteOne(const std::string& key, const Value& value, std::string& cause, std::string& refusal);
+    int BindUpsert(const std::string& key, const Value& value);
+    int Step(sqlite3_stmt* statement, std::string& cause);
+    void CheckpointLog(int mode);
+    static int OnCommit(void* self, sqlite3* db, const char* name, int frames);
+
+    Row Lookup(const std::string& key) const;
+    template <typename T>
+    T Typed(const std::string& key, T fallback, const char* wanted) const;
+    void FailRead(const std::string* key, const std::string& cause) const;
+    void FailSave(const std::string& cause);
+
+    // Destroyed in reverse: statements, then the connection, then the lock.
+    StoreLock lock_;
+    SqliteHandle db_;
+    Statements statements_;
+    std::string path_;
+    std::map<std::string, Value> pending_;
+    bool clearPending_ = false;  // a DeleteAll not yet stored; pending_ holds the writes after it
+    std::string pendingCause_;   // why pending_ is not stored yet
+    std::string refused_;        // the first write refused for good, "" if none
+    int logFrames_ = 0;
+    bool savePrinted_ = false;
+    mutable std::string lastError_;
+    mutable bool readPrinted_ = false;
+    mutable std::set<std::string> namedKeys_;  // wrong-typed keys already named on stderr
+};
+
+}  // namespace host

@@ -1,0 +1,44 @@
+#pragma once
+#include <vector>
+
+#include "host/PrefStore.h"
+#include "progress/RollingNumber.h"
+
+namespace progress {
+
+// Experience and the level table: what is earned, which level it makes, and the bar's fill.
+class Experience {
+public:
+    static constexpr int kLevelEntries = 101;
+    static constexpr int kTopLevelEntry = 99;  // experience stops here: shown level 100
+
+    explicit Experience(host::PrefStore& prefs) : prefs_(prefs) {}
+
+    int amount = 0;
+    RollingNumber shown;
+    std::vector<int> levelRequirements;
+    float oldBarScale = 0.0f;
+    float currentBarScale = 0.0f;
+    float wantedBarScale = 0.0f;
+
+    void BuildLevelTable();
+    void Load();             // the saved amount, kept inside the table
+    void Add(int change);    // kept inside the table and saved
+
+    struct Placing {
+        int level = 0;       // as playerLevel counts it
+        int shownLevel = 1;  // as the level text shows it
+    };
+    // Places the amount in the table after change was added: the level, the reached level kept
+    // in the store, and the bar's fractions. An amount below the table keeps the current level.
+    Placing Place(int change, int currentLevel);
+    void StepBar();  // the bar's fill, one frame on
+    int NextThreshold(int playerLevel) const;  // the amount the next level needs
+    // The experience at which the level after playerLevel began: a count shown for it starts there.
+    int LevelFloor(int playerLevel) const;
+
+private:
+    host::PrefStore& prefs_;
+};
+
+}  // namespace progress

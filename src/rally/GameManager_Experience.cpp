@@ -1,0 +1,56 @@
+// Experience on screen: the level text, the bar, the pops and the multiplier; the rules are progress::Experience.
+#include <cmath>
+
+#include "host/SceneEdits.h"
+#include "progress/DataManager.h"
+#include "progress/ProgressEvents.h"
+#include "rally/GameManager.h"
+
+void GameManager::BuildLevelTable() { xp.BuildLevelTable(); }
+
+void GameManager::ModifyExperience(int amount) {
+    xp.Add(amount);
+    const int levelBefore = playerLevel;
+    UpdateExperienceBarsAndLevels(amount);
+    if (playerLevel > levelBefore) host_.events.Emit(progress::LevelReached{playerLevel});
+}
+
+void GameManager::UpdateExperienceBarsAndLevels(int xpJustAdded) {
+    const progress::Experience::Placing p = xp.Place(xpJustAdded, playerLevel);
+    playerLevel = p.level;
+    host::SetText(playerLevelText, "level " + std::string(p.shownLevel < 10 ? "0" : "") + std::to_string(p.shownLevel));
+    ShowAmount(Amount::Experience);  // the count under the level changes with it
+}
+
+void GameManager::UpdateExperienceBar() {
+    if (!updateExperienceBarInUpdate) return;
+    xp.StepBar();
+    if (experienceBar) experienceBar->localScale = {currentExperienceBarScale, 1.0f};
+}
+
+void GameManager::AddXpAnimations() {
+    if (!xpAddObjectsHolder) return;
+    for (host::SceneObject* pop : xpAddObjectsHolder->Children()) {
+        if (pop->ActiveSelf()) continue;
+        pop->SetActive(true);
+        pop->localPosition = {currentExperienceBarScale * 100.0f, 0.0f};
+        if (pop->animator) pop->animator->Play("AddXp");
+        host_.sequencer.Start("DisableAfter", DisableAfter(pop));
+        return;
+    }
+}
+
+void GameManager::UpdateXpMultiplierText() {
+    // The best owned map raises it by a fifth per map; until the catalogue exists only map 0 is owned.
+    const int bestUnlockedMap = 0;
+    float m = static_cast<float>(bestUnlockedMap) * 0.2f + 1.0f;
+    if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) m = m + m;
+    if (!xpMultiplierText || !xpMultiplierText->text) return;
+    std::string text;
+    if (m > 1.0f) {
+        text = "+";  // appended piecewise: GCC 12 -O3 warns falsely (-Wrestrict) on "+" + string
+        text += std::to_string(static_cast<long long>(std::nearbyint((m - 1.0f) * 100.0f)));
+        text += "%";
+    }
+    xpMultiplierText->text->text = text;
+}

@@ -1,0 +1,155 @@
+// Lives and the real-time clocks: the life clock, the safety net, the free gift and the save clock.
+#include "host/SceneEdits.h"
+#include "progress/AudioManager.h"
+#include "progress/DataManager.h"
+#include "rally/GameManager.h"
+
+using host::Show;
+
+namespace {
+
+void WriteClock(const std::vector<host::SceneObject*>& texts, const std::string& time) {
+    for (host::SceneObject* t : texts)
+        host::SetText(t, time);
+}
+
+}  // namespace
+
+void GameManager::UseLife() {
+    lifeClock.Use(lives, maxLives);
+    ShowAmount(Amount::Lives);
+    UpdatePlayButtons();
+}
+
+void GameManager::RestoreLife(const std::string& type) { Restore(progress::ParseLifeSource(type)); }
+
+void GameManager::Restore(progress::LifeSource source) {
+    const progress::Lives::Restored restored = lifeClock.Restore(source, lives, maxLives);
+    ShowAmount(Amount::Lives);
+    if (restored == progress::Lives::Restored::Full && !HasUnlimitedLives()) ShowLifeNotice(LifeNotice::Full);
+    if (restored == progress::Lives::Restored::One && !gameOn) ShowLifeNotice(LifeNotice::Single);
+    UpdatePlayButtons();
+    lifeClock.SaveCount(lives);
+}
+
+void GameManager::RefuseWithoutLives() {
+    AudioManager& audio = *AudioManager::instance;
+    audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
+    ShowLifeNotice(LifeNotice::Out);
+}
+
+void GameManager::StartRestoringLife() { lifeClock.StartClock(); }
+
+void GameManager::NegateTimeFromLifeTimer(float seconds) {
+    lifeClock.TakeTime(seconds, [this] { Restore(progress::LifeSource::Idle); });
+}
+
+void GameManager::SaveLifeTimer() { lifeClock.SaveTimer(); }
+
+void GameManager::UpdateLivesTimers() {
+    WriteClock(livesTimerTexts, lives >= maxLives ? "FULL" : DataManager::GetTimeWithFloat(livesTimer));
+}
+
+void GameManager::UpdateSafetyNetTimers() { WriteClock(safetyNetTimerTexts, DataManager::GetTimeWithFloat(safetyNetTimer)); }
+
+void GameManager::UpdateFreeGiftTimers() { WriteClock(freeGiftTimerTexts, DataManager::GetTimeWithFloat(freeGiftTimer)); }
+
+void GameManager::UpdatePlayButtons() {
+    const bool hasLives = lives != 0;
+    for (host::SceneObject* button : {playButtonImage, retryButtonImage})
+        if (button) button->color = hasLives ? playGreenColor : playOrangeColor;
+    Show(retrySymbolsLives, hasLives);
+    Show(retrySymbolsNoLives, !hasLives);
+}
+
+void GameManager::SendOutLifeNotification(const std::string& type) {
+    // A banner with another's text would mislead, so another name shows none.
+    if (type == "Full") ShowLifeNotice(LifeNotice::Full);
+    else if (type == "Single") ShowLifeNotice(LifeNotice::Single);
+    else if (type == "Out") ShowLifeNotice(LifeNotice::Out);
+}
+
+void GameManager::ShowLifeNotice(LifeNotice notice) {
+    AudioManager& audio = *AudioManager::instance;
+    std::string text;
+    host::Color base;
+    switch (notice) {
+        case LifeNotice::Full:
+            audio.PlayRequestedClip(audio.fullLivesSound, 0.6f);
+            text = "full lives";
+            base = livesNotificationFullLivesColor;
+            break;
+        case LifeNotice::Single:
+            audio.PlayRequestedClip(audio.restoreLivesSound, 0.3f);
+            text = "life restored";
+            base = livesNotificationRestoredColor;
+            break;
+        case LifeNotice::Out:
+            text = "out of lives";  // the caller plays the error sound
+            base = livesNotificationOutOfLivesColor;
+            break;
+    }
+    if (!livesNotification) return;
+    if (!livesNotification->ActiveSelf()) livesNotification->SetActive(true);
+    host::SetText(livesNotificationText, text);
+    if (livesNotificationBaseImage) livesNotificationBaseImage->color = base;
+    // The clip slides the banner in and out again.
+    if (livesNotification->animator) {
+        livesNotification->animator->Stop();
+        livesNotification->animator->Play("LifeBanner");
+    }
+}
+
+void GameManager::StartSafetyNetTimer() { Show(safetyNetTimerHolder, true); }
+
+void GameManager::EndSafetyNetTimer() {
+    // The expired-net screen waits for the end of the first run that starts after the expiry.
+    if (host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 0) promoteSafetyNetAfterThisGame = gameOn ? 2 : 1;
+    safetyNetTimer = 0.0f;
+    host_.prefs.SetFloat(DataManager::safetyNetTimerPref, safetyNetTimer);
+    Show(safetyNetTimerHolder, false);
+}
+
+void GameManager::ConstantTimerUpdates() {
+    constantUpdating = 10.0f;
+    host_.prefs.SetFloat(DataManager::safetyNetTimerPref, safetyNetTimer);
+    host_.prefs.SetFloat(DataManager::freeGiftTimerPref, freeGiftTimer);
+    SaveLifeTimer();
+    SaveTime();
+}
+
+int GameManager::GetCurrentCoinAdPrice() const { return progress::Wallet::CoinAdPrice(playerLevel); }
+
+// ---- Every frame ----
+
+void GameManager::UpdateFreeGiftClock() {
+    if (freeGiftTimer > 0.0f) {
+        freeGiftTimer -= host_.time.deltaTime;
+        if (freeGiftTimer <= 0.0f) {
+            freeGiftTimer = 0.0f;
+            promoteFreeGiftAfterThisGame = true;
+        }
+    }
+    UpdateFreeGiftTimers();
+}
+
+void GameManager::UpdateSafetyNetClock() {
+    if (safetyNetTimer > 0.0f) {
+        safetyNetTimer -= host_.time.deltaTime;
+        if (safetyNetTimer <= 0.0f) {
+            safetyNetTimer = 0.0f;
+            EndSafetyNetTimer();
+        }
+    }
+    UpdateSafetyNetTimers();
+}
+
+void GameManager::UpdateSaveClock() {
+    constantUpdating -= host_.time.deltaTime;
+    if (constantUpdating < 0.0f) ConstantTimerUpdates();
+}
+
+void GameManager::UpdateLifeClock() {
+    if (lifeClock.Tick(host_.time.deltaTime, appFocusOn)) Restore(progress::LifeSource::Single);
+    UpdateLivesTimers();
+}

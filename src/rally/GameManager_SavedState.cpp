@@ -1,0 +1,98 @@
+// What the game keeps between launches: the wipe at creation, the first frame's loads, the
+// saved clock and the reset.
+#include <algorithm>
+
+#include "challenges/TutorialManager.h"
+#include "progress/DataManager.h"
+#include "progress/SavedClock.h"
+#include "rally/GameManager.h"
+
+void GameManager::WipeUnversionedOrUnfinished() {
+    // An unfinished tutorial starts over from nothing, and so does data from before versioning.
+    if (host_.prefs.GetInt("TutorialCompleted") == 0) host_.prefs.DeleteAll();
+    if (!host_.prefs.HasKey("VerNum")) host_.prefs.DeleteAll();
+}
+
+void GameManager::FirstFrame() {
+    DataManager& data = *DataManager::instance;
+    LoadClocks();
+    // A first start opens straight into the lesson.
+    TutorialManager& tutorial = *TutorialManager::instance;
+    if (host_.prefs.HasKey("TutorialCompleted")) tutorial.ResetAllTutorialRelatedStuffToNormal(true);
+    else tutorial.StartTutorial();
+
+    const int64_t timeAway = MeasureTimeAway();
+    SaveTime();
+
+    // The catalogue's list holders pad these to its item counts once it exists.
+    const std::string* ownershipKeys[] = {&DataManager::characterOwnagePref, &DataManager::racketOwnagePref,
+                                          &DataManager::ballOwnagePref, &DataManager::mapOwnagePref};
+    for (const std::string* key : ownershipKeys) data.WriteSaveString(true, "a", 0, *key, nullptr);
+    for (const std::string* key : ownershipKeys) data.WriteSaveString(false, "b", 0, *key, nullptr);
+
+    ShowAmount(Amount::Hiscore);
+
+    wallet.Load();
+    xp.Load();
+    UpdateExperienceBarsAndLevels(0);
+    UpdateExperienceBarsAndLevels(0);
+
+    LoadLives();
+    ShowAmount(Amount::Lives);
+
+    if (!host_.prefs.HasKey("AdsOn")) host_.prefs.SetInt("AdsOn", 1);
+
+    // A clock set back restores nothing.
+    if (timeAway >= 0) NegateTimeFromLifeTimer(static_cast<float>(timeAway));
+
+    SaveLifeTimer();
+    UpdateXpMultiplierText();
+}
+
+void GameManager::LoadClocks() {
+    // A clock that is not a finite number (only outside interference writes one) is remade.
+    if (const std::optional<float> gift = DataManager::StoredFloat(host_.prefs, DataManager::freeGiftTimerPref)) {
+        freeGiftTimer = *gift;
+    } else {
+        freeGiftTimer = 100.0f;
+        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, freeGiftTimer);
+    }
+
+    if (const std::optional<float> net = DataManager::StoredFloat(host_.prefs, DataManager::safetyNetTimerPref)) {
+        safetyNetTimer = *net;
+    } else {
+        safetyNetTimer = 300.0f;
+        host_.prefs.SetFloat(DataManager::safetyNetTimerPref, safetyNetTimer);
+        host_.prefs.SetString(DataManager::safetyNetSourcePref, "Beginner");
+    }
+    if (safetyNetTimer > 0.0f) StartSafetyNetTimer();
+}
+
+int64_t GameManager::MeasureTimeAway() {
+    currentDate = savedclock::LocalTicks(host_.clock, savedclock::NowUtcTicks(host_.clock));
+    if (!host_.prefs.HasKey("sysString")) return 0;
+    // Text that is no saved clock counts as none; SaveTime replaces it straight after.
+    const std::optional<int64_t> saved = savedclock::Parse(host_.prefs.GetString("sysString"));
+    if (!saved) return 0;
+    return (currentDate - savedclock::LocalTicks(host_.clock, *saved)) / savedclock::kTicksPerSecond;
+}
+
+void GameManager::LoadLives() {
+    lifeClock.Load(lives, maxLives, HasUnlimitedLives());
+    UpdatePlayButtons();
+}
+
+bool GameManager::HasUnlimitedLives() const {
+    return host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1;
+}
+
+void GameManager::SaveTime() {
+    const int64_t saved = savedclock::Encode(savedclock::NowUtcTicks(host_.clock));
+    host_.prefs.SetString("sysString", std::to_string(saved));
+}
+
+void GameManager::ResetProgress() {
+    host_.prefs.DeleteAll();
+    host_.quitRequested = true;
+    host_.prefs.SetInt("AdsOn", 1);
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+
+#include "host/Math.h"
+
+// Game-wide state of one launch, in declaration order. A launch starts from these defaults, as a
+// fresh process would, so resetting is one assignment.
+struct GameState {
+    std::string buildType = "Production";
+    bool gameOn = false;
+    bool tutorialGameOn = false;
+    bool racketBreak = false;
+    bool ballInPlay = false;
+    bool gameIsEnding = false;
+    bool gameOpeningInProgress = false;
+    bool playersTurn = false;
+    host::Vec2 enemyTarget{0.0f, 3.0f};
+    int playerLevel = 0;
+    int score = 0;
+    int lives = 0;
+    int maxLives = 8;
+    float totalAgilityStat = 0.0f;
+    float totalStrStat = 0.0f;
+    float totalReachStat = 0.0f;
+    float statMax2 = 10.0f;
+    float fatiguePercentage = 0.0f;
+    int experienceThisGame = 0;
+    int coinsThisGame = 0;
+    int diamondsThisGame = 0;
+    float durationThisGame = 0.0f;
+    float distanceThisGame = 0.0f;
+    bool hasHitHiscoreThisGame = false;
+    float safetyNetTimer = 0.0f;
+    bool safetyNetActive = false;
+    float freeGiftTimer = 0.0f;
+    bool appFocusOn = true;
+    bool hasUsedContinueGameOnThisRun = false;
+    float tableWidth = 0.0f;
+    float tableModifiedTimer = 0.0f;
+    bool normalTableQueued = false;
+    float superStrTimer = 0.0f;
+    float superAgilityTimer = 0.0f;
+    float superBallSpeedTimer = 0.0f;
+    float superBallSlowTimer = 0.0f;
+    float superVisionTimer = 0.0f;
+    float timeSinceDashing = 0.0f;
+    bool robotActive = false;
+    std::string currentAdditionalScreenString;  // empty: none open
+};
