@@ -16,7 +16,6 @@
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
-#include "scene/ChallengeUi.h"
 #include "scene/SoundBank.h"
 #include "scene/content/Content.h"
 
@@ -49,16 +48,8 @@ private:
     }
 };
 
-void UseShippedTemplates(ChallengeManager& cm) {
-    const content::ChallengeTemplates& t = content::ShippedChallengeTemplates();
-    cm.challengeStrings = t.challengeStrings;
-    cm.challengeDescriptions = t.challengeDescriptions;
-    cm.challengeTierStages = t.challengeTierStages;
-    cm.challengeLevelRequirements = t.challengeLevelRequirements;
-}
-
-// The challenge controller over a launched game, as the game will hold it: the collection's
-// catalogue and the shipped templates.
+// The game's challenge controller, with the collection's catalogue (not in the game's list yet)
+// there from the first frame on.
 class Challenges : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,7 +58,7 @@ protected:
         Launch();
     }
     void TearDown() override {
-        challenges.reset();
+        game.Quit();
         collection.reset();
         CollectionManager::ResetClassState();
     }
@@ -75,31 +66,24 @@ protected:
     // A fresh process on whatever reached the disk.
     void Launch(uint64_t seed = 1) {
         store.writesLeft = -1;
-        challenges.reset();
+        game.Quit();
         collection.reset();
         CollectionManager::ResetClassState();
         game::LaunchOptions options;
         options.seed = seed;
         game.Launch(options);
-        game.Frame(0.0f);
         collection.emplace(game.Host());
         collection->catalogue = content::ShippedCatalogue();
         collection->ReadSelection();
-        challenges.emplace(game.Host());
-        UseShippedTemplates(cm());
         cm().sendToPurchases = [this](const std::string& m) { purchaseMessages.push_back(m); };
         cm().openPlugScreen = [this](const std::string&, const std::string& missing) { offers.push_back(missing); };
-        cm().Awake();
-        cm().FirstFrame();
+        game.Frame(0.0f);
     }
 
-    // Frames of the controller alone, the way the host runs its update and sequences.
     void Frames(int n, float dt = host::GameTime::kFrame) {
         for (int i = 0; i < n; ++i) {
-            game.Host().time.BeginFrame(dt);
-            cm().Update();
-            game.Host().sequencer.Update(game.Host().time.deltaTime);
-            game.Host().sequencer.EndFrame();
+            game.Frame(dt);
+            clock.Advance(dt);
         }
     }
 
@@ -135,14 +119,13 @@ protected:
     int Diamonds() { return game.Manager().RequestAmount("SpecialCurrency"); }
     int Plays(const std::string& clip) { return sound.Count(clip); }
 
-    ChallengeManager& cm() { return *challenges; }
+    ChallengeManager& cm() { return game.Challenges(); }
 
     CutOffStore store;
     host::ManualClock clock;
     host::RecordingSound sound;
     game::Game game{store, clock, sound};
     std::optional<CollectionManager> collection;
-    std::optional<ChallengeManager> challenges;
     std::vector<std::string> purchaseMessages;
     std::vector<std::string> offers;
 };
@@ -357,8 +340,6 @@ TEST_F(Challenges, CompletionNotifiesOncePerReport) {
 }
 
 TEST_F(Challenges, TheEndScreenRowsAreBuiltAndNameTheirChallenges) {
-    scene::BuildChallengeUi(game.Host(), cm());
-    cm().UpdateAllChallenges();
     EXPECT_EQ(cm().endscreenChallenge1description->text->text, "hit 15 shots");
     EXPECT_EQ(cm().endscreenChallenge2description->text->text, "");  // locked
     cm().TrashChallenge(0);
@@ -498,19 +479,24 @@ TEST_F(Challenges, AnEmptySlotsCountdownSurvivesRelaunchesAndTimeAway) {
     cm().TrashChallenge(0);
     Launch();  // before any periodic save
     EXPECT_EQ(cm().challenge1timer, 120.0f);
+    // The periodic save at 10 s keeps 110 s and the time; 70 s later (20 played, 60 away) 40 are left.
     Frames(20 * 60);
-    cm().SaveAllChallengeTimers();
+    clock.Advance(60.0);
     Launch();
-    EXPECT_NEAR(cm().challenge1timer, 100.0f, 0.01f);
-    cm().NegateTimeFromChallengeTimers(60.0f);
-    EXPECT_NEAR(cm().challenge1timer, 40.0f, 0.01f);
-    // A clock set back, or a time away that is no number, gives nothing.
-    for (float back : {-3600.0f, std::numeric_limits<float>::quiet_NaN()}) cm().NegateTimeFromChallengeTimers(back);
-    EXPECT_NEAR(cm().challenge1timer, 40.0f, 0.01f);
+    EXPECT_NEAR(cm().challenge1timer, 40.0f, 1.1f);
     EXPECT_EQ(cm().GetChallengeState(0), 0);
-    Frames(39 * 60);
+    const float left = cm().challenge1timer;
+    Frames(11 * 60);  // saved again
+    // A clock set back an hour gives nothing, nor does a time away that is no number.
+    clock.Advance(-3600.0);
+    Launch();
+    EXPECT_NEAR(cm().challenge1timer, left - 11.0f, 1.1f);
+    cm().NegateTimeFromChallengeTimers(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_NEAR(cm().challenge1timer, left - 11.0f, 1.1f);
     EXPECT_EQ(cm().GetChallengeState(0), 0);
-    Frames(61);
+    Frames(static_cast<int>((cm().challenge1timer - 0.1f) * 60.0f));
+    EXPECT_EQ(cm().GetChallengeState(0), 0);
+    Frames(20);
     EXPECT_EQ(cm().GetChallengeState(0), 1);
 }
 

@@ -21,7 +21,10 @@ ChallengeManager::~ChallengeManager() {
     if (instance == this) instance = nullptr;
 }
 
-void ChallengeManager::Awake() { instance = this; }
+void ChallengeManager::Awake() {
+    instance = this;
+    SubscribeToPlay();
+}
 
 const ChallengeManager::SlotKeys& ChallengeManager::Keys(int slot) {
     using D = DataManager;
@@ -64,6 +67,7 @@ void ChallengeManager::FirstFrame() {
     // A pay-out cut short redraws its slot, so it goes before the slots are judged.
     RecoverPendingPayout();
     for (int slot = 0; slot < kSlots; ++slot) LoadSlot(slot);
+    NegateTimeFromChallengeTimers(static_cast<float>(timeAway_));
     if (host_.prefs.GetInt(firstChallengePref) == 0) DetermineNewChallenge(0);
     UpdateAllChallenges();
 }
@@ -89,9 +93,9 @@ void ChallengeManager::LoadSlot(int slot) {
     int& state = Slot(slot).state;
     const std::optional<int> stored = DataManager::StoredInt(host_.prefs, keys.state);
     state = stored == 1 ? 1 : 0;
-    if (stored && *stored != state) host_.prefs.SetInt(keys.state, state);
-    if (state == 0) return;
-    if (!IsSane(slot)) {
+    if (!host_.prefs.HasKey(keys.state) || stored == 0) return;
+    // A state no play writes, or a record no draw makes, waits for a new challenge.
+    if (stored != 1 || !IsSane(slot)) {
         EmptySlot(slot);
         return;
     }

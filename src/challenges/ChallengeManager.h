@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,7 +10,8 @@
 // The three challenge slots: each holds at most one generated objective (an action, sometimes
 // only with a given item in use) with a goal and a reward. The record lives in the store; the
 // states, timers and access flags are kept here as well. Split by concern over
-// ChallengeManager.cpp (record, slots, clocks), _Generation.cpp, _Progress.cpp and _Console.cpp.
+// ChallengeManager.cpp (record, slots, clocks), _Generation.cpp, _Progress.cpp, _Events.cpp (what
+// play reports) and _Console.cpp.
 class ChallengeManager {
 public:
     static inline ChallengeManager* instance = nullptr;
@@ -98,7 +100,7 @@ public:
     ChallengeManager(const ChallengeManager&) = delete;
     ChallengeManager& operator=(const ChallengeManager&) = delete;
 
-    void Awake();
+    void Awake();  // hears play's reports from here on
     // Loads the slots (repairing what no play could have written), finishes a pay-out a kill
     // cut short, and makes the first challenge of a fresh installation.
     void FirstFrame();
@@ -193,6 +195,11 @@ private:
     const std::vector<std::string>* ItemNames(const std::string& category) const;
     static int MostRewardFor(const std::string& type);
 
+    // Reports from play (ChallengeManager_Events.cpp).
+    void SubscribeToPlay();
+    void ReportPoint(int score, bool aroundTheNet);
+    void ReportRunEnd();
+
     // Pay-outs (ChallengeManager_Progress.cpp).
     int Balance(const std::string& type) const;
     void ApplyWalletChange(const std::string& type, int amount);
@@ -205,4 +212,6 @@ private:
     void PlaySound(const std::string& clip, float volume);
 
     host::Host& host_;
+    bool hiscoreReported_ = false;  // this run's first point above the hiscore was reported
+    int64_t timeAway_ = 0;          // heard before the first frame, taken off the clocks in it
 };

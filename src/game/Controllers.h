@@ -1,6 +1,7 @@
 #pragma once
 #include <concepts>
 
+#include "challenges/ChallengeManager.h"
 #include "challenges/TutorialManager.h"
 #include "host/Host.h"
 #include "progress/AudioManager.h"
@@ -59,6 +60,6 @@ private:
 // The game's controllers. A new one is its own files and one entry here, placed where its
 // update belongs in the frame.
 using Controllers = ControllerList<GameManager, BallScript, AudioManager, MapManager, SuperVisionScript,
-                                   PlayerScript, DataManager, TutorialManager>;
+                                   PlayerScript, DataManager, TutorialManager, ChallengeManager>;
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "game/Controllers.h"
+#include "scene/ChallengeUi.h"
 #include "scene/SceneBuilder.h"
 
 namespace game {
@@ -23,6 +24,7 @@ GameManager& Game::Manager() { return world_->controllers.Get<GameManager>(); }
 BallScript& Game::Ball() { return world_->controllers.Get<BallScript>(); }
 AudioManager& Game::Audio() { return world_->controllers.Get<AudioManager>(); }
 DataManager& Game::Data() { return world_->controllers.Get<DataManager>(); }
+ChallengeManager& Game::Challenges() { return world_->controllers.Get<ChallengeManager>(); }
 
 void Game::Launch(const LaunchOptions& options) {
     Quit();
@@ -39,6 +41,7 @@ void Game::Launch(const LaunchOptions& options) {
     host.camera.pixelHeight = options.screenHeight;
 
     scene::BuildScene(host, scene::Controllers::From(world_->controllers));
+    scene::BuildChallengeUi(host, world_->controllers.Get<ChallengeManager>());
     world_->controllers.Awake();
 
     RegisterAll();

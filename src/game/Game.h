@@ -10,6 +10,7 @@ class GameManager;
 class BallScript;
 class AudioManager;
 class DataManager;
+class ChallengeManager;
 
 namespace game {
 
@@ -55,6 +56,7 @@ public:
     BallScript& Ball();
     AudioManager& Audio();
     DataManager& Data();
+    ChallengeManager& Challenges();
 
     // Where analytics events go besides the launch's own record; null for none.
     void SetAnalyticsSink(host::AnalyticsSink* sink);

@@ -1,9 +1,10 @@
-// The challenge notification over play and the end screen's three challenge rows.
+// The challenge templates, the notification over play and the end screen's three challenge rows.
 #include "scene/ChallengeUi.h"
 
 #include "challenges/ChallengeManager.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
+#include "scene/content/Content.h"
 
 namespace scene {
 
@@ -56,6 +57,11 @@ static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
 }
 
 void BuildChallengeUi(host::Host& host, ChallengeManager& challenges) {
+    const content::ChallengeTemplates& t = content::ShippedChallengeTemplates();
+    challenges.challengeStrings = t.challengeStrings;
+    challenges.challengeDescriptions = t.challengeDescriptions;
+    challenges.challengeTierStages = t.challengeTierStages;
+    challenges.challengeLevelRequirements = t.challengeLevelRequirements;
     BuildNotification(host, challenges);
     BuildEndScreenRows(host, challenges);
 }

@@ -5,7 +5,8 @@ class ChallengeManager;
 
 namespace scene {
 
-// The challenge objects of the play HUD and the end screen; after the interface is built.
+// The challenge templates and the objects of the play HUD and the end screen; after the
+// interface is built.
 void BuildChallengeUi(host::Host& host, ChallengeManager& challenges);
 
 }  // namespace scene
