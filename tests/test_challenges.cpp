@@ -12,6 +12,7 @@
 
 #include "challenges/ChallengeManager.h"
 #include "collection/CollectionManager.h"
+#include "PlayFixture.h"
 #include "game/Game.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
@@ -47,6 +48,24 @@ private:
         return true;
     }
 };
+
+// A stored active challenge, as the generator would write it.
+void PutChallenge(host::PrefStore& store, int slot, const std::string& objective, float goal, float progress,
+                  const std::string& rewardType = "Currency", int reward = 20) {
+    const std::string* keys[][6] = {
+        {&D::challenge1objectiveStringPref, &D::challenge1goalPref, &D::challenge1progressPref, &D::challenge1statePref,
+         &D::challenge1rewardTypePref, &D::challenge1rewardAmountPref},
+        {&D::challenge2objectiveStringPref, &D::challenge2goalPref, &D::challenge2progressPref, &D::challenge2statePref,
+         &D::challenge2rewardTypePref, &D::challenge2rewardAmountPref},
+        {&D::challenge3objectiveStringPref, &D::challenge3goalPref, &D::challenge3progressPref, &D::challenge3statePref,
+         &D::challenge3rewardTypePref, &D::challenge3rewardAmountPref}};
+    store.SetString(*keys[slot][0], objective);
+    store.SetFloat(*keys[slot][1], goal);
+    store.SetFloat(*keys[slot][2], progress);
+    store.SetInt(*keys[slot][3], 1);
+    store.SetString(*keys[slot][4], rewardType);
+    store.SetInt(*keys[slot][5], reward);
+}
 
 // The game's challenge controller, with the collection's catalogue (not in the game's list yet)
 // there from the first frame on.
@@ -87,22 +106,9 @@ protected:
         }
     }
 
-    // A stored active challenge, as the generator would write it.
     void Put(int slot, const std::string& objective, float goal, float progress, const std::string& rewardType = "Currency",
              int reward = 20) {
-        const std::string* keys[][7] = {
-            {&D::challenge1objectiveStringPref, &D::challenge1goalPref, &D::challenge1progressPref, &D::challenge1statePref,
-             &D::challenge1rewardTypePref, &D::challenge1rewardAmountPref, &D::challenge1timerPref},
-            {&D::challenge2objectiveStringPref, &D::challenge2goalPref, &D::challenge2progressPref, &D::challenge2statePref,
-             &D::challenge2rewardTypePref, &D::challenge2rewardAmountPref, &D::challenge2timerPref},
-            {&D::challenge3objectiveStringPref, &D::challenge3goalPref, &D::challenge3progressPref, &D::challenge3statePref,
-             &D::challenge3rewardTypePref, &D::challenge3rewardAmountPref, &D::challenge3timerPref}};
-        store.SetString(*keys[slot][0], objective);
-        store.SetFloat(*keys[slot][1], goal);
-        store.SetFloat(*keys[slot][2], progress);
-        store.SetInt(*keys[slot][3], 1);
-        store.SetString(*keys[slot][4], rewardType);
-        store.SetInt(*keys[slot][5], reward);
+        PutChallenge(store, slot, objective, goal, progress, rewardType, reward);
     }
     void OpenAllSlots() {
         store.SetInt(D::hasPurchasedChallengeSlot2pref, 1);
@@ -486,6 +492,8 @@ TEST_F(Challenges, AnEmptySlotsCountdownSurvivesRelaunchesAndTimeAway) {
     EXPECT_NEAR(cm().challenge1timer, 40.0f, 1.1f);
     EXPECT_EQ(cm().GetChallengeState(0), 0);
     const float left = cm().challenge1timer;
+    Launch();  // quit again at once: the time away stays taken
+    EXPECT_EQ(cm().challenge1timer, left);
     Frames(11 * 60);  // saved again
     // A clock set back an hour gives nothing, nor does a time away that is no number.
     clock.Advance(-3600.0);
@@ -630,6 +638,69 @@ TEST_F(Challenges, TheEndScreenFillsTheBarsOneAfterAnother) {
     EXPECT_NEAR(bars[1]->localScale.x, 0.5f, 1e-3f);
     EXPECT_EQ(bars[1]->color, cm().challengeColorOrange);  // nears a half from below
     EXPECT_EQ(bars[2]->color, cm().challengeColorYellow);
+}
+
+// ---- Through play ----
+
+// A returning player's game with three open slots holding the given objectives.
+class ChallengesInPlay : public PlayFixture {
+protected:
+    void SetUp() override {}
+    void LaunchWith(const std::vector<std::string>& objectives) {
+        prefs.SetInt(D::hasPurchasedChallengeSlot2pref, 1);
+        prefs.SetInt(D::hasPurchasedChallengeSlot3pref, 1);
+        prefs.SetInt("FirstChallenge", 1);
+        for (size_t slot = 0; slot < objectives.size(); ++slot)
+            PutChallenge(prefs, static_cast<int>(slot), objectives[slot], 1000.0f, 0.0f);
+        Launch();
+    }
+    ChallengeManager& cm() { return game.Challenges(); }
+};
+
+TEST_F(ChallengesInPlay, PointsAndTheRunsEndAreReported) {
+    LaunchWith({"Shots", "Score", "Games"});
+    Serve();
+    ASSERT_TRUE(UntilOpponentReturns());
+    ReturnStraight();
+    ASSERT_EQ(GameManager::score, 2);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 2.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(1), 0.0f);  // a score below the goal shows nothing
+    EXPECT_EQ(cm().GetChallengeProgress(2), 0.0f);
+    gm().EndGame("Bounds");
+    EXPECT_EQ(cm().GetChallengeProgress(2), 1.0f);
+    EXPECT_TRUE(cm().soundBar1);
+    EXPECT_TRUE(cm().soundBar3);
+    EXPECT_FALSE(cm().soundBar2);
+    EXPECT_TRUE(host().sequencer.IsRunning("GameOverChallengOrder"));
+}
+
+TEST_F(ChallengesInPlay, TheFirstPointAboveTheHiscoreCountsOnce) {
+    prefs.SetInt(D::hiscorePref, 1);
+    LaunchWith({"Hiscore", "Dash"});
+    Serve();
+    ASSERT_TRUE(UntilOpponentReturns());
+    ReturnStraight();
+    ASSERT_TRUE(UntilOpponentReturns());
+    ReturnStraight();
+    ASSERT_EQ(GameManager::score, 3);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 1.0f);
+    gm().Dash(PlayerPos(), "Test");
+    EXPECT_EQ(cm().GetChallengeProgress(1), 1.0f);
+}
+
+TEST_F(ChallengesInPlay, WalkingAddsHalfTheDistanceAndPlayingItsSeconds) {
+    LaunchWith({"Distance", "Time"});
+    StartRun();
+    // What the counters hold has not been reported yet.
+    const auto walked = [this] { return cm().GetChallengeProgress(0) + 0.5f * GameManager::distanceThisGame; };
+    const auto played = [this] { return cm().GetChallengeProgress(1) + GameManager::durationThisGame; };
+    const float walkedBefore = walked(), playedBefore = played();
+    const host::Vec2 from = PlayerPos();
+    Tap({3.0f, -3.0f});
+    Seconds(5.0f);
+    EXPECT_GT(cm().GetChallengeProgress(0), 0.0f);
+    EXPECT_NEAR(walked() - walkedBefore, 0.5f * host::Distance(from, PlayerPos()), 0.02f);
+    EXPECT_NEAR(played() - playedBefore, 5.0f + 2.0f / 60.0f, 0.01f);
 }
 
 }  // namespace

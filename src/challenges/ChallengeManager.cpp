@@ -68,6 +68,8 @@ void ChallengeManager::FirstFrame() {
     RecoverPendingPayout();
     for (int slot = 0; slot < kSlots; ++slot) LoadSlot(slot);
     NegateTimeFromChallengeTimers(static_cast<float>(timeAway_));
+    // The saved clock now says "now", so the timers must too: a quick quit keeps the time away.
+    if (timeAway_ > 0) SaveAllChallengeTimers();
     if (host_.prefs.GetInt(firstChallengePref) == 0) DetermineNewChallenge(0);
     UpdateAllChallenges();
 }
