@@ -278,6 +278,11 @@ TEST_F(Challenges, ProgressCountsOnlyWhileTheLinkedItemIsInUse) {
     EXPECT_EQ(cm().GetChallengeProgress(0), 1.0f);
     EXPECT_TRUE(cm().IsItemLinkedWithChallenge("Racket", 3));
     EXPECT_FALSE(cm().IsItemLinkedWithChallenge("Racket", 30));
+    // Digits that are no number link the first item.
+    EXPECT_FALSE(cm().CheckIfChallengeReqsAreMet("Racket3xCoins"));
+    CollectionManager::currentRacket = 0;
+    EXPECT_TRUE(cm().CheckIfChallengeReqsAreMet("Racket3xCoins"));
+    EXPECT_TRUE(cm().CheckIfChallengeReqsAreMet("Coins"));
 }
 
 TEST_F(Challenges, OnlyTheObjectivesARunStartedWithGainAndEmptySlotsNever) {
@@ -551,6 +556,11 @@ TEST_F(Challenges, TamperedChallengeKeysLoadEmptyOrSane) {
         {"huge progress", [this] { Put(0, "Shots", 10, 1e30f); }, 1, 10},
         {"negative progress", [this] { Put(0, "Shots", 10, -1e30f); }, 1, 0},
         {"progress of no number", [this] { Put(0, "Shots", 10, std::numeric_limits<float>::infinity()); }, 1, 0},
+        {"goal and progress as ints", [this] {
+             Put(0, "Shots", 0, 0);
+             store.SetInt(D::challenge1goalPref, 12);
+             store.SetInt(D::challenge1progressPref, 4);
+         }, 1, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -564,6 +574,7 @@ TEST_F(Challenges, TamperedChallengeKeysLoadEmptyOrSane) {
         EXPECT_EQ(cm().GetChallengeState(slot), c.state);
         EXPECT_EQ(slot == 0 ? cm().challenge1state : cm().challenge3state, c.state);
         EXPECT_EQ(cm().GetChallengeProgress(slot), c.progress);
+        if (c.state == 1) EXPECT_GE(cm().GetChallengeGoal(slot), 1.0f);
         const int coins = Coins();
         cm().ClaimChallenge(slot);
         EXPECT_LE(Coins(), coins + 20);

@@ -101,11 +101,13 @@ void ChallengeManager::LoadSlot(int slot) {
         EmptySlot(slot);
         return;
     }
-    // Progress past the goal reads as the goal: complete either way, and the number stays small.
-    const float goal = host_.prefs.GetFloat(keys.goal);
-    const std::optional<float> progress = DataManager::StoredFloat(host_.prefs, keys.progress);
-    const float repaired = std::clamp(progress.value_or(0.0f), 0.0f, goal);
-    if (progress != repaired) host_.prefs.SetFloat(keys.progress, repaired);
+    // Whole numbers stored as ints read back as floats from here on. Progress past the goal
+    // reads as the goal: complete either way, and the number stays small.
+    const float goal = *DataManager::StoredFloat(host_.prefs, keys.goal);
+    if (host_.prefs.GetFloat(keys.goal) != goal) host_.prefs.SetFloat(keys.goal, goal);
+    const float progress = DataManager::StoredFloat(host_.prefs, keys.progress).value_or(0.0f);
+    const float repaired = std::clamp(progress, 0.0f, goal);
+    if (!(host_.prefs.GetFloat(keys.progress) == repaired)) host_.prefs.SetFloat(keys.progress, repaired);
 }
 
 // An active record that play could have written: an objective of the templates, a goal of at

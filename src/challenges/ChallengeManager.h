@@ -194,6 +194,7 @@ private:
     std::optional<Objective> ParseObjective(const std::string& objective) const;
     const std::vector<std::string>* ItemNames(const std::string& category) const;
     static int MostRewardFor(const std::string& type);
+    static int LinkedIndex(const std::string& objective, const std::string& category);
 
     // Reports from play (ChallengeManager_Events.cpp).
     void SubscribeToPlay();

@@ -37,16 +37,6 @@ std::string TwoDigits(int n) {
     return buf;
 }
 
-// The link's digits stand right after the category word; anything else reads as item 0.
-int LinkedIndex(const std::string& objective, const std::string& category) {
-    const size_t at = category.size();
-    if (objective.size() < at + 2) return 0;
-    int value = 0;
-    const char* first = objective.data() + at;
-    const auto [end, error] = std::from_chars(first, first + 2, value);
-    return error == std::errc() && end == first + 2 ? value : 0;
-}
-
 // The shortest decimal form, never an exponent: 15, 2.5, 10000.
 std::string GoalText(float goal) {
     if (goal == std::floor(goal) && std::fabs(goal) < 1e9f) return std::to_string(static_cast<long long>(goal));
@@ -54,6 +44,16 @@ std::string GoalText(float goal) {
 }
 
 }  // namespace
+
+// The link's digits stand right after the category word; anything else reads as item 0.
+int ChallengeManager::LinkedIndex(const std::string& objective, const std::string& category) {
+    const size_t at = category.size();
+    if (objective.size() < at + 2) return 0;
+    int value = 0;
+    const char* first = objective.data() + at;
+    const auto [end, error] = std::from_chars(first, first + 2, value);
+    return error == std::errc() && end == first + 2 ? value : 0;
+}
 
 int ChallengeManager::MostRewardFor(const std::string& type) {
     if (type == "Experience") return ExperienceReward(kTopTier, kTopPlayerLevel);

@@ -88,14 +88,8 @@ bool ChallengeManager::CheckIfChallengeReqsAreMet(const std::string& entryChalle
         {"Map", CollectionManager::currentMap},
     };
     for (const auto& [category, current] : selections) {
-        const std::string word = category;
-        if (entryChallenge.find(word) == std::string::npos) continue;
-        int linked = 0;
-        if (entryChallenge.size() >= word.size() + 2) {
-            std::istringstream digits(entryChallenge.substr(word.size(), 2));
-            if (!(digits >> linked) || linked < 0) linked = 0;
-        }
-        return linked == current;
+        if (entryChallenge.find(category) == std::string::npos) continue;
+        return LinkedIndex(entryChallenge, category) == current;
     }
     return true;
 }
