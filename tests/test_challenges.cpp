@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -305,6 +306,9 @@ TEST_F(Challenges, OnlyTheObjectivesARunStartedWithGainAndEmptySlotsNever) {
         cm().ProgressChallenges("Shots", bad);
     cm().ProgressChallenges("", 1.0f);
     EXPECT_EQ(cm().GetChallengeProgress(1), 0.0f);
+    // However much is reported, progress stays a number.
+    for (int i = 0; i < 2; ++i) cm().ProgressChallenges("Shots", std::numeric_limits<float>::max());
+    EXPECT_TRUE(std::isfinite(cm().GetChallengeProgress(1)));
 }
 
 TEST_F(Challenges, AScoreChallengeJumpsToFullAtItsScoreOnly) {

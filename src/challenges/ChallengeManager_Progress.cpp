@@ -2,6 +2,7 @@
 // for a refill, with the journal that makes each pay-out happen exactly once.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "challenges/ChallengeManager.h"
@@ -49,7 +50,8 @@ void ChallengeManager::ProgressChallenges(const std::string& entryAction, float 
         const float progress = GetChallengeProgress(slot);
         const float goal = GetChallengeGoal(slot);
         if (additive) {
-            host_.prefs.SetFloat(keys.progress, progress + incrementAmount);
+            // Past the goal it may grow, but never beyond a number.
+            host_.prefs.SetFloat(keys.progress, std::min(progress + incrementAmount, std::numeric_limits<float>::max()));
             stored = true;
             completed = completed || (progress < goal && goal <= progress + incrementAmount);
         } else if (reqToFullCompletition >= goal && goal > progress) {
