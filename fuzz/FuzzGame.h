@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "challenges/ChallengeManager.h"
 #include "game/Game.h"
 #include "progress/DataManager.h"
 #include "rally/BallScript.h"
@@ -70,6 +71,16 @@ inline void CheckInvariants(game::Game& game, bool checkProgress) {
     if (!unlimited && GameManager::lives < 0) Fail("lives below zero", GameManager::lives);
     if (gm.currencyAmount < 0) Fail("coins below zero", gm.currencyAmount);
     if (gm.specialCurrencyAmount < 0) Fail("diamonds below zero", gm.specialCurrencyAmount);
+    // An active challenge has a goal to reach and a progress that is a number.
+    ChallengeManager& challenges = game.Challenges();
+    const int states[] = {challenges.challenge1state, challenges.challenge2state, challenges.challenge3state};
+    for (int slot = 0; slot < 3; ++slot) {
+        if (states[slot] != 0 && states[slot] != 1) Fail("challenge state", states[slot]);
+        if (states[slot] != 1) continue;
+        if (!(challenges.GetChallengeGoal(slot) >= 1.0f)) Fail("active challenge goal", challenges.GetChallengeGoal(slot));
+        const float progress = challenges.GetChallengeProgress(slot);
+        if (!std::isfinite(progress) || progress < 0.0f) Fail("active challenge progress", progress);
+    }
 }
 
 // One game per input, on a fresh store and clock, so inputs never leak into each other.

@@ -25,7 +25,8 @@ const std::string* const kKeys[] = {
     &DataManager::challenge3rewardTypePref, &DataManager::challenge1rewardAmountPref,
     &DataManager::challenge2rewardAmountPref, &DataManager::challenge3rewardAmountPref,
 };
-const std::string kPlainKeys[] = {"AdsOn", "TutorialCompleted", "VerNum", "sysString"};
+const std::string kPlainKeys[] = {"AdsOn", "TutorialCompleted", "VerNum", "sysString", "FirstChallenge",
+                                  "ChallengePayout"};
 constexpr size_t kKnown = std::size(kKeys) + std::size(kPlainKeys);
 
 std::string PickKey(fuzz::Bytes& in) {

@@ -346,8 +346,10 @@ TEST_F(ProgressFixture, RunsSendTheirEventsToTheSink) {
     const host::Analytics& a = host().analytics;
     EXPECT_EQ(a.Count("Games", "Start"), 1);
     ASSERT_EQ(a.Count("Shots", "Total"), 1);
-    EXPECT_EQ(a.events[1].value, 7);
+    EXPECT_EQ(a.events[2].value, 7);
+    // The first launch's first challenge comes before the run.
     EXPECT_EQ(testing_support::ReadBytes(dir.File("analytics.jsonl")),
+              "{\"event\": \"Challenge\", \"parameter\": \"Determine\", \"value\": 1, \"utc_micros\": 1767225600000000}\n"
               "{\"event\": \"Games\", \"parameter\": \"Start\", \"value\": 1, \"utc_micros\": 1767225600000000}\n"
               "{\"event\": \"Shots\", \"parameter\": \"Total\", \"value\": 7, \"utc_micros\": 1767225600000000}\n");
     EXPECT_EQ(prefs.GetInt(DataManager::totalShotsPref), 7);

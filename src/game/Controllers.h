@@ -2,6 +2,7 @@
 #include <concepts>
 
 #include "challenges/PowerUpManager.h"
+#include "challenges/ChallengeManager.h"
 #include "challenges/TutorialManager.h"
 #include "collection/CollectionManager.h"
 #include "host/Host.h"
@@ -63,6 +64,6 @@ private:
 // update belongs in the frame.
 using Controllers = ControllerList<GameManager, CollectionManager, BallScript, AudioManager, MapManager,
                                    SuperVisionScript, PlayerScript, DataManager, TutorialManager, PowerUpManager,
-                                   SettingsManager>;
+                                   SettingsManager, ChallengeManager>;
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "game/Controllers.h"
+#include "scene/ChallengeUi.h"
 #include "scene/SceneBuilder.h"
 
 namespace game {
@@ -25,6 +26,7 @@ AudioManager& Game::Audio() { return world_->controllers.Get<AudioManager>(); }
 DataManager& Game::Data() { return world_->controllers.Get<DataManager>(); }
 SettingsManager& Game::Settings() { return world_->controllers.Get<SettingsManager>(); }
 CollectionManager& Game::Collection() { return world_->controllers.Get<CollectionManager>(); }
+ChallengeManager& Game::Challenges() { return world_->controllers.Get<ChallengeManager>(); }
 
 void Game::Launch(const LaunchOptions& options) {
     Quit();
@@ -43,6 +45,7 @@ void Game::Launch(const LaunchOptions& options) {
     host.camera.pixelHeight = options.screenHeight;
 
     scene::BuildScene(host, scene::Controllers::From(world_->controllers));
+    scene::BuildChallengeUi(host, world_->controllers.Get<ChallengeManager>());
     world_->controllers.Awake();
 
     RegisterAll();

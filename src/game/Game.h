@@ -12,6 +12,7 @@ class AudioManager;
 class DataManager;
 class SettingsManager;
 class CollectionManager;
+class ChallengeManager;
 
 namespace game {
 
@@ -59,6 +60,7 @@ public:
     DataManager& Data();
     SettingsManager& Settings();
     CollectionManager& Collection();
+    ChallengeManager& Challenges();
 
     // Where analytics events go besides the launch's own record; null for none.
     void SetAnalyticsSink(host::AnalyticsSink* sink);

@@ -116,6 +116,7 @@ void GameManager::ConstantTimerUpdates() {
     host_.prefs.SetFloat(DataManager::freeGiftTimerPref, freeGiftTimer);
     SaveLifeTimer();
     SaveTime();
+    host_.events.Emit(rally::ClocksSaved{});
 }
 
 int GameManager::GetCurrentCoinAdPrice() const { return progress::Wallet::CoinAdPrice(playerLevel); }

@@ -20,6 +20,7 @@ void GameManager::FirstFrame() {
 
     const int64_t timeAway = MeasureTimeAway();
     SaveTime();
+    host_.events.Emit(rally::TimeAway{timeAway});
 
     // The catalogue's list holders pad these to its item counts once it exists.
     const std::string* ownershipKeys[] = {&DataManager::characterOwnagePref, &DataManager::racketOwnagePref,

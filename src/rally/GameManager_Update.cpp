@@ -97,9 +97,15 @@ void GameManager::UpdatePlayTimers() {
 
 void GameManager::UpdateRunCounters(Vec2 playerMovedFrom) {
     distanceThisGame += Distance(playerMovedFrom, playerObject->localPosition);
-    if (distanceThisGame > 1.0f) distanceThisGame = 0.0f;
+    if (distanceThisGame > 1.0f) {
+        host_.events.Emit(rally::DistanceWalked{distanceThisGame});
+        distanceThisGame = 0.0f;
+    }
     durationThisGame += host_.time.deltaTime;
-    if (durationThisGame > 2.0f) durationThisGame = 0.0f;
+    if (durationThisGame > 2.0f) {
+        host_.events.Emit(rally::TimePlayed{durationThisGame});
+        durationThisGame = 0.0f;
+    }
 }
 
 // Pick-ups come once the serve is made, never in the tutorial.

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "rally/RunKinds.h"
 
 // What the rally tells the rest of the game, through host::Events. Plain data, sent after the
@@ -45,5 +47,23 @@ struct StoreOpened {
 };
 // The end screen is closing on the way back to the menu (its control or the back key).
 struct EndScreenClosed {};
+
+// The run's walked distance and its play time, each time its counter passes its unit and
+// starts again (the amounts are what the counter held).
+struct DistanceWalked {
+    float distance = 0.0f;
+};
+struct TimePlayed {
+    float seconds = 0.0f;
+};
+
+// The seconds since the last save of the clock, negative when it was set back; sent from the game
+// controller's first frame, before the controllers after it in the list have theirs.
+struct TimeAway {
+    int64_t seconds = 0;
+};
+
+// The periodic save of the real-time clocks (every 10 s of play).
+struct ClocksSaved {};
 
 }  // namespace rally

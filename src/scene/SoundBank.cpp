@@ -137,6 +137,7 @@ std::vector<Recipe> Recipes() {
         {"newChallengeSound", Notes(W::Triangle, {G4, C5}, 0.1f, 0.25f, 0.4f)},
         {"challengeCompletedSound", Notes(W::Square, {C5, E5, G5, C6, G5, C6}, 0.08f, 0.2f, 0.25f)},
         {"trashSound", {{W::Noise, 1500, 400, 0, 0.35f, 0.8f, 0.01f, 3}}},
+        {"barProgressSound", {{W::Sine, 600, 1400, 0, 0.3f, 0.45f, 0.005f, 2}}},
         {"timerClick", {{W::Noise, 6000, 6000, 0, 0.02f, 0.5f, 0.0005f, 6}}},
         {"newUnlockSound", Notes(W::Triangle, {C5, G5, C6, E6}, 0.1f, 0.35f, 0.35f)},
         {"nextUnlockSound", {{W::Sine, 700, 1000, 0, 0.1f, 0.45f, 0.002f, 3}}},

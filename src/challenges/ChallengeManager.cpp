@@ -1,0 +1,226 @@
+// The challenge record: slots, their access, the stored values, the countdown clocks and the
+// first frame's load.
+#include "challenges/ChallengeManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "progress/DataManager.h"
+#include "rally/GameManager.h"
+
+namespace {
+
+// Goals the generator can make stay far below this; beyond it a float no longer counts in ones.
+constexpr float kLargestGoal = 1e7f;
+
+}  // namespace
+
+ChallengeManager::ChallengeManager(host::Host& host) : host_(host) { instance = this; }
+
+ChallengeManager::~ChallengeManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void ChallengeManager::Awake() {
+    instance = this;
+    SubscribeToPlay();
+}
+
+const ChallengeManager::SlotKeys& ChallengeManager::Keys(int slot) {
+    using D = DataManager;
+    static const SlotKeys keys[kSlots] = {
+        {D::challenge1objectiveStringPref, D::challenge1goalPref, D::challenge1progressPref, D::challenge1statePref,
+         D::challenge1timerPref, D::challenge1rewardTypePref, D::challenge1rewardAmountPref},
+        {D::challenge2objectiveStringPref, D::challenge2goalPref, D::challenge2progressPref, D::challenge2statePref,
+         D::challenge2timerPref, D::challenge2rewardTypePref, D::challenge2rewardAmountPref},
+        {D::challenge3objectiveStringPref, D::challenge3goalPref, D::challenge3progressPref, D::challenge3statePref,
+         D::challenge3timerPref, D::challenge3rewardTypePref, D::challenge3rewardAmountPref},
+    };
+    return keys[slot];
+}
+
+ChallengeManager::SlotRefs ChallengeManager::Slot(int slot) {
+    switch (slot) {
+        case 0:
+            return {challenge1state, challenge1timer, accessToChallenge1, prefSaverChallengeString1,
+                    challenge1progressPercentage, endScreenChallenge1oldProgress, endScreenChallenge1visualProgress,
+                    updateEndScreenChallenge1bar, soundBar1, challengeSlot1, challenge1claimGuideHand,
+                    endscreenChallenge1description, endScreenChallenge1progressBar};
+        case 1:
+            return {challenge2state, challenge2timer, accessToChallenge2, prefSaverChallengeString2,
+                    challenge2progressPercentage, endScreenChallenge2oldProgress, endScreenChallenge2visualProgress,
+                    updateEndScreenChallenge2bar, soundBar2, challengeSlot2, challenge2claimGuideHand,
+                    endscreenChallenge2description, endScreenChallenge2progressBar};
+        default:
+            return {challenge3state, challenge3timer, accessToChallenge3, prefSaverChallengeString3,
+                    challenge3progressPercentage, endScreenChallenge3oldProgress, endScreenChallenge3visualProgress,
+                    updateEndScreenChallenge3bar, soundBar3, challengeSlot3, challenge3claimGuideHand,
+                    endscreenChallenge3description, endScreenChallenge3progressBar};
+    }
+}
+
+// ---- First frame ----
+
+void ChallengeManager::FirstFrame() {
+    UpdateGlobalChallengeAccess();
+    for (int slot = 0; slot < kSlots; ++slot) LoadTimer(slot);
+    // A pay-out cut short redraws its slot, so it goes before the slots are judged.
+    RecoverPendingPayout();
+    for (int slot = 0; slot < kSlots; ++slot) LoadSlot(slot);
+    NegateTimeFromChallengeTimers(static_cast<float>(timeAway_));
+    // The saved clock now says "now", so the timers must too: a quick quit keeps the time away.
+    if (timeAway_ > 0) SaveAllChallengeTimers();
+    if (host_.prefs.GetInt(firstChallengePref) == 0) DetermineNewChallenge(0);
+    UpdateAllChallenges();
+}
+
+void ChallengeManager::LoadTimer(int slot) {
+    const std::string& key = Keys(slot).timer;
+    float& timer = Slot(slot).timer;
+    if (const std::optional<float> stored = DataManager::StoredFloat(host_.prefs, key)) {
+        // No wait is longer than a full one, whatever the store says.
+        timer = std::min(*stored, defaultTimer);
+        if (timer != *stored) host_.prefs.SetFloat(key, timer);
+        return;
+    }
+    // Never written: the first slot fills at once, the others wait a full period. A value that
+    // is no number waits a full period too.
+    const bool unreadable = host_.prefs.HasKey(key);
+    timer = slot == 0 && !unreadable ? 0.0f : defaultTimer;
+    if (slot != 1 || unreadable) host_.prefs.SetFloat(key, timer);
+}
+
+void ChallengeManager::LoadSlot(int slot) {
+    const SlotKeys& keys = Keys(slot);
+    int& state = Slot(slot).state;
+    const std::optional<int> stored = DataManager::StoredInt(host_.prefs, keys.state);
+    state = stored == 1 ? 1 : 0;
+    if (!host_.prefs.HasKey(keys.state) || stored == 0) return;
+    // A state no play writes, or a record no draw makes, waits for a new challenge.
+    if (stored != 1 || !IsSane(slot)) {
+        EmptySlot(slot);
+        return;
+    }
+    // Whole numbers stored as ints read back as floats from here on. Progress past the goal
+    // reads as the goal: complete either way, and the number stays small.
+    const float goal = *DataManager::StoredFloat(host_.prefs, keys.goal);
+    if (host_.prefs.GetFloat(keys.goal) != goal) host_.prefs.SetFloat(keys.goal, goal);
+    const float progress = DataManager::StoredFloat(host_.prefs, keys.progress).value_or(0.0f);
+    const float repaired = std::clamp(progress, 0.0f, goal);
+    if (!(host_.prefs.GetFloat(keys.progress) == repaired)) host_.prefs.SetFloat(keys.progress, repaired);
+}
+
+// An active record that play could have written: an objective of the templates, a goal of at
+// least one, a reward the generator gives, in a slot the player has.
+bool ChallengeManager::IsSane(int slot) const {
+    const SlotKeys& keys = Keys(slot);
+    if (!HasAccessToChallengeSlot(slot)) return false;
+    if (!ParseObjective(host_.prefs.GetString(keys.objective))) return false;
+    const std::optional<float> goal = DataManager::StoredFloat(host_.prefs, keys.goal);
+    if (!goal || *goal < 1.0f || *goal > kLargestGoal) return false;
+    const std::optional<int> amount = DataManager::StoredInt(host_.prefs, keys.rewardAmount);
+    const int most = MostRewardFor(host_.prefs.GetString(keys.rewardType));
+    return amount && *amount >= 1 && *amount <= most;
+}
+
+void ChallengeManager::EmptySlot(int slot) {
+    const SlotKeys& keys = Keys(slot);
+    SlotRefs s = Slot(slot);
+    // The countdown first: a kill after it leaves an active slot, never an empty one that fills at once.
+    s.timer = defaultTimer;
+    host_.prefs.SetFloat(keys.timer, s.timer);
+    s.state = 0;
+    host_.prefs.SetInt(keys.state, 0);
+    host_.prefs.SetFloat(keys.progress, 0.0f);
+}
+
+// ---- Access ----
+
+bool ChallengeManager::HasAccessToChallengeSlot(int number) const {
+    const int level = GameManager::playerLevel + 1;
+    switch (number) {
+        case 0: return level >= slot1levelRequirement;
+        case 1: return host_.prefs.GetInt(DataManager::hasPurchasedChallengeSlot2pref) == 1 || level >= slot2levelRequirement;
+        case 2: return host_.prefs.GetInt(DataManager::hasPurchasedChallengeSlot3pref) == 1 || level >= slot3levelRequirement;
+        default: return false;
+    }
+}
+
+void ChallengeManager::UpdateGlobalChallengeAccess() {
+    for (int slot = 0; slot < kSlots; ++slot) Slot(slot).access = HasAccessToChallengeSlot(slot);
+}
+
+bool ChallengeManager::ChallengeSlotIsRevealed(int number) const {
+    if (number == 0 || number == 1) return true;
+    return number == 2 && HasAccessToChallengeSlot(1);
+}
+
+void ChallengeManager::BoughtSlotAftermath(int slot) {
+    if (slot == 1 || slot == 2) Slot(slot).timer = 0.0f;
+}
+
+void ChallengeManager::UpdateAllChallenges() {
+    UpdateGlobalChallengeAccess();
+    // The end screen's rows name what their bars fill toward; the screens refresh the rest.
+    for (int slot = 0; slot < kSlots; ++slot) {
+        host::SceneObject* text = Slot(slot).endDescription;
+        if (!text || !text->text) continue;
+        const bool shown = Slot(slot).access && GetChallengeState(slot) == 1;
+        text->text->text = shown ? GetChallengeDescWithChallengeString(GetChallengeString(slot), slot) : "";
+    }
+    if (refreshViews) refreshViews();
+}
+
+// ---- Stored values ----
+
+float ChallengeManager::GetChallengeProgress(int challenge) const {
+    return ValidSlot(challenge) ? host_.prefs.GetFloat(Keys(challenge).progress) : 0.0f;
+}
+
+float ChallengeManager::GetChallengeGoal(int challenge) const {
+    return ValidSlot(challenge) ? host_.prefs.GetFloat(Keys(challenge).goal) : 0.0f;
+}
+
+int ChallengeManager::GetChallengeState(int number) const {
+    return ValidSlot(number) ? host_.prefs.GetInt(Keys(number).state) : 0;
+}
+
+std::string ChallengeManager::GetChallengeString(int challenge) const {
+    return ValidSlot(challenge) ? host_.prefs.GetString(Keys(challenge).objective) : std::string();
+}
+
+int ChallengeManager::GetChallengeReward(int challenge) const {
+    return ValidSlot(challenge) ? host_.prefs.GetInt(Keys(challenge).rewardAmount) : 0;
+}
+
+std::string ChallengeManager::GetChallengeRewardType(int challenge) const {
+    return ValidSlot(challenge) ? host_.prefs.GetString(Keys(challenge).rewardType) : std::string();
+}
+
+// ---- Clocks ----
+
+void ChallengeManager::NegateTimeFromChallengeTimers(float seconds) {
+    // A clock set back gives no time, and a time away of no number gives none either.
+    if (!(seconds > 0.0f)) return;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        SlotRefs s = Slot(slot);
+        if (s.access) s.timer -= seconds;
+    }
+}
+
+void ChallengeManager::SaveAllChallengeTimers() {
+    for (int slot = 0; slot < kSlots; ++slot) host_.prefs.SetFloat(Keys(slot).timer, Slot(slot).timer);
+}
+
+void ChallengeManager::Update() {
+    for (int slot = 0; slot < kSlots; ++slot) UpdateEndScreenBar(slot);
+    for (int slot = 0; slot < kSlots; ++slot) RunCountdown(slot);
+}
+
+void ChallengeManager::RunCountdown(int slot) {
+    SlotRefs s = Slot(slot);
+    if (s.state != 0 || !s.access) return;
+    if (GameManager::appFocusOn) s.timer -= host_.time.deltaTime;
+    // During a run an expired slot waits for the run's end.
+    if (s.timer <= 0.0f && !GameManager::gameOn) DetermineNewChallenge(slot);
+}

@@ -1,0 +1,218 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+
+// The three challenge slots: each holds at most one generated objective (an action, sometimes
+// only with a given item in use) with a goal and a reward. The record lives in the store; the
+// states, timers and access flags are kept here as well. Split by concern over
+// ChallengeManager.cpp (record, slots, clocks), _Generation.cpp, _Progress.cpp, _Events.cpp (what
+// play reports) and _Console.cpp.
+class ChallengeManager {
+public:
+    static inline ChallengeManager* instance = nullptr;
+
+    static constexpr int kSlots = 3;
+    // A claim or a paid refill between its first write and its last; see RecoverPendingPayout.
+    static inline const std::string challengePayoutPref = "ChallengePayout";
+    static inline const std::string firstChallengePref = "FirstChallenge";
+
+    // ---- Authored lists, one entry per action the generator may draw ----
+    std::vector<std::string> challengeStrings;
+    std::vector<std::string> challengeDescriptions;  // each "_" shows the goal
+    std::vector<int> challengeTierStages;             // base goal; times the tier
+    std::vector<int> challengeLevelRequirements;      // lowest shown level that draws it
+
+    // ---- Slots and clocks ----
+    int challenge1state = 0;
+    int challenge2state = 0;
+    int challenge3state = 0;
+    float challenge1timer = 0.0f;
+    float challenge2timer = 0.0f;
+    float challenge3timer = 0.0f;
+    bool accessToChallenge1 = false;
+    bool accessToChallenge2 = false;
+    bool accessToChallenge3 = false;
+    int slot1levelRequirement = 1;
+    int slot2levelRequirement = 20;
+    int slot3levelRequirement = 40;
+    int rerollPrice = 2;
+    float defaultTimer = 120.0f;
+
+    // ---- One run: the objectives it started with and the end screen's bars ----
+    std::string prefSaverChallengeString1;
+    std::string prefSaverChallengeString2;
+    std::string prefSaverChallengeString3;
+    float challenge1progressPercentage = 0.0f;
+    float challenge2progressPercentage = 0.0f;
+    float challenge3progressPercentage = 0.0f;
+    float endScreenChallenge1oldProgress = 0.0f;
+    float endScreenChallenge2oldProgress = 0.0f;
+    float endScreenChallenge3oldProgress = 0.0f;
+    float endScreenChallenge1visualProgress = 0.0f;
+    float endScreenChallenge2visualProgress = 0.0f;
+    float endScreenChallenge3visualProgress = 0.0f;
+    bool updateEndScreenChallenge1bar = false;
+    bool updateEndScreenChallenge2bar = false;
+    bool updateEndScreenChallenge3bar = false;
+    bool soundBar1 = false;
+    bool soundBar2 = false;
+    bool soundBar3 = false;
+    bool startWait = false;
+    int gamesSinceClaimingChallenges = 0;
+
+    // ---- Scene references ----
+    host::SceneObject* ingameChallengeNotificationHolder = nullptr;  // its animator plays "ChallengeCompleted"
+    host::SceneObject* challengeSlot1 = nullptr;  // slot panels; "Shake" on a refused claim
+    host::SceneObject* challengeSlot2 = nullptr;
+    host::SceneObject* challengeSlot3 = nullptr;
+    host::SceneObject* challenge1claimGuideHand = nullptr;
+    host::SceneObject* challenge2claimGuideHand = nullptr;
+    host::SceneObject* challenge3claimGuideHand = nullptr;
+    host::SceneObject* endscreenChallenge1description = nullptr;
+    host::SceneObject* endscreenChallenge2description = nullptr;
+    host::SceneObject* endscreenChallenge3description = nullptr;
+    host::SceneObject* endScreenChallenge1progressBar = nullptr;  // horizontal scale is the fill
+    host::SceneObject* endScreenChallenge2progressBar = nullptr;
+    host::SceneObject* endScreenChallenge3progressBar = nullptr;
+    host::SceneObject* endScreenChallengeNotifier = nullptr;
+    host::SceneObject* endScreenTapToChallengeText = nullptr;
+    host::SceneObject* unclaimedChallengesGuideHand = nullptr;
+    host::Color challengeColorGreen = host::Color::Rgb(0x2ecc71);
+    host::Color challengeColorYellow = host::Color::Rgb(0xf1c40f);
+    host::Color challengeColorOrange = host::Color::Rgb(0xf39c12);
+    host::Color challengeColorRed = host::Color::Rgb(0xd64545);
+    host::Color challengeColorCompleted = host::Color::Rgb(0x3d7dd8);
+    std::string barProgressSound = "barProgressSound";
+    float notificationTime = 2.5f;  // game seconds the completion notification stays
+
+    // ---- Where a refused claim or a view change goes; unset, nothing happens ----
+    std::function<void(const std::string& message)> sendToPurchases;  // "BuyChallengeSlot2" / "3"
+    std::function<void(const std::string& source, const std::string& missingItem)> openPlugScreen;
+    std::function<void()> refreshViews;  // the screens' part of UpdateAllChallenges
+
+    explicit ChallengeManager(host::Host& host);
+    ~ChallengeManager();
+    ChallengeManager(const ChallengeManager&) = delete;
+    ChallengeManager& operator=(const ChallengeManager&) = delete;
+
+    void Awake();  // hears play's reports from here on
+    // Loads the slots (repairing what no play could have written), finishes a pay-out a kill
+    // cut short, and makes the first challenge of a fresh installation.
+    void FirstFrame();
+    void Update();  // the end-screen bars and the countdown of empty slots
+
+    // ---- Record and slots ----
+    void DetermineNewChallenge(int number);
+    bool HasAccessToChallengeSlot(int number) const;
+    void UpdateGlobalChallengeAccess();
+    bool ChallengeSlotIsRevealed(int number) const;
+    void BoughtSlotAftermath(int slot);
+    void NegateTimeFromChallengeTimers(float seconds);
+    void SaveAllChallengeTimers();
+    float GetChallengeProgress(int challenge) const;
+    float GetChallengeGoal(int challenge) const;
+    int GetChallengeState(int number) const;
+    std::string GetChallengeString(int challenge) const;
+    int GetChallengeReward(int challenge) const;
+    std::string GetChallengeRewardType(int challenge) const;
+    std::string GetChallengeDescWithChallengeString(const std::string& chalString, int challengeNumber) const;
+    void UpdateAllChallenges();
+
+    // ---- Progress and claiming ----
+    void ProgressChallenges(const std::string& entryAction, float incrementAmount, float reqToFullCompletition = -100.0f);
+    bool CheckIfChallengeReqsAreMet(const std::string& entryChallenge) const;
+    bool IsItemLinkedWithChallenge(const std::string& category, int index) const;
+    void HandleChallengesOnGameStart();
+    void HandleChallengesOnEndgame(bool gameOver);
+    host::Sequence GameOverChallengOrder();
+    void ClaimChallenge(int challenge);
+    void TrashChallenge(int challenge);
+    void ResetChallenge(int challenge);
+    void CheckChallengeNotifiers();
+
+    void Register(host::Registry& registry);
+
+private:
+    // The numbered fields and store keys of one slot.
+    struct SlotRefs {
+        int& state;
+        float& timer;
+        bool& access;
+        std::string& runObjective;
+        float& percentage;
+        float& oldProgress;
+        float& visualProgress;
+        bool& updateBar;
+        bool& soundBar;
+        host::SceneObject*& panel;
+        host::SceneObject*& claimHand;
+        host::SceneObject*& endDescription;
+        host::SceneObject*& endBar;
+    };
+    struct SlotKeys {
+        const std::string& objective;
+        const std::string& goal;
+        const std::string& progress;
+        const std::string& state;
+        const std::string& timer;
+        const std::string& rewardType;
+        const std::string& rewardAmount;
+    };
+    // An objective read apart: the linked item, if any, and the action's template index.
+    struct Objective {
+        std::string category;  // "" without a link
+        int itemIndex = 0;
+        size_t action = 0;
+    };
+    // A wallet change and the slot's next challenge, written as one journal entry first.
+    struct Payout {
+        int slot = 0;
+        std::string type;
+        int amount = 0;
+        int before = 0;  // the balance before the change: unchanged means not yet applied
+    };
+
+    static bool ValidSlot(int n) { return n >= 0 && n < kSlots; }
+    static const SlotKeys& Keys(int slot);
+    SlotRefs Slot(int slot);
+
+    // Record and slots (ChallengeManager.cpp).
+    void LoadTimer(int slot);
+    void LoadSlot(int slot);
+    bool IsSane(int slot) const;
+    void EmptySlot(int slot);
+    void RunCountdown(int slot);
+    void UpdateEndScreenBar(int slot);
+
+    // Generation (ChallengeManager_Generation.cpp).
+    std::string DrawItemLink();
+    std::optional<Objective> ParseObjective(const std::string& objective) const;
+    const std::vector<std::string>* ItemNames(const std::string& category) const;
+    static int MostRewardFor(const std::string& type);
+    static int LinkedIndex(const std::string& objective, const std::string& category);
+
+    // Reports from play (ChallengeManager_Events.cpp).
+    void SubscribeToPlay();
+    void ReportPoint(int score, bool aroundTheNet);
+    void ReportRunEnd();
+
+    // Pay-outs (ChallengeManager_Progress.cpp).
+    int Balance(const std::string& type) const;
+    void ApplyWalletChange(const std::string& type, int amount);
+    void RunPayout(const Payout& payout);
+    void FinishPayout(const Payout& payout);
+    std::optional<Payout> PendingPayout() const;
+    void RecoverPendingPayout();
+    void ShowCompletedNotification();
+    host::Sequence ChallengeNotificationOrder();
+    void PlaySound(const std::string& clip, float volume);
+
+    host::Host& host_;
+    bool hiscoreReported_ = false;  // this run's first point above the hiscore was reported
+    int64_t timeAway_ = 0;          // heard before the first frame, taken off the clocks in it
+};

@@ -1,0 +1,721 @@
+// The challenge slots: generation, the store record across launches, progress, claiming and its
+// pay-out under kills, the countdown of empty slots, and tampered keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "challenges/ChallengeManager.h"
+#include "collection/CollectionManager.h"
+#include "PlayFixture.h"
+#include "game/Game.h"
+#include "progress/AudioManager.h"
+#include "progress/DataManager.h"
+#include "rally/GameManager.h"
+#include "scene/SoundBank.h"
+#include "scene/content/Content.h"
+
+namespace {
+
+using D = DataManager;
+
+// A store whose process can die: after writesLeft more writes nothing else reaches the disk.
+class CutOffStore final : public host::PrefStore {
+public:
+    host::MemoryPrefStore disk;
+    int writesLeft = -1;  // unlimited
+
+    void SetInt(const std::string& k, int v) override { if (Alive()) disk.SetInt(k, v); }
+    void SetFloat(const std::string& k, float v) override { if (Alive()) disk.SetFloat(k, v); }
+    void SetString(const std::string& k, const std::string& v) override { if (Alive()) disk.SetString(k, v); }
+    int GetInt(const std::string& k) const override { return disk.GetInt(k); }
+    float GetFloat(const std::string& k) const override { return disk.GetFloat(k); }
+    std::string GetString(const std::string& k) const override { return disk.GetString(k); }
+    bool HasKey(const std::string& k) const override { return disk.HasKey(k); }
+    void DeleteAll() override { if (Alive()) disk.DeleteAll(); }
+    std::optional<Value> Find(const std::string& k) const override { return disk.Find(k); }
+    std::map<std::string, Value> Snapshot() const override { return disk.Snapshot(); }
+
+private:
+    bool Alive() {
+        if (writesLeft == 0) return false;
+        if (writesLeft > 0) --writesLeft;
+        return true;
+    }
+};
+
+// A stored active challenge, as the generator would write it.
+void PutChallenge(host::PrefStore& store, int slot, const std::string& objective, float goal, float progress,
+                  const std::string& rewardType = "Currency", int reward = 20) {
+    const std::string* keys[][6] = {
+        {&D::challenge1objectiveStringPref, &D::challenge1goalPref, &D::challenge1progressPref, &D::challenge1statePref,
+         &D::challenge1rewardTypePref, &D::challenge1rewardAmountPref},
+        {&D::challenge2objectiveStringPref, &D::challenge2goalPref, &D::challenge2progressPref, &D::challenge2statePref,
+         &D::challenge2rewardTypePref, &D::challenge2rewardAmountPref},
+        {&D::challenge3objectiveStringPref, &D::challenge3goalPref, &D::challenge3progressPref, &D::challenge3statePref,
+         &D::challenge3rewardTypePref, &D::challenge3rewardAmountPref}};
+    store.SetString(*keys[slot][0], objective);
+    store.SetFloat(*keys[slot][1], goal);
+    store.SetFloat(*keys[slot][2], progress);
+    store.SetInt(*keys[slot][3], 1);
+    store.SetString(*keys[slot][4], rewardType);
+    store.SetInt(*keys[slot][5], reward);
+}
+
+// The game's challenge controller, with the collection's catalogue (not in the game's list yet)
+// there from the first frame on.
+class Challenges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store.SetInt("TutorialCompleted", 1);
+        store.SetInt("VerNum", 3);
+        Launch();
+    }
+    void TearDown() override {
+        game.Quit();
+        collection.reset();
+        CollectionManager::ResetClassState();
+    }
+
+    // A fresh process on whatever reached the disk.
+    void Launch(uint64_t seed = 1) {
+        store.writesLeft = -1;
+        game.Quit();
+        collection.reset();
+        CollectionManager::ResetClassState();
+        game::LaunchOptions options;
+        options.seed = seed;
+        game.Launch(options);
+        collection.emplace(game.Host());
+        collection->catalogue = content::ShippedCatalogue();
+        collection->ReadSelection();
+        cm().sendToPurchases = [this](const std::string& m) { purchaseMessages.push_back(m); };
+        cm().openPlugScreen = [this](const std::string&, const std::string& missing) { offers.push_back(missing); };
+        game.Frame(0.0f);
+    }
+
+    void Frames(int n, float dt = host::GameTime::kFrame) {
+        for (int i = 0; i < n; ++i) {
+            game.Frame(dt);
+            clock.Advance(dt);
+        }
+    }
+
+    void Put(int slot, const std::string& objective, float goal, float progress, const std::string& rewardType = "Currency",
+             int reward = 20) {
+        PutChallenge(store, slot, objective, goal, progress, rewardType, reward);
+    }
+    void OpenAllSlots() {
+        store.SetInt(D::hasPurchasedChallengeSlot2pref, 1);
+        store.SetInt(D::hasPurchasedChallengeSlot3pref, 1);
+    }
+
+    // A run that reports n shots.
+    void RunWithShots(int n) {
+        cm().HandleChallengesOnGameStart();
+        for (int i = 0; i < n; ++i) cm().ProgressChallenges("Shots", 1.0f);
+    }
+
+    int Coins() { return game.Manager().RequestAmount("Currency"); }
+    int Diamonds() { return game.Manager().RequestAmount("SpecialCurrency"); }
+    int Plays(const std::string& clip) { return sound.Count(clip); }
+
+    ChallengeManager& cm() { return game.Challenges(); }
+
+    CutOffStore store;
+    host::ManualClock clock;
+    host::RecordingSound sound;
+    game::Game game{store, clock, sound};
+    std::optional<CollectionManager> collection;
+    std::vector<std::string> purchaseMessages;
+    std::vector<std::string> offers;
+};
+
+// ---- The record and its generation ----
+
+TEST_F(Challenges, FirstStartMakesTheFixedFirstChallengeSilently) {
+    EXPECT_EQ(cm().GetChallengeString(0), "Shots");
+    EXPECT_EQ(cm().GetChallengeGoal(0), 15.0f);
+    EXPECT_EQ(cm().GetChallengeRewardType(0), "Currency");
+    EXPECT_EQ(cm().GetChallengeReward(0), 20);
+    EXPECT_EQ(cm().challenge1state, 1);
+    EXPECT_EQ(store.GetInt("FirstChallenge"), 1);
+    EXPECT_EQ(Plays("newChallengeSound"), 0);
+    // The other slots wait a full period once they open; only the third's wait is written.
+    EXPECT_FALSE(cm().accessToChallenge2);
+    EXPECT_EQ(cm().challenge2timer, 120.0f);
+    EXPECT_FALSE(store.HasKey(D::challenge2timerPref));
+    EXPECT_EQ(store.GetFloat(D::challenge3timerPref), 120.0f);
+
+    // A relaunch keeps it and makes no other.
+    Launch(7);
+    EXPECT_EQ(cm().GetChallengeString(0), "Shots");
+    EXPECT_EQ(game.Host().analytics.Count("Challenge", "Determine"), 0);
+}
+
+TEST_F(Challenges, DrawsScaleWithTheLevel) {
+    OpenAllSlots();
+    Launch();
+    const content::ChallengeTemplates& t = content::ShippedChallengeTemplates();
+    struct Case { int shownLevel; int topTier; };
+    for (const Case c : {Case{1, 1}, Case{9, 1}, Case{10, 2}, Case{24, 4}, Case{25, 5}, Case{80, 5}}) {
+        GameManager::playerLevel = c.shownLevel - 1;
+        std::set<int> tiers;
+        std::set<std::string> rewardTypes;
+        for (int draw = 0; draw < 400; ++draw) {
+            cm().DetermineNewChallenge(1);
+            std::string objective = cm().GetChallengeString(1);
+            // Strip the link: a category word and two digits.
+            for (const char* category : {"Character", "Racket", "Ball", "Map"})
+                if (objective.rfind(category, 0) == 0) objective = objective.substr(std::string(category).size() + 2);
+            const auto found = std::find(t.challengeStrings.begin(), t.challengeStrings.end(), objective);
+            ASSERT_NE(found, t.challengeStrings.end()) << cm().GetChallengeString(1);
+            const size_t action = static_cast<size_t>(found - t.challengeStrings.begin());
+            EXPECT_LE(t.challengeLevelRequirements[action], c.shownLevel) << objective;
+            const float goal = cm().GetChallengeGoal(1);
+            const int tier = static_cast<int>(goal) / t.challengeTierStages[action];
+            EXPECT_EQ(goal, static_cast<float>(tier * t.challengeTierStages[action]));
+            tiers.insert(tier);
+
+            const std::string type = cm().GetChallengeRewardType(1);
+            rewardTypes.insert(type);
+            const int expected = type == "Experience" ? tier * (10 * GameManager::playerLevel + 260)
+                                 : type == "Currency" ? 20 * tier
+                                                      : 2 * tier;
+            EXPECT_EQ(cm().GetChallengeReward(1), expected) << type;
+            EXPECT_EQ(cm().GetChallengeProgress(1), 0.0f);
+        }
+        EXPECT_EQ(*tiers.begin(), 1) << "level " << c.shownLevel;
+        EXPECT_EQ(*tiers.rbegin(), c.topTier) << "level " << c.shownLevel;
+        EXPECT_EQ(rewardTypes.size(), 3u) << "level " << c.shownLevel;
+    }
+    EXPECT_EQ(Plays("newChallengeSound"), 6 * 400);
+}
+
+TEST_F(Challenges, ItemLinksNeedTwoItemsInSightAndCountThemInOrder) {
+    OpenAllSlots();
+    Launch();
+    // Requirements out of order: the link counts qualifying items, not catalogue indexes.
+    Catalogue& c = collection->catalogue;
+    c.characterLevelRequirements.assign(c.characterLevelRequirements.size(), 90);
+    c.racketLevelRequirement.assign(c.racketLevelRequirement.size(), 90);
+    c.ballLevelRequirement.assign(c.ballLevelRequirement.size(), 90);
+    c.mapLevelRequirement.assign(c.mapLevelRequirement.size(), 1000);
+    c.racketLevelRequirement[0] = 1;
+    GameManager::playerLevel = 0;
+    for (int draw = 0; draw < 200; ++draw) {
+        cm().DetermineNewChallenge(1);
+        EXPECT_EQ(cm().GetChallengeString(1).find_first_of("0123456789"), std::string::npos) << cm().GetChallengeString(1);
+    }
+    c.racketLevelRequirement[5] = 1;
+    std::set<std::string> links;
+    for (int draw = 0; draw < 300; ++draw) {
+        cm().DetermineNewChallenge(1);
+        const std::string objective = cm().GetChallengeString(1);
+        if (objective.find_first_of("0123456789") != std::string::npos) links.insert(objective.substr(0, 8));
+    }
+    EXPECT_EQ(links, (std::set<std::string>{"Racket00", "Racket01"}));
+}
+
+TEST_F(Challenges, DescriptionsFillInTheGoalAndNameTheItem) {
+    OpenAllSlots();
+    Launch();
+    const Catalogue& c = collection->catalogue;
+    Put(1, "Map05Coins", 12.0f, 0.0f);
+    Put(2, "Shots", 2.5f, 0.0f);
+    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Map05Coins", 1), "pick up 12 coins at " + c.mapNames[5]);
+    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Racket03Shots", 2), "hit 2.5 shots with " + c.racketNames[3]);
+    // Digits that are no number name the first item; an objective of no template reads as nothing.
+    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("BallxxDash", 1), "dash 12 times with " + c.ballNames[0]);
+    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Juggle", 1), "");
+    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Racket99Shots", 1), "hit 12 shots");
+    cm().challengeDescriptions[0] = "_ and _";
+    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Shots", 1), " 12  and  12 ");
+}
+
+TEST_F(Challenges, SlotsOpenByLevelOrPurchaseAndOutOfRangeSlotsAreNeutral) {
+    GameManager::playerLevel = 18;
+    EXPECT_TRUE(cm().HasAccessToChallengeSlot(0));
+    EXPECT_FALSE(cm().HasAccessToChallengeSlot(1));
+    EXPECT_FALSE(cm().ChallengeSlotIsRevealed(2));
+    GameManager::playerLevel = 19;
+    EXPECT_TRUE(cm().HasAccessToChallengeSlot(1));
+    EXPECT_TRUE(cm().ChallengeSlotIsRevealed(2));
+    EXPECT_FALSE(cm().HasAccessToChallengeSlot(2));
+    store.SetInt(D::hasPurchasedChallengeSlot3pref, 1);
+    EXPECT_TRUE(cm().HasAccessToChallengeSlot(2));
+    for (int bad : {-1, 3, 1000}) {
+        EXPECT_FALSE(cm().HasAccessToChallengeSlot(bad));
+        EXPECT_FALSE(cm().ChallengeSlotIsRevealed(bad));
+        EXPECT_EQ(cm().GetChallengeGoal(bad), 0.0f);
+        EXPECT_EQ(cm().GetChallengeString(bad), "");
+        EXPECT_EQ(cm().GetChallengeRewardType(bad), "");
+        cm().ClaimChallenge(bad);
+        cm().TrashChallenge(bad);
+    }
+    EXPECT_EQ(cm().GetChallengeState(0), 1);
+}
+
+// ---- Progress ----
+
+TEST_F(Challenges, ProgressCountsOnlyWhileTheLinkedItemIsInUse) {
+    OpenAllSlots();
+    Put(0, "Racket03Coins", 10.0f, 0.0f);
+    Put(1, "Coins", 10.0f, 0.0f);
+    Launch();
+    CollectionManager::currentRacket = 2;
+    cm().HandleChallengesOnGameStart();
+    cm().ProgressChallenges("Coins", 5.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(1), 5.0f);
+    CollectionManager::currentRacket = 3;
+    cm().ProgressChallenges("Coins", 1.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 1.0f);
+    EXPECT_TRUE(cm().IsItemLinkedWithChallenge("Racket", 3));
+    EXPECT_FALSE(cm().IsItemLinkedWithChallenge("Racket", 30));
+    // Digits that are no number link the first item.
+    EXPECT_FALSE(cm().CheckIfChallengeReqsAreMet("Racket3xCoins"));
+    CollectionManager::currentRacket = 0;
+    EXPECT_TRUE(cm().CheckIfChallengeReqsAreMet("Racket3xCoins"));
+    EXPECT_TRUE(cm().CheckIfChallengeReqsAreMet("Coins"));
+}
+
+TEST_F(Challenges, OnlyTheObjectivesARunStartedWithGainAndEmptySlotsNever) {
+    OpenAllSlots();
+    Launch();
+    // Before any run the snapshot is empty: nothing counts.
+    cm().ProgressChallenges("Shots", 3.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
+    cm().HandleChallengesOnGameStart();
+    Put(1, "Shots", 10.0f, 0.0f);  // drawn after the run started
+    cm().ProgressChallenges("Shots", 3.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 3.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(1), 0.0f);
+    cm().TrashChallenge(0);
+    cm().ProgressChallenges("Shots", 3.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
+    // Bad amounts move nothing.
+    cm().HandleChallengesOnGameStart();
+    for (float bad : {-5.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        cm().ProgressChallenges("Shots", bad);
+    cm().ProgressChallenges("", 1.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(1), 0.0f);
+    // However much is reported, progress stays a number.
+    for (int i = 0; i < 2; ++i) cm().ProgressChallenges("Shots", std::numeric_limits<float>::max());
+    EXPECT_TRUE(std::isfinite(cm().GetChallengeProgress(1)));
+}
+
+TEST_F(Challenges, AScoreChallengeJumpsToFullAtItsScoreOnly) {
+    Put(0, "Score", 30.0f, 0.0f);
+    Launch();
+    cm().HandleChallengesOnGameStart();
+    for (int score = 1; score <= 29; ++score) cm().ProgressChallenges("Score", 0.0f, static_cast<float>(score));
+    EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
+    EXPECT_EQ(Plays("challengeCompletedSound"), 0);
+    cm().ProgressChallenges("Score", 0.0f, 30.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 30.0f);
+    cm().ProgressChallenges("Score", 0.0f, 31.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 30.0f);
+    EXPECT_EQ(Plays("challengeCompletedSound"), 1);
+}
+
+TEST_F(Challenges, CompletionNotifiesOncePerReport) {
+    OpenAllSlots();
+    Put(1, "Shots", 16.0f, 0.0f);
+    Launch();
+    host::SceneObject* holder = game.Host().scene.Create("Notification", nullptr, host::Space::Ui);
+    holder->animator.emplace();
+    holder->SetActive(false);
+    cm().ingameChallengeNotificationHolder = holder;
+    int refreshes = 0;
+    cm().refreshViews = [&refreshes] { ++refreshes; };
+
+    RunWithShots(14);
+    EXPECT_EQ(refreshes, 14);
+    EXPECT_EQ(Plays("challengeCompletedSound"), 0);
+    cm().ProgressChallenges("Shots", 2.0f);  // 14 -> 16 completes both slots at once
+    EXPECT_EQ(cm().GetChallengeProgress(0), 16.0f);
+    EXPECT_EQ(Plays("challengeCompletedSound"), 1);
+    EXPECT_TRUE(holder->ActiveSelf());
+    EXPECT_EQ(holder->animator->clipPlays, 1);
+    cm().ProgressChallenges("Shots", 1.0f);  // past the goal: stored, no second notification
+    EXPECT_EQ(cm().GetChallengeProgress(0), 17.0f);
+    EXPECT_EQ(Plays("challengeCompletedSound"), 1);
+    EXPECT_EQ(refreshes, 16);
+    Frames(149);
+    EXPECT_TRUE(holder->ActiveSelf());
+    Frames(3);
+    EXPECT_FALSE(holder->ActiveSelf());
+}
+
+TEST_F(Challenges, TheEndScreenRowsAreBuiltAndNameTheirChallenges) {
+    EXPECT_EQ(cm().endscreenChallenge1description->text->text, "hit 15 shots");
+    EXPECT_EQ(cm().endscreenChallenge2description->text->text, "");  // locked
+    cm().TrashChallenge(0);
+    EXPECT_EQ(cm().endscreenChallenge1description->text->text, "");
+    RunWithShots(0);
+    cm().ProgressChallenges("Shots", 1.0f);
+    EXPECT_FALSE(cm().ingameChallengeNotificationHolder->ActiveSelf());
+
+    // Every clip the controller plays is one the platform has.
+    std::set<std::string> clips;
+    for (const auto& [name, clip] : scene::SynthesizeSounds(8000)) clips.insert(name);
+    const AudioManager& audio = game.Audio();
+    for (const std::string& clip : {cm().barProgressSound, audio.newChallengeSound, audio.challengeCompletedSound,
+                                    audio.trashSound, audio.mildErrorSound})
+        EXPECT_TRUE(clips.count(clip)) << clip;
+}
+
+// ---- Claiming, trashing, refilling ----
+
+TEST_F(Challenges, ACompletedChallengePaysExactlyOnce) {
+    RunWithShots(15);
+    const int before = Coins();
+    cm().ClaimChallenge(0);
+    cm().ClaimChallenge(0);  // the double tap finds the next, unplayed challenge
+    EXPECT_EQ(Coins(), before + 20);
+    EXPECT_EQ(Plays("mildErrorSound"), 1);
+    EXPECT_EQ(cm().GetChallengeState(0), 1);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
+    EXPECT_EQ(game.Host().analytics.Count("Challenge", "Claim"), 1);
+    Launch(3);
+    cm().ClaimChallenge(0);
+    EXPECT_EQ(Coins(), before + 20);
+}
+
+TEST_F(Challenges, ExperienceRewardsGoToTheExperience) {
+    Put(0, "Dash", 10.0f, 10.0f, "Experience", 700);
+    Launch();
+    const int before = game.Manager().experience;
+    cm().ClaimChallenge(0);
+    EXPECT_EQ(game.Manager().experience, before + 700);
+    EXPECT_EQ(store.GetInt(D::xpPref), before + 700);
+}
+
+// Whatever write a kill lands after, the relaunch finds either nothing done (the challenge still
+// there to claim, the slot still empty) or everything: paid once, next challenge drawn. Tapping
+// once more then leaves the wallet changed exactly once.
+TEST_F(Challenges, AKillBetweenAnyTwoWritesOfAPayOutNeitherPaysTwiceNorLosesIt) {
+    struct Case {
+        const char* name;
+        bool refill;
+    };
+    for (const Case c : {Case{"claim", false}, Case{"refill", true}}) {
+        const int coinsDue = c.refill ? 0 : 20, diamondsDue = c.refill ? -2 : 0;
+        for (int writes = 0;; ++writes) {
+            store.disk.DeleteAll();
+            store.SetInt("TutorialCompleted", 1);
+            store.SetInt("VerNum", 3);
+            store.SetInt(D::specialCurrencyPref, 5);
+            Launch();
+            if (c.refill) cm().ResetChallenge(0);
+            else RunWithShots(15);
+            const int coins = Coins(), diamonds = Diamonds();
+
+            store.writesLeft = writes;
+            cm().ClaimChallenge(0);
+            const bool cut = store.writesLeft == 0;
+            Launch();
+            SCOPED_TRACE(std::string(c.name) + " cut after " + std::to_string(writes) + " writes");
+            EXPECT_EQ(store.GetString(ChallengeManager::challengePayoutPref), "");
+            const bool done = Coins() != coins || Diamonds() != diamonds;
+            if (done) {
+                EXPECT_EQ(Coins(), coins + coinsDue);
+                EXPECT_EQ(Diamonds(), diamonds + diamondsDue);
+                EXPECT_EQ(cm().GetChallengeState(0), 1);
+                EXPECT_LT(cm().GetChallengeProgress(0), cm().GetChallengeGoal(0));
+            } else {
+                EXPECT_EQ(cm().GetChallengeState(0), c.refill ? 0 : 1);
+                EXPECT_EQ(cm().GetChallengeProgress(0), c.refill ? 0.0f : 15.0f);
+            }
+            // The player taps again, and once more.
+            for (int tap = 0; tap < 2; ++tap) {
+                cm().ClaimChallenge(0);
+                EXPECT_EQ(Coins(), coins + coinsDue);
+                EXPECT_EQ(Diamonds(), diamonds + diamondsDue);
+            }
+            if (!cut) break;
+            ASSERT_LT(writes, 40) << "the pay-out never finished";
+        }
+    }
+}
+
+TEST_F(Challenges, TrashEmptiesTheSlotAndDiamondsRefillIt) {
+    store.SetInt(D::specialCurrencyPref, 3);
+    Put(0, "Shots", 10.0f, 3.0f);
+    Launch();
+    cm().TrashChallenge(0);
+    EXPECT_EQ(Plays("trashSound"), 1);
+    EXPECT_EQ(cm().GetChallengeState(0), 0);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
+    EXPECT_EQ(cm().challenge1timer, 120.0f);
+    EXPECT_EQ(cm().GetChallengeString(0), "Shots");  // the last objective stays stored
+
+    cm().ClaimChallenge(0);
+    EXPECT_EQ(Diamonds(), 1);
+    EXPECT_EQ(cm().GetChallengeState(0), 1);
+    cm().TrashChallenge(0);
+    cm().ClaimChallenge(0);  // one diamond is not enough
+    EXPECT_EQ(Diamonds(), 1);
+    EXPECT_EQ(cm().GetChallengeState(0), 0);
+    EXPECT_EQ(offers, std::vector<std::string>{"Diamonds"});
+    EXPECT_EQ(Plays("mildErrorSound"), 1);
+}
+
+TEST_F(Challenges, ClaimingALockedSlotAsksToBuyItInOrder) {
+    cm().ClaimChallenge(2);  // the third slot is not even shown yet
+    cm().ClaimChallenge(1);
+    EXPECT_EQ(purchaseMessages, std::vector<std::string>{"BuyChallengeSlot2"});
+    store.SetInt(D::hasPurchasedChallengeSlot2pref, 1);
+    cm().ClaimChallenge(2);
+    EXPECT_EQ(purchaseMessages, (std::vector<std::string>{"BuyChallengeSlot2", "BuyChallengeSlot3"}));
+    EXPECT_EQ(cm().GetChallengeState(1), 0);
+}
+
+TEST_F(Challenges, AClaimBeforeTheGoalShakesThePanel) {
+    host::SceneObject* panel = game.Host().scene.Create("Slot1", nullptr, host::Space::Ui);
+    panel->animator.emplace();
+    cm().challengeSlot1 = panel;
+    RunWithShots(14);
+    cm().ClaimChallenge(0);
+    EXPECT_EQ(panel->animator->TriggerCount("Shake"), 1);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 14.0f);
+}
+
+// ---- The countdown of empty slots ----
+
+TEST_F(Challenges, AnEmptySlotsCountdownSurvivesRelaunchesAndTimeAway) {
+    cm().TrashChallenge(0);
+    Launch();  // before any periodic save
+    EXPECT_EQ(cm().challenge1timer, 120.0f);
+    // The periodic save at 10 s keeps 110 s and the time; 70 s later (20 played, 60 away) 40 are left.
+    Frames(20 * 60);
+    clock.Advance(60.0);
+    Launch();
+    EXPECT_NEAR(cm().challenge1timer, 40.0f, 1.1f);
+    EXPECT_EQ(cm().GetChallengeState(0), 0);
+    const float left = cm().challenge1timer;
+    Launch();  // quit again at once: the time away stays taken
+    EXPECT_EQ(cm().challenge1timer, left);
+    Frames(11 * 60);  // saved again
+    // A clock set back an hour gives nothing, nor does a time away that is no number.
+    clock.Advance(-3600.0);
+    Launch();
+    EXPECT_NEAR(cm().challenge1timer, left - 11.0f, 1.1f);
+    cm().NegateTimeFromChallengeTimers(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_NEAR(cm().challenge1timer, left - 11.0f, 1.1f);
+    EXPECT_EQ(cm().GetChallengeState(0), 0);
+    Frames(static_cast<int>((cm().challenge1timer - 0.1f) * 60.0f));
+    EXPECT_EQ(cm().GetChallengeState(0), 0);
+    Frames(20);
+    EXPECT_EQ(cm().GetChallengeState(0), 1);
+}
+
+TEST_F(Challenges, AnExpiredSlotWaitsForTheRunsEndAndLockedSlotsDoNotCount) {
+    cm().TrashChallenge(0);
+    cm().challenge1timer = 0.5f;
+    GameManager::gameOn = true;
+    Frames(60);
+    EXPECT_EQ(cm().GetChallengeState(0), 0);
+    GameManager::gameOn = false;
+    Frames(1);
+    EXPECT_EQ(cm().GetChallengeState(0), 1);
+    // Slot 1 is locked: its clock stands.
+    EXPECT_EQ(cm().challenge2timer, 120.0f);
+    cm().BoughtSlotAftermath(1);
+    store.SetInt(D::hasPurchasedChallengeSlot2pref, 1);
+    cm().UpdateGlobalChallengeAccess();
+    Frames(1);
+    EXPECT_EQ(cm().GetChallengeState(1), 1);
+}
+
+// ---- A tampered store ----
+
+TEST_F(Challenges, TamperedChallengeKeysLoadEmptyOrSane) {
+    struct Case {
+        const char* name;
+        std::function<void()> tamper;
+        int state;       // after the load
+        float progress;  // after the load
+    };
+    const std::vector<Case> cases = {
+        {"an unknown action", [this] { Put(0, "Juggle", 10, 0); }, 0, 0},
+        {"an action with more after it", [this] { Put(0, "ShotsShots", 10, 0); }, 0, 0},
+        {"a link past the catalogue", [this] { Put(0, "Racket99Shots", 10, 0); }, 0, 0},
+        {"a link without digits", [this] { Put(0, "RacketShots", 10, 0); }, 0, 0},
+        {"a negative goal", [this] { Put(0, "Shots", -5, 0); }, 0, 0},
+        {"a goal of no number", [this] { Put(0, "Shots", std::numeric_limits<float>::quiet_NaN(), 0); }, 0, 0},
+        {"a huge reward", [this] { Put(0, "Shots", 10, 10, "Currency", 1000000); }, 0, 0},
+        {"a negative reward", [this] { Put(0, "Shots", 10, 10, "Currency", -50); }, 0, 0},
+        {"an unknown reward type", [this] { Put(0, "Shots", 10, 10, "Lives", 5); }, 0, 0},
+        {"a state of 7", [this] { Put(0, "Shots", 10, 0); store.SetInt(D::challenge1statePref, 7); }, 0, 0},
+        {"a state as text", [this] { Put(0, "Shots", 10, 0); store.SetString(D::challenge1statePref, "1"); }, 0, 0},
+        {"a locked slot", [this] { Put(2, "Shots", 10, 10); }, 0, 0},
+        {"huge progress", [this] { Put(0, "Shots", 10, 1e30f); }, 1, 10},
+        {"negative progress", [this] { Put(0, "Shots", 10, -1e30f); }, 1, 0},
+        {"progress of no number", [this] { Put(0, "Shots", 10, std::numeric_limits<float>::infinity()); }, 1, 0},
+        {"goal and progress as ints", [this] {
+             Put(0, "Shots", 0, 0);
+             store.SetInt(D::challenge1goalPref, 12);
+             store.SetInt(D::challenge1progressPref, 4);
+         }, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.disk.DeleteAll();
+        store.SetInt("TutorialCompleted", 1);
+        store.SetInt("VerNum", 3);
+        store.SetInt("FirstChallenge", 1);
+        c.tamper();
+        Launch();
+        const int slot = std::string(c.name) == "a locked slot" ? 2 : 0;
+        EXPECT_EQ(cm().GetChallengeState(slot), c.state);
+        EXPECT_EQ(slot == 0 ? cm().challenge1state : cm().challenge3state, c.state);
+        EXPECT_EQ(cm().GetChallengeProgress(slot), c.progress);
+        if (c.state == 1) EXPECT_GE(cm().GetChallengeGoal(slot), 1.0f);
+        const int coins = Coins();
+        cm().ClaimChallenge(slot);
+        EXPECT_LE(Coins(), coins + 20);
+        // The next launch finds a sane record and repairs nothing more.
+        const auto ChallengeKeys = [this] {
+            std::map<std::string, std::string> keys;
+            for (const auto& [key, value] : store.disk.Snapshot())
+                if (key.rfind("eaa", 0) == 0)
+                    keys[key] = std::visit([](const auto& v) { std::ostringstream o; o << v; return o.str(); }, value);
+            return keys;
+        };
+        const auto loaded = ChallengeKeys();
+        Launch();
+        EXPECT_EQ(ChallengeKeys(), loaded);
+    }
+}
+
+TEST_F(Challenges, ATamperedOrUnreadableJournalIsDropped) {
+    for (const char* entry : {"0 Currency 999999 0", "5 Currency 20 0", "0 Lives 2 0", "junk", "0 Currency 20 0 x"}) {
+        SCOPED_TRACE(entry);
+        store.SetString(ChallengeManager::challengePayoutPref, entry);
+        const int coins = Coins();
+        Launch();
+        EXPECT_EQ(Coins(), coins);
+        EXPECT_EQ(store.GetString(ChallengeManager::challengePayoutPref), "");
+    }
+}
+
+TEST_F(Challenges, TamperedTimersWaitAFullPeriodAtMost) {
+    cm().TrashChallenge(0);
+    store.SetFloat(D::challenge1timerPref, 1e9f);
+    Launch();
+    EXPECT_EQ(cm().challenge1timer, 120.0f);
+    store.SetString(D::challenge1timerPref, "soon");
+    Launch();
+    EXPECT_EQ(cm().challenge1timer, 120.0f);
+    EXPECT_EQ(cm().GetChallengeState(0), 0);
+}
+
+// ---- The end screen ----
+
+TEST_F(Challenges, TheEndScreenFillsTheBarsOneAfterAnother) {
+    OpenAllSlots();
+    Put(1, "Shots", 10.0f, 0.0f);
+    Put(2, "Dash", 10.0f, 5.0f);
+    Launch();
+    host::SceneObject* bars[3];
+    host::SceneObject** fields[3] = {&cm().endScreenChallenge1progressBar, &cm().endScreenChallenge2progressBar,
+                                     &cm().endScreenChallenge3progressBar};
+    for (int i = 0; i < 3; ++i) *fields[i] = bars[i] = game.Host().scene.Create("Bar", nullptr, host::Space::Ui);
+
+    RunWithShots(5);
+    cm().HandleChallengesOnEndgame(true);
+    EXPECT_TRUE(cm().soundBar1);
+    EXPECT_TRUE(cm().soundBar2);
+    EXPECT_FALSE(cm().soundBar3);  // the dash challenge gained nothing
+    EXPECT_FLOAT_EQ(bars[2]->localScale.x, 0.5f);
+    Frames(89);  // the 1.5 s wait
+    EXPECT_FALSE(cm().updateEndScreenChallenge1bar);
+    Frames(3);
+    EXPECT_TRUE(cm().updateEndScreenChallenge1bar);
+    Frames(10);  // then a quarter second per bar
+    EXPECT_FALSE(cm().updateEndScreenChallenge2bar);
+    Frames(8);
+    EXPECT_TRUE(cm().updateEndScreenChallenge2bar);
+    EXPECT_FALSE(cm().updateEndScreenChallenge3bar);
+    Frames(18);
+    EXPECT_TRUE(cm().updateEndScreenChallenge3bar);
+    EXPECT_EQ(Plays("barProgressSound"), 2);
+    Frames(120);
+    EXPECT_NEAR(bars[0]->localScale.x, 5.0f / 15.0f, 1e-3f);
+    EXPECT_NEAR(bars[1]->localScale.x, 0.5f, 1e-3f);
+    EXPECT_EQ(bars[1]->color, cm().challengeColorOrange);  // nears a half from below
+    EXPECT_EQ(bars[2]->color, cm().challengeColorYellow);
+}
+
+// ---- Through play ----
+
+// A returning player's game with three open slots holding the given objectives.
+class ChallengesInPlay : public PlayFixture {
+protected:
+    void SetUp() override {}
+    void LaunchWith(const std::vector<std::string>& objectives) {
+        prefs.SetInt(D::hasPurchasedChallengeSlot2pref, 1);
+        prefs.SetInt(D::hasPurchasedChallengeSlot3pref, 1);
+        prefs.SetInt("FirstChallenge", 1);
+        for (size_t slot = 0; slot < objectives.size(); ++slot)
+            PutChallenge(prefs, static_cast<int>(slot), objectives[slot], 1000.0f, 0.0f);
+        Launch();
+    }
+    ChallengeManager& cm() { return game.Challenges(); }
+};
+
+TEST_F(ChallengesInPlay, PointsAndTheRunsEndAreReported) {
+    LaunchWith({"Shots", "Score", "Games"});
+    Serve();
+    ASSERT_TRUE(UntilOpponentReturns());
+    ReturnStraight();
+    ASSERT_EQ(GameManager::score, 2);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 2.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(1), 0.0f);  // a score below the goal shows nothing
+    EXPECT_EQ(cm().GetChallengeProgress(2), 0.0f);
+    gm().EndGame("Bounds");
+    EXPECT_EQ(cm().GetChallengeProgress(2), 1.0f);
+    EXPECT_TRUE(cm().soundBar1);
+    EXPECT_TRUE(cm().soundBar3);
+    EXPECT_FALSE(cm().soundBar2);
+    EXPECT_TRUE(host().sequencer.IsRunning("GameOverChallengOrder"));
+}
+
+TEST_F(ChallengesInPlay, TheFirstPointAboveTheHiscoreCountsOnce) {
+    prefs.SetInt(D::hiscorePref, 1);
+    LaunchWith({"Hiscore", "Dash"});
+    Serve();
+    ASSERT_TRUE(UntilOpponentReturns());
+    ReturnStraight();
+    ASSERT_TRUE(UntilOpponentReturns());
+    ReturnStraight();
+    ASSERT_EQ(GameManager::score, 3);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 1.0f);
+    gm().Dash(PlayerPos(), "Test");
+    EXPECT_EQ(cm().GetChallengeProgress(1), 1.0f);
+}
+
+TEST_F(ChallengesInPlay, WalkingAddsHalfTheDistanceAndPlayingItsSeconds) {
+    LaunchWith({"Distance", "Time"});
+    StartRun();
+    // What the counters hold has not been reported yet.
+    const auto walked = [this] { return cm().GetChallengeProgress(0) + 0.5f * GameManager::distanceThisGame; };
+    const auto played = [this] { return cm().GetChallengeProgress(1) + GameManager::durationThisGame; };
+    const float walkedBefore = walked(), playedBefore = played();
+    const host::Vec2 from = PlayerPos();
+    Tap({3.0f, -3.0f});
+    Seconds(5.0f);
+    EXPECT_GT(cm().GetChallengeProgress(0), 0.0f);
+    EXPECT_NEAR(walked() - walkedBefore, 0.5f * host::Distance(from, PlayerPos()), 0.02f);
+    EXPECT_NEAR(played() - playedBefore, 5.0f + 2.0f / 60.0f, 0.01f);
+}
+
+}  // namespace
