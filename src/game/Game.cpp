@@ -13,8 +13,8 @@
 namespace game {
 
 struct Game::World {
-    World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
-        : host(prefs, clock, sound), gameManager(host), ball(host), audio(host), superVision(host), data(host),
+    World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound, host::Services& services)
+        : host(prefs, clock, sound, services), gameManager(host), ball(host), audio(host), superVision(host), data(host),
           tutorial(host) {}
 
     host::Host host;
@@ -29,7 +29,9 @@ struct Game::World {
 };
 
 Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
-    : prefs_(prefs), clock_(clock), sound_(sound) {}
+    : prefs_(prefs), clock_(clock), sound_(sound) {
+    doubles_.Install(services_);
+}
 
 Game::~Game() { Quit(); }
 
@@ -45,7 +47,7 @@ void Game::Launch(const LaunchOptions& options) {
     GameManager::ResetClassState();
     GameManager::buildType = options.buildType;
 
-    world_ = std::make_unique<World>(prefs_, clock_, sound_);
+    world_ = std::make_unique<World>(prefs_, clock_, sound_, services_);
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
     host.analytics.sink = analyticsSink_;
@@ -69,6 +71,7 @@ void Game::Launch(const LaunchOptions& options) {
 void Game::Quit() {
     if (!world_) return;
     world_->host.sequencer.StopAll();
+    services_.queue.EndLaunch();
     world_.reset();
     GameManager::instance = nullptr;
     BallScript::instance = nullptr;
@@ -99,6 +102,7 @@ void Game::Frame(float dt) {
     host.input = std::move(pending_);
     pending_ = {};
     host.time.BeginFrame(dt);
+    host.services.queue.Pump();
 
     if (!firstFrameDone_) {
         firstFrameDone_ = true;
