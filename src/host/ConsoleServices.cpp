@@ -48,30 +48,18 @@ void ConsoleAds::ShowInterstitial() {
 
 // --- Purchases ---
 
-PurchaseListener* ConsolePurchases::Listener() const {
-    return listenerLaunch_ == queue_.Launch() ? listener_ : nullptr;
-}
-
-const Product* ConsolePurchases::Find(const std::string& productId) const {
-    for (const Product& p : products_) {
-        if (p.id == productId) return &p;
-    }
-    return nullptr;
-}
-
 void ConsolePurchases::Initialize(const std::vector<ProductDefinition>& products, PurchaseListener& listener) {
-    listener_ = &listener;
-    listenerLaunch_ = queue_.Launch();
+    listener_.Set(listener, queue_);
     products_ = SandboxProducts(products);
     queue_.Post([this, &listener, products = products_] { listener.OnInitialized(products); });
 }
 
 void ConsolePurchases::Buy(const std::string& productId) {
-    PurchaseListener* listener = Listener();
+    PurchaseListener* listener = listener_.Get(queue_);
     const Outcome outcome = next;
     next = Outcome::Bought;
     record_.purchases.push_back(productId);
-    const Product* product = listener ? Find(productId) : nullptr;
+    const Product* product = listener ? FindProduct(products_, productId) : nullptr;
     if (!listener) return;  // nobody to tell: the game never initialised this launch
     Product failed;
     if (product) failed = *product;
@@ -89,7 +77,7 @@ void ConsolePurchases::Buy(const std::string& productId) {
 
 void ConsolePurchases::Restore(std::function<void(bool)> done) {
     auto report = queue_.Later(std::move(done));
-    PurchaseListener* listener = Listener();
+    PurchaseListener* listener = listener_.Get(queue_);
     if (!listener) return report(false);
     for (const PurchaseEvent& event : permanent_) {
         queue_.Post([listener, event] { listener->ProcessPurchase(event); });

@@ -55,14 +55,10 @@ public:
     Outcome next = Outcome::Bought;  // the next purchase's outcome; then Bought again
 
 private:
-    // The listener of the current launch, or null before it initialised.
-    PurchaseListener* Listener() const;
-    const Product* Find(const std::string& productId) const;
 
     ServiceQueue& queue_;
     ServiceRecord& record_;
-    PurchaseListener* listener_ = nullptr;
-    uint64_t listenerLaunch_ = 0;
+    LaunchListener listener_;
     std::vector<Product> products_;
     std::vector<PurchaseEvent> permanent_;  // bought non-consumables, for a restore
     int transactions_ = 0;

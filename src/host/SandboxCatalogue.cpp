@@ -25,6 +25,13 @@ const SandboxProduct* FindSandboxProduct(const std::string& id) {
     return nullptr;
 }
 
+const Product* FindProduct(const std::vector<Product>& products, const std::string& id) {
+    for (const Product& p : products) {
+        if (p.id == id) return &p;
+    }
+    return nullptr;
+}
+
 std::vector<Product> SandboxProducts(const std::vector<ProductDefinition>& definitions) {
     std::vector<Product> products;
     for (const ProductDefinition& d : definitions) {

@@ -17,5 +17,7 @@ struct SandboxProduct {
 const SandboxProduct* FindSandboxProduct(const std::string& id);
 // The registered products as the sandbox store reports them.
 std::vector<Product> SandboxProducts(const std::vector<ProductDefinition>& definitions);
+// The product of that id in a list, or null.
+const Product* FindProduct(const std::vector<Product>& products, const std::string& id);
 
 }  // namespace host

@@ -76,6 +76,21 @@ public:
     virtual void OnPurchaseFailed(const Product& product, PurchaseFailureReason reason) = 0;
 };
 
+// The listener a store was initialised with, for as long as that launch lasts.
+class LaunchListener {
+public:
+    void Set(PurchaseListener& listener, const ServiceQueue& queue) {
+        listener_ = &listener;
+        launch_ = queue.Launch();
+    }
+    // Null before the current launch initialised the store.
+    PurchaseListener* Get(const ServiceQueue& queue) const { return launch_ == queue.Launch() ? listener_ : nullptr; }
+
+private:
+    PurchaseListener* listener_ = nullptr;
+    uint64_t launch_ = 0;
+};
+
 class Purchases {
 public:
     virtual ~Purchases() = default;
