@@ -30,7 +30,7 @@ struct Game::World {
 
 Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
     : prefs_(prefs), clock_(clock), sound_(sound) {
-    doubles_.Install(services_);
+    doubles_.Install(ownServices_);
 }
 
 Game::~Game() { Quit(); }
@@ -47,7 +47,7 @@ void Game::Launch(const LaunchOptions& options) {
     GameManager::ResetClassState();
     GameManager::buildType = options.buildType;
 
-    world_ = std::make_unique<World>(prefs_, clock_, sound_, services_);
+    world_ = std::make_unique<World>(prefs_, clock_, sound_, *services_);
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
     host.analytics.sink = analyticsSink_;
@@ -71,7 +71,7 @@ void Game::Launch(const LaunchOptions& options) {
 void Game::Quit() {
     if (!world_) return;
     world_->host.sequencer.StopAll();
-    services_.queue.EndLaunch();
+    services_->queue.EndLaunch();
     world_.reset();
     GameManager::instance = nullptr;
     BallScript::instance = nullptr;

@@ -57,8 +57,10 @@ public:
     AudioManager& Audio();
     DataManager& Data();
 
-    // The platform's services for every launch; the console's doubles unless a provider is set.
-    host::Services& Services() { return services_; }
+    // The platform's services for every launch: the console's doubles, or the platform's own
+    // given before the first launch (they and their queue must outlive the game).
+    host::Services& Services() { return *services_; }
+    void SetServices(host::Services& services) { services_ = &services; }
     host::ConsoleServices& ServiceDoubles() { return doubles_; }
 
     // Where analytics events go besides the launch's own record; null for none.
@@ -74,8 +76,9 @@ private:
     host::PrefStore& prefs_;
     host::WallClock& clock_;
     host::SoundOutput& sound_;
-    host::Services services_;
-    host::ConsoleServices doubles_{services_.queue};
+    host::Services ownServices_;
+    host::ConsoleServices doubles_{ownServices_.queue};
+    host::Services* services_ = &ownServices_;
     std::unique_ptr<World> world_;
     host::InputFrame pending_;
     bool firstFrameDone_ = false;

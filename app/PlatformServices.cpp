@@ -1,0 +1,39 @@
+#include "PlatformServices.h"
+
+#include "platform/redis/RedisGamesService.h"
+#include "platform/sqlite/LocalGamesService.h"
+#include "platform/sqlite/SandboxPurchases.h"
+
+PlatformServices::PlatformServices() {
+    // No ad network on the desktop, and no house ad break drawn yet: no video is ever ready.
+    ads_.ready = false;
+    services_.ads = &ads_;
+    services_.urls = &urls_;
+}
+
+// The games service goes first: its worker may still be answering into the queue.
+PlatformServices::~PlatformServices() { games_.reset(); }
+
+std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::string& gamesService,
+                                   const std::string& account) {
+    std::string error;
+    ledger_ = host::PurchaseLedger::Open(store, error);
+    if (!ledger_) return error;
+    // The window has no purchase sheet yet: a purchase is confirmed at once (no money is charged).
+    purchases_ = std::make_unique<host::SandboxPurchases>(services_.queue, *ledger_, clock_,
+                                                          host::SandboxPurchases::Confirmation::BuyAtOnce);
+    services_.purchases = purchases_.get();
+    if (gamesService.empty()) {
+        games_ = host::LocalGamesService::Open(store, services_.queue, error);
+    } else {
+        host::RedisEndpoint endpoint;
+        error = host::ParseRedisUrl(gamesService, endpoint);
+        if (!error.empty()) return "tablerally: --games-service: " + error;
+        const std::string name = host::GamesAccount(store, account, error);
+        if (name.empty()) return error;
+        games_ = std::make_unique<host::RedisGamesService>(endpoint, name, name, services_.queue);
+    }
+    if (!games_) return error;
+    services_.games = games_.get();
+    return "";
+}
