@@ -1,5 +1,7 @@
 #include "PlatformServices.h"
 
+#include <cstdio>
+
 #include "platform/redis/RedisGamesService.h"
 #include "platform/sqlite/LocalGamesService.h"
 #include "platform/sqlite/SandboxPurchases.h"
@@ -32,6 +34,8 @@ std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::stri
         const std::string name = host::GamesAccount(store, account, error);
         if (name.empty()) return error;
         games_ = std::make_unique<host::RedisGamesService>(endpoint, name, name, services_.queue);
+        // The name a second installation needs to share this account.
+        std::fprintf(stderr, "tablerally: boards on %s as account %s\n", endpoint.Describe().c_str(), name.c_str());
     }
     if (!games_) return error;
     services_.games = games_.get();
