@@ -19,6 +19,7 @@ using testing_support::TempDir;
 
 struct Seen {
     int recorded = 0;
+    int delivering = 0;
     int delivered = 0;
     std::vector<std::string> errors;
     bool started = false;
@@ -28,6 +29,7 @@ struct Seen {
 
 void Absorb(const std::string& line, Seen& seen) {
     if (line == "recorded") ++seen.recorded;
+    else if (line == "delivering") ++seen.delivering;
     else if (line == "delivered") ++seen.delivered;
     else if (line.rfind("start ", 0) == 0) {
         std::istringstream in(line.substr(6));
@@ -79,10 +81,15 @@ TEST(PurchaseCrash, AKillBetweenBuyAndDeliveryNeitherLosesNorDoublesAPack) {
             Child child(TABLERALLY_PURCHASE_CHILD, {dir.Path(), std::to_string(random() % 100000)});
             ASSERT_TRUE(child.Started());
             std::string line;
-            const bool early = random() % 8 == 0;  // during the open and the launch's re-deliveries
+            // Most kills come while a purchase waits for its frame; some during its delivery's write,
+            // some during the open and the launch's re-deliveries.
+            const int moment = static_cast<int>(random() % 8);
+            const bool early = moment == 0;
+            const bool inDelivery = moment >= 5;
             const int purchases = 1 + static_cast<int>(random() % 4);
-            while (!early && seen.recorded < purchases && child.NextLine(line)) Absorb(line, seen);
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % (early ? 4000 : 600)));
+            auto due = [&] { return inDelivery ? seen.delivering >= purchases : seen.recorded >= purchases; };
+            while (!early && !due() && child.NextLine(line)) Absorb(line, seen);
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % (early ? 4000 : inDelivery ? 150 : 600)));
             child.Kill();
             while (child.NextLine(line)) Absorb(line, seen);
             const int status = child.Wait();

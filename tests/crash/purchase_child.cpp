@@ -1,7 +1,8 @@
 // Buys coin packs in the sandbox store until it is killed, the way the game would: each
 // bought pack is delivered at the next pump as 500 coins and one more pack in the prefs.
-// Says "start COINS PACKS" once the launch's re-deliveries are in, then "recorded" after each
-// purchase is in the ledger and "delivered" after the game has it.
+// Says "start COINS PACKS" once the launch's re-deliveries are in, then for each purchase
+// "recorded" once it is in the ledger, "delivering" just before the frame that delivers it and
+// "delivered" after the game has it.
 // Usage: tablerally_purchase_child DIR SEED
 #include <unistd.h>
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
         Say("recorded");
         // A frame or so of play between the purchase and the frame that delivers it.
         std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 2500));
+        Say("delivering");
         queue.Pump();
         if (game.deliveries != before + 1) {
             Say("error not delivered at the next pump");
