@@ -6,11 +6,20 @@
 #include "platform/sqlite/LocalGamesService.h"
 #include "platform/sqlite/SandboxPurchases.h"
 
-PlatformServices::PlatformServices() {
-    // No ad network on the desktop, and no house ad break drawn yet: no video is ever ready.
-    ads_.ready = false;
+namespace {
+
+// What the house ad break tells between runs: the game's own features.
+std::vector<std::string> Features() {
+    return {"double-tap to dash", "a robot waits at 100 points", "the safety net saves one miss",
+            "a free gift every 15 minutes", "maps raise your experience", "three challenges at a time"};
+}
+
+}  // namespace
+
+PlatformServices::PlatformServices() : ads_(services_.queue, clock_, Features()) {
     services_.ads = &ads_;
     services_.urls = &urls_;
+    services_.prompts.push_back(&ads_);
 }
 
 // The games service goes first: its worker may still be answering into the queue.
@@ -21,10 +30,9 @@ std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::stri
     std::string error;
     ledger_ = host::PurchaseLedger::Open(store, error);
     if (!ledger_) return error;
-    // The window has no purchase sheet yet: a purchase is confirmed at once (no money is charged).
-    purchases_ = std::make_unique<host::SandboxPurchases>(services_.queue, *ledger_, clock_,
-                                                          host::SandboxPurchases::Confirmation::BuyAtOnce);
+    purchases_ = std::make_unique<host::SandboxPurchases>(services_.queue, *ledger_, clock_);
     services_.purchases = purchases_.get();
+    services_.prompts.push_back(purchases_.get());
     if (gamesService.empty()) {
         games_ = host::LocalGamesService::Open(store, services_.queue, error);
     } else {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/ConsoleServices.h"
+#include "host/HouseAds.h"
 #include "host/Services.h"
 #include "host/WallClock.h"
 
@@ -13,8 +14,8 @@ class SandboxPurchases;
 class GamesService;
 }  // namespace host
 
-// The window's services on a data dir: the sandbox store with its ledger, and the games
-// service, local or on a Redis server. Lives longer than the game it serves.
+// The window's services on a data dir: the house ad break, the sandbox store with its ledger,
+// and the games service, local or on a Redis server. Lives longer than the game it serves.
 class PlatformServices {
 public:
     PlatformServices();
@@ -31,9 +32,9 @@ public:
 private:
     host::Services services_;
     host::ServiceRecord record_;
-    host::ConsoleAds ads_{services_.queue, record_};
     host::RecordingUrlOpener urls_{record_};
     host::SystemClock clock_;
+    host::HouseAds ads_;
     std::unique_ptr<host::PurchaseLedger> ledger_;
     std::unique_ptr<host::SandboxPurchases> purchases_;
     std::unique_ptr<host::GamesService> games_;

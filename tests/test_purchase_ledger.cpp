@@ -79,10 +79,13 @@ TEST(PurchaseLedger, TheSheetWaitsForTheAnswerAndACancelBuysNothing) {
     Launch run(dir.Path());
     ASSERT_TRUE(run.wallet.initialised);
     run.store->Buy("vexacoinpackone");
-    ASSERT_TRUE(run.store->Sheet().has_value());
-    EXPECT_EQ(run.store->Sheet()->title, "500 coins");
+    ASSERT_TRUE(run.store->Card().has_value());
+    EXPECT_EQ(run.store->Card()->title, "500 coins");
+    EXPECT_EQ(run.store->Card()->body, "0.99 USD");
+    EXPECT_EQ(run.store->Card()->note, "a test purchase: no money is charged");
     run.store->Buy("vexadoublexp");  // a second sheet while one is open
-    run.store->Answer(false);
+    run.store->Choose(1);            // cancel
+    EXPECT_FALSE(run.store->Card().has_value());
     run.store->Buy("nosuchproduct");
     run.queue.Pump();
     EXPECT_EQ(run.wallet.failures,

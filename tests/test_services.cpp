@@ -6,6 +6,7 @@
 
 #include "GameFixture.h"
 #include "host/ConsoleServices.h"
+#include "host/HouseAds.h"
 
 namespace {
 
@@ -223,6 +224,92 @@ TEST_F(GameTest, TheFramePumpsTheServicesAndARelaunchForgetsTheOldLaunchsResults
     game.Launch(game::LaunchOptions{});
     Frames(2);
     EXPECT_EQ(signIns, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The house ad break: a card with a countdown; closing before its end skips the reward.
+TEST(HouseAds, ClosingBeforeTheCountdownSkipsAndAfterItFinishes) {
+    host::ServiceQueue queue;
+    host::ManualClock clock;
+    host::HouseAds ads(queue, clock, {"first news", "second news"});
+    std::vector<AdResult> results;
+    auto note = [&](AdResult r) { results.push_back(r); };
+
+    EXPECT_FALSE(ads.Card().has_value());
+    ads.Show("rewardedVideo", note);
+    EXPECT_FALSE(ads.IsReady("rewardedVideo")) << "one break at a time";
+    ads.Show("rewardedVideo", note);  // refused while the first is up
+    ASSERT_TRUE(ads.Card().has_value());
+    EXPECT_EQ(ads.Card()->body, "first news");
+    EXPECT_EQ(ads.Card()->note, "reward in 5 \u00b7 closing now skips it");
+    clock.Advance(2.5);
+    EXPECT_EQ(ads.Card()->note, "reward in 3 \u00b7 closing now skips it");
+    ads.Choose(0);
+    EXPECT_FALSE(ads.Card().has_value());
+    queue.Pump();
+    EXPECT_EQ(results, std::vector<AdResult>({AdResult::Failed, AdResult::Skipped}));
+
+    ads.Show("rewardedVideo", note);
+    EXPECT_EQ(ads.Card()->body, "second news");
+    clock.Advance(5.0);
+    EXPECT_EQ(ads.Card()->note, "reward earned");
+    ads.Choose(0);
+    EXPECT_EQ(results.size(), 2u) << "reported inside the close";
+    queue.Pump();
+    EXPECT_EQ(results.back(), AdResult::Finished);
+
+    ads.ShowInterstitial();
+    EXPECT_EQ(ads.Card()->note, "closes in 5");
+    ads.Choose(0);
+    queue.Pump();
+    EXPECT_EQ(results.size(), 3u) << "an interstitial reports nothing";
+    // A break left up when the launch ends is gone with it.
+    ads.Show("rewardedVideo", note);
+    queue.EndLaunch();
+    EXPECT_FALSE(ads.Card().has_value());
+    EXPECT_TRUE(ads.IsReady("rewardedVideo"));
+}
+
+// A card that a test holds up, and the choices it was given.
+struct HeldCard final : host::ServicePrompt {
+    std::optional<host::ServiceCard> Card() const override { return card; }
+    void Choose(size_t index) override {
+        chosen.push_back(index);
+        card.reset();
+    }
+    std::optional<host::ServiceCard> card;
+    std::vector<size_t> chosen;
+};
+
+TEST_F(GameTest, TheSceneShowsAServicesCardAndItsControlsAnswerIt) {
+    LaunchGame(1, host::GameTime::kFrame);
+    HeldCard held;
+    game.Services().prompts.push_back(&held);
+    const host::SceneObject* root = host().scene.Find("ServiceCard");
+    ASSERT_NE(root, nullptr);
+    Frames(1);
+    EXPECT_FALSE(root->ActiveInHierarchy());
+
+    held.card = host::ServiceCard{"500 coins", "0.99 USD", "a test purchase", {"buy", "cancel"}};
+    Frames(1);
+    ASSERT_TRUE(root->ActiveInHierarchy());
+    EXPECT_EQ(host().scene.Find("ServiceCardBody")->text->text, "0.99 USD");
+    host::SceneObject* cancel = host().scene.Find("ServiceCardChoice1");
+    ASSERT_TRUE(cancel->ActiveInHierarchy());
+    EXPECT_EQ(cancel->Child(0)->text->text, "cancel");
+    // Every touch lands on the card while it is up.
+    EXPECT_TRUE(host().IsTouchOverUi(game.WorldToScreen({0.0f, -5.0f})));
+    cancel->onClick();
+    EXPECT_EQ(held.chosen, std::vector<size_t>({1}));
+    EXPECT_FALSE(root->ActiveInHierarchy());
+
+    held.card = host::ServiceCard{"news", "double-tap to dash", "", {"close"}};
+    Frames(1);
+    EXPECT_FALSE(host().scene.Find("ServiceCardChoice1")->ActiveInHierarchy()) << "one choice, one control";
+    game.Services().prompts.clear();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "rally/PlayerScript.h"
 #include "rally/SuperVisionScript.h"
 #include "scene/SceneBuilder.h"
+#include "scene/ServiceCard.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ struct Game::World {
     PlayerScript playerScript;
     DataManager data;
     TutorialManager tutorial;
+    scene::ServiceCardView serviceCard;
 };
 
 Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
@@ -57,6 +59,8 @@ void Game::Launch(const LaunchOptions& options) {
 
     scene::BuildScene(host, {world_->gameManager, world_->ball, world_->mapManager, world_->superVision,
                              world_->playerScript, world_->tutorial});
+
+    world_->serviceCard.Build(host);
 
     // Creation hooks.
     world_->gameManager.Awake();
@@ -103,6 +107,7 @@ void Game::Frame(float dt) {
     pending_ = {};
     host.time.BeginFrame(dt);
     host.services.queue.Pump();
+    world_->serviceCard.Update(host.services);
 
     if (!firstFrameDone_) {
         firstFrameDone_ = true;

@@ -152,6 +152,26 @@ public:
     virtual void Open(const std::string& url) = 0;
 };
 
+// --- Cards ---------------------------------------------------------------------------
+
+// A card a service puts over the game for the player to answer: the sandbox store's purchase
+// sheet, the house ad break. The scene draws whichever is up; the window knows none of them.
+struct ServiceCard {
+    std::string title;
+    std::string body;
+    std::string note;                  // the small print
+    std::vector<std::string> choices;  // its controls' labels, in order (one or two)
+};
+
+class ServicePrompt {
+public:
+    virtual ~ServicePrompt() = default;
+    // The card to show this frame, or none.
+    virtual std::optional<ServiceCard> Card() const = 0;
+    // The player picked choices[index] of the card shown.
+    virtual void Choose(size_t index) = 0;
+};
+
 // The services of the platform for the game, with the queue their results come back on.
 // The providers outlive launches; the queue ends each launch's deliveries with it.
 struct Services {
@@ -160,6 +180,7 @@ struct Services {
     Purchases* purchases = nullptr;
     GamesService* games = nullptr;
     UrlOpener* urls = nullptr;
+    std::vector<ServicePrompt*> prompts;  // asked for a card every frame, first card shown
 };
 
 }  // namespace host

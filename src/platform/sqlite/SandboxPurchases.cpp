@@ -2,6 +2,8 @@
 
 #include "host/SandboxCatalogue.h"
 
+#include <cstdio>
+
 namespace host {
 
 SandboxPurchases::SandboxPurchases(ServiceQueue& queue, PurchaseLedger& ledger, const WallClock& clock,
@@ -32,6 +34,13 @@ void SandboxPurchases::Buy(const std::string& productId) {
     if (sheet_) return Fail(*product, PurchaseFailureReason::ExistingPurchasePending);
     sheet_ = *product;
     if (confirmation_ == Confirmation::BuyAtOnce) Answer(true);
+}
+
+std::optional<ServiceCard> SandboxPurchases::Card() const {
+    if (!sheet_ || !listener_.Get(queue_)) return std::nullopt;
+    char price[32];
+    std::snprintf(price, sizeof price, "%.2f %s", sheet_->localizedPrice, sheet_->isoCurrencyCode.c_str());
+    return ServiceCard{sheet_->title, price, "a test purchase: no money is charged", {"buy", "cancel"}};
 }
 
 void SandboxPurchases::Answer(bool buy) {

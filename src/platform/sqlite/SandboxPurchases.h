@@ -14,7 +14,7 @@ namespace host {
 // (the window draws it from Sheet() and calls Answer); a bought product goes into the ledger
 // first and reaches the game at the next frame, delivered once. What a kill left undelivered
 // is delivered after the next Initialize, as a real store sends it again.
-class SandboxPurchases final : public Purchases {
+class SandboxPurchases final : public Purchases, public ServicePrompt {
 public:
     // ConfirmEach waits for Answer; BuyAtOnce answers Buy for every sheet (no window to ask).
     enum class Confirmation { ConfirmEach, BuyAtOnce };
@@ -27,6 +27,10 @@ public:
     bool SupportsRestore() const override { return true; }
     std::string PlatformName() const override { return "Desktop"; }
     void Restore(std::function<void(bool)> done) override;
+
+    // The sheet as a card: the product, its price, Buy and Cancel.
+    std::optional<ServiceCard> Card() const override;
+    void Choose(size_t index) override { Answer(index == 0); }
 
     // The product the sheet asks about, while one is open.
     const std::optional<Product>& Sheet() const { return sheet_; }
