@@ -68,7 +68,10 @@ protected:
         if (testing_support::RedisServerBinary().empty()) {
             GTEST_SKIP() << "redis-server is not installed here (tools/setup installs it)";
         }
-        server = std::make_unique<RedisServer>(testing_support::FreePort());
+        // A free port may be taken between the asking and the binding: another one then.
+        for (int attempt = 0; attempt < 3 && !(server && server->Ready()); ++attempt) {
+            server = std::make_unique<RedisServer>(testing_support::FreePort());
+        }
         ASSERT_TRUE(server->Ready()) << "redis-server did not start";
     }
 
