@@ -63,7 +63,7 @@ void ConsolePurchases::Buy(const std::string& productId) {
     if (!listener) return;  // nobody to tell: the game never initialised this launch
     Product failed;
     if (product) failed = *product;
-    else failed.id = failed.storeSpecificId = productId;
+    else failed.id = failed.storeProductId = productId;
     auto fail = [&](PurchaseFailureReason reason) {
         queue_.Post([listener, failed, reason] { listener->OnPurchaseFailed(failed, reason); });
     };

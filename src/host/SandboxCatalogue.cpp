@@ -37,7 +37,7 @@ std::vector<Product> SandboxProducts(const std::vector<ProductDefinition>& defin
     for (const ProductDefinition& d : definitions) {
         Product p;
         p.id = d.id;
-        p.storeSpecificId = "sandbox." + d.id;
+        p.storeProductId = "sandbox." + d.id;
         p.kind = d.kind;
         if (const SandboxProduct* known = FindSandboxProduct(d.id)) {
             p.availableToPurchase = true;

@@ -40,7 +40,7 @@ struct ProductDefinition {
 // A product as the store knows it.
 struct Product {
     std::string id;
-    std::string storeSpecificId;
+    std::string storeProductId;  // the id in the store itself (for logs)
     ProductKind kind = ProductKind::Consumable;
     bool availableToPurchase = false;
     std::string title;

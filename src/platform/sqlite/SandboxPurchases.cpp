@@ -28,7 +28,7 @@ void SandboxPurchases::Buy(const std::string& productId) {
     const Product* product = FindProduct(products_, productId);
     if (!product || !product->availableToPurchase) {
         Product unknown;
-        unknown.id = unknown.storeSpecificId = productId;
+        unknown.id = unknown.storeProductId = productId;
         return Fail(product ? *product : unknown, PurchaseFailureReason::ProductUnavailable);
     }
     if (sheet_) return Fail(*product, PurchaseFailureReason::ExistingPurchasePending);
