@@ -155,9 +155,9 @@ off_t WholeSize(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
     unsigned char header[100];
-    const bool read = pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    const bool complete = pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
     close(fd);
-    if (!read || std::memcmp(header, "SQLite format 3", 16) != 0) return 0;
+    if (!complete || std::memcmp(header, "SQLite format 3", 16) != 0) return 0;
     const uint32_t field = BigEndian(header + 16, 2);
     const off_t pageSize = field == 1 ? 65536 : field;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return 0;
