@@ -46,6 +46,8 @@ struct Figures {
     int launches = 0;
     long runs = 0;
     int best = 0;
+    int coins = 0;  // at the last quit, as stored
+    int experience = 0;
     size_t objectsFirst = 0;  // scene objects at the end of the first launch
     size_t objectsPeak = 0;
     long rssSettledKb = 0;  // after the first launch, when every pool and cache is in use
@@ -167,6 +169,8 @@ bool PlayLaunch(const Options& o, long frames, host::ManualClock& clock, host::R
     f.best = std::max(f.best, bot.GetStats().best);
     if (f.launches == 0) f.objectsFirst = game.Host().scene.Objects().size();
     game.Quit();
+    f.coins = prefs.GetInt(DataManager::currencyPref);
+    f.experience = prefs.GetInt(DataManager::xpPref);
     if (!prefs.Checkpoint()) {
         std::printf("violation: the store did not take every write: %s\n", prefs.UnsavedError().c_str());
         ++f.violations;
@@ -220,6 +224,7 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("soak: %.2f game hours in %d launches, %ld frames, %ld runs (best %d) in %.1f s\n",
                 static_cast<double>(f.frames) / 216000.0, f.launches, f.frames, f.runs, f.best, seconds);
+    std::printf("soak: %d coins and %d experience stored at the end\n", f.coins, f.experience);
     std::printf("soak: scene objects %zu (peak %zu); RSS %ld kB after the first launch, %ld kB at the end, peak %ld kB\n",
                 f.objectsFirst, f.objectsPeak, f.rssSettledKb, f.rssLastKb, std::max(f.rssPeakKb, PeakKb()));
     std::printf("soak: %ld violations\n", f.violations);
