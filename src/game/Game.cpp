@@ -6,15 +6,17 @@
 namespace game {
 
 struct Game::World {
-    World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
-        : host(prefs, clock, sound), controllers(host) {}
+    World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound, host::Services& services)
+        : host(prefs, clock, sound, services), controllers(host) {}
 
     host::Host host;
     Controllers controllers;
 };
 
 Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
-    : prefs_(prefs), clock_(clock), sound_(sound) {}
+    : prefs_(prefs), clock_(clock), sound_(sound) {
+    doubles_.Install(services_);
+}
 
 Game::~Game() { Quit(); }
 
@@ -30,7 +32,7 @@ void Game::Launch(const LaunchOptions& options) {
     GameManager::ResetClassState();
     GameManager::buildType = options.buildType;
 
-    world_ = std::make_unique<World>(prefs_, clock_, sound_);
+    world_ = std::make_unique<World>(prefs_, clock_, sound_, services_);
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
     host.analytics.sink = analyticsSink_;
@@ -49,6 +51,7 @@ void Game::Launch(const LaunchOptions& options) {
 void Game::Quit() {
     if (!world_) return;
     world_->host.sequencer.StopAll();
+    services_.queue.EndLaunch();
     world_.reset();  // each controller clears its own instance
 }
 
@@ -64,6 +67,7 @@ void Game::Frame(float dt) {
     host.input = std::move(pending_);
     pending_ = {};
     host.time.BeginFrame(dt);
+    host.services.queue.Pump();
 
     if (!firstFrameDone_) {
         firstFrameDone_ = true;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ConsoleServices.h"
 #include "host/Host.h"
 
 class GameManager;
@@ -56,6 +57,10 @@ public:
     AudioManager& Audio();
     DataManager& Data();
 
+    // The platform's services for every launch; the console's doubles unless a provider is set.
+    host::Services& Services() { return services_; }
+    host::ConsoleServices& ServiceDoubles() { return doubles_; }
+
     // Where analytics events go besides the launch's own record; null for none.
     void SetAnalyticsSink(host::AnalyticsSink* sink);
 
@@ -69,6 +74,8 @@ private:
     host::PrefStore& prefs_;
     host::WallClock& clock_;
     host::SoundOutput& sound_;
+    host::Services services_;
+    host::ConsoleServices doubles_{services_.queue};
     std::unique_ptr<World> world_;
     host::InputFrame pending_;
     bool firstFrameDone_ = false;

@@ -13,6 +13,7 @@
 #include "host/Registry.h"
 #include "host/SceneObject.h"
 #include "host/Sequencer.h"
+#include "host/Services.h"
 #include "host/Sound.h"
 #include "host/WallClock.h"
 
@@ -20,8 +21,11 @@ namespace host {
 
 // Everything the game takes from its platform, for one launch.
 struct Host {
+    Host(PrefStore& prefStore, WallClock& wallClock, SoundOutput& soundOutput, Services& platformServices)
+        : prefs(prefStore), clock(wallClock), sound(soundOutput), services(platformServices) {}
+    // A host without service providers, for tests of other parts.
     Host(PrefStore& prefStore, WallClock& wallClock, SoundOutput& soundOutput)
-        : prefs(prefStore), clock(wallClock), sound(soundOutput) {}
+        : Host(prefStore, wallClock, soundOutput, unattached_) {}
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
@@ -40,11 +44,15 @@ struct Host {
     PrefStore& prefs;
     WallClock& clock;
     SoundOutput& sound;
+    Services& services;  // ads, purchases, games service, links
 
     std::string appVersion = TABLERALLY_VERSION;
     bool quitRequested = false;
 
     bool IsTouchOverUi(Vec2 screenPx) const { return canvas.HitTest(scene, camera, screenPx) != nullptr; }
+
+private:
+    Services unattached_;
 };
 
 }  // namespace host
