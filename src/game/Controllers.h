@@ -6,6 +6,7 @@
 #include "host/Host.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/SocialManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/MapManager.h"
@@ -60,6 +61,6 @@ private:
 // The game's controllers. A new one is its own files and one entry here, placed where its
 // update belongs in the frame.
 using Controllers = ControllerList<GameManager, BallScript, AudioManager, MapManager, SuperVisionScript,
-                                   PlayerScript, DataManager, TutorialManager, PowerUpManager>;
+                                   PlayerScript, DataManager, SocialManager, TutorialManager, PowerUpManager>;
 
 }  // namespace game

@@ -11,6 +11,7 @@ class SuperVisionScript;
 class PlayerScript;
 class TutorialManager;
 class PowerUpManager;
+class SocialManager;
 
 namespace scene {
 
@@ -25,13 +26,14 @@ struct Controllers {
     PlayerScript& playerScript;
     TutorialManager& tutorial;
     PowerUpManager& powerUps;
+    SocialManager& social;
 
     template <typename List>
     static Controllers From(List& list) {
         return {list.template Get<GameManager>(),       list.template Get<BallScript>(),
                 list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
                 list.template Get<PlayerScript>(),      list.template Get<TutorialManager>(),
-                list.template Get<PowerUpManager>()};
+                list.template Get<PowerUpManager>(),    list.template Get<SocialManager>()};
     }
 };
 
@@ -69,5 +71,6 @@ void BuildProgressInterface(host::Host& host, GameManager& gm);
 void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
 void BuildTutorial(host::Host& host, const Controllers& c);  // after the playfield and the interface
 void BuildPowerUps(host::Host& host, const Controllers& c);  // after the playfield and the interface
+void BuildLeaderboards(host::Host& host, const Controllers& c);  // after the interface
 
 }  // namespace scene
