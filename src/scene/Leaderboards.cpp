@@ -15,8 +15,8 @@ using namespace anchor;
 namespace {
 
 constexpr float kRowWidth = 500.0f;
-constexpr float kRowHeight = 24.0f;
-constexpr float kRowStep = 25.0f;
+constexpr float kRowHeight = 20.0f;
+constexpr float kRowStep = 22.0f;
 
 // A text drawn from the left or right edge of a box of the given width.
 SceneObject* MakeEdgeText(host::Host& host, const std::string& name, SceneObject* parent, Vec2 at, Vec2 pos,
@@ -44,16 +44,16 @@ HiscoreElement MakeRow(host::Host& host, const std::string& name, SceneObject* h
                                  palette::kPanelLight.WithAlpha(0.55f));
     e.rowObject = row;
     e.posAndScoreText = MakeEdgeText(host, name + "Name", row, kLeft, {160.0f, 0.0f}, 300.0f, host::Text::Align::Left,
-                                     17.0f, palette::kText);
+                                     15.0f, palette::kText);
     e.scoreText = MakeEdgeText(host, name + "Score", row, kRight, {-110.0f, 0.0f}, 140.0f, host::Text::Align::Right,
-                               17.0f, palette::kText);
-    e.loadingScoresHolder = MakeText(host, name + "Loading", row, kCenter, {}, "...", 17.0f, palette::kTextDim);
-    MakeSymbols(host, name + "Symbol", row, 18.0f, e.hiscoreSymbol, e.levelSymbol, e.shotsSymbol);
+                               15.0f, palette::kText);
+    e.loadingScoresHolder = MakeText(host, name + "Loading", row, kCenter, {}, "...", 15.0f, palette::kTextDim);
+    MakeSymbols(host, name + "Symbol", row, 16.0f, e.hiscoreSymbol, e.levelSymbol, e.shotsSymbol);
     return e;
 }
 
 void BuildTabs(host::Host& host, SocialManager& social, SceneObject* panel) {
-    SceneObject* titles = MakeUi(host, "LeaderboardTitles", panel, kTop, {0.0f, -120.0f}, {520.0f, 56.0f});
+    SceneObject* titles = MakeUi(host, "LeaderboardTitles", panel, kTop, {0.0f, -100.0f}, {520.0f, 56.0f});
     AddAnimator(titles, 1);  // 1 best score, 2 level, 3 shots
     social.titlesAnimator = titles;
     MakePanel(host, "LeaderboardTabMarker", titles, kBottom, {0.0f, 2.0f}, {150.0f, 5.0f}, palette::kGold);
@@ -69,7 +69,7 @@ void BuildTabs(host::Host& host, SocialManager& social, SceneObject* panel) {
 }
 
 void BuildOwnLine(host::Host& host, SocialManager& social, SceneObject* panel) {
-    SceneObject* line = MakePanel(host, "LeaderboardMyLine", panel, kBottom, {0.0f, 130.0f}, {kRowWidth, 40.0f},
+    SceneObject* line = MakePanel(host, "LeaderboardMyLine", panel, kBottom, {0.0f, 100.0f}, {kRowWidth, 40.0f},
                                   palette::kButton.WithAlpha(0.35f));
     social.leaderboardMyNameText = MakeEdgeText(host, "LeaderboardMyName", line, kLeft, {160.0f, 0.0f}, 300.0f,
                                                 host::Text::Align::Left, 22.0f, palette::kText);
@@ -89,19 +89,20 @@ void BuildLeaderboardScreen(host::Host& host, SocialManager& social) {
     SceneObject* veil = MakePanel(host, "LeaderboardBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f},
                                   palette::kInk.WithAlpha(0.45f), "veil");
     veil->blocksTouches = true;
-    SceneObject* panel = MakePanel(host, "LeaderboardPanel", screen, kCenter, {}, {560.0f, 900.0f}, palette::kPanel);
+    SceneObject* panel = MakePanel(host, "LeaderboardPanel", screen, kCenter, {0.0f, -50.0f}, {560.0f, 820.0f}, palette::kPanel);
     panel->blocksTouches = true;
-    MakeText(host, "LeaderboardTitle", panel, kTop, {0.0f, -52.0f}, "LEADERBOARDS", 40.0f)->text->bold = true;
+    MakeText(host, "LeaderboardTitle", panel, kTop, {0.0f, -45.0f}, "LEADERBOARDS", 38.0f)->text->bold = true;
     BuildTabs(host, social, panel);
 
-    SceneObject* list = MakeUi(host, "FullScoresList", panel, kTop, {0.0f, -170.0f},
+    SceneObject* list = MakeUi(host, "FullScoresList", panel, kTop, {0.0f, -140.0f},
                                {kRowWidth, kRowStep * SocialManager::kFullRows});
+    list->rect->pivot = {0.5f, 1.0f};  // the rows hang down from its top
     social.fullScoresListHolder = list;
     social.fullRowTemplate = MakeRow(host, "LeaderboardRow", list);
     social.rowSpacing = {0.0f, -kRowStep};
 
     BuildOwnLine(host, social, panel);
-    SceneObject* close = MakeButton(host, "LeaderboardCloseButton", panel, kBottom, {0.0f, 55.0f}, {200.0f, 64.0f},
+    SceneObject* close = MakeButton(host, "LeaderboardCloseButton", panel, kBottom, {0.0f, 45.0f}, {200.0f, 56.0f},
                                     "CLOSE", palette::kButtonAlt);
     close->onClick = [&social] { social.CloseFullLeaderboards(); };
     screen->SetActive(false);
