@@ -57,7 +57,8 @@ void SocialManager::Register(host::Registry& registry) {
     TR_FIELDS(r, leaderboardMyScoreText, leaderboardMyNameText, leaderboardMyScoreHiscore, leaderboardMyScoreLevel);
     TR_FIELDS(r, leaderboardMyScoreShots, leaderboardMyScoreLoading, endScreenHiscoresLeaderboardListHolder);
     TR_FIELDS(r, fullScoresListHolder, leaderboardScreen, titlesAnimator, fullLeaderboardViewSelected);
-    TR_FIELDS(r, openedLeaderboardsBefore, rowSpacing);
+    TR_FIELDS(r, rowSpacing);
+    r.Field("openedLeaderboardsBefore", [this] { return host::Value(openedLeaderboardsBefore); });
     r.Field("leaderboardStart", [] { return host::Value(QueryName(leaderboardStart)); });
     r.Field("leaderboardType", [] { return host::Value(QueryName(leaderboardType)); });
     r.Field("leaderboardTimeSpan", [] { return host::Value(QueryName(leaderboardTimeSpan)); });
@@ -96,6 +97,8 @@ void SocialManager::Register(host::Registry& registry) {
         else DisplayLeaderboards(a[0].text, holder, amount);
         return host::Value();
     }, 3);
-    RegisterRows(registry, fullRows_, "HiscoreElement");
+    // Before the first opening the list is its first row.
+    const bool made = !fullRows_.empty() || !fullRowTemplate.rowObject;
+    RegisterRows(registry, made ? fullRows_ : std::vector<HiscoreElement>{fullRowTemplate}, "HiscoreElement");
     RegisterRows(registry, endScreenRows_, "EndScreenHiscoreElement");
 }

@@ -33,7 +33,7 @@ const std::vector<HiscoreElement>& SocialManager::Rows(const SceneObject* listHo
 
 void SocialManager::OpenFullLeaderboards() {
     if (!IsSignedIn()) return Init();
-    if (!openedLeaderboardsBefore) {
+    if (fullRows_.empty()) {
         openedLeaderboardsBefore = true;
         fullRows_ = MakeRows(fullRowTemplate, kFullRows);
         RegisterRows(host_.registry, fullRows_, "HiscoreElement");
