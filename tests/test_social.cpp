@@ -180,6 +180,9 @@ TEST_F(Social, TheScreenFillsItsRowsAndTheOwnLineFromTheLoadedBoard) {
     crowd.Crowd(40);
     crowd.own = ScoreEntry{"me", "Player", 321, 999};
     LaunchSignedIn();
+    // The end screen's list is made at creation, the screen's at its first opening.
+    EXPECT_EQ(social().endScreenHiscoresLeaderboardListHolder->Children().size(), 11u);
+    EXPECT_EQ(social().fullScoresListHolder->Children().size(), 1u);
     social().OpenFullLeaderboards();
     EXPECT_TRUE(Shown(social().leaderboardScreen));
     EXPECT_EQ(social().fullLeaderboardViewSelected, "Hiscore");
