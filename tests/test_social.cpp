@@ -141,6 +141,16 @@ TEST_F(Social, ARunPostsItsScoreTheNextLevelAndTheTotalOfShotsInThatOrder) {
     EXPECT_EQ(Posted()[5], (std::pair<std::string, int64_t>{kShots, 55}));
 }
 
+TEST_F(Social, EachTypeGoesToItsBoardOnEitherPlatformAndAnUnknownOneNowhere) {
+    LaunchSignedIn();
+    for (const char* type : {"Hiscore", "Level", "Shots", "Coins", ""}) {
+        social().HandleLeaderboards(type, 7);
+        social().AddHiscoreToLeaderboardApple(8, type);
+    }
+    EXPECT_EQ(Posted(), (Scores{{kHiscore, 7}, {"vexascore", 8}, {kLevel, 7}, {"vexalevel", 8}, {kShots, 7},
+                                {"vexashots", 8}}));
+}
+
 TEST_F(Social, TheLevelBoardEndsAtNinetyNine) {
     progress::Experience table(prefs);
     table.BuildLevelTable();
