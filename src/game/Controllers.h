@@ -2,6 +2,8 @@
 #include <concepts>
 
 #include "challenges/PowerUpManager.h"
+#include "challenges/Purchases.h"
+#include "challenges/StoreManager.h"
 #include "challenges/TutorialManager.h"
 #include "host/Host.h"
 #include "progress/AudioManager.h"
@@ -60,6 +62,7 @@ private:
 // The game's controllers. A new one is its own files and one entry here, placed where its
 // update belongs in the frame.
 using Controllers = ControllerList<GameManager, BallScript, AudioManager, MapManager, SuperVisionScript,
-                                   PlayerScript, DataManager, TutorialManager, PowerUpManager>;
+                                   PlayerScript, DataManager, TutorialManager, PowerUpManager,
+                                   StoreManager, Purchases>;
 
 }  // namespace game

@@ -185,10 +185,6 @@ public:
     host::SceneObject* coinFrameAnimator = nullptr;
     host::SceneObject* diamondFrameAnimator = nullptr;
     host::SceneObject* continuFromText = nullptr;
-    // The end screen's continue and offer controls. They belong with the store's controls once
-    // the store exists; the run flow shows and hides them.
-    host::SceneObject* endScreenContinueButtonHolder = nullptr;
-    host::SceneObject* endScreenPlugButtonHolder = nullptr;
 
     // The end screen's coin-ad offer.
     host::SceneObject* endScreenSpecialOfferHolder = nullptr;

@@ -146,8 +146,6 @@ void GameManager::EndRun(rally::EndCause cause) {
 
     // The continue is offered once per run, and only for runs worth continuing.
     const bool offerContinue = !hasUsedContinueGameOnThisRun && score >= 5 && !tutorialGameOn;
-    Show(endScreenContinueButtonHolder, offerContinue);
-    Show(endScreenPlugButtonHolder, !offerContinue);
     if (offerContinue) SetText(continuFromText, "continue from " + std::to_string(score));
 
     // The coin ad is offered at most once per 240 s, above 2 points, with one chance in three.
@@ -215,7 +213,7 @@ void GameManager::EndRun(rally::EndCause cause) {
     DataManager::instance->AddAnalyticsEvent("Shots", "Total", score);
 
     host_.sequencer.Start("EndGameOrder", EndGameOrder(cause));
-    host_.events.Emit(rally::RunEnded{cause, score});
+    host_.events.Emit(rally::RunEnded{cause, score, offerContinue});
 }
 
 host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
@@ -246,6 +244,7 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     SetAnimState(topBarAnimator, 0);
     SetAnimState(screenTransitionAnimator, 1);
     Show(endScreen, true);
+    host_.events.Emit(rally::EndScreenShown{runScore, ableToMidRoll});
     // The expired-net screen opens from here once it exists; the count already waits for it.
     if (promoteSafetyNetAfterThisGame > 0) --promoteSafetyNetAfterThisGame;
     UpdateXpMultiplierText();

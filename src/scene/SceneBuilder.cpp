@@ -71,6 +71,7 @@ void BuildScene(host::Host& host, const Controllers& c) {
     BuildInterface(host, c);
     BuildTutorial(host, c);
     BuildPowerUps(host, c);
+    BuildStore(host, c);
 }
 
 }  // namespace scene

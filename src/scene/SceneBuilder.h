@@ -11,6 +11,8 @@ class SuperVisionScript;
 class PlayerScript;
 class TutorialManager;
 class PowerUpManager;
+class StoreManager;
+class Purchases;
 
 namespace scene {
 
@@ -25,13 +27,16 @@ struct Controllers {
     PlayerScript& playerScript;
     TutorialManager& tutorial;
     PowerUpManager& powerUps;
+    StoreManager& store;
+    Purchases& purchases;
 
     template <typename List>
     static Controllers From(List& list) {
         return {list.template Get<GameManager>(),       list.template Get<BallScript>(),
                 list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
                 list.template Get<PlayerScript>(),      list.template Get<TutorialManager>(),
-                list.template Get<PowerUpManager>()};
+                list.template Get<PowerUpManager>(),    list.template Get<StoreManager>(),
+                list.template Get<Purchases>()};
     }
 };
 
@@ -69,5 +74,6 @@ void BuildProgressInterface(host::Host& host, GameManager& gm);
 void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
 void BuildTutorial(host::Host& host, const Controllers& c);  // after the playfield and the interface
 void BuildPowerUps(host::Host& host, const Controllers& c);  // after the playfield and the interface
+void BuildStore(host::Host& host, const Controllers& c);     // after the interface
 
 }  // namespace scene
