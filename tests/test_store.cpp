@@ -1,33 +1,15 @@
-// The store: prices, the gift and its clock, rewarded ads and the mid-roll, what diamonds buy,
-// and the purchases' deliveries.
+// The purchases: each product's delivery, restores and failures, the slots' sale, prices and the
+// recommended coin pack.
 #include <algorithm>
-#include <set>
 
-#include "ProgressFixture.h"
+#include "StoreFixture.h"
 #include "challenges/Purchases.h"
-#include "challenges/StoreManager.h"
-#include "host/Random.h"
 
 namespace {
 
-class Store : public ProgressFixture {
+class Store : public StoreFixture {
 protected:
-    void SetUp() override {
-        Returning();
-        LaunchStore();
-    }
-    // A launch, and the frame that hears the purchase service's answer.
-    void LaunchStore() {
-        Launch();
-        Frames(1);
-    }
-
-    StoreManager& store() { return *StoreManager::instance; }
     Purchases& purchases() { return *Purchases::instance; }
-    host::ConsoleServices& doubles() { return game.ServiceDoubles(); }
-    int Coins() { return gm().RequestAmount("Currency"); }
-    int Diamonds() { return gm().RequestAmount("SpecialCurrency"); }
-    std::string PopUp() { return Text(gm().popUpMessageText); }
     int Analytics(const std::string& name, const std::string& parameter) {
         return host().analytics.Count(name, parameter);
     }

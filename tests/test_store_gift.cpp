@@ -2,27 +2,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ProgressFixture.h"
-#include "challenges/StoreManager.h"
+#include "StoreFixture.h"
 #include "progress/AudioManager.h"
 
 namespace {
 
-class Gift : public ProgressFixture {
+class Gift : public StoreFixture {
 protected:
-    void SetUp() override {
-        Returning();
-        LaunchStore();
-    }
-    void LaunchStore() {
-        Launch();
-        Frames(1);
-    }
-    StoreManager& store() { return *StoreManager::instance; }
-    host::ConsoleServices& doubles() { return game.ServiceDoubles(); }
-    int Coins() { return gm().RequestAmount("Currency"); }
-    int Diamonds() { return gm().RequestAmount("SpecialCurrency"); }
-    std::string PopUp() { return Text(gm().popUpMessageText); }
     int Interstitials() {
         return static_cast<int>(std::count(doubles().record.ads.begin(), doubles().record.ads.end(), "interstitial"));
     }
