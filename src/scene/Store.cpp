@@ -26,12 +26,12 @@ struct Entry {
 
 SceneObject* MakeEntry(host::Host& host, SceneObject* list, const Entry& e, float y) {
     SceneObject* entry = MakePanel(host, std::string("FullScreenStore") + e.name, list, kTop, {0.0f, y},
-                                   {460.0f, 64.0f}, palette::kPanelLight);
-    MakeText(host, std::string("FullScreenStore") + e.name + "Title", entry, kLeft, {130.0f, 0.0f}, e.title, 24.0f);
+                                   {460.0f, 54.0f}, palette::kPanelLight);
+    MakeText(host, std::string("FullScreenStore") + e.name + "Title", entry, kLeft, {140.0f, 0.0f}, e.title, 22.0f);
     SceneObject* button = MakeButton(host, std::string("FullScreenStore") + e.name + "Buy", entry, kRight,
-                                     {-80.0f, 0.0f}, {140.0f, 48.0f}, "", palette::kButton);
+                                     {-80.0f, 0.0f}, {150.0f, 44.0f}, "", palette::kButton);
     SceneObject* price = MakeText(host, std::string("FullScreenStore") + e.name + "Price", button, kCenter, {},
-                                  "N/A", 24.0f);
+                                  "N/A", 21.0f);
     button->onClick = e.buy;
     if (e.holder) *e.holder = entry;
     if (e.priceText) *e.priceText = price;
@@ -53,43 +53,43 @@ void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purc
     const Entry entries[] = {
         {"UnlimitedLives", "unlimited lives", &store.fullScreenStoreUnlimitedLivesHolder,
          &store.fullScreenStoreUnlimitedLivesPriceText, buy("BuyUnlimitedLives")},
-        {"FillLives", "fill lives  (10 diamonds)", &store.fullScreenStoreFillLivesHolder, nullptr,
+        {"FillLives", "refill lives", &store.fullScreenStoreFillLivesHolder, nullptr,
          [s] { s->FillLivesWithDiamonds(); }},
         {"DoubleXp", "double experience", &store.fullScreenStoreDoubleXpHolder,
          &store.fullScreenStoreDoubleXpPriceText, buy("BuyDoubleXp")},
         {"DoubleCoins", "double coins", &store.fullScreenStoreDoubleCoinsHolder,
          &store.fullScreenStoreDoubleCoinsPriceText, buy("BuyDoubleCoins")},
-        {"SafetyNet", "safety net, every run", &store.fullScreenStoreSafetyNetHolder,
+        {"SafetyNet", "safety net forever", &store.fullScreenStoreSafetyNetHolder,
          &store.fullScreenStoreSafetyNetPriceText, buy("BuySafetyNet")},
-        {"SafetyNetDiamonds", "safety net 10 min  (20 diamonds)", nullptr, nullptr, [s] { s->SafetyNetWithDiamonds(); }},
+        {"SafetyNetDiamonds", "safety net, 10 min", nullptr, nullptr, [s] { s->SafetyNetWithDiamonds(); }},
         {"CoinPack1", "500 coins", nullptr, &store.fullScreenStoreCoinPack1priceText, buy("BuyCoinPack1")},
         {"CoinPack2", "1250 coins", nullptr, &store.fullScreenStoreCoinPack2priceText, buy("BuyCoinPack2")},
         {"CoinPack3", "5000 coins", nullptr, &store.fullScreenStoreCoinPack3priceText, buy("BuyCoinPack3")},
         {"DiamondPack1", "50 diamonds", nullptr, &store.fullScreenStoreDiamondPack1priceText, buy("BuyDiamondPack1")},
-        {"DiamondAd", "10 diamonds for an ad", nullptr, nullptr, [s] { s->ShowAdForDiamonds(); }},
+        {"DiamondAd", "10 diamonds", nullptr, nullptr, [s] { s->ShowAdForDiamonds(); }},
     };
-    float y = -110.0f;
+    float y = -105.0f;
     for (const Entry& e : entries) {
         MakeEntry(host, panel, e, y);
-        y -= 66.0f;
+        y -= 58.0f;
     }
     // The two prices the diamond entries show never change.
-    host::SetText(host.scene.Find("FullScreenStoreFillLivesPrice"), "10");
-    host::SetText(host.scene.Find("FullScreenStoreSafetyNetDiamondsPrice"), "20");
-    host::SetText(host.scene.Find("FullScreenStoreDiamondAdPrice"), "watch");
+    host::SetText(host.scene.Find("FullScreenStoreFillLivesPrice"), "10 diamonds");
+    host::SetText(host.scene.Find("FullScreenStoreSafetyNetDiamondsPrice"), "20 diamonds");
+    host::SetText(host.scene.Find("FullScreenStoreDiamondAdPrice"), "watch an ad");
 
     // The gift: free, or for diamonds.
-    SceneObject* gift = MakeButton(host, "FullScreenStoreGift", panel, kBottom, {-110.0f, 60.0f}, {200.0f, 60.0f}, "",
+    SceneObject* gift = MakeButton(host, "FullScreenStoreGift", panel, kBottom, {-110.0f, 50.0f}, {200.0f, 56.0f}, "",
                                    palette::kButtonAlt);
     gift->onClick = [s] { s->OpenGiftScreen(true); };
     store.giftFreeObjects = {MakeText(host, "GiftFreeText", gift, kCenter, {}, "free gift", 26.0f)};
     store.giftDiamondsObjects = {MakeText(host, "GiftDiamondsText", gift, kCenter, {}, "gift: 10 diamonds", 22.0f)};
 
-    SceneObject* ads = MakeText(host, "StoreAdsInfo", panel, kBottom, {0.0f, 110.0f}, "any purchase removes the ads", 18.0f,
+    SceneObject* ads = MakeText(host, "StoreAdsInfo", panel, kBottom, {0.0f, 100.0f}, "any purchase removes the ads", 18.0f,
                                 palette::kTextDim);
     AddAnimator(ads);
     store.storeAdsInfoAnimator = ads;
-    SceneObject* restore = MakeButton(host, "RestorePurchasesButton", panel, kBottom, {110.0f, 60.0f}, {160.0f, 50.0f},
+    SceneObject* restore = MakeButton(host, "RestorePurchasesButton", panel, kBottom, {110.0f, 50.0f}, {160.0f, 50.0f},
                                       "restore", palette::kButtonAlt);
     restore->onClick = buy("RestorePurchases");
     SceneObject* close = MakeButton(host, "FullScreenStoreClose", panel, kTop, {200.0f, -40.0f}, {60.0f, 50.0f}, "X",
