@@ -43,6 +43,7 @@ void GameManager::FitLayoutToScreen() {
         safetyNetAnimator->localPosition = {0.0f, y};
     }
     host_.canvas.referenceResolution = {800.0f, r};
+    host_.events.Emit(rally::LayoutFitted{r});
     if (buildType == "Demo") {
         host_.camera.orthographicSize = defaultCameraSize = 8.47f;
         if (inGameScreen) inGameScreen->groupAlpha = 0.0f;

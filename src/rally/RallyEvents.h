@@ -21,6 +21,11 @@ struct EndScreenShown {
     bool ableToMidRoll = false;  // the run may be followed by an interstitial
 };
 
+// The canvas was fitted to the screen: its reference height (1000 for 9:16 and wider).
+struct LayoutFitted {
+    float referenceHeight = 1000.0f;
+};
+
 // The free-gift clock ran out this frame.
 struct FreeGiftReady {};
 

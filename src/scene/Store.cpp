@@ -4,6 +4,7 @@
 #include "challenges/StoreManager.h"
 #include "host/SceneEdits.h"
 #include "rally/GameManager.h"
+#include "rally/RallyEvents.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
 
@@ -26,10 +27,10 @@ struct Entry {
 
 SceneObject* MakeEntry(host::Host& host, SceneObject* list, const Entry& e, float y) {
     SceneObject* entry = MakePanel(host, std::string("FullScreenStore") + e.name, list, kTop, {0.0f, y},
-                                   {460.0f, 54.0f}, palette::kPanelLight);
+                                   {470.0f, 48.0f}, palette::kPanelLight);
     MakeText(host, std::string("FullScreenStore") + e.name + "Title", entry, kLeft, {140.0f, 0.0f}, e.title, 22.0f);
     SceneObject* button = MakeButton(host, std::string("FullScreenStore") + e.name + "Buy", entry, kRight,
-                                     {-80.0f, 0.0f}, {150.0f, 44.0f}, "", palette::kButton);
+                                     {-80.0f, 0.0f}, {150.0f, 40.0f}, "", palette::kButton);
     SceneObject* price = MakeText(host, std::string("FullScreenStore") + e.name + "Price", button, kCenter, {},
                                   "N/A", 21.0f);
     button->onClick = e.buy;
@@ -39,14 +40,20 @@ SceneObject* MakeEntry(host::Host& host, SceneObject* list, const Entry& e, floa
 }
 
 void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purchases) {
-    SceneObject* screen = MakeUi(host, "FullScreenStore", nullptr, kCenter, {}, {800.0f, 1000.0f});
+    SceneObject* screen = MakeUi(host, "FullScreenStore", nullptr, kTop, {0.0f, -380.0f}, {510.0f, 740.0f});
     screen->sortOrder = 20;
     AddAnimator(screen);  // 0 shown, 1 closing
     store.fullScreenStoreScreen = screen;
     MakePanel(host, "FullScreenStoreBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kInk.WithAlpha(0.5f), "veil");
-    SceneObject* panel = MakePanel(host, "FullScreenStorePanel", screen, kCenter, {}, {500.0f, 860.0f}, palette::kPanel);
+    SceneObject* panel = MakePanel(host, "FullScreenStorePanel", screen, kCenter, {}, screen->rect->size, palette::kPanel);
     panel->blocksTouches = true;
-    MakeText(host, "FullScreenStoreTitle", panel, kTop, {0.0f, -40.0f}, "SHOP", 44.0f)->text->bold = true;
+    // A taller canvas gives the store its extra height, below the products.
+    host.events.Subscribe<rally::LayoutFitted>([screen, panel](const rally::LayoutFitted& e) {
+        const float r = e.referenceHeight;
+        screen->rect->anchoredPosition = {0.0f, -0.5f * r + 120.0f};
+        screen->rect->size = panel->rect->size = {510.0f, r - 260.0f};
+    });
+    MakeText(host, "FullScreenStoreTitle", panel, kTop, {0.0f, -40.0f}, "SHOP", 40.0f)->text->bold = true;
 
     const auto buy = [&purchases](const char* operation) { return [&purchases, operation] { purchases.Invoke(operation); }; };
     StoreManager* s = &store;
@@ -68,10 +75,10 @@ void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purc
         {"DiamondPack1", "50 diamonds", nullptr, &store.fullScreenStoreDiamondPack1priceText, buy("BuyDiamondPack1")},
         {"DiamondAd", "10 diamonds", nullptr, nullptr, [s] { s->ShowAdForDiamonds(); }},
     };
-    float y = -105.0f;
+    float y = -95.0f;
     for (const Entry& e : entries) {
         MakeEntry(host, panel, e, y);
-        y -= 58.0f;
+        y -= 52.0f;
     }
     // The two prices the diamond entries show never change.
     host::SetText(host.scene.Find("FullScreenStoreFillLivesPrice"), "10 diamonds");
@@ -79,17 +86,17 @@ void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purc
     host::SetText(host.scene.Find("FullScreenStoreDiamondAdPrice"), "watch an ad");
 
     // The gift: free, or for diamonds.
-    SceneObject* gift = MakeButton(host, "FullScreenStoreGift", panel, kBottom, {-110.0f, 50.0f}, {200.0f, 56.0f}, "",
+    SceneObject* gift = MakeButton(host, "FullScreenStoreGift", panel, kBottom, {-110.0f, 40.0f}, {200.0f, 50.0f}, "",
                                    palette::kButtonAlt);
     gift->onClick = [s] { s->OpenGiftScreen(true); };
     store.giftFreeObjects = {MakeText(host, "GiftFreeText", gift, kCenter, {}, "free gift", 26.0f)};
     store.giftDiamondsObjects = {MakeText(host, "GiftDiamondsText", gift, kCenter, {}, "gift: 10 diamonds", 22.0f)};
 
-    SceneObject* ads = MakeText(host, "StoreAdsInfo", panel, kBottom, {0.0f, 100.0f}, "any purchase removes the ads", 18.0f,
+    SceneObject* ads = MakeText(host, "StoreAdsInfo", panel, kBottom, {0.0f, 85.0f}, "any purchase removes the ads", 18.0f,
                                 palette::kTextDim);
     AddAnimator(ads);
     store.storeAdsInfoAnimator = ads;
-    SceneObject* restore = MakeButton(host, "RestorePurchasesButton", panel, kBottom, {110.0f, 50.0f}, {160.0f, 50.0f},
+    SceneObject* restore = MakeButton(host, "RestorePurchasesButton", panel, kBottom, {110.0f, 40.0f}, {160.0f, 50.0f},
                                       "restore", palette::kButtonAlt);
     restore->onClick = buy("RestorePurchases");
     SceneObject* close = MakeButton(host, "FullScreenStoreClose", panel, kTop, {200.0f, -40.0f}, {60.0f, 50.0f}, "X",
