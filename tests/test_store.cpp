@@ -4,6 +4,7 @@
 
 #include "StoreFixture.h"
 #include "challenges/Purchases.h"
+#include "progress/ProgressEvents.h"
 
 namespace {
 
@@ -154,6 +155,27 @@ TEST_F(Store, BuyingTheNetFromTheStoreEndsTheTimedNet) {
     EXPECT_EQ(GameManager::safetyNetTimer, 0.0f);
     EXPECT_EQ(PopUp(), "safety net activated");
     EXPECT_FALSE(store().fullScreenStoreSafetyNetHolder->ActiveSelf());
+}
+
+TEST_F(Store, BoughtCurrencyIsAnnouncedForItsBackup) {
+    std::vector<std::pair<progress::CurrencyBought::Kind, int>> heard;
+    host().events.Subscribe<progress::CurrencyBought>([&heard](const progress::CurrencyBought& e) {
+        heard.emplace_back(e.kind, e.amount);
+    });
+    purchases().BuyCoinPack3();
+    purchases().BuyDiamondPack1();
+    purchases().BuyDoubleXp();
+    Frames(1);
+    using Kind = progress::CurrencyBought::Kind;
+    EXPECT_EQ(heard, (std::vector<std::pair<Kind, int>>{{Kind::Coins, 5000}, {Kind::Diamonds, 50}}));
+}
+
+TEST_F(Store, TheFullScreenStoreTakesTheTallerCanvas) {
+    game.SetScreen(1080, 2340);
+    const float r = host().canvas.referenceResolution.y;
+    ASSERT_GT(r, 1100.0f);
+    EXPECT_EQ(store().fullScreenStoreScreen->rect->size, (host::Vec2{510.0f, r - 260.0f}));
+    EXPECT_EQ(store().fullScreenStoreScreen->rect->anchoredPosition, (host::Vec2{0.0f, -0.5f * r + 120.0f}));
 }
 
 TEST_F(Store, UnlimitedLivesSwitchTheTopBar) {

@@ -239,6 +239,16 @@ TEST_F(Gift, OnlyAFinishedAdPaysAndItPaysOnce) {
     EXPECT_EQ(doubles().record.ads.size(), 6u);
 }
 
+TEST_F(Gift, TheEndScreensCoinOfferIsAnAd) {
+    host::SceneObject* offer = gm().endScreenSpecialOfferHolder;
+    offer->SetActive(true);
+    offer->onClick();
+    EXPECT_FALSE(offer->ActiveSelf());
+    Frames(1);
+    EXPECT_EQ(Coins(), gm().GetCurrentCoinAdPrice());
+    EXPECT_EQ(host().analytics.Count("Adverts", "Coins"), 1);
+}
+
 TEST_F(Gift, AnAdNotReadyIsOnCooldown) {
     doubles().ads.ready = false;
     store().ShowAdForDiamonds();

@@ -81,6 +81,11 @@ void StoreManager::RegisterGift(host::Registrar& r) {
     TR_METHOD(r, TripleGiftReward);
     TR_METHOD(r, TripleRewardSuccess);
     r.Method("OpenGiftOrder", [this] { host_.sequencer.Start("OpenGiftOrder", OpenGiftOrder()); });
+    // The bubble by its place under giftBubbles.
+    r.Method("SpawnBubbles", [this](int index, float time) {
+        host::SceneObject* bubble = giftBubbles && index >= 0 ? giftBubbles->Child(static_cast<size_t>(index)) : nullptr;
+        host_.sequencer.Start("SpawnBubbles", SpawnBubbles(bubble, time, index));
+    });
     r.Method("FinishOpeningGift", [this] { host_.sequencer.Start("FinishOpeningGift", FinishOpeningGift()); });
     r.Method("CloseGiftScreenOrder", [this] { host_.sequencer.Start("CloseGiftScreenOrder", CloseGiftScreenOrder()); });
 }
