@@ -168,7 +168,7 @@ void WireEndScreen(host::Host& host, StoreManager& store, GameManager& gm) {
     SceneObject* panel = gm.endScreenCrown ? gm.endScreenCrown->Parent() : gm.endScreen;
     if (!panel) return;
     // The corner calls the free gift when it is ready, else the shop.
-    SceneObject* corner = MakeButton(host, "EndScreenCornerStore", panel, kTop, {165.0f, -120.0f}, {130.0f, 50.0f}, "",
+    SceneObject* corner = MakeButton(host, "EndScreenCornerStore", panel, kTop, {170.0f, -50.0f}, {120.0f, 46.0f}, "",
                                      palette::kButtonAlt);
     corner->onClick = [s] {
         if (GameManager::freeGiftTimer <= 0.0f) s->OpenGiftScreen(true);
