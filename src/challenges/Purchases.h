@@ -6,7 +6,7 @@
 #include "host/Host.h"
 
 // What the challenge slots answer, asked by the slot purchases. The challenge manager
-// installs its own; until then no slot is revealed, so none is for sale.
+// installs its own in its Awake; until then no slot is revealed, so none is for sale.
 struct ChallengeSlots {
     std::function<bool(int slot)> isRevealed = [](int) { return false; };
     std::function<bool(int slot)> hasAccess = [](int) { return false; };

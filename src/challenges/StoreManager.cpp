@@ -125,7 +125,9 @@ void StoreManager::UpdateUnlimitedLivesRelated() {
 }
 
 bool StoreManager::StoreIsShowing() const {
-    return fullScreenStoreScreen && fullScreenStoreScreen->ActiveInHierarchy();
+    for (const SceneObject* view : {storeView, fullScreenStoreScreen})
+        if (view && view->ActiveInHierarchy()) return true;
+    return false;
 }
 
 void StoreManager::OpenFullScreenStore() {

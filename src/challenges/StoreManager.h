@@ -82,6 +82,7 @@ public:
     std::vector<host::SceneObject*> giftFreeObjects;
     std::vector<host::SceneObject*> giftDiamondsObjects;
     host::SceneObject* fullScreenStoreScreen = nullptr;
+    host::SceneObject* storeView = nullptr;  // the collection screen's shop tab, where it is built
     host::SceneObject* challengeSlot2priceText = nullptr;
     host::SceneObject* challengeSlot3priceText = nullptr;
     std::vector<host::Vec2> bubblePositions3;
@@ -130,6 +131,7 @@ public:
     void OpenFullScreenStore();
     void CloseFullScreenStore();
     host::Sequence CloseFullScreenStoreOrder();
+    // The shop tab or the full-screen store is up.
     bool StoreIsShowing() const;
 
     // The gift.

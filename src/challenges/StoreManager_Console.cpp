@@ -33,7 +33,7 @@ void StoreManager::RegisterViews(host::Registrar& r) {
     TR_FIELDS(r, fullScreenStoreDiamondPack1priceText, storeAdsInfoAnimator, gamesSinceAd, adCheatPreventerIsOn);
     TR_FIELDS(r, topBarLivesNoUnlimited, topBarUnlimitedLives, purchaseScreenRecommendation);
     TR_FIELDS(r, purchaseScreenRecommendationAmount, selectedItemForPurchaseScreenPlug, purchasesObject);
-    TR_FIELDS(r, fullScreenStoreScreen, challengeSlot2priceText, challengeSlot3priceText);
+    TR_FIELDS(r, fullScreenStoreScreen, storeView, challengeSlot2priceText, challengeSlot3priceText);
     TR_FIELDS(r, endScreenContinueButtonHolder, endScreenPlugButtonHolder, endScreenCornerStoreText);
 
     TR_METHOD(r, UpdateStoreView);

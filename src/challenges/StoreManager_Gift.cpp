@@ -29,7 +29,7 @@ void StoreManager::UpdateFreeGiftStuff() {
     ShowAll(giftDiamondsObjects, !free);
     // The marker would point at the tab the player is already looking at.
     if (!free) Show(menuStoreNewBall, false);
-    else if (!StoreIsShowing()) Show(menuStoreNewBall, true);
+    else if (!storeView || !storeView->ActiveInHierarchy()) Show(menuStoreNewBall, true);
 }
 
 void StoreManager::WireBubble(RewardBubbleScript& bubble, SceneObject* object) {
