@@ -140,6 +140,19 @@ TEST_F(Gift, TriplingAddsTwiceTheTotalsAgain) {
     EXPECT_EQ(Text(store().collectedTitleText), "tripled");
 }
 
+TEST_F(Gift, TotalsAtTheEndOfTheIntRangeStayThere) {
+    // Both set from the console: the gift's sums saturate instead of wrapping.
+    GameManager::playerLevel = 2147483647;
+    store().OpenGift(false);
+    for (size_t k = 0; k < store().giftRewards.size(); ++k)
+        if (store().giftRewards[k] == "Experience") EXPECT_EQ(store().giftRewardAmounts[k], 2147483647);
+    store().giftCollectedCoins = 2147483000;
+    store().CollectBubble("Currency", 1000);
+    EXPECT_EQ(store().giftCollectedCoins, 2147483647);
+    store().TripleRewardSuccess();
+    EXPECT_EQ(store().giftCollectedCoins, 2147483647);
+}
+
 TEST_F(Gift, TheReadyGiftShowsOnTheMenuAndTheEndScreen) {
     GameManager::freeGiftTimer = 0.5f;
     EXPECT_FALSE(store().menuStoreNewBall->ActiveSelf());

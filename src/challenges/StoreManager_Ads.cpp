@@ -36,7 +36,7 @@ void StoreManager::ShowAdForDiamonds() {
     if (!BeginRewardedAd()) return;
     DataManager::instance->AddAnalyticsEvent("Adverts", "Diamonds", 1);
     // Counted when the ad starts, finished or not.
-    host_.prefs.SetInt(DataManager::diaAdsWatches, host_.prefs.GetInt(DataManager::diaAdsWatches) + 1);
+    host_.prefs.SetInt(DataManager::diaAdsWatches, host::SaturatingAdd(host_.prefs.GetInt(DataManager::diaAdsWatches), 1));
     ShowRewarded(&StoreManager::HandleShowResultDiamonds);
 }
 
@@ -91,7 +91,7 @@ void StoreManager::HandleShowResultContinueGame(AdResult result) {
 
 void StoreManager::ShowMidRoll(int entryScore) {
     if (host_.prefs.GetInt("AdsOn") != 1 || GameManager::buildType == "Demo") return;
-    if (entryScore > 1) gamesSinceAd += entryScore > 75 ? 4 : entryScore > 15 ? 2 : 1;
+    if (entryScore > 1) gamesSinceAd = host::SaturatingAdd(gamesSinceAd, entryScore > 75 ? 4 : entryScore > 15 ? 2 : 1);
     if (host_.random.Below(3) == 1 && entryScore > 1 && gamesSinceAd > 3) {
         DataManager::instance->AddAnalyticsEvent("Adverts", "Midroll", 1);
         gamesSinceAd = 0;

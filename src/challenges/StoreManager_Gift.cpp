@@ -1,5 +1,6 @@
 // The gift: free every 15 minutes of play, else 10 diamonds; it bursts into 3 to 5 bubbles
 // that pay when tapped, and a watched ad triples what they paid.
+#include <algorithm>
 #include <cmath>
 
 #include "challenges/StoreManager.h"
@@ -16,6 +17,9 @@ using host::Show;
 namespace {
 
 constexpr float kRollFraction = 0.14112f;
+
+// Totals set from the console may sit at the end of the int range.
+int Clamped(long long value) { return static_cast<int>(std::clamp(value, -2147483648LL, 2147483647LL)); }
 
 void ShowAll(const std::vector<SceneObject*>& objects, bool shown) {
     for (SceneObject* o : objects) Show(o, shown);
@@ -104,7 +108,7 @@ void StoreManager::OpenGift(bool forced) {
         int amount = 0;
         if (type == "Currency") amount = 5 * random.Range(1, 6);
         else if (type == "SpecialCurrency") amount = random.Range(1, 4);
-        else amount = random.Range(2, 6) * (2 * GameManager::playerLevel + 2) * 5;
+        else amount = Clamped(static_cast<long long>(random.Range(2, 6)) * (2LL * GameManager::playerLevel + 2) * 5);
         giftRewards.push_back(type);
         giftRewardAmounts.push_back(amount);
     }
@@ -151,13 +155,13 @@ host::Sequence StoreManager::SpawnBubbles(SceneObject* objecti, float time, int 
 }
 
 void StoreManager::CollectBubble(const std::string& type, int amount) {
-    ++bubblesCollected;
+    bubblesCollected = host::SaturatingAdd(bubblesCollected, 1);
     GameManager& gm = *GameManager::instance;
     if (type == "Experience") gm.ModifyExperience(amount);
     else gm.ModifyAmount(type, amount);
-    if (type == "Experience") giftCollectedXp += amount;
-    else if (type == "Currency") giftCollectedCoins += amount;
-    else if (type == "SpecialCurrency") giftCollectedDiamonds += amount;
+    if (type == "Experience") giftCollectedXp = host::SaturatingAdd(giftCollectedXp, amount);
+    else if (type == "Currency") giftCollectedCoins = host::SaturatingAdd(giftCollectedCoins, amount);
+    else if (type == "SpecialCurrency") giftCollectedDiamonds = host::SaturatingAdd(giftCollectedDiamonds, amount);
     if (bubblesCollected == static_cast<int>(giftRewards.size()))
         host_.sequencer.Start("FinishOpeningGift", FinishOpeningGift());
 }
@@ -199,16 +203,16 @@ void StoreManager::TripleRewardSuccess() {
     SetText(giftScreenCornerText, "next");
     GameManager& gm = *GameManager::instance;
     if (giftCollectedXp > 0) {
-        gm.ModifyExperience(2 * giftCollectedXp);
-        giftCollectedXp *= 3;
+        gm.ModifyExperience(Clamped(2LL * giftCollectedXp));
+        giftCollectedXp = Clamped(3LL * giftCollectedXp);
     }
     if (giftCollectedCoins > 0) {
-        gm.ModifyAmount("Currency", 2 * giftCollectedCoins);
-        giftCollectedCoins *= 3;
+        gm.ModifyAmount("Currency", Clamped(2LL * giftCollectedCoins));
+        giftCollectedCoins = Clamped(3LL * giftCollectedCoins);
     }
     if (giftCollectedDiamonds > 0) {
-        gm.ModifyAmount("SpecialCurrency", 2 * giftCollectedDiamonds);
-        giftCollectedDiamonds *= 3;
+        gm.ModifyAmount("SpecialCurrency", Clamped(2LL * giftCollectedDiamonds));
+        giftCollectedDiamonds = Clamped(3LL * giftCollectedDiamonds);
     }
 }
 
