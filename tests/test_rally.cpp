@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "GameFixture.h"
+#include "challenges/StoreManager.h"
 
 using host::TouchPhase;
 using host::Vec2;
@@ -133,8 +134,8 @@ TEST_F(Rally, EndScreenShowsContinueOnlyFromFivePointsAndOncePerRun) {
         StartRun();
         GameManager::score = score;
         gm().EndGame("Floor");
-        EXPECT_EQ(gm().endScreenContinueButtonHolder->ActiveSelf(), score >= 5) << score;
-        EXPECT_EQ(gm().endScreenPlugButtonHolder->ActiveSelf(), score < 5) << score;
+        EXPECT_EQ(StoreManager::instance->endScreenContinueButtonHolder->ActiveSelf(), score >= 5) << score;
+        EXPECT_EQ(StoreManager::instance->endScreenPlugButtonHolder->ActiveSelf(), score < 5) << score;
         Seconds(1.2f);
         EXPECT_EQ(GameManager::racketBreak, score >= 5) << score;
     }
@@ -144,7 +145,7 @@ TEST_F(Rally, EndScreenShowsContinueOnlyFromFivePointsAndOncePerRun) {
     EXPECT_TRUE(GameManager::hasUsedContinueGameOnThisRun);
     EXPECT_FLOAT_EQ(ball().continueGameHelper, 0.4f);
     gm().EndGame("Bounds");
-    EXPECT_FALSE(gm().endScreenContinueButtonHolder->ActiveSelf());
+    EXPECT_FALSE(StoreManager::instance->endScreenContinueButtonHolder->ActiveSelf());
 }
 
 TEST_F(Rally, NewHiscoreSoundsOnceAtTheFirstPointAboveTheOldOne) {

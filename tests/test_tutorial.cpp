@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "GameFixture.h"
+#include "challenges/StoreManager.h"
 #include "challenges/TutorialManager.h"
 #include "game/Bot.h"
 #include "progress/DataManager.h"
@@ -232,7 +233,7 @@ TEST_F(Tutorial, TheTutorialRunEndsWithoutOffersAndTheNextRunIsTheFirst) {
     gm().EndGame("Bounds");
     EXPECT_FALSE(GameManager::tutorialGameOn);
     EXPECT_FALSE(gm().ableToMidRoll);
-    EXPECT_FALSE(gm().endScreenContinueButtonHolder->ActiveSelf());
+    EXPECT_FALSE(StoreManager::instance->endScreenContinueButtonHolder->ActiveSelf());
     EXPECT_FALSE(gm().endScreenSpecialOfferHolder->ActiveSelf());
     Seconds(3.0f);
     EXPECT_EQ(gm().currencyAmount, 2);  // the two points of the lesson

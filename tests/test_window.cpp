@@ -278,6 +278,22 @@ TEST(WindowTopBar, TheLevelAndItsCountChangeTogether) {
               std::string::npos) << run.out;
 }
 
+TEST(WindowStore, APackIsBoughtAndTheGiftOpenedWithTheMouse) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const WindowScript run("store.script", "540x960");
+    ASSERT_EQ(run.status, 0) << run.Report();
+    EXPECT_NE(run.out.find("GameManager.currencyAmount = 500\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("StoreManager.bubblesCollected = 1\n"), std::string::npos) << run.out;
+    // The shop's green buy buttons cover the upper half, where the menu shows none.
+    const host::RgbaImage shop = run.Shot("store.png", 540, 960);
+    int green = 0;
+    for (int y = 60; y < 400; ++y)
+        for (int x = 0; x < 540; ++x) green += Near(At(shop, x, y), {46, 204, 113}, 30);
+    EXPECT_GT(green, 5000);
+    EXPECT_GT(DifferingPixels(shop, run.Shot("gift.png", 540, 960), 0, 0, 540, 960), 20000) << "no gift screen";
+}
+
 // Windows of other shapes: a wide one with bars beside the game, a narrow tall one.
 class OtherWindowShapes : public ::testing::Test {
 protected:

@@ -3,6 +3,8 @@
 
 #include "challenges/PowerUpManager.h"
 #include "challenges/ChallengeManager.h"
+#include "challenges/Purchases.h"
+#include "challenges/StoreManager.h"
 #include "challenges/TutorialManager.h"
 #include "collection/CollectionManager.h"
 #include "host/Host.h"
@@ -65,6 +67,6 @@ private:
 // update belongs in the frame.
 using Controllers = ControllerList<GameManager, CollectionManager, BallScript, AudioManager, MapManager,
                                    SuperVisionScript, PlayerScript, DataManager, SocialManager, TutorialManager,
-                                   PowerUpManager, SettingsManager, ChallengeManager>;
+                                   PowerUpManager, StoreManager, Purchases, SettingsManager, ChallengeManager>;
 
 }  // namespace game

@@ -24,3 +24,13 @@ struct AmountGranted {
 };
 
 }  // namespace progress
+
+namespace progress {
+
+// Coins or diamonds were bought with money (the games service keeps a backup of them).
+struct CurrencyBought {
+    enum class Kind { Coins, Diamonds } kind = Kind::Coins;
+    int amount = 0;
+};
+
+}  // namespace progress

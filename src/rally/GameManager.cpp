@@ -46,6 +46,7 @@ void GameManager::FitLayoutToScreen() {
         safetyNetAnimator->localPosition = {0.0f, y};
     }
     host_.canvas.referenceResolution = {800.0f, r};
+    host_.events.Emit(rally::LayoutFitted{r});
     if (buildType == "Demo") {
         host_.camera.orthographicSize = defaultCameraSize = 8.47f;
         if (ingameScreen) ingameScreen->groupAlpha = 0.0f;

@@ -187,10 +187,6 @@ public:
     host::SceneObject* coinFrameAnimator = nullptr;
     host::SceneObject* diamondFrameAnimator = nullptr;
     host::SceneObject* continuFromText = nullptr;
-    // The end screen's continue and offer controls. They belong with the store's controls once
-    // the store exists; the run flow shows and hides them.
-    host::SceneObject* endScreenContinueButtonHolder = nullptr;
-    host::SceneObject* endScreenPlugButtonHolder = nullptr;
 
     // Menus: the pop-up screens the back key walks through. Each animator: 0 shown, 1 closing.
     host::SceneObject* playerBlinkUi = nullptr;  // the menu portrait's eyes

@@ -40,8 +40,7 @@ void GameManager::RegisterRunFlow(host::Registrar& r) {
     TR_FIELDS(r, ingameHintText, holdGuideAnimator, popUpAnimator, popUpMessageText, loseLifeMarker, endScreen);
     TR_FIELDS(r, endScreenScoreText, hiscoreFailReasonText, endScreenCrown, endScreenXpText);
     TR_FIELDS(r, endScreenCoinsText, endScreenDiamondsText, xpFrameAnimator, coinFrameAnimator);
-    TR_FIELDS(r, diamondFrameAnimator, continuFromText, endScreenContinueButtonHolder);
-    TR_FIELDS(r, endScreenPlugButtonHolder);
+    TR_FIELDS(r, diamondFrameAnimator, continuFromText);
 
     TR_METHOD(r, StartGame);
     TR_METHOD(r, ContinueGame);

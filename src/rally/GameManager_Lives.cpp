@@ -129,6 +129,7 @@ void GameManager::UpdateFreeGiftClock() {
         if (freeGiftTimer <= 0.0f) {
             freeGiftTimer = 0.0f;
             promoteFreeGiftAfterThisGame = true;
+            host_.events.Emit(rally::FreeGiftReady{});
         }
     }
     UpdateFreeGiftTimers();

@@ -147,8 +147,6 @@ void GameManager::EndRun(rally::EndCause cause) {
 
     // The continue is offered once per run, and only for runs worth continuing.
     const bool offerContinue = !hasUsedContinueGameOnThisRun && score >= 5 && !tutorialGameOn;
-    Show(endScreenContinueButtonHolder, offerContinue);
-    Show(endScreenPlugButtonHolder, !offerContinue);
     if (offerContinue) SetText(continuFromText, "continue from " + std::to_string(score));
 
     // The coin ad is offered at most once per 240 s, above 2 points, with one chance in three.
@@ -217,7 +215,7 @@ void GameManager::EndRun(rally::EndCause cause) {
     host_.events.Emit(progress::RunRecorded{score, playerLevel, totalShots});
 
     host_.sequencer.Start("EndGameOrder", EndGameOrder(cause));
-    host_.events.Emit(rally::RunEnded{cause, score});
+    host_.events.Emit(rally::RunEnded{cause, score, offerContinue});
 }
 
 host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
@@ -248,6 +246,7 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     SetAnimState(topBarAnimator, 0);
     SetAnimState(transition, 1);
     Show(endScreen, true);
+    host_.events.Emit(rally::EndScreenShown{runScore, ableToMidRoll});
     if (promoteSafetyNetAfterThisGame > 0 && --promoteSafetyNetAfterThisGame == 0) OpenAdditionalScreen("SafetyNetExpired");
     UpdateXpMultiplierText();
     if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(loseLifeMarker, true);

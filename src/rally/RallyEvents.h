@@ -14,7 +14,22 @@ struct RunStarted {
 struct RunEnded {
     EndCause cause = EndCause::MissedBall;
     int score = 0;
+    bool continueOffered = false;  // the end screen offers the continue after an ad
 };
+
+// The end screen has come up after a run.
+struct EndScreenShown {
+    int score = 0;
+    bool ableToMidRoll = false;  // the run may be followed by an interstitial
+};
+
+// The canvas was fitted to the screen: its reference height (1000 for 9:16 and wider).
+struct LayoutFitted {
+    float referenceHeight = 1000.0f;
+};
+
+// The free-gift clock ran out this frame.
+struct FreeGiftReady {};
 
 struct PointScored {
     int score = 0;  // the run's score with this point

@@ -102,10 +102,9 @@ static void BuildEndScreen(host::Host& host, GameManager& gm) {
                                          {320.0f, 80.0f});
     MakeButton(host, "ContinueButton", continueHolder, kCenter, {}, {320.0f, 80.0f}, "", palette::kButtonAlt);
     gm.continuFromText = MakeText(host, "ContinueFromText", continueHolder, kCenter, {}, "continue from 0", 30.0f);
-    gm.endScreenContinueButtonHolder = continueHolder;
 
-    SceneObject* plugHolder = MakeUi(host, "EndScreenPlugButtonHolder", end, kBottom, {0.0f, 110.0f}, {320.0f, 80.0f});
-    gm.endScreenPlugButtonHolder = plugHolder;
+    // The store wires both holders (BuildStore).
+    MakeUi(host, "EndScreenPlugButtonHolder", end, kBottom, {0.0f, 110.0f}, {320.0f, 80.0f});
 
     SceneObject* loseLife = MakePanel(host, "LoseLifeMarker", panel, kTop, {190.0f, -60.0f}, {60.0f, 60.0f},
                                       palette::kLife, "icon-life-lost");

@@ -76,6 +76,7 @@ void BuildScene(host::Host& host, const Controllers& c) {
     BuildPowerUps(host, c);
     BuildCollectionInterface(host, c.collection, c.gameManager);
     BuildLeaderboards(host, c);
+    BuildStore(host, c);
 }
 
 }  // namespace scene

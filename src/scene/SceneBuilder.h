@@ -14,6 +14,8 @@ class PowerUpManager;
 class SettingsManager;
 class CollectionManager;
 class SocialManager;
+class StoreManager;
+class Purchases;
 
 namespace scene {
 
@@ -31,6 +33,8 @@ struct Controllers {
     SettingsManager& settings;
     CollectionManager& collection;
     SocialManager& social;
+    StoreManager& store;
+    Purchases& purchases;
 
     template <typename List>
     static Controllers From(List& list) {
@@ -38,7 +42,8 @@ struct Controllers {
                 list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
                 list.template Get<PlayerScript>(),      list.template Get<TutorialManager>(),
                 list.template Get<PowerUpManager>(),    list.template Get<SettingsManager>(),
-                list.template Get<CollectionManager>(), list.template Get<SocialManager>()};
+                list.template Get<CollectionManager>(), list.template Get<SocialManager>(),
+                list.template Get<StoreManager>(),      list.template Get<Purchases>()};
     }
 };
 
@@ -78,5 +83,6 @@ void BuildTutorial(host::Host& host, const Controllers& c);  // after the playfi
 void BuildPowerUps(host::Host& host, const Controllers& c);  // after the playfield and the interface
 void BuildMenus(host::Host& host, const Controllers& c);     // after the interface
 void BuildLeaderboards(host::Host& host, const Controllers& c);  // after the interface
+void BuildStore(host::Host& host, const Controllers& c);     // after the interface
 
 }  // namespace scene

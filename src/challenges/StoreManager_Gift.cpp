@@ -1,0 +1,234 @@
+// The gift: free every 15 minutes of play, else 10 diamonds; it bursts into 3 to 5 bubbles
+// that pay when tapped, and a watched ad triples what they paid.
+#include <algorithm>
+#include <cmath>
+
+#include "challenges/StoreManager.h"
+#include "host/SceneEdits.h"
+#include "progress/AudioManager.h"
+#include "progress/DataManager.h"
+#include "rally/GameManager.h"
+
+using host::SceneObject;
+using host::SetAnimState;
+using host::SetText;
+using host::Show;
+
+namespace {
+
+constexpr float kRollFraction = 0.14112f;
+
+// Totals set from the console may sit at the end of the int range.
+int Clamped(long long value) { return static_cast<int>(std::clamp(value, -2147483648LL, 2147483647LL)); }
+
+void ShowAll(const std::vector<SceneObject*>& objects, bool shown) {
+    for (SceneObject* o : objects) Show(o, shown);
+}
+
+}  // namespace
+
+void StoreManager::UpdateFreeGiftStuff() {
+    const bool free = GameManager::freeGiftTimer <= 0.0f;
+    ShowAll(giftFreeObjects, free);
+    ShowAll(giftDiamondsObjects, !free);
+    // The marker would point at the tab the player is already looking at.
+    if (!free) Show(menuStoreNewBall, false);
+    else if (!storeView || !storeView->ActiveInHierarchy()) Show(menuStoreNewBall, true);
+}
+
+void StoreManager::WireBubble(RewardBubbleScript& bubble, SceneObject* object) {
+    bubble = bubbleTemplate;
+    // The copy's own parts, found by the template's names.
+    const auto own = [object](const SceneObject* part) { return part ? object->FindChild(part->name) : nullptr; };
+    bubble.symbolImage = own(bubbleTemplate.symbolImage);
+    bubble.amountText = own(bubbleTemplate.amountText);
+    bubble.bubbleAnimator = bubbleTemplate.bubbleAnimator == giftBubbles->Child(0) ? object : own(bubbleTemplate.bubbleAnimator);
+    bubble.collectBubble = [this](const std::string& type, int amount) { CollectBubble(type, amount); };
+    object->onClick = [&bubble] { bubble.CollectThisBubble(); };
+}
+
+void StoreManager::MakeBubblePool() {
+    instantiatedBubbles = true;
+    SceneObject* first = giftBubbles ? giftBubbles->Child(0) : nullptr;
+    if (!first) return;
+    for (int k = 1; k < kGiftBubbles; ++k) host_.scene.Instantiate(*first, giftBubbles);
+    for (int k = 0; k < kGiftBubbles; ++k) WireBubble(bubbles_[k], giftBubbles->Child(k));
+}
+
+void StoreManager::OpenGiftScreen(bool forceOpen) {
+    UpdateFreeGiftStuff();
+    if (giftOpeningInProgress) return;
+    justOpenedGift = false;
+    if (!instantiatedBubbles) MakeBubblePool();
+
+    GameManager& gm = *GameManager::instance;
+    AudioManager& audio = *AudioManager::instance;
+    if (GameManager::freeGiftTimer <= 0.0f) {
+        // Stored at once: a kill straight after the gift must not give it again.
+        GameManager::freeGiftTimer = kFreeGiftSeconds;
+        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, GameManager::freeGiftTimer);
+        OpenGift(forceOpen);
+        UpdateFreeGiftStuff();
+        DataManager::instance->AddAnalyticsEvent("Gift", "Free", 1);
+        HandleEndscreenGiftStuff();
+    } else if (gm.RequestAmount("SpecialCurrency") < kGiftDiamondPrice) {
+        RefuseWithoutDiamonds();
+    } else {
+        gm.ModifyAmount("SpecialCurrency", -kGiftDiamondPrice);
+        OpenGift(forceOpen);
+        audio.PlayRequestedClip(audio.purchaseSound, 1.0f);
+        DataManager::instance->AddAnalyticsEvent("Gift", "Dia", 1);
+    }
+}
+
+void StoreManager::OpenGift(bool forced) {
+    SetText(collectedTitleText, "collected");
+    Show(tripleRewardButton, true);
+    giftCollectedXp = giftCollectedCoins = giftCollectedDiamonds = 0;
+    giftCollectedXpVisualAmount = giftCollectedCoinsVisualAmount = giftCollectedDiamondVisualAmount = 0.0f;
+    giftOpeningInProgress = true;
+
+    if (giftBubbles)
+        for (SceneObject* b : giftBubbles->Children()) Show(b, false);
+    bubblesCollected = 0;
+    giftRewardAmounts.clear();
+    giftRewards.clear();
+
+    host::Random& random = host_.random;
+    const int n = random.Range(3, 6);
+    tempPosList = n == 3 ? bubblePositions3 : n == 4 ? bubblePositions4 : bubblePositions5;
+    for (int k = 0; k < n; ++k) {
+        std::string type;
+        if (k == 0) type = "Currency";
+        else if (k == 1) type = "Experience";
+        else {
+            const int r = random.Range(0, 4);
+            type = r == 1 ? "Experience" : r == 2 ? "SpecialCurrency" : "Currency";
+        }
+        int amount = 0;
+        if (type == "Currency") amount = 5 * random.Range(1, 6);
+        else if (type == "SpecialCurrency") amount = random.Range(1, 4);
+        else amount = Clamped(static_cast<long long>(random.Range(2, 6)) * (2LL * GameManager::playerLevel + 2) * 5);
+        giftRewards.push_back(type);
+        giftRewardAmounts.push_back(amount);
+    }
+
+    if (forced) {
+        Show(giftScreen, true);
+        SetAnimState(giftScreen, 21);
+    } else {
+        SetAnimState(giftScreen, 2);
+    }
+    host_.sequencer.Start("OpenGiftOrder", OpenGiftOrder());
+}
+
+host::Sequence StoreManager::OpenGiftOrder() {
+    AudioManager& audio = *AudioManager::instance;
+    audio.PlayRequestedClip(audio.giftSmash1, 0.6f);
+    co_await host::WaitSeconds{0.5f};
+    audio.PlayRequestedClip(audio.giftSmash1, 0.6f);
+    co_await host::WaitSeconds{0.5f};
+    audio.PlayRequestedClip(audio.giftSmash2, 1.0f);
+    if (!audio.giftSmash3s.empty())
+        audio.PlayRequestedClip(audio.giftSmash3s[host_.random.Below(static_cast<int>(audio.giftSmash3s.size()))], 1.0f);
+    co_await host::WaitSeconds{0.5f};
+    for (size_t i = 0; i < giftRewards.size(); ++i) {
+        SceneObject* bubble = giftBubbles ? giftBubbles->Child(i) : nullptr;
+        const int index = static_cast<int>(i);
+        host_.sequencer.Start("SpawnBubbles", SpawnBubbles(bubble, 0.25f * static_cast<float>(i), index));
+    }
+}
+
+host::Sequence StoreManager::SpawnBubbles(SceneObject* objecti, float time, int index) {
+    co_await host::WaitSeconds{time};
+    AudioManager& audio = *AudioManager::instance;
+    audio.PlayRequestedClip(audio.giftRewardSpawn, 1.0f);
+    Show(objecti, true);
+    if (static_cast<size_t>(index) < bubbles_.size() && static_cast<size_t>(index) < giftRewards.size())
+        bubbles_[index].SpawnBubble(giftRewards[index], giftRewardAmounts[index]);
+    if (objecti && !tempPosList.empty()) {
+        const int pick = host_.random.Below(static_cast<int>(tempPosList.size()));
+        if (objecti->rect) objecti->rect->anchoredPosition = tempPosList[pick];
+        else objecti->localPosition = tempPosList[pick];
+        tempPosList.erase(tempPosList.begin() + pick);
+    }
+}
+
+void StoreManager::CollectBubble(const std::string& type, int amount) {
+    bubblesCollected = host::SaturatingAdd(bubblesCollected, 1);
+    GameManager& gm = *GameManager::instance;
+    if (type == "Experience") gm.ModifyExperience(amount);
+    else gm.ModifyAmount(type, amount);
+    if (type == "Experience") giftCollectedXp = host::SaturatingAdd(giftCollectedXp, amount);
+    else if (type == "Currency") giftCollectedCoins = host::SaturatingAdd(giftCollectedCoins, amount);
+    else if (type == "SpecialCurrency") giftCollectedDiamonds = host::SaturatingAdd(giftCollectedDiamonds, amount);
+    if (bubblesCollected == static_cast<int>(giftRewards.size()))
+        host_.sequencer.Start("FinishOpeningGift", FinishOpeningGift());
+}
+
+host::Sequence StoreManager::FinishOpeningGift() {
+    co_await host::WaitSeconds{0.8f};
+    AudioManager& audio = *AudioManager::instance;
+    audio.PlayRequestedClip(audio.menuSwooshingSound, 1.0f);
+    justOpenedGift = true;
+    SetAnimState(giftScreen, 3);
+    SetText(giftScreenCornerText, "skip");
+}
+
+void StoreManager::GiftScreenBackgroundClick() {
+    SetText(giftScreenCornerText, "close");
+    if (!justOpenedGift) {
+        CloseGiftScreen();
+        return;
+    }
+    // The collected summary stays up for a second click.
+    giftOpeningInProgress = false;
+    justOpenedGift = false;
+    SetAnimState(giftScreen, 4);
+}
+
+void StoreManager::CloseGiftScreen() {
+    if (giftOpeningInProgress) return;
+    SetAnimState(giftScreen, 1);
+    host_.sequencer.Start("CloseGiftScreenOrder", CloseGiftScreenOrder());
+}
+
+host::Sequence StoreManager::CloseGiftScreenOrder() {
+    co_await host::WaitSeconds{0.5f};
+    Show(giftScreen, false);
+}
+
+void StoreManager::TripleRewardSuccess() {
+    SetText(collectedTitleText, "tripled");
+    SetText(giftScreenCornerText, "next");
+    GameManager& gm = *GameManager::instance;
+    if (giftCollectedXp > 0) {
+        gm.ModifyExperience(Clamped(2LL * giftCollectedXp));
+        giftCollectedXp = Clamped(3LL * giftCollectedXp);
+    }
+    if (giftCollectedCoins > 0) {
+        gm.ModifyAmount("Currency", Clamped(2LL * giftCollectedCoins));
+        giftCollectedCoins = Clamped(3LL * giftCollectedCoins);
+    }
+    if (giftCollectedDiamonds > 0) {
+        gm.ModifyAmount("SpecialCurrency", Clamped(2LL * giftCollectedDiamonds));
+        giftCollectedDiamonds = Clamped(3LL * giftCollectedDiamonds);
+    }
+}
+
+void StoreManager::Update() {
+    if (!giftOpeningInProgress) return;
+    const struct {
+        float& shown;
+        int total;
+        SceneObject* text;
+    } rolls[] = {
+        {giftCollectedXpVisualAmount, giftCollectedXp, giftCollectedXpAmountText},
+        {giftCollectedCoinsVisualAmount, giftCollectedCoins, giftCollectedCoinAmountText},
+        {giftCollectedDiamondVisualAmount, giftCollectedDiamonds, giftCollectedDiamondText},
+    };
+    for (const auto& r : rolls) {
+        r.shown += (static_cast<float>(r.total) - r.shown) * kRollFraction;
+        SetText(r.text, std::to_string(static_cast<long long>(std::lround(r.shown))));
+    }
+}

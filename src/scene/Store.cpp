@@ -1,0 +1,219 @@
+// The store on the canvas: the full-screen store with its products, the gift screen and its
+// bubbles, the end screen's store controls, the top bar's unlimited lives and the ad blocker.
+#include "challenges/Purchases.h"
+#include "challenges/StoreManager.h"
+#include "host/SceneEdits.h"
+#include "rally/GameManager.h"
+#include "rally/RallyEvents.h"
+#include "scene/Palette.h"
+#include "scene/SceneBuilder.h"
+
+namespace scene {
+
+using host::SceneObject;
+using host::Vec2;
+using namespace anchor;
+
+namespace {
+
+// One product of the full-screen store: its entry, its price text and what buying it runs.
+struct Entry {
+    const char* name;
+    const char* title;
+    SceneObject** holder;
+    SceneObject** priceText;
+    std::function<void()> buy;
+};
+
+SceneObject* MakeEntry(host::Host& host, SceneObject* list, const Entry& e, float y) {
+    SceneObject* entry = MakePanel(host, std::string("FullScreenStore") + e.name, list, kTop, {0.0f, y},
+                                   {470.0f, 48.0f}, palette::kPanelLight);
+    MakeText(host, std::string("FullScreenStore") + e.name + "Title", entry, kLeft, {140.0f, 0.0f}, e.title, 22.0f);
+    SceneObject* button = MakeButton(host, std::string("FullScreenStore") + e.name + "Buy", entry, kRight,
+                                     {-80.0f, 0.0f}, {150.0f, 40.0f}, "", palette::kButton);
+    SceneObject* price = MakeText(host, std::string("FullScreenStore") + e.name + "Price", button, kCenter, {},
+                                  "N/A", 21.0f);
+    button->onClick = e.buy;
+    if (e.holder) *e.holder = entry;
+    if (e.priceText) *e.priceText = price;
+    return entry;
+}
+
+void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purchases) {
+    SceneObject* screen = MakeUi(host, "FullScreenStore", nullptr, kTop, {0.0f, -380.0f}, {510.0f, 740.0f});
+    screen->sortOrder = 20;
+    AddAnimator(screen);  // 0 shown, 1 closing
+    store.fullScreenStoreScreen = screen;
+    MakePanel(host, "FullScreenStoreBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kInk.WithAlpha(0.5f), "veil");
+    SceneObject* panel = MakePanel(host, "FullScreenStorePanel", screen, kCenter, {}, screen->rect->size, palette::kPanel);
+    panel->blocksTouches = true;
+    // A taller canvas gives the store its extra height, below the products.
+    host.events.Subscribe<rally::LayoutFitted>([screen, panel](const rally::LayoutFitted& e) {
+        const float r = e.referenceHeight;
+        screen->rect->anchoredPosition = {0.0f, -0.5f * r + 120.0f};
+        screen->rect->size = panel->rect->size = {510.0f, r - 260.0f};
+    });
+    MakeText(host, "FullScreenStoreTitle", panel, kTop, {0.0f, -40.0f}, "SHOP", 40.0f)->text->bold = true;
+
+    const auto buy = [&purchases](const char* operation) { return [&purchases, operation] { purchases.Invoke(operation); }; };
+    StoreManager* s = &store;
+    const Entry entries[] = {
+        {"UnlimitedLives", "unlimited lives", &store.fullScreenStoreUnlimitedLivesHolder,
+         &store.fullScreenStoreUnlimitedLivesPriceText, buy("BuyUnlimitedLives")},
+        {"FillLives", "refill lives", &store.fullScreenStoreFillLivesHolder, nullptr,
+         [s] { s->FillLivesWithDiamonds(); }},
+        {"DoubleXp", "double experience", &store.fullScreenStoreDoubleXpHolder,
+         &store.fullScreenStoreDoubleXpPriceText, buy("BuyDoubleXp")},
+        {"DoubleCoins", "double coins", &store.fullScreenStoreDoubleCoinsHolder,
+         &store.fullScreenStoreDoubleCoinsPriceText, buy("BuyDoubleCoins")},
+        {"SafetyNet", "safety net forever", &store.fullScreenStoreSafetyNetHolder,
+         &store.fullScreenStoreSafetyNetPriceText, buy("BuySafetyNet")},
+        {"SafetyNetDiamonds", "safety net, 10 min", nullptr, nullptr, [s] { s->SafetyNetWithDiamonds(); }},
+        {"CoinPack1", "500 coins", nullptr, &store.fullScreenStoreCoinPack1priceText, buy("BuyCoinPack1")},
+        {"CoinPack2", "1250 coins", nullptr, &store.fullScreenStoreCoinPack2priceText, buy("BuyCoinPack2")},
+        {"CoinPack3", "5000 coins", nullptr, &store.fullScreenStoreCoinPack3priceText, buy("BuyCoinPack3")},
+        {"DiamondPack1", "50 diamonds", nullptr, &store.fullScreenStoreDiamondPack1priceText, buy("BuyDiamondPack1")},
+        {"DiamondAd", "10 diamonds", nullptr, nullptr, [s] { s->ShowAdForDiamonds(); }},
+    };
+    float y = -95.0f;
+    for (const Entry& e : entries) {
+        MakeEntry(host, panel, e, y);
+        y -= 52.0f;
+    }
+    // The two prices the diamond entries show never change.
+    host::SetText(host.scene.Find("FullScreenStoreFillLivesPrice"), "10 diamonds");
+    host::SetText(host.scene.Find("FullScreenStoreSafetyNetDiamondsPrice"), "20 diamonds");
+    host::SetText(host.scene.Find("FullScreenStoreDiamondAdPrice"), "watch an ad");
+
+    // The gift: free, or for diamonds.
+    SceneObject* gift = MakeButton(host, "FullScreenStoreGift", panel, kBottom, {-110.0f, 40.0f}, {200.0f, 50.0f}, "",
+                                   palette::kButtonAlt);
+    gift->onClick = [s] { s->OpenGiftScreen(true); };
+    store.giftFreeObjects = {MakeText(host, "GiftFreeText", gift, kCenter, {}, "free gift", 26.0f)};
+    store.giftDiamondsObjects = {MakeText(host, "GiftDiamondsText", gift, kCenter, {}, "gift: 10 diamonds", 22.0f)};
+
+    SceneObject* ads = MakeText(host, "StoreAdsInfo", panel, kBottom, {0.0f, 85.0f}, "any purchase removes the ads", 18.0f,
+                                palette::kTextDim);
+    AddAnimator(ads);
+    store.storeAdsInfoAnimator = ads;
+    SceneObject* restore = MakeButton(host, "RestorePurchasesButton", panel, kBottom, {110.0f, 40.0f}, {160.0f, 50.0f},
+                                      "restore", palette::kButtonAlt);
+    restore->onClick = buy("RestorePurchases");
+    SceneObject* close = MakeButton(host, "FullScreenStoreClose", panel, kTop, {200.0f, -40.0f}, {60.0f, 50.0f}, "X",
+                                    palette::kButtonAlt);
+    close->onClick = [s] { s->CloseFullScreenStore(); };
+    screen->SetActive(false);
+}
+
+void BuildGiftScreen(host::Host& host, StoreManager& store) {
+    SceneObject* screen = MakeUi(host, "GiftScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
+    screen->sortOrder = 30;
+    AddAnimator(screen);  // 1 closing, 2 opening, 3 opened, 4 summary, 21 opened from elsewhere
+    store.giftScreen = screen;
+    StoreManager* s = &store;
+    SceneObject* back = MakePanel(host, "GiftScreenBackground", screen, kCenter, {}, {4000.0f, 4000.0f},
+                                  palette::kInk.WithAlpha(0.7f), "veil");
+    back->blocksTouches = true;
+    back->onClick = [s] { s->GiftScreenBackgroundClick(); };
+
+    store.collectedTitleText = MakeText(host, "CollectedTitleText", screen, kTop, {0.0f, -160.0f}, "collected", 40.0f);
+    const struct {
+        const char* name;
+        host::Color color;
+        SceneObject** text;
+        float x;
+    } totals[] = {
+        {"Xp", palette::kXp, &store.giftCollectedXpAmountText, -140.0f},
+        {"Coin", palette::kCoin, &store.giftCollectedCoinAmountText, 0.0f},
+        {"Diamond", palette::kDiamond, &store.giftCollectedDiamondText, 140.0f},
+    };
+    for (const auto& t : totals)
+        *t.text = MakeText(host, std::string("GiftCollected") + t.name + "Text", screen, kTop, {t.x, -220.0f}, "0", 34.0f,
+                           t.color);
+
+    SceneObject* bubbles = MakeUi(host, "GiftBubbles", screen, kCenter, {}, {400.0f, 400.0f});
+    store.giftBubbles = bubbles;
+    SceneObject* bubble = MakePanel(host, "RewardBubble", bubbles, kCenter, {}, {110.0f, 110.0f}, palette::kPanelLight, "circle");
+    bubble->blocksTouches = true;
+    AddAnimator(bubble);  // 1 once collected
+    store.bubbleTemplate.symbolImage = MakePanel(host, "RewardBubbleSymbol", bubble, kCenter, {0.0f, 14.0f}, {50.0f, 50.0f},
+                                                 palette::kCoin, "icon-Coins");
+    store.bubbleTemplate.amountText = MakeText(host, "RewardBubbleAmount", bubble, kCenter, {0.0f, -30.0f}, "0", 26.0f);
+    store.bubbleTemplate.bubbleAnimator = bubble;
+    bubble->SetActive(false);
+    store.bubblePositions3 = {{-120.0f, 40.0f}, {120.0f, 40.0f}, {0.0f, -110.0f}};
+    store.bubblePositions4 = {{-120.0f, 90.0f}, {120.0f, 90.0f}, {-120.0f, -90.0f}, {120.0f, -90.0f}};
+    store.bubblePositions5 = {{-130.0f, 100.0f}, {130.0f, 100.0f}, {0.0f, 0.0f}, {-130.0f, -100.0f}, {130.0f, -100.0f}};
+
+    SceneObject* triple = MakeButton(host, "TripleRewardButton", screen, kBottom, {0.0f, 200.0f}, {300.0f, 70.0f},
+                                     "triple for an ad", palette::kButton);
+    triple->onClick = [s] { s->TripleGiftReward(); };
+    store.tripleRewardButton = triple;
+    SceneObject* corner = MakeButton(host, "GiftScreenCorner", screen, kBottom, {0.0f, 110.0f}, {200.0f, 60.0f}, "",
+                                     palette::kButtonAlt);
+    corner->onClick = [s] { s->GiftScreenBackgroundClick(); };
+    store.giftScreenCornerText = MakeText(host, "GiftScreenCornerText", corner, kCenter, {}, "close", 26.0f);
+    screen->SetActive(false);
+}
+
+void WireEndScreen(host::Host& host, StoreManager& store, GameManager& gm) {
+    StoreManager* s = &store;
+    store.endScreenContinueButtonHolder = host.scene.Find("EndScreenContinueButtonHolder");
+    store.endScreenPlugButtonHolder = host.scene.Find("EndScreenPlugButtonHolder");
+    if (SceneObject* button = host.scene.Find("ContinueButton")) button->onClick = [s] { s->ShowAdForContinueGame(); };
+    if (gm.endScreenSpecialOfferHolder) {
+        gm.endScreenSpecialOfferHolder->blocksTouches = true;
+        gm.endScreenSpecialOfferHolder->onClick = [s] { s->ShowAdForCoins(); };
+    }
+    SceneObject* panel = gm.endScreenCrown ? gm.endScreenCrown->Parent() : gm.endScreen;
+    if (!panel) return;
+    // The corner calls the free gift when it is ready, else the shop.
+    SceneObject* corner = MakeButton(host, "EndScreenCornerStore", panel, kTop, {170.0f, -50.0f}, {120.0f, 46.0f}, "",
+                                     palette::kButtonAlt);
+    corner->onClick = [s] {
+        if (GameManager::freeGiftTimer <= 0.0f) s->OpenGiftScreen(true);
+        else s->OpenFullScreenStore();
+    };
+    store.endScreenCornerStoreText = MakeText(host, "EndScreenCornerStoreText", corner, kCenter, {}, "shop", 24.0f);
+    AddAnimator(store.endScreenCornerStoreText);
+}
+
+void BuildMenuStore(host::Host& host, StoreManager& store, GameManager& gm) {
+    StoreManager* s = &store;
+    if (gm.menuScreen) {
+        SceneObject* shop = MakeButton(host, "MenuStoreButton", gm.menuScreen, kBottom, {-200.0f, 115.0f},
+                                       {120.0f, 70.0f}, "shop", palette::kButtonAlt);
+        shop->onClick = [s] { if (!GameManager::gameOn) s->OpenFullScreenStore(); };
+        store.menuStoreNewBall = MakePanel(host, "MenuStoreNewBall", shop, kTop, {50.0f, -6.0f}, {22.0f, 22.0f},
+                                           palette::kLife, "circle");
+        store.menuStoreNewBall->SetActive(false);
+    }
+    store.topBarLivesNoUnlimited = gm.menuLivesText;
+    if (gm.menuLivesText && gm.menuLivesText->Parent()) {
+        store.topBarUnlimitedLives = MakeText(host, "TopBarUnlimitedLives", gm.menuLivesText->Parent(), kLeft,
+                                              {84.0f, 12.0f}, "\u221e", 34.0f);
+        store.topBarUnlimitedLives->SetActive(false);
+    }
+}
+
+}  // namespace
+
+void BuildStore(host::Host& host, const Controllers& c) {
+    StoreManager& store = c.store;
+    store.purchasesObject = host.scene.Create("Purchases", nullptr, host::Space::Ui);
+    BuildMenuStore(host, store, c.gameManager);
+    WireEndScreen(host, store, c.gameManager);
+    BuildFullScreenStore(host, store, c.purchases);
+    BuildGiftScreen(host, store);
+
+    // Over everything while the continue ad decides the run.
+    SceneObject* preventer = MakePanel(host, "ClickPreventer", nullptr, kCenter, {}, {4000.0f, 4000.0f},
+                                       palette::kInk.WithAlpha(0.2f), "veil");
+    preventer->sortOrder = 90;
+    preventer->blocksTouches = true;
+    preventer->onClick = [] {};
+    store.clickPreventer = preventer;
+    preventer->SetActive(false);
+}
+
+}  // namespace scene

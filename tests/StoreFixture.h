@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "ProgressFixture.h"
+#include "challenges/StoreManager.h"
+
+// A returning player's game whose purchase service has answered, with the service doubles.
+class StoreFixture : public ProgressFixture {
+protected:
+    void SetUp() override {
+        Returning();
+        LaunchStore();
+    }
+    // A launch, and the frame that hears the purchase service's answer.
+    void LaunchStore() {
+        Launch();
+        Frames(1);
+    }
+
+    StoreManager& store() { return *StoreManager::instance; }
+    host::ConsoleServices& doubles() { return game.ServiceDoubles(); }
+    int Coins() { return gm().RequestAmount("Currency"); }
+    int Diamonds() { return gm().RequestAmount("SpecialCurrency"); }
+    std::string PopUp() { return Text(gm().popUpMessageText); }
+};

@@ -1,0 +1,237 @@
+// The purchases: each product's delivery, restores and failures, the slots' sale, prices and the
+// recommended coin pack.
+#include <algorithm>
+
+#include "StoreFixture.h"
+#include "challenges/Purchases.h"
+#include "progress/ProgressEvents.h"
+
+namespace {
+
+class Store : public StoreFixture {
+protected:
+    Purchases& purchases() { return *Purchases::instance; }
+    int Analytics(const std::string& name, const std::string& parameter) {
+        return host().analytics.Count(name, parameter);
+    }
+};
+
+// ---- Purchases ----
+
+struct Delivery {
+    const char* buy;
+    const char* productId;
+    const char* flagKey;  // null for a pack
+    int coins;
+    int diamonds;
+    const char* analyticsParameter;
+};
+
+TEST_F(Store, EachProductIsDeliveredWithItsKeyAndTurnsTheAdsOff) {
+    const Delivery deliveries[] = {
+        {"BuyCoinPack1", "vexacoinpackone", nullptr, 500, 0, "Coins"},
+        {"BuyCoinPack2", "vexacoinpacktwo", nullptr, 1250, 0, "Coins"},
+        {"BuyCoinPack3", "vexacoinpackthree", nullptr, 5000, 0, "Coins"},
+        {"BuyDiamondPack1", "diamondpackone", nullptr, 0, 50, "Diamonds"},
+        {"BuyUnlimitedLives", "vexaunlimitedlives", DataManager::hasPurchasedUnlimitedLivesPref.c_str(), 0, 0, "UnlimitedLives"},
+        {"BuyDoubleXp", "vexadoublexp", DataManager::hasPurchasedDoubleXp.c_str(), 0, 0, "DoubleXp"},
+        {"BuyDoubleCoins", "vexadoublecoins", DataManager::hasPurchasedDoubleCoins.c_str(), 0, 0, "DoubleCoins"},
+        {"BuySafetyNet", "vexasafetynet", DataManager::hasPurchasedSafetyNet.c_str(), 0, 0, "SafetyNet"},
+    };
+    for (const Delivery& d : deliveries) {
+        SCOPED_TRACE(d.buy);
+        prefs.DeleteAll();
+        Returning();
+        prefs.SetInt("AdsOn", 1);
+        LaunchStore();
+        const int coins = Coins(), diamonds = Diamonds();
+        ASSERT_TRUE(purchases().Invoke(d.buy));
+        EXPECT_EQ(doubles().record.purchases.back(), d.productId);
+        EXPECT_EQ(Coins(), coins) << "paid inside the call that bought it";
+        Frames(1);
+        EXPECT_EQ(Coins(), coins + d.coins);
+        EXPECT_EQ(Diamonds(), diamonds + d.diamonds);
+        if (d.flagKey) EXPECT_EQ(prefs.GetInt(d.flagKey), 1);
+        EXPECT_EQ(prefs.GetInt("AdsOn"), 0);
+        EXPECT_EQ(prefs.GetInt("PurchasedSomething"), 1);
+        EXPECT_EQ(Analytics("Purchases", d.analyticsParameter), 1);
+        EXPECT_EQ(purchases().log.back(), std::string("Purchasing product asychronously: '") + d.productId + "'");
+    }
+}
+
+TEST_F(Store, TheTenProductsAreRegisteredInOrderWithTheirKinds) {
+    const std::vector<host::ProductDefinition> list = Purchases::ProductList();
+    const std::vector<std::pair<std::string, host::ProductKind>> expected = {
+        {"vexacoinpackone", host::ProductKind::Consumable},      {"vexacoinpacktwo", host::ProductKind::Consumable},
+        {"vexacoinpackthree", host::ProductKind::Consumable},    {"diamondpackone", host::ProductKind::Consumable},
+        {"vexaunlimitedlives", host::ProductKind::NonConsumable}, {"vexadoublexp", host::ProductKind::NonConsumable},
+        {"vexadoublecoins", host::ProductKind::NonConsumable},   {"vexasafetynet", host::ProductKind::NonConsumable},
+        {"vexachallengetwo", host::ProductKind::NonConsumable},  {"vexachallengethree", host::ProductKind::NonConsumable},
+    };
+    ASSERT_EQ(list.size(), expected.size());
+    for (size_t k = 0; k < list.size(); ++k) {
+        EXPECT_EQ(list[k].id, expected[k].first);
+        EXPECT_EQ(list[k].kind, expected[k].second) << list[k].id;
+    }
+    EXPECT_EQ(purchases().log.front(), "OnInitialized: PASS");
+}
+
+TEST_F(Store, ARestoredPermanentUnlockDoublesNothingAndPacksAreNotRestored) {
+    purchases().BuyDoubleXp();
+    purchases().BuyCoinPack2();
+    Frames(1);
+    const int coins = Coins();
+    for (int k = 0; k < 2; ++k) {
+        purchases().RestorePurchases();
+        EXPECT_EQ(PopUp(), "purchases restored");
+        Frames(2);
+    }
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedDoubleXp), 1);
+    EXPECT_EQ(purchases().log.back(),
+              "RestorePurchases continuing: True. If no further messages, no purchases available to restore.");
+    // Owned already: nothing is started.
+    const size_t started = doubles().record.purchases.size();
+    purchases().BuyDoubleXp();
+    EXPECT_EQ(doubles().record.purchases.size(), started);
+}
+
+TEST_F(Store, FailuresAreLoggedAndDeliverNothing) {
+    doubles().purchases.next = host::ConsolePurchases::Outcome::Cancelled;
+    purchases().BuyCoinPack1();
+    Frames(1);
+    EXPECT_EQ(purchases().log.back(), "OnPurchaseFailed: FAIL. Product: 'sandbox.vexacoinpackone', PurchaseFailureReason: UserCancelled");
+    EXPECT_EQ(Coins(), 0);
+    EXPECT_EQ(prefs.GetInt("AdsOn"), 1);
+
+    purchases().ProcessPurchase({"t", "vexafreecoins", 0});
+    EXPECT_EQ(purchases().log.back(), "ProcessPurchase: FAIL. Unrecognized product: 'vexafreecoins'");
+    EXPECT_EQ(prefs.GetInt("AdsOn"), 1);
+    EXPECT_EQ(prefs.GetInt("PurchasedSomething"), 0);
+
+    purchases().BuyProductID("vexafreecoins");
+    EXPECT_EQ(purchases().log.back(),
+              "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase");
+}
+
+TEST_F(Store, BeforeTheServiceAnswersNothingCanBeBought) {
+    Launch();  // the answer waits for the next frame
+    purchases().BuyCoinPack1();
+    purchases().RestorePurchases();
+    EXPECT_EQ(purchases().log, (std::vector<std::string>{"BuyProductID FAIL. Not initialized.",
+                                                         "RestorePurchases FAIL. Not initialized."}));
+    EXPECT_EQ(StoreManager::iapPriceCoinPack1, 0.0f);
+    EXPECT_EQ(store().GetPriceWithIdentifier("CoinPack1"), "N/A");
+}
+
+TEST_F(Store, ChallengeSlotsAreSoldOnlyRevealedAndNotYetOpen) {
+    purchases().BuyChallengeSlot3();
+    EXPECT_TRUE(doubles().record.purchases.empty()) << "not revealed";
+
+    int aftermath = -1;
+    Purchases::challengeSlots.isRevealed = [](int slot) { return slot == 2; };
+    Purchases::challengeSlots.screenShowing = [] { return true; };
+    Purchases::challengeSlots.boughtAftermath = [&aftermath](int slot) { aftermath = slot; };
+    purchases().BuyChallengeSlot2();
+    EXPECT_TRUE(doubles().record.purchases.empty()) << "slot 2 not revealed";
+    purchases().BuyChallengeSlot3();
+    Frames(1);
+    EXPECT_EQ(doubles().record.purchases, std::vector<std::string>{"vexachallengethree"});
+    EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedChallengeSlot3pref), 1);
+    EXPECT_EQ(aftermath, 2);
+    EXPECT_EQ(Analytics("Purchases", "Challenge3"), 1);
+
+    // Off the challenges screen the flag is still set, silently and uncounted.
+    Purchases::challengeSlots.screenShowing = [] { return false; };
+    purchases().ProcessPurchase({"t", "vexachallengethree", 0});
+    EXPECT_EQ(Analytics("Purchases", "Challenge3"), 1);
+}
+
+TEST_F(Store, BuyingTheNetFromTheStoreEndsTheTimedNet) {
+    ASSERT_GT(GameManager::safetyNetTimer, 0.0f);  // the beginner's net
+    store().OpenFullScreenStore();
+    purchases().BuySafetyNet();
+    Frames(1);
+    EXPECT_EQ(GameManager::safetyNetTimer, 0.0f);
+    EXPECT_EQ(PopUp(), "safety net activated");
+    EXPECT_FALSE(store().fullScreenStoreSafetyNetHolder->ActiveSelf());
+}
+
+TEST_F(Store, BoughtCurrencyIsAnnouncedForItsBackup) {
+    std::vector<std::pair<progress::CurrencyBought::Kind, int>> heard;
+    host().events.Subscribe<progress::CurrencyBought>([&heard](const progress::CurrencyBought& e) {
+        heard.emplace_back(e.kind, e.amount);
+    });
+    purchases().BuyCoinPack3();
+    purchases().BuyDiamondPack1();
+    purchases().BuyDoubleXp();
+    Frames(1);
+    using Kind = progress::CurrencyBought::Kind;
+    EXPECT_EQ(heard, (std::vector<std::pair<Kind, int>>{{Kind::Coins, 5000}, {Kind::Diamonds, 50}}));
+}
+
+TEST_F(Store, TheFullScreenStoreTakesTheTallerCanvas) {
+    game.SetScreen(1080, 2340);
+    const float r = host().canvas.referenceResolution.y;
+    ASSERT_GT(r, 1100.0f);
+    EXPECT_EQ(store().fullScreenStoreScreen->rect->size, (host::Vec2{510.0f, r - 260.0f}));
+    EXPECT_EQ(store().fullScreenStoreScreen->rect->anchoredPosition, (host::Vec2{0.0f, -0.5f * r + 120.0f}));
+}
+
+TEST_F(Store, UnlimitedLivesSwitchTheTopBar) {
+    EXPECT_TRUE(store().topBarLivesNoUnlimited->ActiveSelf());
+    EXPECT_FALSE(store().topBarUnlimitedLives->ActiveSelf());
+    purchases().BuyUnlimitedLives();
+    Frames(1);
+    EXPECT_FALSE(store().topBarLivesNoUnlimited->ActiveSelf());
+    EXPECT_TRUE(store().topBarUnlimitedLives->ActiveSelf());
+}
+
+// ---- Prices and the recommended pack ----
+
+TEST_F(Store, PricesCarryTheirCurrencyMark) {
+    EXPECT_EQ(store().GetPriceWithIdentifier("CoinPack3"), "$4.99");
+    EXPECT_EQ(store().GetPriceWithIdentifier("ChallengeSlot2"), "$0.99");
+    EXPECT_EQ(store().GetPriceWithIdentifier("FillLives"), "N/A");
+    const std::pair<const char*, const char*> marks[] = {{"EUR", "€4.99"}, {"GBP", "£4.99"}, {"SEK", "4.99"}};
+    for (const auto& [currency, text] : marks) {
+        StoreManager::currencyOfPlayer = currency;
+        EXPECT_EQ(store().GetPriceWithIdentifier("CoinPack3"), text);
+    }
+    StoreManager::iapPriceCoinPack3 = 0.005f;
+    EXPECT_EQ(store().GetPriceWithIdentifier("CoinPack3"), "N/A");
+
+    StoreManager::currencyOfPlayer = "USD";
+    store().OpenFullScreenStore();
+    EXPECT_EQ(Text(store().fullScreenStoreDiamondPack1priceText), "$0.99");
+}
+
+TEST_F(Store, TheSmallestSufficientCoinPackIsRecommended) {
+    // The purchase screen's recommendation, as that screen carries it.
+    host::SceneObject* recommendation = host().scene.Create("Recommendation", nullptr, host::Space::Ui);
+    host::SceneObject* amount = host().scene.Create("RecommendationAmount", recommendation, host::Space::Ui);
+    amount->text.emplace();
+    amount->rect.emplace();
+    store().purchaseScreenRecommendation = recommendation;
+    store().purchaseScreenRecommendationAmount = amount;
+    const std::pair<int, const char*> cases[] = {{500, "CoinPack1"}, {501, "CoinPack2"}, {1250, "CoinPack2"},
+                                                 {1251, "CoinPack3"}};
+    for (const auto& [missing, pack] : cases) {
+        store().UpdatePurchaseScreenRecommendations(missing);
+        EXPECT_EQ(store().selectedItemForPurchaseScreenPlug, pack) << missing;
+    }
+    store().UpdatePurchaseScreenRecommendations(501);
+    EXPECT_EQ(Text(amount), "+1250");
+    EXPECT_EQ(amount->rect->anchoredPosition.x, -28.2f);
+    store().UpdatePurchaseScreenRecommendations(100);
+    EXPECT_EQ(Text(amount), "+500");
+    EXPECT_EQ(amount->rect->anchoredPosition.x, -13.7f);
+    store().UpdatePurchaseScreenRecommendations(501);
+    store().PurchaseFromPurchaseScreenRecommendation();
+    EXPECT_EQ(doubles().record.purchases, std::vector<std::string>{"vexacoinpacktwo"});
+    gm().ModifyAmount("Currency", 600);
+    store().UpdatePurchaseScreenRecommendations(600);
+    EXPECT_FALSE(recommendation->ActiveSelf());
+}
+
+}  // namespace
