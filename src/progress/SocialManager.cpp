@@ -17,6 +17,11 @@ void SocialManager::Awake() {
     instance = this;
     endScreenRows_ = MakeRows(endScreenRowTemplate, kEndScreenRows);
     host_.events.Subscribe<progress::RunRecorded>([this](const progress::RunRecorded& run) { OnRunRecorded(run); });
+    // Bought currency is backed up on the games service, for a new installation to restore.
+    host_.events.Subscribe<progress::CurrencyBought>([this](const progress::CurrencyBought& bought) {
+        if (bought.kind == progress::CurrencyBought::Kind::Coins) SaveCoins(bought.amount);
+        else SaveDiamonds(bought.amount);
+    });
 }
 
 void SocialManager::FirstFrame() {
