@@ -11,6 +11,7 @@
 #include "console/Console.h"
 #include "game/Bot.h"
 #include "game/Game.h"
+#include "scene/content/Content.h"
 #if TABLERALLY_HAS_STORE
 #include "platform/sqlite/DataDir.h"
 #include "platform/sqlite/OpenStore.h"
@@ -169,6 +170,12 @@ int main(int argc, char** argv) {
 #endif
         std::cout << console::Console::Usage() << "\n";
         return 0;
+    }
+    // A broken authored table would play wrong in ways no save can mend: refuse to start.
+    if (const std::optional<std::string> problem = content::FirstContentProblem(
+            content::ShippedCatalogue(), content::ShippedChallengeTemplates(), content::ShippedPowerUps())) {
+        std::cerr << "tablerally: content: " << *problem << "\n";
+        return 1;
     }
     // A folder opens as an empty stream: it would run nothing and succeed.
     std::error_code ec;

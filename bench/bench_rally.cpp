@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "challenges/PowerUpManager.h"
 #include "game/Bot.h"
 #include "game/Game.h"
 #include "rally/BallScript.h"
@@ -67,6 +68,33 @@ void BM_BusyRallyFrame(benchmark::State& state) {
     state.counters["in_flight"] = static_cast<double>(inFlight) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BusyRallyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The busy rally with the table full of pick-ups and a badge for every boost: every pick-up's
+// lifetime, every badge's ring, and the touch areas in the contact scan.
+void BM_BusyRallyFrameWithPowerUps(benchmark::State& state) {
+    BusyRally rally;
+    PowerUpManager& powerUps = *PowerUpManager::instance;
+    const char* boosts[] = {"LargeTable", "SmallTable", "SuperStrength", "SuperAgility", "BallSpeed", "BallSlow", "Sight"};
+    long badges = 0;
+    for (auto _ : state) {
+        rally.KeepBusy();
+        for (const auto& p : powerUps.PowerUps()) {
+            if (!p->powerUpObject->ActiveSelf()) powerUps.SpawnPowerUp();
+            p->liveTime = 7.0f;
+        }
+        // Taken again before they run out, so that every boost's badge keeps running.
+        if (GameManager::superStrTimer < 5.0f)
+            for (const char* boost : boosts) powerUps.CollectPowerUp(boost);
+        const auto start = std::chrono::steady_clock::now();
+        rally.game.Frame();
+        const auto stop = std::chrono::steady_clock::now();
+        rally.bot.AfterFrame();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        for (const auto& b : powerUps.Badges()) badges += b->running;
+    }
+    state.counters["badges"] = static_cast<double>(badges) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BusyRallyFrameWithPowerUps)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The same frames with the bot's thinking counted in.
 void BM_BusyRallyFrameWithBot(benchmark::State& state) {

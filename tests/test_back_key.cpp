@@ -1,9 +1,11 @@
 // The way back to the menu: the end screen's menu control and the back key, which closes the
-// topmost screen once however often it is pressed and is ignored in play.
+// topmost screen once however often it is pressed, asks to quit on the bare menu and is ignored
+// in play.
 #include <algorithm>
 
 #include "GameFixture.h"
 #include "challenges/TutorialManager.h"
+#include "progress/SettingsManager.h"
 
 class BackKey : public GameFixture {
 protected:
@@ -25,7 +27,7 @@ protected:
     }
     void ExpectBackOnTheMenu() {
         EXPECT_TRUE(gm().menuScreen->ActiveInHierarchy());
-        EXPECT_FALSE(gm().inGameScreen->ActiveInHierarchy());
+        EXPECT_FALSE(gm().ingameScreen->ActiveInHierarchy());
         EXPECT_EQ(gm().endScreen->animator->state, 1);  // closing
         Seconds(0.6f);
         EXPECT_FALSE(gm().endScreen->ActiveInHierarchy());
@@ -43,7 +45,7 @@ TEST_F(BackKey, OnTheEndScreenReturnsToTheMenuAndADoublePressClosesItOnce) {
     gm().playButtonImage->onClick();
     Seconds(1.0f);
     EXPECT_TRUE(GameManager::gameOn);
-    EXPECT_TRUE(gm().inGameScreen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().ingameScreen->ActiveInHierarchy());
 }
 
 TEST_F(BackKey, TheEndScreensMenuControlReturnsToTheMenu) {
@@ -55,14 +57,19 @@ TEST_F(BackKey, TheEndScreensMenuControlReturnsToTheMenu) {
     ExpectBackOnTheMenu();
 }
 
-TEST_F(BackKey, IsIgnoredInPlayAndInTheMenu) {
+TEST_F(BackKey, OnTheBareMenuAsksToQuitAndInPlayIsIgnored) {
     Back();
     EXPECT_TRUE(gm().menuScreen->ActiveInHierarchy());
     EXPECT_FALSE(GameManager::gameOn);
+    EXPECT_TRUE(gm().quitScreen->ActiveInHierarchy());
+    EXPECT_FALSE(host().quitRequested);
+    Back();
+    Seconds(0.6f);
+    EXPECT_FALSE(gm().quitScreen->ActiveInHierarchy());
     StartRun();
     Back();
     EXPECT_TRUE(GameManager::gameOn);
-    EXPECT_TRUE(gm().inGameScreen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().ingameScreen->ActiveInHierarchy());
     EXPECT_FALSE(gm().menuScreen->ActiveInHierarchy());
     EXPECT_FALSE(gm().endScreen->ActiveInHierarchy());
 }
@@ -76,4 +83,113 @@ TEST_F(BackKey, IsIgnoredDuringTheTutorial) {
     EXPECT_EQ(TutorialManager::currentTutorialPhase, "Move1");
     EXPECT_TRUE(GameManager::gameOn);
     EXPECT_FALSE(gm().menuScreen->ActiveInHierarchy());
+}
+
+// Every pop-up screen there is, in the order the back key tests them: the first one showing
+// is the one it closes.
+struct Layer {
+    const char* name;
+    host::SceneObject* (*screen)(game::Game&);
+    const char* closing;  // the sequence that hides it
+};
+static const Layer kLayers[] = {
+    {"what's new", [](game::Game& g) { return g.Manager().whatsNewHolder; }, "CloseWhatsNewOrder"},
+    {"quit", [](game::Game& g) { return g.Manager().quitScreen; }, "CloseQuitScreenOrder"},
+    {"ask for rate", [](game::Game& g) { return g.Manager().askForRateScreen; }, "CloseAskForRateOrder"},
+    {"settings", [](game::Game& g) { return g.Settings().settingsScreen; }, "CloseSettingsOrder"},
+    {"additional", [](game::Game& g) { return g.Manager().additionalScreenHolder; }, "CloseAdditionalScreenOrder"},
+    {"end", [](game::Game& g) { return g.Manager().endScreen; }, "RetryGameOrder"},
+};
+constexpr size_t kLayerCount = std::size(kLayers);
+
+class BackKeyOrder : public BackKey {
+protected:
+    // Opens one screen the way the game does.
+    void Open(size_t layer) {
+        GameManager& m = gm();
+        switch (layer) {
+            case 0: m.OpenWhatsNew(); break;
+            case 1: m.OpenQuitScreen(); break;
+            case 2:
+                prefs.SetInt("AskedRate", 0);  // it asks once per store
+                GameManager::playerLevel = 5;
+                m.TryAskingForRate();
+                break;
+            case 3: game.Settings().OpenSettings(); break;
+            case 4: m.OpenAdditionalScreen("SafetyNetExpired"); break;
+            case 5: EndScreenUp(); break;
+        }
+        Frames(1);
+        ASSERT_TRUE(Showing(layer)) << kLayers[layer].name;
+    }
+    host::SceneObject* Screen(size_t layer) { return kLayers[layer].screen(game); }
+    bool Showing(size_t layer) { return Screen(layer)->ActiveInHierarchy(); }
+    int State(size_t layer) { return Screen(layer)->animator->state; }
+};
+
+TEST_F(BackKeyOrder, OfTwoOpenScreensTheKeyClosesTheHigherOneThenTheOther) {
+    for (size_t first = 0; first < kLayerCount; ++first)
+        for (size_t second = 0; second < kLayerCount; ++second) {
+            if (first == second) continue;
+            Launch();
+            Open(first);
+            Open(second);
+            if (HasFatalFailure()) return;
+            const size_t top = std::min(first, second), below = std::max(first, second);
+            const std::string what = std::string(kLayers[first].name) + " then " + kLayers[second].name;
+
+            Back();
+            Back();  // a double press: the closing one swallows the second
+            EXPECT_EQ(State(top), 1) << what;
+            EXPECT_EQ(State(below), 0) << what;
+            Seconds(0.6f);
+            EXPECT_FALSE(Showing(top)) << what;
+            EXPECT_TRUE(Showing(below)) << what;
+
+            Back();
+            EXPECT_EQ(State(below), 1) << what;
+            Seconds(0.6f);
+            EXPECT_FALSE(Showing(below)) << what;
+            for (size_t k = 0; k < kLayerCount; ++k)
+                if (k != 1) EXPECT_FALSE(Showing(k)) << what << ": " << kLayers[k].name << " is still up";
+        }
+}
+
+TEST_F(BackKeyOrder, OneScreenClosesOnceAndTheBareMenuThenAsksToQuit) {
+    for (size_t layer = 0; layer < kLayerCount; ++layer) {
+        Launch();
+        Open(layer);
+        if (HasFatalFailure()) return;
+        Back();
+        Back();
+        EXPECT_EQ(State(layer), 1) << kLayers[layer].name;
+        EXPECT_EQ(Running(kLayers[layer].closing), 1) << kLayers[layer].name;
+        Seconds(0.6f);
+        EXPECT_FALSE(Showing(layer)) << kLayers[layer].name;
+        EXPECT_FALSE(Showing(1)) << kLayers[layer].name << ": the closing screen let a press through";
+        EXPECT_FALSE(GameManager::gameOn);
+
+        Back();
+        EXPECT_TRUE(Showing(1)) << kLayers[layer].name;
+        EXPECT_EQ(State(1), 0);
+    }
+}
+
+TEST_F(BackKeyOrder, DuringARunTheKeyOpensNothing) {
+    StartRun();
+    Back();
+    Seconds(0.6f);
+    for (size_t k = 0; k < kLayerCount; ++k) EXPECT_FALSE(Showing(k)) << kLayers[k].name;
+    EXPECT_TRUE(GameManager::gameOn);
+}
+
+TEST_F(BackKeyOrder, AScreenReopenedWhileClosingStaysOpen) {
+    Open(3);
+    Back();
+    Seconds(0.25f);
+    game.Settings().OpenSettings();  // before its closing sequence hides it
+    EXPECT_EQ(State(3), 0);
+    Seconds(1.0f);
+    EXPECT_TRUE(Showing(3));
+    EXPECT_EQ(State(3), 0);
 }

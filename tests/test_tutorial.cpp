@@ -104,11 +104,30 @@ TEST_F(Tutorial, AFreshStoreOpensOnTheWelcomeAtThePracticeArea) {
     EXPECT_FLOAT_EQ(host().camera.position.y, -14.0f);
     EXPECT_EQ(Line(), "welcome!");
     EXPECT_FALSE(gm().menuScreen->ActiveInHierarchy());
-    EXPECT_FALSE(gm().inGameScreen->ActiveInHierarchy());
+    EXPECT_FALSE(gm().ingameScreen->ActiveInHierarchy());
     EXPECT_TRUE(tm().tutorialUiStuff->ActiveInHierarchy());
     EXPECT_EQ(gm().safetyNetAnimator->animator->state, 0);  // armed, but out of sight
     Seconds(2.1f);
     EXPECT_EQ(Line(), "tap to move");
+}
+
+// Play asks the lesson through the rally's gate; once the lesson is gone it answers "no lesson",
+// never through a controller that no longer exists.
+TEST_F(Tutorial, PlayAsksTheLiveLessonAndAfterAQuitNoLesson) {
+    const rally::LessonGate& gate = GameManager::lesson;
+    const Vec2 tap{0.5f, -16.0f};
+    const rally::TapRule during = gate.hooks.judgeTap(tap, false);
+    EXPECT_FALSE(during.feedback || during.moves);  // the welcome allows no walking
+    EXPECT_FALSE(gate.ableToMoveOnTutorial);
+
+    game.Quit();
+    const rally::TapRule after = gate.hooks.judgeTap(tap, false);
+    EXPECT_EQ(after.point, tap);
+    EXPECT_TRUE(after.feedback && after.moves);
+    EXPECT_TRUE(gate.hooks.isEntryPosInAllowedArea({40.0f, 40.0f}));
+    EXPECT_TRUE(gate.hooks.acceptsSwipe({0.0f, -3.0f}, {0.0f, -1.0f}, false));
+    EXPECT_EQ(gate.hooks.forcePlayerShot({0.3f, 1.0f}), (Vec2{0.3f, 1.0f}));
+    EXPECT_FLOAT_EQ(gate.hooks.ballApproachFactor({1.1f, -4.0f}), 1.0f);
 }
 
 TEST_F(Tutorial, EachPhaseAdvancesOnItsTriggerAndNotOnTheWrongOne) {
@@ -126,7 +145,7 @@ TEST_F(Tutorial, EachPhaseAdvancesOnItsTriggerAndNotOnTheWrongOne) {
     EXPECT_TRUE(GameManager::gameOn);
     EXPECT_TRUE(GameManager::tutorialGameOn);
     EXPECT_EQ(GameManager::score, 2);
-    EXPECT_TRUE(gm().inGameScreen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().ingameScreen->ActiveInHierarchy());
     EXPECT_FALSE(tm().tutorialWorldStuff->ActiveInHierarchy());
     EXPECT_EQ(tm().messageHolderAnimator->animator->state, 1);
     EXPECT_FLOAT_EQ(host().camera.position.y, 0.45f);

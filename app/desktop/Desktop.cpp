@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "Renderer.h"
+#include "UrlOpener.h"
 #include "console/BotCommand.h"
 #include "console/Console.h"
 #include "game/Bot.h"
@@ -41,6 +42,7 @@ With --script the console drives the live game in the window; it adds:
   click NAME                  press the control NAME as a finger would
   screenshot FILE.png         save the window's current frame
   mouse X Y                   click the window at pixel (X, Y), through its event queue
+  key escape                  press Esc (the back key) through the window's event queue
 When the script ends the game plays on, unless the script said 'quit'.)";
 
 bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::string& error) {
@@ -159,6 +161,7 @@ private:
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<Renderer> drawer_;
     host::sdl::SdlSound sound_;
+    SpawnedUrlOpener urlOpener_;
     bool soundReady_ = false;
     std::unique_ptr<host::TouchTracker> tracker_;
     const host::Host* boundHost_ = nullptr;
@@ -306,6 +309,15 @@ void App::PumpEvents(game::Game& game) {
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_ || !tracker_) break;
                 tracker_->Move(0, ToGame(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy));
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID || !tracker_) break;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -static_cast<float>(e.wheel.y)
+                                                                                   : static_cast<float>(e.wheel.y);
+                tracker_->Wheel(ToGame(static_cast<float>(mx) * sx, static_cast<float>(my) * sy), notches);
+                break;
+            }
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !tracker_ || !mouseDown_) break;
                 mouseDown_ = false;
@@ -455,6 +467,7 @@ int App::RunLive() {
     host::SystemClock clock;
     game::Game game(prefs_, clock, sound_);
     game.SetAnalyticsSink(analytics_);
+    game.SetUrlOpener(&urlOpener_);
     game::Bot bot(game);
     bot.SetEnabled(options_.bot);
     bot_ = &bot;
@@ -516,6 +529,19 @@ void App::AddWindowCommands(console::Console& console, game::Game& game) {
         }
         return "";
     });
+    console.AddCommand("key", "key escape", [this, &game, &console](const std::vector<std::string>& a, std::ostream&) -> std::string {
+        if (a.size() != 1 || a[0] != "escape") return "'key' takes escape";
+        if (!game.IsLaunched()) return "the game is not launched (use 'launch' first)";
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(window_);
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        if (SDL_PushEvent(&e) < 0) return std::string("cannot press a key: ") + SDL_GetError();
+        console.RunFrames(1, kFrame);  // the frame after it reads the event
+        return "";
+    });
     console.AddCommand("screenshot", "screenshot FILE.png", [this, &game](const std::vector<std::string>& a, std::ostream&) -> std::string {
         if (a.size() != 1) return "'screenshot' takes 1 argument(s), got " + std::to_string(a.size());
         if (!game.IsLaunched()) return "the game is not launched (use 'launch' first)";
@@ -543,6 +569,7 @@ int App::RunScript() {
     launch.screenWidth = area.w;
     launch.screenHeight = area.h;
     game.SetAnalyticsSink(analytics_);
+    game.SetUrlOpener(&urlOpener_);
     console::Console console(game, clock, prefs_, launch);
     AddWindowCommands(console, game);
     // The bot's own hook plays during the script's frames; after it, the window's loop calls it.

@@ -60,6 +60,10 @@ class Painter {
 public:
     void Bind(uint32_t* pixels, int width, int height, int pitchPixels);
     void SetClip(int x, int y, int w, int h);
+    struct ClipRect {
+        int x, y, w, h;
+    };
+    ClipRect Clip() const { return {clipX0_, clipY0_, clipX1_ - clipX0_, clipY1_ - clipY0_}; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     const uint32_t* Pixels() const { return pixels_; }

@@ -171,7 +171,11 @@ void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
         if (!o.shape.empty() && o.shape != "text") DrawShape(c);
         if (o.text) DrawText(c, {}, rect.Size());
     }
+    // A scrolling view shows its content only inside its own rectangle.
+    const Painter::ClipRect outer = painter_.Clip();
+    if (o.scroll) ClipToRect(o, m);
     for (const SceneObject* c : Ordered(o.Children())) DrawUi(*c, m, alpha);
+    if (o.scroll) painter_.SetClip(outer.x, outer.y, outer.w, outer.h);
 }
 
 // ---- Helpers ----
@@ -256,6 +260,13 @@ void Renderer::DrawTrail(const SceneObject& o, float alpha) {
 // ---- Shapes ----
 
 void Renderer::DrawShape(const Ctx& c) {
+    // An image whose picture is an item's draws the item, whatever shape it stands in for.
+    if (c.o.image)
+        if (const scene::Picture* picture = scene::PictureOf(c.o.image->sprite)) {
+            const std::string& s = c.o.shape;
+            const bool silhouette = s.size() > 7 && (s.compare(s.size() - 7, 7, "-stroke") == 0 || s == "picture-outline");
+            return DrawPicture(c, *picture, silhouette);
+        }
     if (c.ui) DrawUiShape(c);
     else DrawWorldShape(c);
 }
@@ -499,6 +510,14 @@ void Renderer::DrawUiShape(const Ctx& c) {
         return;
     }
     if (s == "crown" || s.rfind("icon", 0) == 0) return Icon(c, s);
+    if (s == "eyes") {
+        // A portrait's eyes, one at each end of the object, shut halfway through a blink.
+        const float p = c.pose.progress;
+        const float open = p >= 0.0f ? std::fabs(std::cos(p * kPi)) * 0.9f + 0.1f : 1.0f;
+        for (float x : {-1.0f, 1.0f})
+            Fill(c, path::Ellipse({x * (h.x - h.y), 0}, {h.y, h.y * open}, 12), Color::Rgb(0x1b1b2f, c.alpha));
+        return;
+    }
     if (s == "circle" || s == "ring") {
         const float r = std::min(h.x, h.y);
         const int n = Segments(c, r);
@@ -533,6 +552,7 @@ void Renderer::DrawUiShape(const Ctx& c) {
              palette::kWhite.WithAlpha(0.16f * c.alpha));
         return;
     }
+    if (DrawPanelKind(c)) return;
     // Panels, bars and anything rectangular (other screens' shapes land here too).
     const float radius = std::min({c.size.x * 0.5f, c.size.y * 0.5f, 24.0f});
     if (img && (img->fill == host::Image::Fill::Horizontal || img->fill == host::Image::Fill::Vertical)) {

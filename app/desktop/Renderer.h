@@ -8,6 +8,7 @@
 #include "Animation.h"
 #include "Painter.h"
 #include "host/Host.h"
+#include "scene/Pictures.h"
 
 namespace desktop {
 
@@ -61,6 +62,11 @@ private:
     void Band(const Ctx& c, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color, bool closed = true);
     int Segments(const Ctx& c, float radius) const;
     void Icon(const Ctx& c, const std::string& kind);
+    // Item pictures and the collection's shapes (RendererItems.cpp).
+    void DrawPicture(const Ctx& c, const scene::Picture& picture, bool silhouette);
+    bool DrawPanelKind(const Ctx& c);
+    void TabIcon(const Ctx& c, const std::string& kind);
+    void ClipToRect(const host::SceneObject& view, const Affine& m);
     void Figure(const Ctx& c);
 
     void Background(const host::Camera& cam, int width, int height);

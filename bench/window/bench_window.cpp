@@ -62,9 +62,11 @@ struct Screen {
 
 // `live`: the game plays a frame between draws (untimed), so what moves is drawn anew; otherwise
 // the same scene is drawn again and again, which the painter's frame cache mostly copies.
-void DrawAndPresent(benchmark::State& state, const std::string& script, bool live = false) {
+void DrawAndPresent(benchmark::State& state, const std::string& script, bool live = false,
+                    const char* panel = nullptr) {
     Window& w = TheWindow();
     Screen screen(script);
+    if (panel) screen.game.Host().scene.Find(panel)->SetActive(true);
     w.renderer->Forget();  // a new scene
     const desktop::Viewport area = desktop::FitGameArea(kWidth, kHeight);
     const desktop::Painter& p = w.renderer->Painting();
@@ -113,11 +115,17 @@ void BM_EndScreenFrame(benchmark::State& state) {
     DrawAndPresent(state, "seed 3\nlaunch\nwait 0.5\ncall GameManager.StartGame \"Menu\"\nwait 1\nswipe -1 -3.5 -0.6 -0.4\nwait 12\n");
 }
 
+// The collection open on the rackets: a scrolling list of pictures over the menu.
+void BM_CollectionLiveFrame(benchmark::State& state) {
+    DrawAndPresent(state, "launch\nwait 1\ncall CollectionManager.OpenTab 1\n", true, "CollectionPanel");
+}
+
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RallyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_EndScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MenuLiveFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
 BENCHMARK(BM_RallyLiveFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_CollectionLiveFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 }  // namespace

@@ -13,15 +13,51 @@ using host::Vec2;
 
 using host::Show;
 
-TutorialManager::TutorialManager(host::Host& host) : host_(host) {
-    // A launch starts from the class defaults, as a fresh process would.
-    instance = this;
-    state = ClassState{};
+// The class-wide fields start over with the launch's game-wide record.
+TutorialManager::TutorialManager(host::Host& host) : host_(host) { instance = this; }
+
+TutorialManager::~TutorialManager() {
+    if (instance == this) instance = nullptr;
+    GameManager::lesson.hooks = {};  // play goes on as if there were no lesson
 }
 
 void TutorialManager::Awake() {
     instance = this;
     ableToMoveOnTutorial = ableToShootOnTutorial = ableToDashOnTutorial = ableToDashShotOnTutorial = true;
+    AnswerPlay();
+}
+
+void TutorialManager::AnswerPlay() {
+    rally::LessonGate::Hooks& hooks = GameManager::lesson.hooks;
+    hooks.judgeTap = [this](Vec2 point, bool dashed) { return JudgeTap(point, dashed); };
+    hooks.isEntryPosInAllowedArea = [this](Vec2 point) { return IsEntryPosInAllowedArea(point); };
+    hooks.acceptsSwipe = [this](Vec2 figure, Vec2 swipe, bool servePending) {
+        return AcceptsSwipe(figure, swipe, servePending);
+    };
+    hooks.forcePlayerShot = [this](Vec2 direction) { return ForcePlayerShot(direction); };
+    hooks.ballApproachFactor = [this](Vec2 ballPos) { return BallApproachFactor(ballPos); };
+
+    host::Events& events = host_.events;
+    events.Subscribe<rally::StoreOpened>([this](const rally::StoreOpened& e) { OpenOnStore(e.tutorialCompleted); });
+    events.Subscribe<rally::DashFrameOver>([this](const rally::DashFrameOver&) { AfterDashFrame(); });
+    events.Subscribe<rally::PracticeShot>([this](const rally::PracticeShot& e) { AfterPracticeShot(e.hitTarget); });
+}
+
+// A first start opens straight into the lesson.
+void TutorialManager::OpenOnStore(bool tutorialCompleted) {
+    if (tutorialCompleted) ResetAllTutorialRelatedStuffToNormal(true);
+    else StartTutorial();
+}
+
+// The dash lessons advance once the dash's frame is over.
+void TutorialManager::AfterDashFrame() {
+    if (currentTutorialPhase == "Dash") NextTutorialPhase();
+    if (currentTutorialPhase == "DashShotDash") NextTutorialPhase();
+}
+
+void TutorialManager::AfterPracticeShot(bool hitTarget) {
+    if (hitTarget && currentTutorialPhase == "DashShotShoot") NextTutorialPhase();
+    if (!hitTarget) MissTarget();
 }
 
 TutorialTargetScript& TutorialManager::AttachTarget(SceneObject* object, const std::string& type) {
@@ -55,7 +91,7 @@ void TutorialManager::StartTutorial() {
     tutorialOn = true;
 
     gm.StartGame("Tutorial");
-    Show(gm.inGameScreen, false);
+    Show(gm.ingameScreen, false);
     gm.playerTarget = {-1.5f, -18.0f};
     gm.playerObject->localPosition = gm.playerTarget;
 

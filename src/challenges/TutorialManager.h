@@ -5,27 +5,22 @@
 
 #include "challenges/TutorialTargetScript.h"
 #include "host/Host.h"
+#include "rally/GameManager.h"
+#include "rally/LessonGate.h"
 
 // The guided first play: walk, dash, shoot at targets, dash into a shot, then serve and return
 // one ball at the real table. It drives the lesson's phases, texts, camera and game speed, and
-// the permission flags that player control and the shots read.
-// The lesson's class-wide fields, with their defaults.
-struct TutorialClassState {
-    std::string currentTutorialPhase = "Completed";  // "Completed" outside the lesson
-    bool tutorialOn = false;
-};
-
+// the permission flags that player control and the shots read. What play reads and asks lives
+// in the rally's LessonGate (GameManager::lesson); the names below refer into it.
 class TutorialManager {
 public:
-    // ---- Class-wide: a launch starts them over in one assignment ----
-    using ClassState = TutorialClassState;
     static inline TutorialManager* instance = nullptr;  // the live controller, set by its lifetime
-    static inline ClassState state{};
-    static inline std::string& currentTutorialPhase = state.currentTutorialPhase;
-    static inline bool& tutorialOn = state.tutorialOn;
+    // ---- Class-wide: the launch's game-wide record starts them over ----
+    static inline std::string& currentTutorialPhase = GameManager::state.lesson.currentTutorialPhase;
+    static inline bool& tutorialOn = GameManager::state.lesson.tutorialOn;
 
     // ---- Instance fields, in order ----
-    std::vector<std::string> tipStrings;
+    std::vector<std::string>& tipStrings = GameManager::lesson.tipStrings;
     host::SceneObject* ballDisappearPs = nullptr;
     host::SceneObject* tutorialWorldStuff = nullptr;
     host::SceneObject* tutorialUiStuff = nullptr;
@@ -65,13 +60,13 @@ public:
     float currentCameraY = 0.45f;
     host::SceneObject* moveRestricter1 = nullptr;
     host::SceneObject* moveRestricter2 = nullptr;
-    bool ableToMoveOnTutorial = true;
-    bool ableToShootOnTutorial = true;
-    bool ableToDashOnTutorial = true;
-    bool ableToDashShotOnTutorial = true;
+    bool& ableToMoveOnTutorial = GameManager::lesson.ableToMoveOnTutorial;
+    bool& ableToShootOnTutorial = GameManager::lesson.ableToShootOnTutorial;
+    bool& ableToDashOnTutorial = GameManager::lesson.ableToDashOnTutorial;
+    bool& ableToDashShotOnTutorial = GameManager::lesson.ableToDashShotOnTutorial;
     bool fixTutorialMovement = false;
     bool strictTutorialMovement = false;
-    bool dashRequiredTutorial = false;
+    bool& dashRequiredTutorial = GameManager::lesson.dashRequiredTutorial;
     bool tutorialFailProofOn = false;
     host::SceneObject* tutorialBallPool = nullptr;
     host::SceneObject* debugText = nullptr;
@@ -83,11 +78,11 @@ public:
     float timeTakenOnTutorialStep = 0.0f;
 
     explicit TutorialManager(host::Host& host);
-    ~TutorialManager() { if (instance == this) instance = nullptr; }
+    ~TutorialManager();
     TutorialManager(const TutorialManager&) = delete;
     TutorialManager& operator=(const TutorialManager&) = delete;
 
-    void Awake();   // creation hook
+    void Awake();   // creation hook: answers play's questions from here on
     void Update();  // every frame: the lesson while it runs, and the targets
 
     void StartTutorial();
@@ -105,14 +100,8 @@ public:
     TutorialTargetScript& AttachTarget(host::SceneObject* object, const std::string& type);
     TutorialTargetScript* TargetOf(const host::SceneObject* object);
 
-    // ---- What play asks of the lesson ----
-    // Where a tap walks the figure, whether it gets the move sound and marker, and whether it
-    // moves at all (a dash-only lesson moves only on the tap that dashed).
-    struct TapRule {
-        host::Vec2 point;
-        bool feedback = true;
-        bool moves = true;
-    };
+    // ---- What play asks of the lesson (see rally::LessonGate) ----
+    using TapRule = rally::TapRule;
     TapRule JudgeTap(host::Vec2 point, bool dashed) const;
     // A swipe the lesson lets through; the fail-proof phases drop a wrong one with a hint.
     bool AcceptsSwipe(host::Vec2 figure, host::Vec2 swipe, bool servePending);
@@ -141,6 +130,10 @@ private:
     void EaseCameraAndSpeed();
     void RemindIdlePlayer();
     void WatchBallReachingPlayer();
+    void AnswerPlay();
+    void OpenOnStore(bool tutorialCompleted);
+    void AfterDashFrame();
+    void AfterPracticeShot(bool hitTarget);
 
     host::Host& host_;
     std::deque<TutorialTargetScript> targets_;  // stable addresses for the contact handlers

@@ -202,7 +202,7 @@ void TutorialManager::SetUpEnding(const std::string& phase) {
         ShowLine("good luck!");
         timerPhase = 1.0f;
     } else if (phase == "Finish") {
-        Show(gm.inGameScreen, true);
+        Show(gm.ingameScreen, true);
         if (GameManager::safetyNetTimer > 0.0f) gm.HandleSafetyNetAnimations("Show");
         tutorialFailProofOn = false;
         Show(tableTarget, false);

@@ -1,5 +1,7 @@
 #include "collection/CollectionManager.h"
 
+#include <algorithm>
+
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
 
@@ -40,19 +42,27 @@ int StatAt(const std::vector<int>& stats, int index) {
 
 CollectionManager::CollectionManager(host::Host& host) : host_(host) { instance = this; }
 
-void CollectionManager::ResetClassState() {
+CollectionManager::~CollectionManager() {
+    if (instance != this) return;
     instance = nullptr;
-    currentRacket = currentBall = currentMap = currentCharacter = 0;
-    stringSelectedForPurchase.clear();
-    indexSelectedForPurhcase = 0;
-    newCharacters = newRackets = newBalls = newStoreItems = newMaps = 0;
+    GameManager::collection.hooks = {};  // play goes on as if there were no collection
 }
+
+void CollectionManager::ResetClassState() { state = CollectionClassState{}; }
 
 host::SceneObject* CollectionManager::ListHolder(const std::string& category) const {
     if (category == "Character") return characterListHolder;
     if (category == "Racket") return racketListHolder;
     if (category == "Ball") return ballsListHolder;
     if (category == "Map") return mapListHolder;
+    return nullptr;
+}
+
+const std::string* CollectionManager::SelectionKey(const std::string& category) {
+    if (category == "Character") return &DataManager::selectedCharacterPref;
+    if (category == "Racket") return &DataManager::selectedRacketPref;
+    if (category == "Ball") return &DataManager::selectedBallPref;
+    if (category == "Map") return &DataManager::selectedMapsPref;
     return nullptr;
 }
 
@@ -64,12 +74,60 @@ int CollectionManager::ItemCount(const std::string& category) const {
 void CollectionManager::CreateListElements() {
     if (listElementTemplate)
         for (const char* category : {"Character", "Racket", "Ball", "Map"})
-            if (host::SceneObject* holder = ListHolder(category))
-                for (int i = 0; i < ItemCount(category); ++i) host_.scene.Instantiate(*listElementTemplate, holder);
+            if (host::SceneObject* holder = ListHolder(category)) {
+                for (int i = 0; i < ItemCount(category); ++i) ArrangeElement(host_.scene.Instantiate(*listElementTemplate, holder), i);
+                if (holder->rect) {
+                    const int columns = std::max(listColumns, 1);
+                    const int rows = (ItemCount(category) + columns - 1) / columns;
+                    holder->rect->size.y = static_cast<float>(rows) * listCellSize.y;
+                }
+            }
     if (unlockCardsHolder && !unlockCardsHolder->Children().empty()) {
         const host::SceneObject& card = *unlockCardsHolder->Children().front();
         for (int k = 1; k < kUnlockCards; ++k) host_.scene.Instantiate(card, unlockCardsHolder);
     }
+}
+
+CollectionManager::ItemStats CollectionManager::StatsOf(const std::string& category, int index) const {
+    const Catalogue& c = catalogue;
+    ItemStats s;
+    const std::vector<int>* lists[3] = {};
+    if (category == "Character") lists[0] = &c.characterStat1s, lists[1] = &c.characterStat2s, lists[2] = &c.characterStat3s;
+    else if (category == "Racket") lists[0] = &c.racketStat1s, lists[1] = &c.racketStat2s, lists[2] = &c.racketStat3s;
+    else if (category == "Ball") lists[0] = &c.ballStat1s, lists[1] = &c.ballStat2s, lists[2] = &c.ballStat3s;
+    else return s;
+    for (int j = 0; j < 3; ++j) s.values[j] = StatAt(*lists[j], index);
+    return s;
+}
+
+int CollectionManager::Requirement(const std::string& category, int index) const {
+    const int* requirement = Entry(ListsOf(catalogue, category).requirements, index);
+    return requirement ? *requirement : 0;
+}
+
+const std::string& CollectionManager::Thumbnail(const std::string& category, int index) const {
+    static const std::string none;
+    const Catalogue& c = catalogue;
+    const std::vector<std::string>* list = category == "Character" ? &c.characterThumbnails
+                                           : category == "Racket"  ? &c.racketThumbnails
+                                           : category == "Ball"    ? &c.ballThumbnails
+                                           : category == "Map"     ? &c.mapThumbnails
+                                                                   : nullptr;
+    const std::string* entry = Entry(list, index);
+    return entry ? *entry : none;
+}
+
+void CollectionManager::ArrangeElement(host::SceneObject* element, int index) {
+    element->SetActive(true);
+    const int columns = std::max(listColumns, 1);
+    const host::Vec2 cell{static_cast<float>(index % columns) + 0.5f, -(static_cast<float>(index / columns) + 0.5f)};
+    if (element->rect) {
+        element->rect->anchor = {0.0f, 1.0f};
+        element->rect->anchoredPosition = {cell.x * listCellSize.x, cell.y * listCellSize.y};
+    }
+    element->onClick = [this, element] { ClickThisElement(element); };
+    if (host::SceneObject* buy = ElementScript::Of(element).purchaseButton)
+        buy->onClick = [this, element] { ClickPurchaseThisElement(element); };
 }
 
 int CollectionManager::GetCostWithCategoryAndIndex(const std::string& category, int index) const {
@@ -120,14 +178,14 @@ void CollectionManager::ReadSelection() {
 }
 
 void CollectionManager::UpdateStatTotals() {
-    const Catalogue& c = catalogue;
-    const int c0 = currentCharacter, r = currentRacket, b = currentBall;
-    GameManager::totalAgilityStat =
-        static_cast<float>(StatAt(c.characterStat1s, c0) + StatAt(c.racketStat1s, r) + StatAt(c.ballStat1s, b));
-    GameManager::totalStrStat =
-        static_cast<float>(StatAt(c.characterStat2s, c0) + StatAt(c.racketStat2s, r) + StatAt(c.ballStat2s, b));
-    GameManager::totalReachStat =
-        static_cast<float>(StatAt(c.characterStat3s, c0) + StatAt(c.racketStat3s, r) + StatAt(c.ballStat3s, b));
+    const ItemStats ch = StatsOf("Character", currentCharacter), r = StatsOf("Racket", currentRacket),
+                    b = StatsOf("Ball", currentBall);
+    float totals[3];
+    for (int j = 0; j < 3; ++j)
+        totals[j] = static_cast<float>(ch.values[j]) + static_cast<float>(r.values[j]) + static_cast<float>(b.values[j]);
+    GameManager::totalAgilityStat = totals[0];
+    GameManager::totalStrStat = totals[1];
+    GameManager::totalReachStat = totals[2];
 }
 
 float CollectionManager::ExperienceMultiplier() const {

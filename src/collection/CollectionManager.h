@@ -3,27 +3,46 @@
 #include <vector>
 
 #include "collection/Catalogue.h"
+#include "collection/ElementScript.h"
 #include "host/Host.h"
 
+class AudioManager;
+
+// The collection's class-wide fields with their defaults: a launch starts them over in one
+// assignment. The new-item badges' counters are not saved.
+struct CollectionClassState {
+    int currentRacket = 0;
+    int currentBall = 0;
+    int currentMap = 0;
+    int currentCharacter = 0;
+    std::string stringSelectedForPurchase;  // the purchase screen's category
+    int indexSelectedForPurhcase = 0;
+    int newCharacters = 0;
+    int newRackets = 0;
+    int newBalls = 0;
+    int newStoreItems = 0;
+    int newMaps = 0;
+};
+
 // The collection: the catalogue, which items are revealed, owned and selected, and the stat
-// totals the selected character, racket and ball give. Ownership and selection live in the
-// store; the current... fields are copies.
+// totals the selected character, racket and ball give; the collection screen on the menu, the
+// purchase screen and the unlocks screen. Ownership and selection live in the store; the
+// current... fields are copies.
 class CollectionManager {
 public:
-    static inline CollectionManager* instance = nullptr;
-
-    static inline int currentRacket = 0;
-    static inline int currentBall = 0;
-    static inline int currentMap = 0;
-    static inline int currentCharacter = 0;
-    static inline std::string stringSelectedForPurchase;
-    static inline int indexSelectedForPurhcase = 0;
-    // New-item badges; not saved, so every launch starts at 0.
-    static inline int newCharacters = 0;
-    static inline int newRackets = 0;
-    static inline int newBalls = 0;
-    static inline int newStoreItems = 0;
-    static inline int newMaps = 0;
+    static inline CollectionManager* instance = nullptr;  // the live controller, set by its lifetime
+    static inline CollectionClassState state{};
+    static inline int& currentRacket = state.currentRacket;
+    static inline int& currentBall = state.currentBall;
+    static inline int& currentMap = state.currentMap;
+    static inline int& currentCharacter = state.currentCharacter;
+    static inline std::string& stringSelectedForPurchase = state.stringSelectedForPurchase;
+    static inline int& indexSelectedForPurhcase = state.indexSelectedForPurhcase;
+    static inline int& newCharacters = state.newCharacters;
+    static inline int& newRackets = state.newRackets;
+    static inline int& newBalls = state.newBalls;
+    static inline int& newStoreItems = state.newStoreItems;
+    static inline int& newMaps = state.newMaps;
 
     Catalogue catalogue;  // authored content, filled in with the scene
 
@@ -35,18 +54,130 @@ public:
     host::SceneObject* ballsListHolder = nullptr;
     host::SceneObject* mapListHolder = nullptr;
     host::SceneObject* unlockCardsHolder = nullptr;  // its first child is the card template
+    // Elements sit in rows of listColumns cells from the holder's top-left corner; the holder
+    // grows to hold them all (the list's view scrolls it).
+    int listColumns = 2;
+    host::Vec2 listCellSize{250.0f, 250.0f};
     float selectedHeight = 105.0f;
     float unselectedHeight = 102.0f;
     std::vector<std::string> unlockStrings;
 
+    // ---- Collection screen ----
+    host::SceneObject* characterView = nullptr;
+    host::SceneObject* racketsView = nullptr;
+    host::SceneObject* ballsView = nullptr;
+    host::SceneObject* mapsView = nullptr;
+    host::SceneObject* storeView = nullptr;
+    host::SceneObject* storeListHolder = nullptr;
+    host::SceneObject* bottomButtonsHolder = nullptr;  // the five tab buttons, in tab order
+    host::SceneObject* collectionTitleText = nullptr;
+    host::SceneObject* collectionOwnsText = nullptr;
+
+    std::string cornerTabSelectedSprite;
+    std::string cornerTabUnselectedSprite;
+    std::string regularTabSelectedSprite;
+    std::string regularTabUnselectedSprite;
+    host::Color selectedTabColor;
+    host::Color unselectedTabColor;
+
+    host::Color elementRegularColor;
+    host::Color elementSelectedColor;
+    host::Color elementHiddenColor;
+    host::Color ownedItemImageColor;
+    host::Color notOwnedItemImageColor;
+    host::Color positiveStatColor;
+    host::Color negativeStatColor;
+    host::Color purchaseButtonNormalColor;
+    host::Color purchaseButtonUnavailableColor;
+
+    host::SceneObject* menuPlayerAnimator = nullptr;  // its object is the menu figure
+    host::SceneObject* menuHeadImage = nullptr;
+    host::SceneObject* menuHeadOutlineImage = nullptr;
+    host::SceneObject* menuTorsoImage = nullptr;
+    host::SceneObject* menuLeftLeg1image = nullptr;
+    host::SceneObject* menuRightLeg1image = nullptr;
+    host::SceneObject* menuRackeImage = nullptr;
+    host::SceneObject* menuRacketOutlineImage = nullptr;
+    host::SceneObject* menuBallImage = nullptr;
+    host::SceneObject* menuCurrentRacketImage = nullptr;
+    host::SceneObject* menuCurrentBallImage = nullptr;
+    host::SceneObject* worldHandBallSr = nullptr;
+
+    host::SceneObject* menuStat1bar = nullptr;
+    host::SceneObject* menuStat2bar = nullptr;
+    host::SceneObject* menuStat3bar = nullptr;
+    host::SceneObject* menuSuperStat1bar = nullptr;
+    host::SceneObject* menuSuperStat2bar = nullptr;
+    host::SceneObject* menuSuperStat3bar = nullptr;
+    host::SceneObject* menuRangeRing = nullptr;
+    float currentMenuStat1visual = 0.0f;
+    float currentMenuStat2visual = 0.0f;
+    float currentMenuStat3visual = 0.0f;
+    float menuRangeRingVisual = 0.0f;
+    float menuPlayerAnimatorTimer = 0.0f;
+
+    host::SceneObject* charactersNewBall = nullptr;
+    host::SceneObject* racketsNewBall = nullptr;
+    host::SceneObject* ballsNewBall = nullptr;
+    host::SceneObject* mapsNewBall = nullptr;
+    host::SceneObject* storeItemsNewBall = nullptr;
+
+    // The offer screen's countdown ticks while it shows.
+    host::SceneObject* plugScreen = nullptr;
+    host::SceneObject* plugScreenTimerText = nullptr;
+    std::string oldPlugScreenTimer;
+
+    // ---- Purchase screen ----
+    host::SceneObject* purchaseScreen = nullptr;  // "State" 0 shown, 1 closing
+    host::SceneObject* purchaseScreenPurchaseButton = nullptr;
+    host::SceneObject* purchaseScreenPriceText = nullptr;
+    host::SceneObject* purchaseScreenIapPriceText = nullptr;
+    host::SceneObject* purchaseScreenCoinSymbol = nullptr;
+    host::SceneObject* purchaseScreenDiamondSymbol = nullptr;
+    host::SceneObject* purchaseScreenItemImage = nullptr;
+    host::SceneObject* purchaseScreenStatsHolder = nullptr;
+    host::SceneObject* purchaseScreenStat1bar = nullptr;
+    host::SceneObject* purchaseScreenStat2bar = nullptr;
+    host::SceneObject* purchaseScreenStat3bar = nullptr;
+    host::SceneObject* purchaseScreenMapBonusHolder = nullptr;
+    host::SceneObject* purchaseScreenMapBonusText = nullptr;
+    host::SceneObject* purchaseScreenTitleText = nullptr;
+    host::SceneObject* purchaseScreenDescText = nullptr;
+    host::SceneObject* purchaseScreenActiveChallengeHolder = nullptr;
+    host::Color purchaseButtonCanAffordColor;
+    host::Color purchaseButtonCantAffordColor;
+    int priceSelectedForPurchaseScreen = 0;
+    std::string costTypeSelectedForPurchaseScreen;
+
+    // ---- Unlocks screen ----
+    host::SceneObject* unlockScreen = nullptr;  // "State" 1 closes it
+    host::SceneObject* unlockScreenBubblesHolder = nullptr;
+    host::SceneObject* unlockScreenCategoryText = nullptr;
+    host::SceneObject* unlockScreenCornerText = nullptr;
+    int currentShowcasedUnlock = 0;  // cards not yet dismissed; the front one is the last
+    int currentSelectedUnlock = 0;
+    int cardAtState3 = 0;
+    host::SceneObject* endScreenCornerText = nullptr;
+    host::SceneObject* endScreenCornerFlash = nullptr;
+    host::SceneObject* endScreenCornerNewUnlocksText = nullptr;
+    host::SceneObject* challengeScreenCornerText = nullptr;
+    host::SceneObject* challengeScreenCornerFlash = nullptr;
+
     explicit CollectionManager(host::Host& host);
+    ~CollectionManager();
     // The class-wide fields as a launch finds them (the process may launch more than once).
     static void ResetClassState();
     CollectionManager(const CollectionManager&) = delete;
     CollectionManager& operator=(const CollectionManager&) = delete;
 
-    // Creation: the list elements of every category and the 16 unlock cards.
+    // Creation: the list elements and the unlock cards, and what the rest of the game announces.
+    void Awake();
+    // The first frame: the ownership strings padded to the lists, the selection worn, the first tab.
+    void FirstFrame();
+    // The list elements of every category and the 16 unlock cards.
     void CreateListElements();
+    // Every frame, menu or play: the offer screen's tick, the menu figure's ring, bars and idle.
+    void Update();
 
     // Catalogue queries. Any other category, or an index past the lists, gives the default.
     int GetCostWithCategoryAndIndex(const std::string& category, int index) const;
@@ -57,7 +188,16 @@ public:
     // Characters, rackets and balls by the shown level, maps by the stored hiscore.
     bool RequestedItemIsRevealed(const std::string& type, int index) const;
     void MarkItemOwned(const std::string& category, int index);
+    static const std::string* SelectionKey(const std::string& category);  // null for no category
     int ItemCount(const std::string& category) const;
+    // Agility, strength and reach of an item; zeros for maps and anything outside the lists.
+    struct ItemStats {
+        int values[3] = {0, 0, 0};
+    };
+    ItemStats StatsOf(const std::string& category, int index) const;
+    // The level (maps: the hiscore) that reveals an item; 0 outside the lists.
+    int Requirement(const std::string& category, int index) const;
+    const std::string& Thumbnail(const std::string& category, int index) const;
 
     // The four selection keys into the current... fields; an index the lists do not hold (a
     // tampered store) selects item 0 and leaves the key alone.
@@ -70,7 +210,63 @@ public:
     // What map i gives: the bonus it would bring, or the one in force once it is reached.
     std::string MapBonusText(int mapIndex) const;
 
-private:
+    // Selection keys into the current... fields; the totals when stats, the looks when graphics.
+    void UpdateStatsAndGraphics(bool stats, bool graphics);
+
+    // ---- Collection screen ----
+    void OpenTab(int num);
+    void HighlightTab(int num);
+    void UpdateNewBalls();
+    void ChangeNewBallAmounts(const std::string& type, int amount, const host::SceneObject* sourceObject);
+    void UpdateCollection(const std::string& type);
+    void ClickedCollectionElement(const host::SceneObject* parent, int sibIndex, bool purchase);
+    void CollectionAnimations(host::SceneObject* holder);
+    static void FixTextAndCurrencyVisuals(host::SceneObject* entryText, host::SceneObject* symbolHolder);
+    // An element's taps: its body, its buy button, and what either does to its new marker.
+    void ClickThisElement(host::SceneObject* element);
+    void ClickPurchaseThisElement(host::SceneObject* element);
+    void AnyClickOnThis(host::SceneObject* element);
+
+    // ---- Purchase screen ----
+    void OpenPurchaseScreen(const std::string& category, int index);
+    void UpdatePurchaseScreennButton();
+    void ConfirmPurchaseOnPurchaseScreen();
+    void ClosePurchaseScreen();
+
+    // ---- Unlocks ----
+    void AddLevelToUnlocks(int level);
+    void AddHiscoresToUnlocks(int oldScore, int newScore);
+    void AddToUnlocks(const std::string& item);
+    bool CheckForUnlocks() const;
+    void OpenUnlocksScreen();
+    void ActionFromUnlock();
+    void UnlocksNext();
+    void CloseUnlocks();
+    void HandleCornerClaimStuff();
+
+    // The back key on the collection's screens, topmost first: the unlocks go on, the purchase
+    // screen closes, the collection panel closes. False when none of them is open.
+    bool HitBackButton();
+
+    void Register(host::Registry& registry);
+
     host::SceneObject* ListHolder(const std::string& category) const;
+    std::string CategoryOfHolder(const host::SceneObject* holder) const;
+
+private:
+    void ArrangeElement(host::SceneObject* element, int index);
+    host::Sequence CollectionAnimationsOrder(host::SceneObject* element, float time);
+    host::Sequence ClosePurchaseScreenOrder();
+    host::Sequence CloseUnlocksOrder();
+    void DrawElement(const std::string& type, int index, const ElementScript& e, int& hidden, int& owned);
+    void FillCard(const UnlockCardParent& card, const std::string& unlock);
+    void SetBar(host::SceneObject* bar, float value, float max, bool colour);
+    void PlayClip(std::string AudioManager::*clip, float volume);
+
+    void OnLevelReached(int playerLevel);
+    void OnRunEnded(int score);
+
     host::Host& host_;
+    int announcedLevel_ = 0;     // the last level whose unlocks were queued, as playerLevel counts
+    int hiscoreAtRunStart_ = 0;  // what a run's new hiscore is measured from
 };

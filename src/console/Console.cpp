@@ -43,6 +43,7 @@ std::string Console::Usage() {
                               text, active, State, position, scale, color
   set Class.field VALUE       set a field
   prefs                       print every key of the saved state as one JSON object
+  urls                        print the links the game opened this launch, as a JSON list
 A bad line stops the script with 'error: line N: ...' on stderr and exit status 1.)";
 }
 
@@ -174,7 +175,7 @@ std::string Console::RunCommand(const std::string& line, std::ostream& out) {
 
     if (extras_.count(cmd)) return extras_[cmd].command(a, out);
 
-    static const char* kNeedsGame[] = {"tick", "wait", "touch", "tap", "swipe", "back", "call", "get", "set"};
+    static const char* kNeedsGame[] = {"tick", "wait", "touch", "tap", "swipe", "back", "call", "get", "set", "urls"};
     bool known = false;
     for (const char* k : kNeedsGame) known = known || cmd == k;
     if (!known) return "unknown command '" + cmd + "' (see --help)";
@@ -188,6 +189,11 @@ std::string Console::RunCommand(const std::string& line, std::ostream& out) {
     if (cmd == "back") { if (auto e = expect(0, 0); !e.empty()) return e; game_.QueueBackKey(); return ""; }
     if (cmd == "call") return CmdCall(a, out);
     if (cmd == "get") return CmdGet(a, out);
+    if (cmd == "urls") {
+        if (auto e = expect(0, 0); !e.empty()) return e;
+        out << "urls = " << host::ToJson(host::Value(game_.Host().openedUrls)) << "\n";
+        return "";
+    }
     return CmdSet(a);
 }
 

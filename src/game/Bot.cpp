@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "challenges/PowerUpManager.h"
 #include "challenges/TutorialManager.h"
 #include "game/Game.h"
 #include "rally/BallScript.h"
@@ -23,6 +24,10 @@ constexpr int kHorizon = 240;    // frames the ball is followed ahead
 constexpr int kSwipeLead = 8;    // frames a shooting swipe is held before the ball arrives
 constexpr float kReachMargin = 0.01f;
 constexpr float kMinSwipe = playrules::kTapLength + 0.1f;  // shorter would be a tap, or nearly
+constexpr int kTapSpacing = 28;  // frames between the taps that walk to the ready point
+constexpr int kDetourMargin = 20;  // frames a detour leaves before the opponent's return comes down
+constexpr int kDetourRelook = 6;   // frames between looks for a detour while none is found
+constexpr float kBackNear = 1.0f;   // a detour ends this near the ready point; the intercept does the rest
 
 // What the bot expects of the figure's walk: taps, double taps and the frame's step, by the
 // rules the figure is moved by.
@@ -79,6 +84,25 @@ FigureModel FigureNow(const GameManager& gm) {
 // The planned tap goes down on the first coming frame and is released on the second; a dash's
 // second tap on the fourth.
 bool TapReleasedOn(int frameAhead, bool dash) { return frameAhead == 1 || (dash && frameAhead == 3); }
+
+// Frames until the figure, tapped toward `tap`, has touched the pick-up at `at` (before it is gone,
+// in `lifeFrames`) and, sent back at the next tap the spacing allows, is near `ready` again; none
+// within `limit`.
+std::optional<int> DetourFrames(FigureModel f, Vec2 tap, Vec2 at, Vec2 ready, Vec2 areaOffset, float contact,
+                                int limit, int lifeFrames) {
+    int turnOn = -1;
+    for (int i = 0; i < limit; ++i) {
+        if (TapReleasedOn(i, false)) f.ReleaseTap(tap);
+        if (i == turnOn) f.ReleaseTap(ready);
+        f.Step();
+        if (turnOn < 0 && Distance(f.pos + areaOffset, at) <= contact) {
+            if (i >= lifeFrames) return std::nullopt;
+            turnOn = std::max(i + 1, kTapSpacing + 2) + 2;
+        }
+        if (turnOn >= 0 && i > turnOn && Distance(f.pos, ready) <= kBackNear) return i + 1;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -137,6 +161,8 @@ void Bot::Reset(bool newLaunch) {
     flightSeen_ = -1;
     lastTurn_ = GameManager::playersTurn;
     lastDirection_ = game_.Ball().movingDirection;
+    nextDetourLook_ = 0;
+    activePickUps_ = 0;
     needsReset_ = false;
 }
 
@@ -210,6 +236,13 @@ void Bot::BetweenRuns(long frame) {
     host::SceneObject* button = game_.Host().scene.Find(control);
     if (!button || !button->ActiveInHierarchy() || !button->onClick) return;
     waitUntil_ = frame + 30;
+    // A pop-up over it (the rate question, an offer) is sent away first, as a player would.
+    const host::Host& h = game_.Host();
+    const Vec2 px = h.canvas.CanvasToScreen(h.camera, h.canvas.RectOf(*button, h.camera).Center());
+    if (h.canvas.HitTest(h.scene, h.camera, px) != button) {
+        game_.QueueBackKey();
+        return;
+    }
     button->onClick();
 }
 
@@ -268,10 +301,62 @@ void Bot::Plan(long frame) {
 void Bot::Outgoing(long frame) {
     if (swipeHeld_) ReleaseAll(frame);
     const GameManager& gm = game_.Manager();
-    if (TapPending() || frame - lastTapFrame_ < 28) return;
+    if (TapPending() || frame - lastTapFrame_ < kTapSpacing) return;
     const Vec2 ready = ReadyPoint();
-    if (Distance(ready, gm.playerTarget) <= 0.4f) return;
-    Tap(frame, ready, Distance(ready, gm.playerObject->localPosition) > 2.5f);
+    const std::optional<Vec2> pickUp = PickUpOnTheWay(frame, ready);
+    const Vec2 goal = pickUp.value_or(ready);
+    if (Distance(goal, gm.playerTarget) <= 0.4f) return;
+    Tap(frame, goal, !pickUp && Distance(ready, gm.playerObject->localPosition) > 2.5f);
+}
+
+std::optional<Vec2> Bot::PickUpOnTheWay(long frame, Vec2 ready) {
+    const PowerUpManager* powerUps = PowerUpManager::instance;
+    if (!powerUps) return std::nullopt;
+    const long active = std::count_if(powerUps->PowerUps().begin(), powerUps->PowerUps().end(),
+                                      [](const auto& p) { return p->active; });
+    if (active == 0 || (frame < nextDetourLook_ && active == activePickUps_)) return std::nullopt;
+    activePickUps_ = active;
+    const GameManager& gm = game_.Manager();
+    const host::SceneObject* area = game_.Host().scene.Find("PlayerCollectingArea");
+    if (!area) return std::nullopt;
+    const Vec2 areaOffset = area->WorldPosition() - gm.playerObject->WorldPosition();
+    const float areaRadius = host::Physics::WorldRadius(*area);
+
+    // The time for the detour and the way back: until the opponent meets the ball, and the
+    // least its return can take to come down to the ready point (no factor of its speed is above 1).
+    const BallScript& ball = game_.Ball();
+    const std::vector<Vec2> path = PredictFlight(game_, kHorizon);
+    const auto hit = std::find_if(path.begin(), path.end(), [&](Vec2 p) { return p.y > ball.enemyHitY; });
+    if (hit == path.end()) return std::nullopt;
+    const float fastestReturn =
+        std::max(10.0f * (ball.scoreDifficultyMultiplier + BallScript::DifficultyStep(GameManager::score)), 5.0f) *
+        playrules::FlightSpeedFactor(GameManager::superBallSpeedTimer > 0.0f, GameManager::superBallSlowTimer > 0.0f);
+    const float returnFrames = std::max(GameManager::enemyTarget.y - ready.y, 0.0f) / fastestReturn / kDt;
+    const int budget = static_cast<int>(hit - path.begin()) + static_cast<int>(returnFrames) - kDetourMargin;
+
+    // The tap that takes the fewest frames there and back; one past the pick-up keeps the walk fast.
+    std::optional<Vec2> best;
+    int bestFrames = budget;
+    const FigureModel now = FigureNow(gm);
+    for (const PowerUpCollider& collider : powerUps->Colliders()) {
+        const PowerUpScript* p = powerUps->PowerUpOf(collider.parentController);
+        if (!p || !p->active || !collider.touchArea) continue;
+        const Vec2 at = collider.touchArea->WorldPosition();
+        const float contact = areaRadius + host::Physics::WorldRadius(*collider.touchArea) - kReachMargin;
+        const int lifeFrames = static_cast<int>(p->liveTime / kDt);
+        const Vec2 away = (at - now.pos).Normalized();
+        for (float overshoot : {0.0f, 0.8f, 1.6f}) {
+            const Vec2 tap = TapPoint(at + away * overshoot);
+            const std::optional<int> frames =
+                DetourFrames(now, tap, at, ready, areaOffset, contact, std::min(bestFrames, budget), lifeFrames);
+            if (frames && *frames < bestFrames) {
+                bestFrames = *frames;
+                best = tap;
+            }
+        }
+    }
+    if (!best) nextDetourLook_ = frame + kDetourRelook;
+    return best;
 }
 
 std::vector<Vec2> PredictFlight(Game& game, int frames) {

@@ -111,6 +111,8 @@ private:
     Intercept PlanIntercept() const;
     host::Vec2 ChooseAim(host::Vec2 from);
     host::Vec2 ReadyPoint() const;
+    // A pick-up the figure can walk over and still be back at `ready` before the opponent hits.
+    std::optional<host::Vec2> PickUpOnTheWay(long frame, host::Vec2 ready);
     bool BallInReach() const;
 
     void Tap(long frame, host::Vec2 point, bool twice);
@@ -151,6 +153,9 @@ private:
     bool lastTurn_ = false;
     host::Vec2 lastDirection_{};
     Intercept plan_{};
+    // No detour was found: the next look waits a few frames, unless the pick-ups change.
+    long nextDetourLook_ = 0;
+    long activePickUps_ = 0;
     long planFrame_ = 0;
     int replans_ = 0;
 };

@@ -2,10 +2,13 @@
 #include <concepts>
 
 #include "challenges/ChallengeManager.h"
+#include "challenges/PowerUpManager.h"
 #include "challenges/TutorialManager.h"
+#include "collection/CollectionManager.h"
 #include "host/Host.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/SettingsManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/MapManager.h"
@@ -59,7 +62,8 @@ private:
 
 // The game's controllers. A new one is its own files and one entry here, placed where its
 // update belongs in the frame.
-using Controllers = ControllerList<GameManager, BallScript, AudioManager, MapManager, SuperVisionScript,
-                                   PlayerScript, DataManager, TutorialManager, ChallengeManager>;
+using Controllers = ControllerList<GameManager, CollectionManager, BallScript, AudioManager, MapManager,
+                                   SuperVisionScript, PlayerScript, DataManager, TutorialManager, PowerUpManager,
+                                   SettingsManager, ChallengeManager>;
 
 }  // namespace game

@@ -24,18 +24,22 @@ GameManager& Game::Manager() { return world_->controllers.Get<GameManager>(); }
 BallScript& Game::Ball() { return world_->controllers.Get<BallScript>(); }
 AudioManager& Game::Audio() { return world_->controllers.Get<AudioManager>(); }
 DataManager& Game::Data() { return world_->controllers.Get<DataManager>(); }
+SettingsManager& Game::Settings() { return world_->controllers.Get<SettingsManager>(); }
+CollectionManager& Game::Collection() { return world_->controllers.Get<CollectionManager>(); }
 ChallengeManager& Game::Challenges() { return world_->controllers.Get<ChallengeManager>(); }
 
 void Game::Launch(const LaunchOptions& options) {
     Quit();
     // A launch starts from the class defaults, as a fresh process would.
     GameManager::ResetClassState();
+    CollectionManager::ResetClassState();
     GameManager::buildType = options.buildType;
 
     world_ = std::make_unique<World>(prefs_, clock_, sound_);
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
     host.analytics.sink = analyticsSink_;
+    host.urlOpener = urlOpener_;
     launchSeed_ = options.seed;
     host.camera.pixelWidth = options.screenWidth;
     host.camera.pixelHeight = options.screenHeight;
@@ -90,6 +94,11 @@ void Game::SetScreen(int width, int height) {
 void Game::SetAnalyticsSink(host::AnalyticsSink* sink) {
     analyticsSink_ = sink;
     if (world_) world_->host.analytics.sink = sink;
+}
+
+void Game::SetUrlOpener(host::UrlOpener* opener) {
+    urlOpener_ = opener;
+    if (world_) world_->host.urlOpener = opener;
 }
 
 void Game::SetFocus(bool focused) { GameManager::appFocusOn = focused; }

@@ -10,6 +10,8 @@ class GameManager;
 class BallScript;
 class AudioManager;
 class DataManager;
+class SettingsManager;
+class CollectionManager;
 class ChallengeManager;
 
 namespace game {
@@ -56,10 +58,14 @@ public:
     BallScript& Ball();
     AudioManager& Audio();
     DataManager& Data();
+    SettingsManager& Settings();
+    CollectionManager& Collection();
     ChallengeManager& Challenges();
 
     // Where analytics events go besides the launch's own record; null for none.
     void SetAnalyticsSink(host::AnalyticsSink* sink);
+    // What opens the links the game asks for; null records them only (Host::openedUrls).
+    void SetUrlOpener(host::UrlOpener* opener);
 
     // A world point as the screen pixel a finger would touch.
     host::Vec2 WorldToScreen(host::Vec2 world) { return Host().camera.WorldToScreen(world); }
@@ -75,6 +81,7 @@ private:
     host::InputFrame pending_;
     bool firstFrameDone_ = false;
     host::AnalyticsSink* analyticsSink_ = nullptr;
+    host::UrlOpener* urlOpener_ = nullptr;
     uint64_t launchSeed_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/Scrolling.h"
+
 namespace host {
 
 static Rect ParentRect(const SceneObject& o, const Canvas& canvas, const Camera& cam) {
@@ -40,7 +42,7 @@ SceneObject* Canvas::HitTest(const Scene& scene, const Camera& cam, Vec2 screenP
     SceneObject* hit = nullptr;
     for (const auto& o : scene.Objects()) {
         if (o->space != Space::Ui || !o->blocksTouches || !o->ActiveInHierarchy()) continue;
-        if (RectOf(*o, cam).Contains(p)) hit = o.get();
+        if (RectOf(*o, cam).Contains(p) && InsideScrollViews(*o, cam, *this, p)) hit = o.get();
     }
     return hit;
 }

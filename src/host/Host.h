@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/Analytics.h"
 #include "host/Canvas.h"
@@ -14,6 +15,7 @@
 #include "host/SceneObject.h"
 #include "host/Sequencer.h"
 #include "host/Sound.h"
+#include "host/UrlOpener.h"
 #include "host/WallClock.h"
 
 namespace host {
@@ -42,7 +44,16 @@ struct Host {
     SoundOutput& sound;
 
     std::string appVersion = TABLERALLY_VERSION;
-    bool quitRequested = false;
+    bool quitRequested = false;  // the platform ends the application after the frame
+    // Every link the game asked to open this launch, in order; the platform's opener, if any, gets each.
+    std::vector<std::string> openedUrls;
+    UrlOpener* urlOpener = nullptr;
+
+    void OpenUrl(const std::string& url) {
+        openedUrls.push_back(url);
+        if (urlOpener) urlOpener->Open(url);
+    }
+    void RequestQuit() { quitRequested = true; }
 
     bool IsTouchOverUi(Vec2 screenPx) const { return canvas.HitTest(scene, camera, screenPx) != nullptr; }
 };

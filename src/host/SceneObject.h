@@ -76,6 +76,16 @@ struct Trail {
     float width = 0.2f;
 };
 
+class SceneObject;
+
+// A UI view whose content child moves up and down under a drag or a wheel, within the content's
+// height; the window draws and hit-tests the content only inside the view's rectangle.
+struct ScrollView {
+    SceneObject* content = nullptr;
+    float velocity = 0.0f;  // canvas units per second once a drag is let go
+    bool dragging = false;
+};
+
 class SceneObject {
 public:
     std::string name;
@@ -95,6 +105,7 @@ public:
     std::optional<Collider> collider;
     std::optional<RectLayout> rect;
     std::optional<Trail> trail;
+    std::optional<ScrollView> scroll;
     std::optional<float> groupAlpha;  // opacity group: multiplies the alpha of the whole subtree
 
     // Controls: a touch that begins or ends on a blocking object does not reach play.

@@ -1,8 +1,20 @@
 #include "host/TouchTracker.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "host/GameTime.h"
+#include "host/Scrolling.h"
 
 namespace host {
+
+namespace {
+
+constexpr float kDragSlop = 12.0f;        // canvas units a finger moves before it drags a view
+constexpr float kWheelSpeed = 700.0f;     // canvas units per second a wheel notch adds
+constexpr float kMostWheelSpeed = 3500.0f;
+
+}  // namespace
 
 TouchTracker::Finger* TouchTracker::Get(int finger) {
     for (Finger& f : fingers_)
@@ -20,11 +32,28 @@ void TouchTracker::Down(int finger, Vec2 px) {
     if (Get(finger)) return;  // a repeated down for a held finger changes nothing
     Finger f{finger, px, px};
     f.control = canvas_.HitTest(scene_, camera_, px);
+    // Only a finger that belongs to a control can drag a view: play never sees it either way.
+    if (f.control) f.view = ScrollViewAt(scene_, camera_, canvas_, px);
+    if (f.view) {
+        f.view->scroll->velocity = 0.0f;  // a touch catches a list still moving
+        f.view->scroll->dragging = true;
+    }
     fingers_.push_back(f);
+}
+
+void TouchTracker::Drag(Finger& f, Vec2 px) {
+    if (!f.view) return;
+    const float ppu = canvas_.PixelsPerUnit(camera_);
+    if (!f.scrolling && std::fabs(px.y - f.downAt.y) / ppu > kDragSlop) f.scrolling = true;
+    if (!f.scrolling) return;
+    const float dy = (px.y - f.at.y) / ppu;
+    ScrollBy(*f.view, dy);
+    f.frameDy += dy;
 }
 
 void TouchTracker::Move(int finger, Vec2 px) {
     if (Finger* f = Get(finger)) {
+        Drag(*f, px);
         f->moved = f->moved || !(f->at == px);
         f->at = px;
     }
@@ -32,8 +61,13 @@ void TouchTracker::Move(int finger, Vec2 px) {
 
 void TouchTracker::Up(int finger, Vec2 px) {
     if (Finger* f = Get(finger)) {
+        Drag(*f, px);
         f->at = px;
         f->up = true;
+        if (f->view) {
+            f->view->scroll->dragging = false;
+            f->view->scroll->velocity = f->scrolling ? f->speed : 0.0f;
+        }
     }
 }
 
@@ -41,13 +75,23 @@ void TouchTracker::CancelAll() {
     for (Finger& f : fingers_) {
         f.up = true;
         f.canceled = true;
+        if (f.view) f.view->scroll->dragging = false;
     }
 }
 
+void TouchTracker::Wheel(Vec2 px, float notches) {
+    SceneObject* view = ScrollViewAt(scene_, camera_, canvas_, px);
+    if (!view || !std::isfinite(notches)) return;
+    view->scroll->velocity = std::clamp(view->scroll->velocity - notches * kWheelSpeed, -kMostWheelSpeed, kMostWheelSpeed);
+}
+
 std::vector<Touch> TouchTracker::Flush() {
+    StepScrolls(scene_, GameTime::kFrame);
     std::vector<Touch> touches;
     std::vector<Finger> kept;
     for (Finger& f : fingers_) {
+        f.speed = 0.5f * f.speed + 0.5f * f.frameDy / GameTime::kFrame;
+        f.frameDy = 0.0f;
         const bool own = f.control == nullptr;  // fingers on controls are not play's
         if (!f.beganSent) {
             // A finger that came down and went up between two frames still begins first, then ends.
@@ -58,7 +102,7 @@ std::vector<Touch> TouchTracker::Flush() {
         } else if (f.up) {
             if (own) touches.push_back({f.id, f.canceled ? TouchPhase::Canceled : TouchPhase::Ended, f.at, std::nullopt});
             // A tap clicks the control it came down on when it is lifted over that same control.
-            if (!own && !f.canceled && f.control->ActiveInHierarchy() &&
+            if (!own && !f.canceled && !f.scrolling && f.control->ActiveInHierarchy() &&
                 canvas_.HitTest(scene_, camera_, f.at) == f.control)
                 clicks_.push_back(f.control);
             continue;
@@ -85,7 +129,7 @@ void TouchTracker::FireClicks() {
 
 const SceneObject* TouchTracker::Pressed() const {
     for (const Finger& f : fingers_)
-        if (f.control && !f.up && canvas_.HitTest(scene_, camera_, f.at) == f.control) return f.control;
+        if (f.control && !f.up && !f.scrolling && canvas_.HitTest(scene_, camera_, f.at) == f.control) return f.control;
     return nullptr;
 }
 

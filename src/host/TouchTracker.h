@@ -9,7 +9,9 @@ namespace host {
 // Turns pointer and finger events that arrive between frames into one touch per finger per frame
 // (began, moved, stationary, ended), and taps on controls into clicks. A finger that comes down on
 // a control belongs to that control: play never sees it, and lifting it over the same control
-// clicks it. Positions are game-area pixels, origin bottom-left, y up.
+// clicks it. A finger on a control inside a scrolling view that moves far enough up or down
+// drags the view instead and clicks nothing; let go, the view carries on and slows down.
+// Positions are game-area pixels, origin bottom-left, y up.
 class TouchTracker {
 public:
     TouchTracker(const Scene& scene, const Camera& camera, const Canvas& canvas)
@@ -19,6 +21,8 @@ public:
     void Move(int finger, Vec2 px);
     void Up(int finger, Vec2 px);
     void CancelAll();  // focus lost: every finger is let go without a click
+    // A mouse wheel over a scrolling view: notches up (positive) bring earlier items into view.
+    void Wheel(Vec2 px, float notches);
 
     // The touches of the next frame; clicks of taps that ended this frame wait in PendingClicks.
     std::vector<Touch> Flush();
@@ -40,7 +44,12 @@ private:
         bool up = false;
         bool canceled = false;
         SceneObject* control = nullptr;  // the control it came down on, if any
+        SceneObject* view = nullptr;     // the scrolling view it came down in, if any
+        bool scrolling = false;          // dragging the view: no click
+        float frameDy = 0.0f;            // canvas units dragged since the last frame
+        float speed = 0.0f;              // canvas units per second, smoothed
     };
+    void Drag(Finger& f, Vec2 px);
     Finger* Get(int finger);
 
     const Scene& scene_;

@@ -73,6 +73,7 @@ public:
     int currentRacket = 0;
     int currentBall = 0;
 
+    std::string musicClip = "music";
     float musicVolume = 0.2f;  // of the music source while music is on
     float listenerVolume = 1.0f;
 
@@ -98,6 +99,9 @@ public:
     void Register(host::Registry& registry);
 
 private:
+    // Every clip field by its name, once: the console's fields and the platform's clip list.
+    template <typename Self>
+    static auto ClipsOf(Self& audio);
     const std::string& Pick(const std::vector<std::string>& clips);
     host::Host& host_;
 };

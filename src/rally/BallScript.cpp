@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "challenges/TutorialManager.h"
 #include "progress/AudioManager.h"
 #include "rally/GameManager.h"
 #include "rally/PlayRules.h"
@@ -43,7 +42,7 @@ void BallScript::Update() {
     }
 
     // The table lessons hold the opponent's ball back until the player is there to meet it.
-    const float approach = TutorialManager::instance->BallApproachFactor(Position());
+    const float approach = GameManager::lesson.hooks.ballApproachFactor(Position());
     const float m =
         playrules::FlightSpeedFactor(GameManager::superBallSpeedTimer > 0.0f, GameManager::superBallSlowTimer > 0.0f);
     const playrules::Flight next = playrules::FlightStep(Flight(), approach * m, GameManager::gameOpeningInProgress, dt);
@@ -81,7 +80,7 @@ void BallScript::OpponentReturns() {
     if (GameManager::robotActive) gm.RobotEnemyHit();
     else if (gm.enemyHandsAnimator) gm.enemyHandsAnimator->animator->SetTrigger("Hit");
     // The table lessons send every return to the receiving spot.
-    const bool lesson = TutorialManager::currentTutorialPhase.find("Table") != std::string::npos;
+    const bool lesson = GameManager::lesson.currentTutorialPhase.find("Table") != std::string::npos;
     LaunchBall((lesson ? Vec2{1.1f, -4.0f} : nextEnemyHit) - Position(), 5.0f, false);
 }
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "challenges/TutorialManager.h"
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
@@ -42,9 +41,10 @@ float BallScript::PlayerShotSpeed(float speedi, bool& dashShot) const {
     float s = std::max(speedi, 4.0f) * std::max(0.15f * GameManager::totalStrStat + 0.5f, 0.2f);
     if (GameManager::superStrTimer > 0.0f) s *= 2.0f;
     // The dash-shot lesson's shot is always a dash shot, and a stronger one.
-    const bool dashShotLesson = TutorialManager::currentTutorialPhase == "DashShotShoot";
+    const rally::LessonGate& lesson = GameManager::lesson;
+    const bool dashShotLesson = lesson.currentTutorialPhase == "DashShotShoot";
     dashShot = (GameManager::timeSinceDashing < playrules::kDashShotWindow || dashShotLesson) &&
-               TutorialManager::instance->ableToDashShotOnTutorial;
+               lesson.ableToDashShotOnTutorial;
     if (dashShot) s *= dashShotLesson ? 2.0f * 1.2f : 2.0f;
     if (targetsBall) s *= 1.4f;
     return s * TutorialRunFactor();
@@ -73,10 +73,10 @@ void BallScript::ScorePoint(bool aroundTheNet) {
 }
 
 void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
-    TutorialManager& tutorial = *TutorialManager::instance;
+    rally::LessonGate& lesson = GameManager::lesson;
     // Judged before the lesson's forcing, which moves it to a phase that may forbid shooting.
-    const bool allowed = !playerHit || tutorial.ableToShootOnTutorial;
-    if (playerHit && TutorialManager::tutorialOn) direction = tutorial.ForcePlayerShot(direction);
+    const bool allowed = !playerHit || lesson.ableToShootOnTutorial;
+    if (playerHit && lesson.tutorialOn) direction = lesson.hooks.forcePlayerShot(direction);
     if (!GameManager::ballInPlay || !allowed) return;
     GameManager& gm = *GameManager::instance;
     AudioManager& audio = *AudioManager::instance;
@@ -121,7 +121,7 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
         }
     }
 
-    if (crossedTarget && TutorialManager::currentTutorialPhase == "DashShotShoot") tutorial.NextTutorialPhase();
+    if (targetsBall) host_.events.Emit(rally::PracticeShot{crossedTarget});
     if (foundMeetingPoint) ChooseOpponentAim(meetingPoint);
 
     if (targetsBall) {
@@ -129,7 +129,6 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
         currentTargetSurface = crossedTarget ? "ShootTarget" : "Ground";
         contactPoint = crossedTarget ? targetPoint : gm.playerObject->WorldPosition() + direction.Normalized() * 5.0f;
         goalHeight = crossedTarget ? tableHeight : groundHeight;
-        if (!crossedTarget) tutorial.MissTarget();
     } else if (!GameManager::playersTurn) {
         // The opponent always lands on the player's half; its aim lies inside it.
         contactPoint = crossedPlayerSide ? playerSidePoint : origin + direction;

@@ -26,7 +26,7 @@ void GameManager::Awake() {
     BuildLevelTable();
     PreparePopPool(coinAddAnimsHolder);
     PreparePopPool(diamondAddAnimsHolder);
-    host::Show(screenTransitionAnimator, true);
+    host::Show(transition, true);
     FitLayoutToScreen();
 }
 
@@ -45,7 +45,7 @@ void GameManager::FitLayoutToScreen() {
     host_.canvas.referenceResolution = {800.0f, r};
     if (buildType == "Demo") {
         host_.camera.orthographicSize = defaultCameraSize = 8.47f;
-        if (inGameScreen) inGameScreen->groupAlpha = 0.0f;
+        if (ingameScreen) ingameScreen->groupAlpha = 0.0f;
         host::Show(swipeGuide, false);
         host::Show(moveEffectHolder, false);
         host_.camera.position = {0.0f, 1.21f};

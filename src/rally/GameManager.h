@@ -36,6 +36,7 @@ public:
     static inline float& totalAgilityStat = state.totalAgilityStat;
     static inline float& totalStrStat = state.totalStrStat;
     static inline float& totalReachStat = state.totalReachStat;
+    static inline float& statMax = state.statMax;
     static inline float& statMax2 = state.statMax2;
     static inline float& fatiguePercentage = state.fatiguePercentage;
     static inline int& experienceThisGame = state.experienceThisGame;
@@ -60,6 +61,8 @@ public:
     static inline float& timeSinceDashing = state.timeSinceDashing;
     static inline bool& robotActive = state.robotActive;
     static inline std::string& currentAdditionalScreenString = state.currentAdditionalScreenString;
+    static inline rally::LessonGate& lesson = state.lesson;
+    static inline rally::CollectionGate& collection = state.collection;
 
     // A new process starts from GameState's defaults; relaunching in one process must too.
     static void ResetClassState();
@@ -162,9 +165,9 @@ public:
 
     host::SceneObject* scoreText = nullptr;
     host::SceneObject* topBarAnimator = nullptr;
-    host::SceneObject* screenTransitionAnimator = nullptr;
+    host::SceneObject* transition = nullptr;
     host::SceneObject* menuScreen = nullptr;
-    host::SceneObject* inGameScreen = nullptr;
+    host::SceneObject* ingameScreen = nullptr;
     host::SceneObject* ingameHintAnimator = nullptr;
     host::SceneObject* ingameHintText = nullptr;
     host::SceneObject* holdGuideAnimator = nullptr;
@@ -188,6 +191,17 @@ public:
     // the store exists; the run flow shows and hides them.
     host::SceneObject* endScreenContinueButtonHolder = nullptr;
     host::SceneObject* endScreenPlugButtonHolder = nullptr;
+
+    // Menus: the pop-up screens the back key walks through. Each animator: 0 shown, 1 closing.
+    host::SceneObject* playerBlinkUi = nullptr;  // the menu portrait's eyes
+    host::SceneObject* askForRateScreen = nullptr;
+    host::SceneObject* askForRatePlatformDescription = nullptr;
+    host::SceneObject* quitScreen = nullptr;
+    host::SceneObject* whatsNewHolder = nullptr;
+    host::SceneObject* additionalScreenHolder = nullptr;
+    host::SceneObject* additionalScreenSafetyNetExpired = nullptr;
+    host::SceneObject* additionalScreenPriceText = nullptr;
+    host::SceneObject* additioanlScreenMessageText = nullptr;
 
     // The end screen's coin-ad offer.
     host::SceneObject* endScreenSpecialOfferHolder = nullptr;
@@ -258,7 +272,22 @@ public:
 
     // Menus and the back key.
     void CloseEndScreen();
+    void TryAskingForRate();
+    void RateGame();
+    void CloseAskRate();
+    void OpenQuitScreen();
+    void QuitGame();
+    void CloseQuitScreen();
+    void OpenWhatsNew();
+    void CloseWhatsNew();
+    void OpenAdditionalScreen(const std::string& type);
+    void CloseAdditionalScreen();
+    void BuyFromAdditionalScreen();
     void HitBackButton();
+    host::Sequence CloseAskForRateOrder();
+    host::Sequence CloseQuitScreenOrder();
+    host::Sequence CloseWhatsNewOrder();
+    host::Sequence CloseAdditionalScreenOrder();
 
     // Saved state.
     void SaveTime();
@@ -349,6 +378,7 @@ private:
     void UpdateEndScreenNumbers();
     void UpdatePlayTimers();
     void UpdateRunCounters(host::Vec2 playerMovedFrom);
+    void UpdatePowerUpSpawn();
     void UpdateEnemyMovement();
     void UpdateFreeGiftClock();
     void UpdateSafetyNetClock();

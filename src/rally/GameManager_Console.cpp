@@ -17,7 +17,7 @@ void GameManager::RegisterRunFlow(host::Registrar& r) {
     // Game-wide state.
     TR_FIELDS(r, buildType, gameOn, tutorialGameOn, racketBreak, ballInPlay, gameIsEnding);
     TR_FIELDS(r, gameOpeningInProgress, playersTurn, enemyTarget, playerLevel, score, lives, maxLives);
-    TR_FIELDS(r, totalAgilityStat, totalStrStat, totalReachStat, statMax2, fatiguePercentage);
+    TR_FIELDS(r, totalAgilityStat, totalStrStat, totalReachStat, statMax, statMax2, fatiguePercentage);
     TR_FIELDS(r, experienceThisGame, coinsThisGame, diamondsThisGame, durationThisGame, distanceThisGame);
     TR_FIELDS(r, hasHitHiscoreThisGame, safetyNetTimer, safetyNetActive, freeGiftTimer, appFocusOn);
     TR_FIELDS(r, hasUsedContinueGameOnThisRun, tableWidth, tableModifiedTimer, normalTableQueued);
@@ -36,7 +36,7 @@ void GameManager::RegisterRunFlow(host::Registrar& r) {
     // Scene objects of the run.
     TR_FIELDS(r, playerObject, enemyObject, playerAnimator, playerHandsAnimator, enemyAnimator);
     TR_FIELDS(r, enemyHandsAnimator, robotAnimator, ballInHand, tableAnimator, safetyNetAnimator, scoreText);
-    TR_FIELDS(r, topBarAnimator, screenTransitionAnimator, menuScreen, inGameScreen, ingameHintAnimator);
+    TR_FIELDS(r, topBarAnimator, transition, menuScreen, ingameScreen, ingameHintAnimator);
     TR_FIELDS(r, ingameHintText, holdGuideAnimator, popUpAnimator, popUpMessageText, loseLifeMarker, endScreen);
     TR_FIELDS(r, endScreenScoreText, hiscoreFailReasonText, endScreenCrown, endScreenXpText);
     TR_FIELDS(r, endScreenCoinsText, endScreenDiamondsText, xpFrameAnimator, coinFrameAnimator);

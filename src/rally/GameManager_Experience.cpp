@@ -41,8 +41,8 @@ void GameManager::AddXpAnimations() {
 }
 
 void GameManager::UpdateXpMultiplierText() {
-    // The best owned map raises it by a fifth per map; until the catalogue exists only map 0 is owned.
-    const int bestUnlockedMap = 0;
+    // Every map owned beyond the first adds a fifth.
+    const int bestUnlockedMap = collection.hooks.bestUnlockedMap();
     float m = static_cast<float>(bestUnlockedMap) * 0.2f + 1.0f;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) m = m + m;
     if (!xpMultiplierText || !xpMultiplierText->text) return;

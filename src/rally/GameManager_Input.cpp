@@ -3,7 +3,6 @@
 #include <cmath>
 #include <optional>
 
-#include "challenges/TutorialManager.h"
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
@@ -62,7 +61,7 @@ void GameManager::HandleTouch(const host::Touch& touch) {
                 swipeGuide->localPosition = playerObject->localPosition;
             }
             aimingThisFrame_ = true;
-            if (guide && TutorialManager::instance->ableToShootOnTutorial) guide->SetState(1);
+            if (guide && lesson.ableToShootOnTutorial) guide->SetState(1);
         } else if (guide) {
             guide->SetState(0);
         }
@@ -78,13 +77,12 @@ void GameManager::HandleTouch(const host::Touch& touch) {
 }
 
 bool GameManager::TryDoubleTap() {
-    const TutorialManager& tutorial = *TutorialManager::instance;
-    if (!tutorial.ableToDashOnTutorial || !tutorial.ableToMoveOnTutorial) return false;
+    if (!lesson.ableToDashOnTutorial || !lesson.ableToMoveOnTutorial) return false;
     const playrules::TapRelease release =
         playrules::ReleaseTap(doubleTapTimer, endPos, doubleTapPosition, playerObject->localPosition);
     doubleTapTimer = release.doubleTapTimer;
     const bool dashed =
-        release.doubleTap && (!tutorial.dashRequiredTutorial || tutorial.IsEntryPosInAllowedArea(endPos));
+        release.doubleTap && (!lesson.dashRequiredTutorial || lesson.hooks.isEntryPosInAllowedArea(endPos));
     if (dashed) Dash(endPos, "DoubleTap");
     doubleTapPosition = endPos;
     return dashed;
@@ -93,12 +91,12 @@ bool GameManager::TryDoubleTap() {
 void GameManager::HandleTap(Vec2 point, bool dashed) {
     const std::optional<Vec2> target = playrules::WalkTarget(point);
     if (!target) return;
-    TutorialManager::TapRule rule{*target};
+    rally::TapRule rule{*target};
     // The lesson keeps its own walking area below the table.
-    if (TutorialManager::tutorialOn) rule = TutorialManager::instance->JudgeTap({point.x, std::min(point.y, -1.5f)}, dashed);
+    if (lesson.tutorialOn) rule = lesson.hooks.judgeTap({point.x, std::min(point.y, -1.5f)}, dashed);
     point = endPos = rule.point;
 
-    if (dashing && playrules::TargetStopsDash(point, playerTarget) && !TutorialManager::instance->dashRequiredTutorial) {
+    if (dashing && playrules::TargetStopsDash(point, playerTarget) && !lesson.dashRequiredTutorial) {
         dashing = false;
         alertedDashIsReady = false;
     }
@@ -117,12 +115,11 @@ void GameManager::HandleTap(Vec2 point, bool dashed) {
 }
 
 void GameManager::HandleSwipe(Vec2 start) {
-    TutorialManager& tutorial = *TutorialManager::instance;
-    if (!playersTurn || !tutorial.ableToShootOnTutorial) return;
+    if (!playersTurn || !lesson.ableToShootOnTutorial) return;
     BallScript& ball = *BallScript::instance;
     const bool inReach = playerCollider && ballCollider && host_.physics.IsTouching(*playerCollider, *ballCollider);
     if (!inReach && !gameOpeningInProgress) return;
-    if (!tutorial.AcceptsSwipe(playerObject->WorldPosition(), endPos - startPos, gameOpeningInProgress)) return;
+    if (!lesson.hooks.acceptsSwipe(playerObject->WorldPosition(), endPos - startPos, gameOpeningInProgress)) return;
 
     AudioManager::instance->Swooshes();
     if (playerHandsAnimator && playerHandsAnimator->animator) playerHandsAnimator->animator->SetTrigger("Hit");
@@ -165,7 +162,7 @@ void GameManager::UpdateDashClocks() {
 void GameManager::UpdatePlayerPose() {
     if (racketBreak || !playerAnimator || !playerAnimator->animator) return;
     int state;
-    if (aimingThisFrame_ && TutorialManager::instance->ableToShootOnTutorial) {
+    if (aimingThisFrame_ && lesson.ableToShootOnTutorial) {
         state = 2;
     } else {
         state = Distance(playerObject->localPosition, playerTarget) > 0.55f ? 1 : 0;
@@ -189,8 +186,7 @@ void GameManager::Dash(Vec2 /*pos*/, const std::string& /*source*/) {
 host::Sequence GameManager::Vittu() {
     // The tutorial's dash lessons advance once the dash's frame is over.
     co_await host::EndOfFrame{};
-    if (TutorialManager::currentTutorialPhase == "Dash") TutorialManager::instance->NextTutorialPhase();
-    if (TutorialManager::currentTutorialPhase == "DashShotDash") TutorialManager::instance->NextTutorialPhase();
+    host_.events.Emit(rally::DashFrameOver{});
 }
 
 void GameManager::EndDash() {

@@ -1,25 +1,135 @@
-// The way back to the menu: the end screen's return and the device's back key.
+// The menu-level screens: the way back from the end screen, the rate question, quitting, what's
+// new, the additional offer screen, and the device's back key over all of them.
 #include "host/SceneEdits.h"
+#include "progress/AudioManager.h"
+#include "progress/DataManager.h"
+#include "progress/PopUpScreen.h"
+#include "progress/SettingsManager.h"
 #include "rally/GameManager.h"
 
+static const std::string kAskedRatePref = "AskedRate";  // 1 once the question was asked
+
+using host::SetText;
+
 void GameManager::CloseEndScreen() {
-    host::Show(inGameScreen, false);
+    host::Show(ingameScreen, false);
     host::Show(menuScreen, true);
-    host::SetAnimState(screenTransitionAnimator, 0);
+    if (playerBlinkUi && playerBlinkUi->animator) playerBlinkUi->animator->Play("Blink");
+    host::SetAnimState(transition, 0);
     // The same closing as a retry's: the end screen animates out and hides 0.5 s later.
     host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
+    // Unlocks take this turn once they exist; the rate question waits for a return with none.
+    TryAskingForRate();
     UpdateXpMultiplierText();
+    host_.events.Emit(rally::EndScreenClosed{});
 }
 
+void GameManager::TryAskingForRate() {
+    // playerLevel counts from 0: above 4 is the shown level 6.
+    if (playerLevel <= 4 || buildType != "Production" || host_.prefs.GetInt(kAskedRatePref) != 0) return;
+    host_.prefs.SetInt(kAskedRatePref, 1);
+    popup::Open(host_, askForRateScreen, "CloseAskForRateOrder");
+    SetText(askForRatePlatformDescription, "on Google Play?");
+}
+
+void GameManager::RateGame() {
+    const SettingsManager* settings = SettingsManager::instance;
+    host_.OpenUrl(settings ? settings->rateGameUrl : links::kStoreListing);
+    ShowPopUpMessage("Thank you!", 2.5f);
+    CloseAskRate();
+}
+
+void GameManager::CloseAskRate() {
+    popup::Close(host_, askForRateScreen, "CloseAskForRateOrder", CloseAskForRateOrder());
+}
+
+void GameManager::OpenQuitScreen() { popup::Open(host_, quitScreen, "CloseQuitScreenOrder"); }
+
+void GameManager::QuitGame() { host_.RequestQuit(); }
+
+void GameManager::CloseQuitScreen() {
+    popup::Close(host_, quitScreen, "CloseQuitScreenOrder", CloseQuitScreenOrder());
+}
+
+void GameManager::OpenWhatsNew() { popup::Open(host_, whatsNewHolder, "CloseWhatsNewOrder"); }
+
+void GameManager::CloseWhatsNew() {
+    popup::Close(host_, whatsNewHolder, "CloseWhatsNewOrder", CloseWhatsNewOrder());
+}
+
+void GameManager::OpenAdditionalScreen(const std::string& type) {
+    currentAdditionalScreenString = type;
+    popup::Open(host_, additionalScreenHolder, "CloseAdditionalScreenOrder");
+    if (type != "SafetyNetExpired") return;
+    const bool beginner = host_.prefs.GetString(DataManager::safetyNetSourcePref) == "Beginner";
+    SetText(additioanlScreenMessageText,
+            beginner ? "your free safety net has expired" : "your limited time safety net has expired");
+    if (additionalScreenSafetyNetExpired) additionalScreenSafetyNetExpired->SetActive(true);
+    // The price text comes from the store's product list, which the purchases bring; until
+    // then it keeps what the scene gave it.
+    DataManager::instance->AddAnalyticsEvent("Additional", "ShownNet", 1);
+}
+
+void GameManager::CloseAdditionalScreen() {
+    popup::Close(host_, additionalScreenHolder, "CloseAdditionalScreenOrder", CloseAdditionalScreenOrder());
+}
+
+void GameManager::BuyFromAdditionalScreen() {
+    if (currentAdditionalScreenString != "SafetyNetExpired") return;
+    // There is no purchase controller yet to sell the net: the offer is refused as any
+    // purchase that cannot start is, and the screen stays for the player to close.
+    AudioManager& audio = *AudioManager::instance;
+    audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
+}
+
+host::Sequence GameManager::CloseAskForRateOrder() { return popup::HideAfterClosing(askForRateScreen); }
+host::Sequence GameManager::CloseQuitScreenOrder() { return popup::HideAfterClosing(quitScreen); }
+host::Sequence GameManager::CloseWhatsNewOrder() { return popup::HideAfterClosing(whatsNewHolder); }
+host::Sequence GameManager::CloseAdditionalScreenOrder() { return popup::HideAfterClosing(additionalScreenHolder); }
+
 void GameManager::HitBackButton() {
-    // The topmost open screen takes the key. One already closing swallows it, so a double press
-    // never closes two screens. With none open, a run and the menu both ignore it.
-    if (endScreen && endScreen->ActiveInHierarchy()) {
-        if (!endScreen->animator || endScreen->animator->state == 0) CloseEndScreen();
+    // The topmost open screen takes the key, tested from the top down. One already closing
+    // swallows it, so a double press never closes two screens.
+    if (collection.hooks.hitBackButton()) return;
+    SettingsManager* settings = SettingsManager::instance;
+    struct Layer {
+        host::SceneObject* screen;
+        void (*close)(GameManager&, SettingsManager*);
+    };
+    // The unlocks, offer, gift, full-screen store, purchase, leaderboard and challenge screens
+    // take their places between settings and the additional screen as they are built.
+    const Layer layers[] = {
+        {whatsNewHolder, [](GameManager& gm, SettingsManager*) { gm.CloseWhatsNew(); }},
+        {quitScreen, [](GameManager& gm, SettingsManager*) { gm.CloseQuitScreen(); }},
+        {askForRateScreen, [](GameManager& gm, SettingsManager*) { gm.CloseAskRate(); }},
+        {settings ? settings->settingsScreen : nullptr, [](GameManager&, SettingsManager* s) { s->CloseSettings(); }},
+        {additionalScreenHolder, [](GameManager& gm, SettingsManager*) { gm.CloseAdditionalScreen(); }},
+        {endScreen, [](GameManager& gm, SettingsManager*) { gm.CloseEndScreen(); }},
+    };
+    for (const Layer& layer : layers) {
+        if (!popup::IsShowing(layer.screen)) continue;
+        if (!popup::IsClosing(layer.screen)) layer.close(*this, settings);
+        return;
     }
+    // Nothing open: the menu asks whether to quit; a run ignores the key.
+    if (!gameOn) OpenQuitScreen();
 }
 
 void GameManager::RegisterMenus(host::Registrar& r) {
+    TR_FIELDS(r, playerBlinkUi, askForRateScreen, askForRatePlatformDescription, quitScreen, whatsNewHolder);
+    TR_FIELDS(r, additionalScreenHolder, additionalScreenSafetyNetExpired, additionalScreenPriceText);
+    TR_FIELDS(r, additioanlScreenMessageText);
     TR_METHOD(r, CloseEndScreen);
+    TR_METHOD(r, TryAskingForRate);
+    TR_METHOD(r, RateGame);
+    TR_METHOD(r, CloseAskRate);
+    TR_METHOD(r, OpenQuitScreen);
+    TR_METHOD(r, QuitGame);
+    TR_METHOD(r, CloseQuitScreen);
+    TR_METHOD(r, OpenWhatsNew);
+    TR_METHOD(r, CloseWhatsNew);
+    TR_METHOD(r, OpenAdditionalScreen);
+    TR_METHOD(r, CloseAdditionalScreen);
+    TR_METHOD(r, BuyFromAdditionalScreen);
     TR_METHOD(r, HitBackButton);
 }

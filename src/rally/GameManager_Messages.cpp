@@ -2,6 +2,7 @@
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "rally/GameManager.h"
+#include "rally/RallyEvents.h"
 
 using host::SetAnimState;
 using host::SetText;
@@ -42,6 +43,7 @@ void GameManager::PoseSafetyNet(NetPose pose) { SetAnimState(safetyNetAnimator, 
 void GameManager::SafetyNetUsed() {
     safetyNetActive = false;  // one save per run
     PoseSafetyNet(NetPose::Bounce);
+    host_.events.Emit(rally::SafetyNetUsed{});
     host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds());
 }
 

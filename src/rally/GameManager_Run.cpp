@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "challenges/TutorialManager.h"
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
@@ -86,12 +85,12 @@ void GameManager::StartRun(rally::StartKind kind) {
 host::Sequence GameManager::StartGameOrder(rally::StartKind kind) {
     SetAnimState(topBarAnimator, 1);
     if (kind != rally::StartKind::Retry && !tutorialGameOn) {
-        SetAnimState(screenTransitionAnimator, 1);
+        SetAnimState(transition, 1);
         co_await host::WaitSeconds{0.5f};
     }
     Show(menuScreen, false);
-    if (!tutorialGameOn) Show(inGameScreen, true);
-    SetAnimState(screenTransitionAnimator, 0);
+    if (!tutorialGameOn) Show(ingameScreen, true);
+    SetAnimState(transition, 0);
     if (kind != rally::StartKind::Tutorial && kind != rally::StartKind::ContinueGame && playerLevel < 15) {
         co_await host::WaitSeconds{0.3f};
         ShowTip();
@@ -104,7 +103,7 @@ host::Sequence GameManager::StartGameOrder(rally::StartKind kind) {
 }
 
 void GameManager::ShowTip() {
-    const std::vector<std::string>& tips = TutorialManager::instance->tipStrings;
+    const std::vector<std::string>& tips = lesson.tipStrings;
     if (tips.empty()) return;  // a scene without tips shows none
     Show(ingameHintAnimator, true);
     SetAnimState(ingameHintAnimator, 0);
@@ -201,8 +200,8 @@ void GameManager::EndRun(rally::EndCause cause) {
     gameOn = false;
     ballInPlay = false;
 
-    // Until the catalogue exists only map 0 is owned, which adds nothing.
-    const int bestUnlockedMap = 0;
+    // Every map owned beyond the first adds a fifth.
+    const int bestUnlockedMap = collection.hooks.bestUnlockedMap();
     // Saturated: a score or tally set from the console may sit at the end of the int range.
     experienceThisGame = host::SaturatingAdd(experienceThisGame, static_cast<int>(std::clamp(score * 10LL, -2147483648LL, 2147483647LL)));
     float earned = static_cast<float>(experienceThisGame);
@@ -245,10 +244,9 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
 
     audio.GameOverSounds(hiscoreOnEndGame);
     SetAnimState(topBarAnimator, 0);
-    SetAnimState(screenTransitionAnimator, 1);
+    SetAnimState(transition, 1);
     Show(endScreen, true);
-    // The expired-net screen opens from here once it exists; the count already waits for it.
-    if (promoteSafetyNetAfterThisGame > 0) --promoteSafetyNetAfterThisGame;
+    if (promoteSafetyNetAfterThisGame > 0 && --promoteSafetyNetAfterThisGame == 0) OpenAdditionalScreen("SafetyNetExpired");
     UpdateXpMultiplierText();
     if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(loseLifeMarker, true);
     co_await host::WaitSeconds{0.5f};

@@ -2,7 +2,6 @@
 // saved clock and the reset.
 #include <algorithm>
 
-#include "challenges/TutorialManager.h"
 #include "progress/DataManager.h"
 #include "progress/SavedClock.h"
 #include "rally/GameManager.h"
@@ -17,9 +16,7 @@ void GameManager::FirstFrame() {
     DataManager& data = *DataManager::instance;
     LoadClocks();
     // A first start opens straight into the lesson.
-    TutorialManager& tutorial = *TutorialManager::instance;
-    if (host_.prefs.HasKey("TutorialCompleted")) tutorial.ResetAllTutorialRelatedStuffToNormal(true);
-    else tutorial.StartTutorial();
+    host_.events.Emit(rally::StoreOpened{host_.prefs.HasKey("TutorialCompleted")});
 
     const int64_t timeAway = MeasureTimeAway();
     SaveTime();

@@ -6,6 +6,7 @@
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/PlayRules.h"
+#include "rally/RallyEvents.h"
 #include "rally/SuperVisionScript.h"
 
 using host::Vec2;
@@ -53,6 +54,7 @@ void GameManager::Update() {
     }
     UpdatePlayerPose();
     UpdateEnemyAnimation();
+    UpdatePowerUpSpawn();
 }
 
 void GameManager::UpdateBlink() {
@@ -104,4 +106,13 @@ void GameManager::UpdateRunCounters(Vec2 playerMovedFrom) {
         host_.events.Emit(rally::TimePlayed{durationThisGame});
         durationThisGame = 0.0f;
     }
+}
+
+// Pick-ups come once the serve is made, never in the tutorial.
+void GameManager::UpdatePowerUpSpawn() {
+    if (!gameOn || gameOpeningInProgress || tutorialGameOn) return;
+    nextPowerUpTimer -= host_.time.deltaTime;
+    if (nextPowerUpTimer > 0.0f) return;
+    host_.events.Emit(rally::PowerUpDue{});
+    nextPowerUpTimer = host_.random.Range(8.0f, 16.0f);
 }

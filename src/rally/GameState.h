@@ -2,6 +2,8 @@
 #include <string>
 
 #include "host/Math.h"
+#include "rally/CollectionGate.h"
+#include "rally/LessonGate.h"
 
 // Game-wide state of one launch, in declaration order. A launch starts from these defaults, as a
 // fresh process would, so resetting is one assignment.
@@ -22,6 +24,7 @@ struct GameState {
     float totalAgilityStat = 0.0f;
     float totalStrStat = 0.0f;
     float totalReachStat = 0.0f;
+    float statMax = 10.0f;   // an item's stat bar is full here
     float statMax2 = 10.0f;
     float fatiguePercentage = 0.0f;
     int experienceThisGame = 0;
@@ -46,4 +49,6 @@ struct GameState {
     float timeSinceDashing = 0.0f;
     bool robotActive = false;
     std::string currentAdditionalScreenString;  // empty: none open
+    rally::LessonGate lesson;  // what play asks of the lesson above it
+    rally::CollectionGate collection;  // what play asks of the collection above it
 };

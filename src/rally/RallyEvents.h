@@ -28,6 +28,26 @@ struct PlayerShot {
 
 struct Dashed {};
 
+struct SafetyNetUsed {};  // the armed net sent a missed ball back
+
+// The run's pick-up clock ran out this frame: one should appear now.
+struct PowerUpDue {};
+
+// The frame of a dash's double tap is over, whether the dash started or was still cooling down.
+struct DashFrameOver {};
+
+// A practice ball was shot: whether its line crossed a target.
+struct PracticeShot {
+    bool hitTarget = false;
+};
+
+// The first frame has read the store, before it loads the wallet, experience and lives.
+struct StoreOpened {
+    bool tutorialCompleted = false;
+};
+// The end screen is closing on the way back to the menu (its control or the back key).
+struct EndScreenClosed {};
+
 // The run's walked distance and its play time, each time its counter passes its unit and
 // starts again (the amounts are what the counter held).
 struct DistanceWalked {

@@ -94,6 +94,24 @@ const Row kRows[] = {
     {"SafetyNet", {Drive::State, 1, "", Curve::Ease, 0.3f, kNone}},
     {"SafetyNet", {Drive::State, 2, "", Curve::Ease, 0.6f, P({}, {1, 1}, 0, 0.35f)}},
     {"SafetyNet", {Drive::StateWave, 2, "", Curve::Wave, 6.0f, W({}, {0, 0.5f})}},
+    // A ripple runs down a list as it opens, one element after another.
+    {"ListElement", {Drive::Clip, -1, "ElementEntry", Curve::Pulse, 0.3f, P({0, 6}, {1.05f, 1.05f})}},
+    // The menu figure glances at its racket now and then.
+    {"MenuPlayer", {Drive::Trigger, -1, "Check1", Curve::Pulse, 0.5f, P({0, 6}, {1.05f, 1.05f}, 7)}},
+    // Unlock cards stacked: 11 and 1 the front, 12 and 2 next behind, 0 and 3 waiting, 100 gone.
+    {"UnlockCard", {Drive::State, 11, "", Curve::Ease, 0.35f, kNone, true}},
+    {"UnlockCard", {Drive::State, 1, "", Curve::Ease, 0.3f, kNone}},
+    {"UnlockCard", {Drive::State, 12, "", Curve::Ease, 0.35f, P({0, 26}, {0.93f, 0.93f}, 0, 0.9f), true}},
+    {"UnlockCard", {Drive::State, 2, "", Curve::Ease, 0.3f, P({0, 26}, {0.93f, 0.93f}, 0, 0.9f)}},
+    {"UnlockCard", {Drive::State, 0, "", Curve::Ease, 0.3f, P({0, 48}, {0.86f, 0.86f}, 0, 0.6f)}},
+    {"UnlockCard", {Drive::State, 3, "", Curve::Ease, 0.3f, P({0, 48}, {0.86f, 0.86f}, 0, 0.6f)}},
+    {"UnlockCard", {Drive::State, 100, "", Curve::Ease, 0.35f, P({-520, 60}, {0.9f, 0.9f}, 18, 0)}},
+    {"UnlockScreenCategory", {Drive::Clip, -1, "CategoryIn", Curve::Pulse, 0.4f, P({}, {1.15f, 1.15f})}},
+    // Progress dots: 1 is the card in front.
+    {"UnlockDot", {Drive::State, 0, "", Curve::Ease, 0.2f, P({}, {1, 1}, 0, 0.4f)}},
+    {"UnlockDot", {Drive::State, 1, "", Curve::Ease, 0.2f, P({}, {1.45f, 1.45f})}},
+    // The end screen's corner reads "claim" while unlocks wait.
+    {"MenuButtonLabel", {Drive::StateWave, 1, "", Curve::Wave, 1.4f, W({}, {0.08f, 0.08f})}},
     {"shape:particles", {Drive::Clip, -1, "", Curve::Hold, 0.6f, kNone}},
     {"shape:fire", {Drive::Clip, -1, "", Curve::Hold, 0.5f, kNone}},
     {"shape:eyes", {Drive::Clip, -1, "Blink", Curve::Hold, 0.16f, kNone}},

@@ -13,7 +13,7 @@ using namespace anchor;
 static void BuildInGameScreen(host::Host& host, GameManager& gm) {
     SceneObject* screen = MakeUi(host, "InGameScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
     screen->groupAlpha = 1.0f;
-    gm.inGameScreen = screen;
+    gm.ingameScreen = screen;
 
     SceneObject* score = MakeText(host, "ScoreText", screen, kTop, {0.0f, -85.0f}, "0", 110.0f, gm.hiscoreNormalColor);
     AddAnimator(score);
@@ -132,7 +132,7 @@ void BuildInterface(host::Host& host, const Controllers& c) {
                                         palette::kInk.WithAlpha(0.0f), "fade");
     AddAnimator(transition);  // 1 veils the world, 0 clears it
     transition->sortOrder = -10;  // under every screen, over the world
-    gm.screenTransitionAnimator = transition;
+    gm.transition = transition;
 }
 
 }  // namespace scene

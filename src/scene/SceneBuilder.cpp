@@ -1,5 +1,7 @@
 #include "scene/SceneBuilder.h"
 
+#include "scene/CollectionUi.h"
+
 namespace scene {
 
 using host::Color;
@@ -69,7 +71,10 @@ void BuildScene(host::Host& host, const Controllers& c) {
     BuildPlayfield(host, c);
     BuildWorld(host, c);
     BuildInterface(host, c);
+    BuildMenus(host, c);
     BuildTutorial(host, c);
+    BuildPowerUps(host, c);
+    BuildCollectionInterface(host, c.collection, c.gameManager);
 }
 
 }  // namespace scene

@@ -10,6 +10,9 @@ class MapManager;
 class SuperVisionScript;
 class PlayerScript;
 class TutorialManager;
+class PowerUpManager;
+class SettingsManager;
+class CollectionManager;
 
 namespace scene {
 
@@ -23,12 +26,17 @@ struct Controllers {
     SuperVisionScript& superVision;
     PlayerScript& playerScript;
     TutorialManager& tutorial;
+    PowerUpManager& powerUps;
+    SettingsManager& settings;
+    CollectionManager& collection;
 
     template <typename List>
     static Controllers From(List& list) {
         return {list.template Get<GameManager>(),       list.template Get<BallScript>(),
                 list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
-                list.template Get<PlayerScript>(),      list.template Get<TutorialManager>()};
+                list.template Get<PlayerScript>(),      list.template Get<TutorialManager>(),
+                list.template Get<PowerUpManager>(),    list.template Get<SettingsManager>(),
+                list.template Get<CollectionManager>()};
     }
 };
 
@@ -65,5 +73,7 @@ void BuildInterface(host::Host& host, const Controllers& c);
 void BuildProgressInterface(host::Host& host, GameManager& gm);
 void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
 void BuildTutorial(host::Host& host, const Controllers& c);  // after the playfield and the interface
+void BuildPowerUps(host::Host& host, const Controllers& c);  // after the playfield and the interface
+void BuildMenus(host::Host& host, const Controllers& c);     // after the interface
 
 }  // namespace scene

@@ -35,7 +35,7 @@ TEST_F(Clips, ARewardTileLightsUpOnlyWhenItHasANumberToRoll) {
 }
 
 TEST_F(Clips, TheInPlayScoreHidesWhenTheTopBarComesBack) {
-    host::SceneObject& screen = *gm().inGameScreen;
+    host::SceneObject& screen = *gm().ingameScreen;
     gm().topBarAnimator->animator->SetState(1);  // in play
     EXPECT_FLOAT_EQ(After(screen, 0.5).alpha, 1.0f);
     gm().topBarAnimator->animator->SetState(0);  // the end screen

@@ -1,0 +1,36 @@
+#include "challenges/RewardBubbleScript.h"
+
+#include "progress/DataManager.h"
+
+void RewardBubbleScript::SpawnBubble(const std::string& type, int amount) {
+    rewardAmount = amount;
+    collected = false;
+    rewardType = type;
+    if (amountText && amountText->text) amountText->text->text = std::to_string(amount);
+    if (symbolImage && symbolImage->image) {
+        const std::string& symbol = DataManager::instance->GetSymbolWithIdentifier(type);
+        symbolImage->image->sprite = symbol;
+        symbolImage->shape = symbol;
+        DataManager::FixImageSize(symbolImage, 50, 50, false);
+    }
+}
+
+void RewardBubbleScript::CollectThisBubble() {
+    // A second tap on a bubble already paid does nothing.
+    if (collected) return;
+    if (collectBubble) collectBubble(rewardType, rewardAmount);
+    collected = true;
+    if (bubbleAnimator && bubbleAnimator->animator) bubbleAnimator->animator->SetState(1);
+}
+
+void RewardBubbleScript::Register(host::Registry& r, size_t index) {
+    const std::string prefix = "RewardBubbleScript[" + std::to_string(index) + "].";
+    r.Field(prefix + "rewardAmount", rewardAmount);
+    r.Field(prefix + "rewardType", rewardType);
+    r.Field(prefix + "symbolImage", symbolImage);
+    r.Field(prefix + "amountText", amountText);
+    r.Field(prefix + "collected", collected);
+    r.Field(prefix + "bubbleAnimator", bubbleAnimator);
+    r.Method(prefix + "SpawnBubble", [this](std::string type, int amount) { SpawnBubble(type, amount); });
+    r.Method(prefix + "CollectThisBubble", [this] { CollectThisBubble(); });
+}

@@ -1,0 +1,65 @@
+// The collection's part in the launch: creation, the first frame, and what it hears of runs and levels.
+#include <algorithm>
+
+#include "collection/CollectionManager.h"
+#include "progress/DataManager.h"
+#include "progress/ProgressEvents.h"
+#include "rally/GameManager.h"
+#include "rally/RallyEvents.h"
+
+void CollectionManager::Awake() {
+    CreateListElements();
+    rally::CollectionGate::Hooks& hooks = GameManager::collection.hooks;
+    hooks.bestUnlockedMap = [this] { return GetCurrentBestUnlockedMap(); };
+    hooks.hitBackButton = [this] { return HitBackButton(); };
+    host_.events.Subscribe<progress::LevelReached>([this](const progress::LevelReached& e) { OnLevelReached(e.level); });
+    host_.events.Subscribe<rally::RunStarted>([this](const rally::RunStarted&) {
+        hiscoreAtRunStart_ = host_.prefs.GetInt(DataManager::hiscorePref);
+    });
+    host_.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) { OnRunEnded(e.score); });
+    // Leaving the end screen shows what the run unlocked.
+    host_.events.Subscribe<rally::EndScreenClosed>([this](const rally::EndScreenClosed&) {
+        if (CheckForUnlocks()) OpenUnlocksScreen();
+    });
+}
+
+void CollectionManager::FirstFrame() {
+    // The game manager's first frame has marked the first items owned; a string shorter than
+    // its list reads "not owned" past its end, and the first purchase pads it to the list.
+    announcedLevel_ = GameManager::playerLevel;
+    UpdateStatsAndGraphics(true, true);
+    OpenTab(0);
+    HandleCornerClaimStuff();
+}
+
+void CollectionManager::OnLevelReached(int playerLevel) {
+    // One announcement per level gained, however many one grant of experience passes.
+    for (int level = announcedLevel_ + 1; level <= playerLevel; ++level) AddLevelToUnlocks(level + 1);
+    announcedLevel_ = std::max(announcedLevel_, playerLevel);
+}
+
+void CollectionManager::OnRunEnded(int score) {
+    if (score > hiscoreAtRunStart_) AddHiscoresToUnlocks(hiscoreAtRunStart_, score);
+    hiscoreAtRunStart_ = std::max(hiscoreAtRunStart_, score);
+    HandleCornerClaimStuff();
+}
+
+bool CollectionManager::HitBackButton() {
+    const auto open = [](const host::SceneObject* o) { return o && o->ActiveInHierarchy(); };
+    const auto settled = [](const host::SceneObject* o) { return !o->animator || o->animator->state == 0; };
+    if (open(unlockScreen)) {
+        if (settled(unlockScreen)) UnlocksNext();
+        return true;
+    }
+    if (open(purchaseScreen)) {
+        if (settled(purchaseScreen)) ClosePurchaseScreen();
+        return true;
+    }
+    // The lists' panel is the views' parent.
+    host::SceneObject* panel = characterView ? characterView->Parent() : nullptr;
+    if (open(panel)) {
+        panel->SetActive(false);
+        return true;
+    }
+    return false;
+}

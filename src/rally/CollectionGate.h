@@ -1,0 +1,17 @@
+#pragma once
+#include <functional>
+
+namespace rally {
+
+// What the rally asks of the collection, which lives in a layer above it (src/collection); the
+// pattern is LessonGate's. The defaults answer as if no collection were there.
+struct CollectionGate {
+    struct Hooks {
+        // The highest map index owned: each map beyond the first adds a fifth to the experience.
+        std::function<int()> bestUnlockedMap = [] { return 0; };
+        // The back key, offered to the collection's own screens first: true when one took it.
+        std::function<bool()> hitBackButton = [] { return false; };
+    } hooks;
+};
+
+}  // namespace rally

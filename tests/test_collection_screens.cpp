@@ -1,0 +1,555 @@
+// The collection, purchase and unlocks screens, driven through their scene objects as taps
+// would: the controller is built with the scene and the elements its creation makes.
+#include <algorithm>
+#include <cmath>
+
+#include "ProgressFixture.h"
+#include "collection/CollectionManager.h"
+#include "host/Scrolling.h"
+#include "host/TouchTracker.h"
+#include "rally/PlayerScript.h"
+#include "scene/content/Content.h"
+#include "scene/CollectionUi.h"
+
+namespace {
+
+// Few enough items to know by heart: the second racket costs 300 coins at level 2, the fourth
+// 20 diamonds; the third ball is an "IAP" price; maps need hiscores 0, 15, 50 and 75.
+Catalogue ScreenCatalogue() {
+    Catalogue c;
+    c.characterNames = {"Rookie", "Ace", "Giant"};
+    c.characterThumbnails = {"character-rookie", "character-ace", "character-giant"};
+    c.characterHeadSprites = {"head-rookie", "head-ace", "head-giant"};
+    c.characterPrices = {0, 100, 900};
+    c.characterPriceTypes = {"Currency", "Currency", "SpecialCurrency"};
+    c.characterLevelRequirements = {1, 5, 6};
+    c.characterStat1s = {0, 3, 1};
+    c.characterStat2s = {0, 3, 1};
+    c.characterStat3s = {0, 3, 6};
+    c.characterShirtColors = {host::Color::Rgb(0x111111), host::Color::Rgb(0x222222), host::Color::Rgb(0x333333)};
+    c.characterShortsColor = {host::Color::Rgb(0x444444), host::Color::Rgb(0x555555), host::Color::Rgb(0x666666)};
+    c.racketNames = {"Plain", "Heavy", "Long", "Gold"};
+    c.racketThumbnails = {"racket-plain", "racket-heavy", "racket-long", "racket-gold"};
+    c.racketSprites = c.racketThumbnails;
+    c.racketPrices = {0, 300, 80, 20};
+    c.racketPriceTypes = {"Currency", "Currency", "Currency", "SpecialCurrency"};
+    c.racketLevelRequirement = {1, 2, 5, 2};
+    c.racketStat1s = {0, -1, 0, 1};
+    c.racketStat2s = {0, 2, -1, 1};
+    c.racketStat3s = {0, 0, 2, 1};
+    c.ballNames = {"Club", "Glow", "Lead"};
+    c.ballThumbnails = {"ball-club", "ball-glow", "ball-lead"};
+    c.ballSprites = c.ballThumbnails;
+    c.ballPrices = {0, 30, 40};
+    c.ballPriceTypes = {"Currency", "Currency", "IAP"};
+    c.ballLevelRequirement = {1, 2, 2};
+    c.ballStat1s = {0, 0, -2};
+    c.ballStat2s = {0, 0, -1};
+    c.ballStat3s = {0, 1, 0};
+    c.mapNames = {"Harbour", "Meadow", "Sunset", "Night"};
+    c.mapThumbnails = {"map-harbour", "map-meadow", "map-sunset", "map-night"};
+    c.mapPrices = {0, 150, 600, 60};
+    c.mapPriceTypes = {"Currency", "Currency", "Currency", "SpecialCurrency"};
+    c.mapLevelRequirement = {0, 15, 50, 75};
+    return c;
+}
+
+const char* const kCategories[] = {"Character", "Racket", "Ball", "Map"};
+
+}  // namespace
+
+class CollectionScreens : public ProgressFixture {
+protected:
+    void SetUp() override { Start(ScreenCatalogue()); }
+
+    // A launch on the store as the test left it, its collection screens built again over the
+    // given catalogue and their first frame run; the collection panel open.
+    void Start(const Catalogue& catalogue) {
+        Returning();
+        Launch();
+        scene::BuildCollectionInterface(host(), cm(), gm());
+        cm().catalogue = catalogue;
+        cm().CreateListElements();
+        cm().FirstFrame();
+        cm().characterView->Parent()->SetActive(true);
+    }
+    void Relaunch(const Catalogue& catalogue = ScreenCatalogue()) { Start(catalogue); }
+
+    CollectionManager& cm() { return game.Collection(); }
+    host::SceneObject* Element(const std::string& category, int index) {
+        return cm().ListHolder(category)->Child(static_cast<size_t>(index));
+    }
+    ElementScript Parts(const std::string& category, int index) { return ElementScript::Of(Element(category, index)); }
+    void Click(host::SceneObject* control) {
+        ASSERT_TRUE(control && control->onClick);
+        control->onClick();
+    }
+    void Coins(int coins) { gm().ModifyAmount("Currency", coins - gm().RequestAmount("Currency")); }
+    std::string Owned(const std::string& category) { return prefs.GetString(*DataManager::OwnershipKey(category)); }
+    bool Shows(const host::SceneObject* o) { return o && o->ActiveInHierarchy(); }
+    host::SceneObject* NextButton() { return cm().unlockScreenCornerText->Parent(); }
+    host::SceneObject* EndScreenCorner() { return cm().endScreenCornerText->Parent(); }
+};
+
+TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
+    GameManager::playerLevel = 1;  // level 2: the second racket is revealed
+    Coins(300);
+    cm().OpenTab(1);
+    Click(Parts("Racket", 1).purchaseButton);
+    ASSERT_TRUE(Shows(cm().purchaseScreen));
+    EXPECT_EQ(Text(cm().purchaseScreenTitleText), "Heavy");
+    EXPECT_EQ(Text(cm().purchaseScreenDescText), "Racket");
+    EXPECT_EQ(Text(cm().purchaseScreenPriceText), "300");
+    EXPECT_TRUE(Shows(cm().purchaseScreenCoinSymbol));
+    EXPECT_FALSE(Shows(cm().purchaseScreenDiamondSymbol));
+    EXPECT_EQ(cm().purchaseScreenPurchaseButton->color, cm().purchaseButtonCanAffordColor);
+    EXPECT_FLOAT_EQ(cm().purchaseScreenStat1bar->localScale.x, 0.1f);  // |-1| / 10
+    EXPECT_EQ(cm().purchaseScreenStat1bar->color, cm().negativeStatColor);
+
+    Click(cm().purchaseScreenPurchaseButton);
+    EXPECT_EQ(gm().RequestAmount("Currency"), 0);
+    EXPECT_EQ(Owned("Racket"), "bbaa");  // padded to the list by the purchase
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
+    EXPECT_EQ(CollectionManager::currentRacket, 1);
+    EXPECT_EQ(GameManager::totalStrStat, 2.0f);
+    EXPECT_EQ(cm().menuRackeImage->image->sprite, "racket-heavy");
+    EXPECT_EQ(PlayerScript::instance->racketSr->image->sprite, "racket-heavy");
+    EXPECT_EQ(Parts("Racket", 1).baseImage->color, cm().elementSelectedColor);
+    EXPECT_FALSE(Shows(Parts("Racket", 1).purchaseButton));
+    EXPECT_EQ(Text(cm().collectionOwnsText), "2/4");
+    EXPECT_EQ(sound.Count("purchaseSound"), 1);
+
+    EXPECT_EQ(cm().purchaseScreen->animator->state, 1);
+    Seconds(0.6f);
+    EXPECT_FALSE(Shows(cm().purchaseScreen));
+}
+
+TEST_F(CollectionScreens, ShortOfThePriceBuysNothingAndTellsWhy) {
+    GameManager::playerLevel = 1;
+    struct Case {
+        const char* category;
+        int index;
+        int coins;
+        int diamonds;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Racket", 1, 299, 0, "not enough coins"},
+        {"Racket", 3, 5000, 19, "not enough diamonds"},
+        {"Ball", 2, 5000, 500, "not enough coins"},  // the wallet holds nothing of an "IAP" price
+    };
+    for (const Case& c : cases) {
+        Coins(c.coins);
+        gm().ModifyAmount("SpecialCurrency", c.diamonds - gm().RequestAmount("SpecialCurrency"));
+        const std::string ownedBefore = Owned(c.category);
+        const int errors = sound.Count("mildErrorSound");
+        cm().OpenPurchaseScreen(c.category, c.index);
+        Click(cm().purchaseScreenPurchaseButton);
+        EXPECT_EQ(gm().RequestAmount("Currency"), c.coins) << c.category << c.index;
+        EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), c.diamonds) << c.category << c.index;
+        EXPECT_EQ(Owned(c.category), ownedBefore) << c.category << c.index;
+        EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 0);
+        EXPECT_EQ(prefs.GetInt(DataManager::selectedBallPref), 0);
+        EXPECT_EQ(Text(gm().popUpMessageText), c.message);
+        EXPECT_EQ(sound.Count("mildErrorSound"), errors + 1);
+        EXPECT_TRUE(Shows(cm().purchaseScreen));
+        EXPECT_EQ(cm().purchaseScreen->animator->state, 0);
+    }
+    // An "IAP" price shows as a plain number with the can-afford tint.
+    EXPECT_EQ(Text(cm().purchaseScreenIapPriceText), "40");
+    EXPECT_EQ(Text(cm().purchaseScreenPriceText), "");
+    EXPECT_EQ(cm().purchaseScreenPurchaseButton->color, cm().purchaseButtonCanAffordColor);
+    // One coin short tints the button before any tap.
+    Coins(299);
+    cm().OpenPurchaseScreen("Racket", 1);
+    EXPECT_EQ(cm().purchaseScreenPurchaseButton->color, cm().purchaseButtonCantAffordColor);
+}
+
+TEST_F(CollectionScreens, SelectingAnItemNotOwnedOrNotRevealedChangesNothing) {
+    GameManager::playerLevel = 1;
+    prefs.SetInt(DataManager::hiscorePref, 60);  // maps 1 and 2 revealed, neither owned
+    Coins(10000);
+    const auto before = prefs.Snapshot();
+
+    cm().OpenTab(1);
+    Click(Element("Racket", 2));  // hidden until level 5
+    EXPECT_FALSE(Shows(cm().purchaseScreen));
+    cm().OpenTab(3);
+    Click(Element("Map", 2));  // revealed, but map 1 comes first
+    EXPECT_FALSE(Shows(cm().purchaseScreen));
+    EXPECT_EQ(Text(gm().popUpMessageText), "unlock maps in order");
+    EXPECT_EQ(Parts("Map", 2).purchaseButton->color, cm().purchaseButtonUnavailableColor);
+    EXPECT_FLOAT_EQ(*Parts("Map", 2).purchaseButton->groupAlpha, 0.25f);
+    EXPECT_EQ(Parts("Map", 1).purchaseButton->color, cm().purchaseButtonNormalColor);
+    EXPECT_EQ(prefs.Snapshot(), before);
+
+    Click(Element("Map", 1));  // revealed and next in order: offered, still not selected
+    EXPECT_TRUE(Shows(cm().purchaseScreen));
+    EXPECT_EQ(Text(cm().purchaseScreenMapBonusText), "+20% experience from all maps");
+    EXPECT_EQ(prefs.Snapshot(), before);
+    EXPECT_EQ(CollectionManager::currentMap, 0);
+}
+
+TEST_F(CollectionScreens, ListsShowOwnershipRevealAndPrices) {
+    GameManager::playerLevel = 0;
+    Relaunch(content::ShippedCatalogue());
+    // Hidden characters fade in steps of 0.15 from the first; the eighth and later are gone.
+    const float fades[] = {1.0f, 0.85f, 0.7f, 0.55f, 0.4f, 0.25f, 0.1f, 0.0f, 0.0f};
+    for (int k = 0; k < 9; ++k) {
+        const ElementScript e = Parts("Character", k + 1);
+        EXPECT_TRUE(Shows(e.hiddenHolder)) << k;
+        EXPECT_NEAR(*e.revealReqText->groupAlpha, fades[k], 1e-5f) << k;
+    }
+    EXPECT_EQ(Text(Parts("Character", 1).revealReqText), "3");
+    EXPECT_EQ(Text(cm().collectionOwnsText), "1/12");
+    EXPECT_EQ(Text(cm().collectionTitleText), "CHARACTERS");
+    EXPECT_EQ(Parts("Character", 0).baseImage->color, cm().elementSelectedColor);
+    EXPECT_EQ(Parts("Character", 0).itemImage->image->sprite, "character-rookie");
+
+    cm().OpenTab(3);
+    EXPECT_EQ(Text(cm().collectionTitleText), "MAPS");
+    EXPECT_EQ(Text(Parts("Map", 1).revealText), "revealed at score");
+    EXPECT_EQ(Text(Parts("Map", 0).descText), "");  // no bonus while only the first is owned
+    EXPECT_EQ(Text(cm().collectionOwnsText), "1/6");
+    EXPECT_FALSE(Shows(cm().characterView));
+    EXPECT_TRUE(Shows(cm().mapsView));
+    EXPECT_FLOAT_EQ(cm().bottomButtonsHolder->Child(3)->rect->size.y, cm().selectedHeight);
+    EXPECT_FLOAT_EQ(cm().bottomButtonsHolder->Child(0)->rect->size.y, cm().unselectedHeight);
+
+    cm().OpenTab(4);
+    EXPECT_EQ(Text(cm().collectionTitleText), "SHOP");
+    EXPECT_EQ(Text(cm().collectionOwnsText), "");
+    EXPECT_TRUE(Shows(cm().storeView));
+}
+
+TEST_F(CollectionScreens, PriceTextsShortenAndResize) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        float fontSize;
+        float symbolX;
+    };
+    const Case cases[] = {
+        {"9999", "9999", 30.0f, 45.0f}, {"10000", "10.0k", 27.0f, 45.0f}, {"123", "123", 32.0f, 38.3f},
+        {"60", "60", 35.0f, 31.0f},     {"123456", "123.5k", 27.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        host::SceneObject* text = cm().purchaseScreenPriceText;
+        host::SceneObject* symbol = cm().purchaseScreenCoinSymbol;
+        symbol->rect->anchoredPosition = {};
+        text->text->text = c.text;
+        CollectionManager::FixTextAndCurrencyVisuals(text, symbol);
+        EXPECT_EQ(Text(text), c.shown);
+        EXPECT_FLOAT_EQ(text->text->fontSize, c.fontSize) << c.text;
+        EXPECT_FLOAT_EQ(symbol->rect->anchoredPosition.x, c.symbolX) << c.text;
+    }
+}
+
+TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCard) {
+    // One grant from level 1 to 5. Level 2 reveals the second racket, the fourth and two balls;
+    // 3 and 4 reveal nothing; 5 reveals a character and a racket.
+    gm().ModifyExperience(gm().xp.LevelFloor(4));
+    ASSERT_EQ(GameManager::playerLevel, 4);
+    const std::vector<std::string> queued{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
+                                          "Currency4", "Character1", "Racket2"};
+    EXPECT_EQ(cm().unlockStrings, queued);
+    EXPECT_EQ(CollectionManager::newRackets, 3);
+    EXPECT_TRUE(Shows(cm().racketsNewBall));
+    EXPECT_EQ(Text(cm().racketsNewBall->Child(0)->Child(0)), "3");
+    EXPECT_FALSE(Shows(cm().charactersNewBall));  // its view is the one showing
+    EXPECT_TRUE(Parts("Racket", 3).newObject->ActiveSelf());
+
+    GameManager::lives = 3;
+    Coins(0);
+    cm().HandleCornerClaimStuff();
+    EXPECT_EQ(Text(cm().endScreenCornerText), "claim");
+    EXPECT_EQ(Text(cm().endScreenCornerNewUnlocksText), "8");
+    Click(EndScreenCorner());
+    ASSERT_TRUE(Shows(cm().unlockScreen));
+
+    const char* titles[] = {"Heavy", "Gold", "Glow", "Lead", "REWARD", "REWARD", "Ace", "Long"};
+    for (size_t k = 0; k < queued.size(); ++k) {
+        // The front card is the last showing one, at State 11 or 1.
+        host::SceneObject* front = cm().unlockCardsHolder->Child(queued.size() - 1 - k);
+        EXPECT_TRUE(front->animator->state == 11 || front->animator->state == 1) << k;
+        EXPECT_EQ(Text(UnlockCardParent::Of(front).titleText), titles[k]) << k;
+        EXPECT_EQ(Text(cm().unlockScreenCategoryText), "LEVEL UP");
+        EXPECT_EQ(Text(cm().unlockScreenCornerText), k + 1 == queued.size() ? "close" : "next");
+        EXPECT_EQ(cm().unlockScreenBubblesHolder->Child(k)->animator->state, 1);
+        if (k == 4) {
+            // The reward is paid as its card comes to the front, and the lives refill.
+            EXPECT_EQ(gm().RequestAmount("Currency"), 15);
+            EXPECT_EQ(GameManager::lives, GameManager::maxLives);
+            EXPECT_EQ(Text(UnlockCardParent::Of(front).descText), "15 COINS");
+        }
+        if (k == 5) {
+            EXPECT_FALSE(Shows(UnlockCardParent::Of(front).bonusLivesHolder));  // lives already full
+        }
+        Click(NextButton());
+        EXPECT_EQ(front->animator->state, 100) << k;
+    }
+    EXPECT_EQ(gm().RequestAmount("Currency"), 35);
+    EXPECT_TRUE(cm().unlockStrings.empty());
+    EXPECT_EQ(Text(cm().endScreenCornerText), "menu");
+    EXPECT_FALSE(Shows(cm().endScreenCornerFlash));
+    Seconds(0.6f);
+    EXPECT_FALSE(Shows(cm().unlockScreen));
+}
+
+TEST_F(CollectionScreens, NewHiscoresQueueTheMapsTheyPassUnderMilestone) {
+    cm().AddHiscoresToUnlocks(10, 80);
+    EXPECT_EQ(cm().unlockStrings, (std::vector<std::string>{"Map1", "Map2", "Map3"}));
+    cm().AddHiscoresToUnlocks(80, 2000000000);  // a tampered hiscore walks a bounded stretch
+    EXPECT_EQ(cm().unlockStrings.size(), 3u);
+    cm().AddLevelToUnlocks(1);
+    EXPECT_EQ(cm().unlockStrings.size(), 3u);
+
+    cm().OpenUnlocksScreen();
+    const UnlockCardParent front = UnlockCardParent::Of(cm().unlockCardsHolder->Child(2));
+    EXPECT_EQ(Text(front.titleText), "Meadow");
+    EXPECT_EQ(Text(front.scoreText), "15");
+    EXPECT_EQ(Text(front.mapBonusText), "+20% experience from all maps");
+    EXPECT_EQ(Text(cm().unlockScreenCategoryText), "MILESTONE");
+    EXPECT_EQ(cm().unlockCardsHolder->Child(1)->animator->state, 12);
+    EXPECT_EQ(cm().unlockCardsHolder->Child(0)->animator->state, 0);
+    cm().UnlocksNext();
+    EXPECT_EQ(cm().unlockCardsHolder->Child(1)->animator->state, 1);
+    EXPECT_EQ(cm().unlockCardsHolder->Child(0)->animator->state, 2);
+    EXPECT_EQ(CollectionManager::newMaps, 3);
+}
+
+TEST_F(CollectionScreens, MoreUnlocksThanCardsWaitInTheQueue) {
+    for (int level = 10; level < 27; ++level) cm().AddLevelToUnlocks(level);
+    EXPECT_EQ(cm().unlockStrings.size(), 17u);
+    EXPECT_FALSE(cm().CheckForUnlocks());
+    cm().HandleCornerClaimStuff();
+    EXPECT_EQ(Text(cm().endScreenCornerText), "menu");
+    Click(EndScreenCorner());
+    EXPECT_FALSE(Shows(cm().unlockScreen));
+    EXPECT_EQ(cm().unlockStrings.size(), 17u);
+}
+
+TEST_F(CollectionScreens, TappingAMarkedElementLowersItsBadge) {
+    cm().AddLevelToUnlocks(2);
+    cm().OpenTab(2);
+    EXPECT_EQ(CollectionManager::newBalls, 2);
+    EXPECT_FALSE(Shows(cm().ballsNewBall));  // hidden while its own list shows
+    Click(Element("Ball", 1));
+    EXPECT_EQ(CollectionManager::newBalls, 1);
+    EXPECT_FALSE(Shows(Parts("Ball", 1).newObject));
+    Click(Element("Ball", 1));  // no marker left: no change
+    EXPECT_EQ(CollectionManager::newBalls, 1);
+    cm().OpenTab(0);
+    EXPECT_TRUE(Shows(cm().ballsNewBall));
+    Click(Element("Character", 0));
+    EXPECT_EQ(CollectionManager::newBalls, 1);
+}
+
+TEST_F(CollectionScreens, TamperedOwnershipStringsLoadSane) {
+    struct Case {
+        const char* stored;
+        bool firstOwned;  // a letter above "b" is kept by the upgrade-only codec: the item reads not owned
+        const char* owns;  // of the rackets a new player sees
+    };
+    const Case cases[] = {{"", true, "1/4"},   {"a", true, "1/4"},    {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", true, "1/4"},
+                          {"\xff\xfe", true, "1/4"}, {"ab b", true, "1/4"}, {"zz!", false, "0/4"}};
+    for (const Case& c : cases) {
+        for (const char* category : kCategories) prefs.SetString(*DataManager::OwnershipKey(category), c.stored);
+        prefs.SetInt(DataManager::selectedRacketPref, 9);
+        Relaunch();
+        for (const char* category : kCategories) {
+            EXPECT_EQ(data().OwnsSelectedItem(category, 0), c.firstOwned) << category << " '" << c.stored << "'";
+            EXPECT_FALSE(Owned(category).empty()) << category;
+        }
+        cm().OpenTab(1);
+        EXPECT_EQ(Text(cm().collectionOwnsText), c.owns) << c.stored;
+        EXPECT_EQ(CollectionManager::currentRacket, 0);
+        EXPECT_EQ(GameManager::totalStrStat, 0.0f);
+        EXPECT_GE(cm().GetCurrentBestUnlockedMap(), 0);
+        EXPECT_LE(cm().GetCurrentBestUnlockedMap(), 3);
+    }
+}
+
+TEST_F(CollectionScreens, MenuFigureBarsEaseTowardTheTotalsAndSpillOver) {
+    Frames(1);  // a frame that takes time: the figure's idle clock runs
+    GameManager::totalStrStat = 13.0f;
+    GameManager::totalAgilityStat = -2.0f;
+    GameManager::totalReachStat = 0.0f;
+    for (int k = 0; k < 200; ++k) cm().Update();
+    EXPECT_NEAR(cm().menuStat2bar->localScale.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(cm().menuSuperStat2bar->localScale.x, 0.3f, 1e-3f);
+    EXPECT_NEAR(cm().menuStat1bar->localScale.x, 0.2f, 1e-3f);
+    EXPECT_EQ(cm().menuStat1bar->color, cm().negativeStatColor);
+    EXPECT_EQ(cm().menuStat3bar->color, cm().negativeStatColor);  // at 0 too
+    EXPECT_NEAR(cm().menuRangeRing->localScale.x, gm().GetRange(), 1e-3f);
+    // A fixed share of the way each frame: one frame from 0 moves 0.14112 of it.
+    cm().currentMenuStat2visual = 0.0f;
+    cm().Update();
+    EXPECT_NEAR(cm().currentMenuStat2visual, 13.0f * 0.14112f, 1e-4f);
+    EXPECT_GE(cm().menuPlayerAnimator->animator->TriggerCount("Check1"), 1);
+}
+
+TEST_F(CollectionScreens, TheThirdCharacterStandsMirroredInItsColours) {
+    GameManager::playerLevel = 10;
+    prefs.SetString(DataManager::characterOwnagePref, "bbb");
+    Click(Element("Character", 2));
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedCharacterPref), 2);
+    EXPECT_FLOAT_EQ(cm().menuPlayerAnimator->localScale.x, -0.63f);
+    EXPECT_EQ(cm().menuTorsoImage->color, host::Color::Rgb(0x333333));
+    EXPECT_EQ(PlayerScript::instance->leg2Sr->color, host::Color::Rgb(0x666666));
+    EXPECT_EQ(PlayerScript::instance->headSr->image->sprite, "head-giant");
+    EXPECT_EQ(GameManager::totalReachStat, 6.0f);
+}
+
+TEST_F(CollectionScreens, ListsScrollByDragAndWheelWithoutStealingTaps) {
+    Relaunch(content::ShippedCatalogue());
+    GameManager::playerLevel = 50;
+    host::TouchTracker tracker(host().scene, host().camera, host().canvas);
+    host::SceneObject* view = cm().characterView;
+    host::SceneObject* list = cm().characterListHolder;
+    const host::Canvas& canvas = host().canvas;
+    auto screenOf = [&](host::SceneObject* o) { return canvas.CanvasToScreen(host().camera, canvas.RectOf(*o, host().camera).Center()); };
+    auto frame = [&] {
+        const std::vector<host::Touch> touches = tracker.Flush();
+        EXPECT_TRUE(touches.empty());  // play never sees a finger on the list
+        tracker.FireClicks();
+    };
+
+    // A tap on an owned element selects it.
+    prefs.SetString(DataManager::characterOwnagePref, "bbaaaaaaaaaa");
+    const host::Vec2 second = screenOf(Element("Character", 1));
+    tracker.Down(0, second);
+    frame();
+    tracker.Up(0, second + host::Vec2{0.0f, 3.0f});
+    frame();
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedCharacterPref), 1);
+
+    // A drag moves the list with the finger and selects nothing, then carries on and stops.
+    const float ppu = canvas.PixelsPerUnit(host().camera);
+    const host::Vec2 first = screenOf(Element("Character", 0));
+    tracker.Down(0, first);
+    frame();
+    for (int k = 1; k <= 10; ++k) {
+        tracker.Move(0, first + host::Vec2{0.0f, 15.0f * ppu * static_cast<float>(k)});
+        frame();
+    }
+    EXPECT_NEAR(list->rect->anchoredPosition.y, 150.0f, 1e-3f);
+    tracker.Up(0, first + host::Vec2{0.0f, 150.0f * ppu});
+    frame();
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedCharacterPref), 1);
+    const float released = list->rect->anchoredPosition.y;
+    for (int k = 0; k < 240; ++k) frame();
+    EXPECT_GT(list->rect->anchoredPosition.y, released);
+    EXPECT_FLOAT_EQ(view->scroll->velocity, 0.0f);
+
+    // The wheel scrolls back, never past the top; an element scrolled out of the view is not hit.
+    for (int k = 0; k < 20; ++k) tracker.Wheel(screenOf(view), 3.0f);
+    for (int k = 0; k < 240; ++k) frame();
+    EXPECT_FLOAT_EQ(list->rect->anchoredPosition.y, 0.0f);
+    for (int k = 0; k < 30; ++k) tracker.Wheel(screenOf(view), -3.0f);
+    for (int k = 0; k < 300; ++k) frame();
+    EXPECT_FLOAT_EQ(list->rect->anchoredPosition.y, host::ScrollRange(*view));
+    host::SceneObject* top = Element("Character", 0);
+    EXPECT_FALSE(host::InsideScrollViews(*top, host().camera, canvas, canvas.RectOf(*top, host().camera).Center()));
+    EXPECT_NE(canvas.HitTest(host().scene, host().camera, screenOf(top)), top);
+}
+
+TEST_F(CollectionScreens, ConsoleNamesReachTheScreens) {
+    cm().Register(host().registry);
+    std::string error;
+    host().registry.Call("CollectionManager.AddLevelToUnlocks", {host::Arg{host::Arg::Kind::Number, 2.0, false, "2"}}, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(host::ToJson(*host().registry.Get("CollectionManager.unlockStrings")),
+              "[\"Racket1\", \"Racket3\", \"Ball1\", \"Ball2\"]");
+    EXPECT_EQ(host::ToJson(*host().registry.Get("CollectionManager.indexSelectedForPurhcase")), "0");
+    host().registry.Call("CollectionManager.ClickedCollectionElement",
+                         {host::Arg{host::Arg::Kind::String, 0, false, "Hat"}, host::Arg{host::Arg::Kind::Number, 1.0, false, "1"},
+                          host::Arg{host::Arg::Kind::Bool, 0, false, "false"}},
+                         error);
+    EXPECT_EQ(error, "");
+    for (const char* op : {"OpenTab", "UpdatePurchaseScreennButton", "ConfirmPurchaseOnPurchaseScreen", "UnlocksNext",
+                           "HandleCornerClaimStuff", "UpdateStatsAndGraphics"})
+        EXPECT_TRUE(host().registry.HasOp(std::string("CollectionManager.") + op)) << op;
+}
+
+TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
+    cm().characterView->Parent()->SetActive(false);  // the panel covers the play control
+    prefs.SetInt(DataManager::hiscorePref, 10);
+    prefs.SetString(DataManager::mapOwnagePref, "bb");  // the second map: a fifth more experience
+    const int score = (gm().xp.LevelFloor(5) + 9) / 10;  // ten a point: past shown level 6
+    EndRunAt(score);
+    EXPECT_EQ(gm().experienceThisGame, static_cast<int>(std::nearbyint(score * 10 * 1.2f)));
+    ASSERT_GE(GameManager::playerLevel, 5);
+
+    const std::vector<std::string> levels{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
+                                          "Currency4", "Character1", "Racket2", "Character2"};
+    std::vector<std::string> expected(levels);
+    for (int level = 7; level <= GameManager::playerLevel + 1; ++level) expected.push_back("Currency" + std::to_string(level));
+    for (int map : {1, 2, 3})
+        if (ScreenCatalogue().mapLevelRequirement[static_cast<size_t>(map)] <= score) expected.push_back("Map" + std::to_string(map));
+    EXPECT_EQ(cm().unlockStrings, expected);
+    EXPECT_EQ(Text(cm().endScreenCornerText), "claim");
+    EXPECT_TRUE(cm().endScreenCornerFlash->ActiveSelf());
+
+    // Leaving the end screen (here by the back key) shows them.
+    Seconds(3.0f);
+    ASSERT_TRUE(Shows(gm().endScreen));
+    game.QueueBackKey();
+    Frames(1);
+    EXPECT_TRUE(Shows(cm().unlockScreen));
+    EXPECT_EQ(Text(UnlockCardParent::Of(cm().unlockCardsHolder->Child(expected.size() - 1)).titleText), "Heavy");
+
+    // The next run's hiscore counts from this one's.
+    cm().unlockStrings.clear();
+    EndRunAt(score + 1);
+    const auto maps = std::count_if(cm().unlockStrings.begin(), cm().unlockStrings.end(),
+                                    [](const std::string& u) { return u.rfind("Map", 0) == 0; });
+    EXPECT_EQ(maps, ScreenCatalogue().mapLevelRequirement[3] == score + 1 ? 1 : 0);
+}
+
+class CollectionLaunch : public ProgressFixture {};
+
+TEST_F(CollectionLaunch, TheFirstFrameWearsTheStoredSelectionAndOpensTheFirstTab) {
+    Returning();
+    prefs.SetString(DataManager::racketOwnagePref, "bb");
+    prefs.SetInt(DataManager::selectedRacketPref, 1);
+    prefs.SetString(DataManager::characterOwnagePref, "zb");  // a tampered first letter is left as it is
+    Launch();
+    const Catalogue& shipped = content::ShippedCatalogue();
+    CollectionManager& cm = game.Collection();
+    EXPECT_EQ(CollectionManager::currentRacket, 1);
+    EXPECT_EQ(PlayerScript::instance->racketSr->image->sprite, shipped.racketSprites[1]);
+    EXPECT_EQ(cm.menuCurrentRacketImage->image->sprite, shipped.racketThumbnails[1]);
+    EXPECT_EQ(Text(cm.collectionTitleText), "CHARACTERS");
+    EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), "bb");
+    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), "b");
+    EXPECT_EQ(Text(cm.endScreenCornerText), "menu");
+    EXPECT_EQ(cm.characterListHolder->Children().size(), shipped.characterNames.size());
+}
+
+TEST_F(CollectionScreens, TheBackKeyTakesTheTopmostCollectionScreenFirst) {
+    cm().AddLevelToUnlocks(3);  // one reward card
+    cm().AddLevelToUnlocks(4);
+    cm().OpenUnlocksScreen();
+    cm().OpenPurchaseScreen("Racket", 1);
+    game.QueueBackKey();
+    Frames(1);
+    EXPECT_EQ(cm().unlockStrings.size(), 1u);  // the unlocks sit above the purchase screen
+    game.QueueBackKey();
+    Frames(1);
+    EXPECT_EQ(cm().unlockScreen->animator->state, 1);
+    game.QueueBackKey();  // still closing: the key is swallowed
+    Frames(1);
+    EXPECT_EQ(cm().purchaseScreen->animator->state, 0);
+    Seconds(0.6f);
+    game.QueueBackKey();
+    Frames(1);
+    EXPECT_EQ(cm().purchaseScreen->animator->state, 1);
+    Seconds(0.6f);
+    game.QueueBackKey();
+    Frames(1);
+    EXPECT_FALSE(Shows(cm().characterView));
+    game.QueueBackKey();  // nothing of the collection open: the menu ignores it
+    Frames(1);
+    EXPECT_TRUE(Shows(gm().menuScreen));
+}
