@@ -407,8 +407,8 @@ TEST(SettingsOnDisk, ASwitchTappedJustBeforeAKillIsThereAfterIt) {
     ASSERT_TRUE(third.WaitFor("prefs = ")) << third.Seen();
     ASSERT_TRUE(third.WaitFor("}\n")) << third.Seen();
     EXPECT_NE(third.Seen().find("AudioManager.listenerVolume = 0\n"), std::string::npos) << third.Seen();
-    EXPECT_NE(third.Seen().find("\"AudioOn\": 0, "), std::string::npos) << third.Seen();
-    EXPECT_NE(third.Seen().find("\"MusicOn\": 0, "), std::string::npos) << third.Seen();
+    EXPECT_NE(third.Seen().find("\"AudioOn\": 0,"), std::string::npos) << third.Seen();
+    EXPECT_NE(third.Seen().find("\"MusicOn\": 0,"), std::string::npos) << third.Seen();
 }
 
 }  // namespace

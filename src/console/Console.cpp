@@ -5,6 +5,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "console/ServiceCommands.h"
+
 namespace console {
 
 using host::Vec2;
@@ -17,6 +19,7 @@ Console::Console(game::Game& game, host::ManualClock& clock, host::PrefStore& pr
         game_.SetFocus(a[0] == "on");
         return "";
     });
+    AddServiceCommands(*this, game_.ServiceDoubles());
 }
 
 std::string Console::Usage() {
@@ -43,6 +46,14 @@ std::string Console::Usage() {
                               text, active, State, position, scale, color
   set Class.field VALUE       set a field
   prefs                       print every key of the saved state as one JSON object
+  ads ready on|off            whether the next rewarded video is ready (default on)
+  ads next finished|skipped|failed
+                              how the next video shown ends (then finished again)
+  iap next bought|cancelled|failed
+                              how the next purchase ends (then bought again)
+  games signin on|off         off signs the player out and makes sign-in fail (default on)
+  services                    print the ads shown, purchases started, links opened, scores
+                              posted and achievement steps, in order, as one JSON object
   urls                        print the links the game opened this launch, as a JSON list
 A bad line stops the script with 'error: line N: ...' on stderr and exit status 1.)";
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <concepts>
 
-#include "challenges/ChallengeManager.h"
 #include "challenges/PowerUpManager.h"
+#include "challenges/ChallengeManager.h"
 #include "challenges/TutorialManager.h"
 #include "collection/CollectionManager.h"
 #include "host/Host.h"

@@ -82,10 +82,10 @@ void GameManager::BuyFromAdditionalScreen() {
     audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
 }
 
-host::Sequence GameManager::CloseAskForRateOrder() { return popup::HideAfterClosing(askForRateScreen); }
-host::Sequence GameManager::CloseQuitScreenOrder() { return popup::HideAfterClosing(quitScreen); }
-host::Sequence GameManager::CloseWhatsNewOrder() { return popup::HideAfterClosing(whatsNewHolder); }
-host::Sequence GameManager::CloseAdditionalScreenOrder() { return popup::HideAfterClosing(additionalScreenHolder); }
+host::Sequence GameManager::CloseAskForRateOrder() { return DisableAfter(askForRateScreen); }
+host::Sequence GameManager::CloseQuitScreenOrder() { return DisableAfter(quitScreen); }
+host::Sequence GameManager::CloseWhatsNewOrder() { return DisableAfter(whatsNewHolder); }
+host::Sequence GameManager::CloseAdditionalScreenOrder() { return DisableAfter(additionalScreenHolder); }
 
 void GameManager::HitBackButton() {
     // The topmost open screen takes the key, tested from the top down. One already closing
