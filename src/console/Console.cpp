@@ -13,6 +13,8 @@ using host::Vec2;
 
 Console::Console(game::Game& game, host::ManualClock& clock, host::PrefStore& prefs, game::LaunchOptions options)
     : game_(game), clock_(clock), prefs_(prefs), options_(std::move(options)) {
+    // Local-time rules (the saved clock's offset, time away across DST) are scripted through TZ.
+    clock_.FollowTz();
     AddCommand("focus", "focus on|off", [this](const std::vector<std::string>& a, std::ostream&) -> std::string {
         if (auto e = RequireLaunched(); !e.empty()) return e;
         if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return "'focus' takes on or off";
@@ -26,7 +28,8 @@ std::string Console::Usage() {
     return R"(Console script: one command per line, '#' starts a comment. Points are world units.
   seed N                      seed the random source for the next launch
   screen W H                  screen size in pixels (default 1080 1920)
-  clock YYYY-MM-DDTHH:MM:SS   set the local wall clock; it then runs with game time
+  clock YYYY-MM-DDTHH:MM:SS   set the local wall clock (in the zone TZ names, else UTC); it
+                              then runs with game time
   advance SECONDS             move the wall clock on without running frames
   store KEY int|float|string VALUE
                               write a key of the saved state

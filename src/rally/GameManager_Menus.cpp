@@ -5,6 +5,7 @@
 #include "progress/DataManager.h"
 #include "progress/PopUpScreen.h"
 #include "progress/SettingsManager.h"
+#include "progress/SocialManager.h"
 #include "rally/GameManager.h"
 
 static const std::string kAskedRatePref = "AskedRate";  // 1 once the question was asked
@@ -96,13 +97,15 @@ void GameManager::HitBackButton() {
         host::SceneObject* screen;
         void (*close)(GameManager&, SettingsManager*);
     };
-    // The unlocks, offer, gift, full-screen store, purchase, leaderboard and challenge screens
-    // take their places between settings and the additional screen as they are built.
+    // The unlocks, offer, gift, full-screen store, purchase and challenge screens take their
+    // places between settings and the additional screen as they are built.
     const Layer layers[] = {
         {whatsNewHolder, [](GameManager& gm, SettingsManager*) { gm.CloseWhatsNew(); }},
         {quitScreen, [](GameManager& gm, SettingsManager*) { gm.CloseQuitScreen(); }},
         {askForRateScreen, [](GameManager& gm, SettingsManager*) { gm.CloseAskRate(); }},
         {settings ? settings->settingsScreen : nullptr, [](GameManager&, SettingsManager* s) { s->CloseSettings(); }},
+        {SocialManager::instance ? SocialManager::instance->leaderboardScreen : nullptr,
+         [](GameManager&, SettingsManager*) { SocialManager::instance->CloseFullLeaderboards(); }},
         {additionalScreenHolder, [](GameManager& gm, SettingsManager*) { gm.CloseAdditionalScreen(); }},
         {endScreen, [](GameManager& gm, SettingsManager*) { gm.CloseEndScreen(); }},
     };

@@ -13,6 +13,7 @@ class TutorialManager;
 class PowerUpManager;
 class SettingsManager;
 class CollectionManager;
+class SocialManager;
 
 namespace scene {
 
@@ -29,6 +30,7 @@ struct Controllers {
     PowerUpManager& powerUps;
     SettingsManager& settings;
     CollectionManager& collection;
+    SocialManager& social;
 
     template <typename List>
     static Controllers From(List& list) {
@@ -36,7 +38,7 @@ struct Controllers {
                 list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
                 list.template Get<PlayerScript>(),      list.template Get<TutorialManager>(),
                 list.template Get<PowerUpManager>(),    list.template Get<SettingsManager>(),
-                list.template Get<CollectionManager>()};
+                list.template Get<CollectionManager>(), list.template Get<SocialManager>()};
     }
 };
 
@@ -75,5 +77,6 @@ void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
 void BuildTutorial(host::Host& host, const Controllers& c);  // after the playfield and the interface
 void BuildPowerUps(host::Host& host, const Controllers& c);  // after the playfield and the interface
 void BuildMenus(host::Host& host, const Controllers& c);     // after the interface
+void BuildLeaderboards(host::Host& host, const Controllers& c);  // after the interface
 
 }  // namespace scene

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/sqlite/MoveAside.h"
 #include "platform/sqlite/StatementUse.h"
 #include "platform/sqlite/StoreError.h"
 #include "platform/sqlite/StoreSchema.h"
@@ -137,6 +138,18 @@ bool SqlitePrefStore::Checkpoint() {
     // A checkpoint would only wait again for the lock that held the writes back.
     if (Flush(true)) CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
     return UnsavedError().empty();
+}
+
+void SqlitePrefStore::KeepDamagedCopy(const std::string& why) {
+    Checkpoint();
+    const MovedAside copy = CopyAside(path_);
+    if (copy.error.empty()) {
+        std::fprintf(stderr, "tablerally: %s in %s; kept a copy at %s; nothing is deleted\n", why.c_str(),
+                     path_.c_str(), copy.movedTo.c_str());
+    } else {
+        std::fprintf(stderr, "tablerally: %s in %s; nothing is deleted, but no copy is kept: %s\n", why.c_str(),
+                     path_.c_str(), copy.error.c_str());
+    }
 }
 
 std::string SqlitePrefStore::UnsavedError() const {

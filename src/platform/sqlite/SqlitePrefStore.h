@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/PrefStore.h"
@@ -66,6 +67,12 @@ public:
 
     bool Checkpoint() override;
     std::string UnsavedError() const override;
+    std::string Damage() const override { return damage_; }
+    // Copies the file (folded first, so the copy holds every write) beside it: see MoveAside.h.
+    void KeepDamagedCopy(const std::string& why) override;
+
+    // Set by the opener when the file was found damaged (and copied aside) but still opened.
+    void SetDamage(std::string damage) { damage_ = std::move(damage); }
 
     // A write to another table of the file (the purchase ledger) that must land together with
     // prefs writes: SQLITE_DONE when written, else the cause is set. Run again on a retry, so
@@ -132,6 +139,7 @@ private:
     bool clearPending_ = false;  // a DeleteAll not yet stored; pending_ holds the writes after it
     std::string pendingCause_;   // why pending_ is not stored yet
     std::string refused_;        // the first write refused for good, "" if none
+    std::string damage_;
     int logFrames_ = 0;
     bool savePrinted_ = false;
     mutable std::string lastError_;
