@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "collection/CollectionManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
 
@@ -19,11 +20,17 @@ ChallengeManager::ChallengeManager(host::Host& host) : host_(host) { instance = 
 
 ChallengeManager::~ChallengeManager() {
     if (instance == this) instance = nullptr;
+    if (CollectionManager::instance) CollectionManager::instance->isItemLinkedWithChallenge = nullptr;
 }
 
 void ChallengeManager::Awake() {
     instance = this;
     SubscribeToPlay();
+    // The collection lies below: it asks through its hook.
+    if (CollectionManager::instance)
+        CollectionManager::instance->isItemLinkedWithChallenge = [this](const std::string& category, int index) {
+            return IsItemLinkedWithChallenge(category, index);
+        };
 }
 
 const ChallengeManager::SlotKeys& ChallengeManager::Keys(int slot) {
