@@ -171,7 +171,7 @@ void Painter::Composite(int y, int x0, int x1, const float* coverage, const Ink&
     touched_ += n;
 }
 
-void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint) {
+void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top) {
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
     size_t total = 0;
     for (size_t k = 0; k < contours; ++k) total += sizes[k];
@@ -193,9 +193,10 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
     float* acc = accumulation_.data();
     const float fw = static_cast<float>(w);
     const Ink solid(paint.top);
-    // The bands sit at fixed rows of the screen, so a draw clipped to some rows gives those rows
-    // exactly as drawn whole.
-    for (int bandY = y0 / kBand * kBand; bandY < y1; bandY += kBand) {
+    // The bands start where the whole draw starts, so a draw cut to some rows (a frame drawn in
+    // bands) gives those rows exactly as drawn whole.
+    const int origin = std::max(top, static_cast<int>(std::floor(minY)));
+    for (int bandY = origin + (y0 - origin) / kBand * kBand; bandY < y1; bandY += kBand) {
         const int h = std::min(kBand, y1 - bandY);
         std::fill(acc, acc + stride * static_cast<size_t>(h), 0.0f);
         // Signed area of every edge, spread over the cells it crosses; a running sum along each

@@ -100,6 +100,7 @@ private:
     struct Command {
         Op op = Op::Fill;
         int clip[4] = {};
+        int top = 0;             // the clip's top as recorded, before a band cuts it
         Paint paint;             // Fill: the paint; Rect: top; Rows: top, bottom
         Color middle;            // Rows
         int rect[4] = {};        // Rect, Rows
@@ -124,8 +125,9 @@ private:
     template <class F> void ForTiles(const std::vector<uint8_t>& tiles, int y0, int y1, F f) const;
     void SaveUnder(int y0, int y1);
     void RestoreUnder(int y0, int y1);
+    void RedrawUnder(int y0, int y1);
 
-    void Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint);
+    void Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top);
     void DoFillRect(int x, int y, int w, int h, Color color);
     void DoBlit(const SDL_Surface* argb, float x0, float y0, float x1, float y1, Color tint);
     void DoRows(int x, int y, int w, int h, Color top, Color middle, Color bottom);

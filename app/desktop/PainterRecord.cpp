@@ -12,7 +12,7 @@ namespace desktop {
 namespace {
 
 // Frames a draw must stand still before it goes into the picture.
-constexpr int kSettle = 4;
+constexpr int kSettle = 2;
 
 uint64_t Mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -103,6 +103,7 @@ void Painter::Blit(const SDL_Surface* argb, float x0, float y0, float x1, float 
 
 void Painter::Record(Command c) {
     c.clip[0] = clipX0_; c.clip[1] = clipY0_; c.clip[2] = clipX1_; c.clip[3] = clipY1_;
+    c.top = clipY0_;
     if (recording_) {
         commands_.push_back(c);
         return;
@@ -117,7 +118,7 @@ void Painter::Execute(const Command& c) {
     clipX0_ = c.clip[0]; clipY0_ = c.clip[1]; clipX1_ = c.clip[2]; clipY1_ = c.clip[3];
     switch (c.op) {
     case Op::Fill:
-        Raster(points_.data() + c.firstPoint, contourSizes_.data() + c.firstContour, c.contours, c.paint);
+        Raster(points_.data() + c.firstPoint, contourSizes_.data() + c.firstContour, c.contours, c.paint, c.top);
         break;
     case Op::Rect: DoFillRect(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top); break;
     case Op::Rows: DoRows(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top, c.middle, c.paint.bottom); break;
@@ -219,17 +220,17 @@ long long Painter::TilesOf(const std::vector<Box>& boxes) {
     return static_cast<long long>(std::count(tiles_.begin(), tiles_.end(), uint8_t{1})) * kTile * kTile;
 }
 
-// Each row piece of the marked tiles in rows [y0, y1), always in the same order: f(y, x0, x1).
+// Each run of marked tiles in rows [y0, y1), always in the same order: f(x0, x1, ya, yb).
 template <class F>
 void Painter::ForTiles(const std::vector<uint8_t>& tiles, int y0, int y1, F f) const {
     for (int ty = y0 / kTile; ty * kTile < y1; ++ty) {
         const uint8_t* row = tiles.data() + static_cast<size_t>(ty) * static_cast<size_t>(tilesX_);
+        const int ya = std::max(y0, ty * kTile), yb = std::min({y1, ty * kTile + kTile, height_});
         for (int ta = 0; ta < tilesX_;) {
             if (!row[ta]) { ++ta; continue; }
             int tb = ta;
             while (tb < tilesX_ && row[tb]) ++tb;
-            const int x0 = ta * kTile, x1 = std::min(width_, tb * kTile);
-            for (int y = std::max(y0, ty * kTile); y < std::min({y1, ty * kTile + kTile, height_}); ++y) f(y, x0, x1);
+            f(ta * kTile, std::min(width_, tb * kTile), ya, yb);
             ta = tb;
         }
     }
@@ -237,18 +238,35 @@ void Painter::ForTiles(const std::vector<uint8_t>& tiles, int y0, int y1, F f) c
 
 void Painter::SaveUnder(int y0, int y1) {
     if (y0 == 0) under_.clear();
-    ForTiles(tiles_, y0, y1, [this](int y, int x0, int x1) {
-        const uint32_t* row = pixels_ + static_cast<size_t>(y) * pitch_;
-        under_.insert(under_.end(), row + x0, row + x1);
+    ForTiles(tiles_, y0, y1, [this](int x0, int x1, int ya, int yb) {
+        for (int y = ya; y < yb; ++y) {
+            const uint32_t* row = pixels_ + static_cast<size_t>(y) * pitch_;
+            under_.insert(under_.end(), row + x0, row + x1);
+        }
     });
 }
 
 void Painter::RestoreUnder(int y0, int y1) {
     if (y0 == 0) underAt_ = 0;
-    ForTiles(lastTiles_, y0, y1, [this](int y, int x0, int x1) {
-        std::memcpy(pixels_ + static_cast<size_t>(y) * pitch_ + x0, lastUnder_.data() + underAt_, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
-        underAt_ += static_cast<size_t>(x1 - x0);
-        touched_ += x1 - x0;
+    ForTiles(lastTiles_, y0, y1, [this](int x0, int x1, int ya, int yb) {
+        for (int y = ya; y < yb; ++y) {
+            std::memcpy(pixels_ + static_cast<size_t>(y) * pitch_ + x0, lastUnder_.data() + underAt_,
+                        static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+            underAt_ += static_cast<size_t>(x1 - x0);
+        }
+        touched_ += static_cast<long long>(x1 - x0) * (yb - ya);
+    });
+}
+
+void Painter::RedrawUnder(int y0, int y1) {
+    ForTiles(lastTiles_, y0, y1, [this](int x0, int x1, int ya, int yb) {
+        for (size_t i = 0; i < commands_.size(); ++i)
+            if (!moving_[i]) {
+                Command c = commands_[i];
+                c.clip[0] = std::max(c.clip[0], x0); c.clip[2] = std::min(c.clip[2], x1);
+                c.clip[1] = std::max(c.clip[1], ya); c.clip[3] = std::min(c.clip[3], yb);
+                if (c.clip[0] < c.clip[2] && c.clip[1] < c.clip[3]) Execute(c);
+            }
     });
 }
 
@@ -279,8 +297,12 @@ void Painter::EndFrame() {
         lastUnder_.swap(under_);
         ++hits_;
     }
-    // What is kept aside stays small: a veil over everything is drawn anew while it fades.
-    const bool smallUnder = TilesOf(drawnNow_) * 3 <= static_cast<long long>(width_) * height_;
+    // A picture of opaque rectangles alone (the backdrop) is drawn again under the moving draws
+    // for less than keeping it; otherwise what is kept aside stays small: a veil over
+    // everything is drawn anew while it fades.
+    bool plain = true;
+    for (size_t i = 0; i < n && plain; ++i) plain = moving_[i] || commands_[i].opaqueCover;
+    const bool smallUnder = TilesOf(drawnNow_) * 3 <= static_cast<long long>(width_) * height_ || plain;
     const bool build = !hit && covered && smallUnder;  // a new picture, at the price of the frame drawn as usual
     if (build) {
         cached_ = true;
@@ -291,11 +313,12 @@ void Painter::EndFrame() {
     const bool keep = fromPicture && smallUnder;
     for (int y0 = 0; y0 < height_; y0 += kBand) {
         const int y1 = std::min(height_, y0 + kBand);
-        if (hit) RestoreUnder(y0, y1);
+        if (hit && plain) RedrawUnder(y0, y1);
+        else if (hit) RestoreUnder(y0, y1);
         if (build)
             for (size_t i = 0; i < n; ++i)
                 if (!moving_[i]) ExecuteRows(commands_[i], y0, y1);
-        if (keep) SaveUnder(y0, y1);
+        if (keep && !plain) SaveUnder(y0, y1);
         for (size_t i = 0; i < n; ++i)
             if (!fromPicture || moving_[i]) ExecuteRows(commands_[i], y0, y1);
     }
