@@ -198,7 +198,8 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
     const int origin = std::max(top, static_cast<int>(std::floor(minY)));
     for (int bandY = origin + (y0 - origin) / kBand * kBand; bandY < y1; bandY += kBand) {
         const int h = std::min(kBand, y1 - bandY);
-        std::fill(acc, acc + stride * static_cast<size_t>(h), 0.0f);
+        const int first = std::max(0, y0 - bandY);  // rows above it belong to another band of the frame
+        std::fill(acc + stride * static_cast<size_t>(first), acc + stride * static_cast<size_t>(h), 0.0f);
         // Signed area of every edge, spread over the cells it crosses; a running sum along each
         // row then gives each pixel's exact coverage.
         const Vec2* contour = points;
@@ -215,9 +216,10 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
                 const float dxdy = (p1.x - p0.x) / (p1.y - p0.y);
                 float x = p0.x + (yStart - p0.y) * dxdy;
                 for (int y = static_cast<int>(yStart); y < h && static_cast<float>(y) < yEnd; ++y) {
-                    float* line = acc + static_cast<size_t>(y) * stride;
                     const float dy = std::min(static_cast<float>(y + 1), yEnd) - std::max(static_cast<float>(y), yStart);
                     const float xNext = x + dxdy * dy;
+                    if (y < first) { x = xNext; continue; }  // the edge walked as it is when drawn whole
+                    float* line = acc + static_cast<size_t>(y) * stride;
                     const float d = dy * dir;
                     const float xa = std::clamp(std::min(x, xNext), 0.0f, fw);
                     const float xb = std::clamp(std::max(x, xNext), 0.0f, fw);
@@ -251,7 +253,7 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
                 }
             }
         }
-        for (int y = std::max(0, y0 - bandY); y < h; ++y)
+        for (int y = first; y < h; ++y)
             Composite(bandY + y, x0, x1, acc + static_cast<size_t>(y) * stride, paint.gradient ? Ink(ColorAt(paint, bandY + y)) : solid);
     }
 }
