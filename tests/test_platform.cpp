@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <zlib.h>
 
 #include "host/Host.h"
 #include "host/Mixer.h"
@@ -58,6 +59,107 @@ TEST(Png, DamagedFilesAreRefusedWithAReason) {
         EXPECT_FALSE(host::DecodePng(c.bytes, out, error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
+}
+
+// A PNG as other programs write them: deflated, each row with its own filter (0 to 4 in turn),
+// in the given colour type with `channels` bytes a pixel.
+static std::vector<uint8_t> ForeignPng(int width, int height, int colour, int channels, const std::vector<uint8_t>& samples) {
+    const size_t rowBytes = static_cast<size_t>(width * channels);
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < height; ++y) {
+        const int filter = y % 5;
+        raw.push_back(static_cast<uint8_t>(filter));
+        for (size_t i = 0; i < rowBytes; ++i) {
+            auto at = [&](int yy, long ii) -> int { return yy < 0 || ii < 0 ? 0 : samples[static_cast<size_t>(yy) * rowBytes + static_cast<size_t>(ii)]; };
+            const long j = static_cast<long>(i);
+            const int a = at(y, j - channels), b = at(y - 1, j), c = at(y - 1, j - channels);
+            const int p = a + b - c;
+            const int paeth = std::abs(p - a) <= std::abs(p - b) && std::abs(p - a) <= std::abs(p - c) ? a : std::abs(p - b) <= std::abs(p - c) ? b : c;
+            const int predicted[5] = {0, a, b, (a + b) / 2, paeth};
+            raw.push_back(static_cast<uint8_t>(at(y, j) - predicted[filter]));
+        }
+    }
+    std::vector<uint8_t> z(compressBound(static_cast<uLong>(raw.size())));
+    uLongf zSize = static_cast<uLongf>(z.size());
+    EXPECT_EQ(compress2(z.data(), &zSize, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+    z.resize(zSize);
+    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto u32 = [](std::vector<uint8_t>& out, uint32_t v) { for (int k = 24; k >= 0; k -= 8) out.push_back(static_cast<uint8_t>(v >> k)); };
+    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+        u32(png, static_cast<uint32_t>(data.size()));
+        const size_t start = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        u32(png, host::Crc32(png.data() + start, png.size() - start));
+    };
+    std::vector<uint8_t> header;
+    u32(header, static_cast<uint32_t>(width));
+    u32(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, static_cast<uint8_t>(colour), 0, 0, 0});
+    chunk("IHDR", header);
+    // The data split over two chunks, as writers with small buffers do.
+    chunk("IDAT", std::vector<uint8_t>(z.begin(), z.begin() + static_cast<std::ptrdiff_t>(z.size() / 2)));
+    chunk("IDAT", std::vector<uint8_t>(z.begin() + static_cast<std::ptrdiff_t>(z.size() / 2), z.end()));
+    chunk("IEND", {});
+    return png;
+}
+
+TEST(Png, ReadsDeflatedFilesWithEveryRowFilterAndColourType) {
+    const int w = 7, h = 10;  // 10 rows: every filter twice
+    struct Case { int colour, channels; };
+    for (const Case c : {Case{0, 1}, Case{2, 3}, Case{4, 2}, Case{6, 4}}) {
+        std::vector<uint8_t> samples(static_cast<size_t>(w * h * c.channels));
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i * 37 + i / 5 * 11);
+        host::RgbaImage img;
+        std::string error;
+        ASSERT_TRUE(host::DecodePng(ForeignPng(w, h, c.colour, c.channels, samples), img, error)) << "colour " << c.colour << ": " << error;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* s = &samples[static_cast<size_t>((y * w + x) * c.channels)];
+                const uint32_t grey = s[0];
+                const uint32_t want = c.channels >= 3 ? (uint32_t(s[0]) << 24) | (uint32_t(s[1]) << 16) | (uint32_t(s[2]) << 8) | (c.channels == 4 ? s[3] : 0xffu)
+                                                      : (grey << 24) | (grey << 16) | (grey << 8) | (c.channels == 2 ? s[1] : 0xffu);
+                ASSERT_EQ(img.Pixel(x, y), want) << "colour " << c.colour << " at " << x << ", " << y;
+            }
+    }
+}
+
+TEST(Png, WrittenFilesAreSmallAndAlwaysTheSame) {
+    // A screen-sized picture with a gradient and a panel, as screenshots are.
+    host::RgbaImage img;
+    img.width = 540;
+    img.height = 960;
+    img.pixels.resize(540 * 960 * 4);
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) {
+            uint8_t* p = &img.pixels[static_cast<size_t>(y * 540 + x) * 4];
+            const bool panel = x > 100 && x < 400 && y > 300 && y < 500;
+            p[0] = panel ? 240 : static_cast<uint8_t>(20 + y / 8);
+            p[1] = panel ? 240 : static_cast<uint8_t>(60 + y / 10);
+            p[2] = panel ? 250 : 120;
+            p[3] = 0xff;
+        }
+    const std::vector<uint8_t> bytes = host::EncodePng(img);
+    EXPECT_LT(bytes.size(), 40u * 1024u) << "2 MB of pixels, barely compressed";
+    EXPECT_EQ(bytes, host::EncodePng(img));
+    host::RgbaImage back;
+    std::string error;
+    ASSERT_TRUE(host::DecodePng(bytes, back, error)) << error;
+    EXPECT_EQ(back.pixels, img.pixels);
+}
+
+TEST(Png, DeflateDataThatDoesNotFitTheImageIsRefused) {
+    const std::vector<uint8_t> samples(4 * 4 * 3, 9);
+    std::vector<uint8_t> good = ForeignPng(4, 4, 2, 3, samples);
+    // The same data under a header that promises fewer rows: more pixels than the image holds.
+    std::vector<uint8_t> tooMuch = good;
+    tooMuch[8 + 8 + 7] = 2;  // height 4 -> 2
+    const uint32_t crc = host::Crc32(&tooMuch[8 + 4], 17);
+    for (int k = 0; k < 4; ++k) tooMuch[8 + 8 + 13 + static_cast<size_t>(k)] = static_cast<uint8_t>(crc >> (24 - 8 * k));
+    host::RgbaImage out;
+    std::string error;
+    EXPECT_FALSE(host::DecodePng(tooMuch, out, error));
+    EXPECT_NE(error.find("wrong size"), std::string::npos) << error;
 }
 
 static host::Clip Ramp(size_t n) {

@@ -413,22 +413,18 @@ bool App::Screenshot(game::Game& game, const std::string& path, std::string& err
         error = "nothing has been drawn yet";
         return false;
     }
-    host::RgbaImage img;
-    img.width = frame->w;
-    img.height = frame->h;
-    img.pixels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4);
-    for (int y = 0; y < frame->h; ++y) {
+    // Row by row from the frame: a full-screen copy would be the biggest thing the window holds.
+    const bool written = host::WritePng(path, frame->w, frame->h, [frame](int y, uint8_t* p) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) + static_cast<size_t>(y) * static_cast<size_t>(frame->pitch));
-        for (int x = 0; x < frame->w; ++x) {
-            uint8_t* p = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+        for (int x = 0; x < frame->w; ++x, p += 4) {
             p[0] = static_cast<uint8_t>(row[x] >> 16);
             p[1] = static_cast<uint8_t>(row[x] >> 8);
             p[2] = static_cast<uint8_t>(row[x]);
             p[3] = 0xff;
         }
-    }
+    }, error);
     Present();
-    return host::WritePng(path, img, error);
+    return written;
 }
 
 void App::CheckScreenshotOption(game::Game& game) {

@@ -99,16 +99,6 @@ static inline void Channels(Color c, uint32_t& rb, uint32_t& g) {
     g = u(c.g) << 8;
 }
 
-// Opaque runs bypass the cache: the frame is far bigger than it and the display reads it next.
-static void StreamFill(uint32_t* p, size_t n, uint32_t v) {
-#ifdef __SSE2__
-    while (n && (reinterpret_cast<uintptr_t>(p) & 15)) { *p++ = v; --n; }
-    const __m128i c = _mm_set1_epi32(static_cast<int>(v));
-    for (; n >= 4; n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), c);
-#endif
-    while (n) { *p++ = v; --n; }
-}
-
 // A translucent run of one colour, four pixels at a time.
 static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t alpha256) {
 #ifdef __SSE2__
@@ -142,17 +132,25 @@ static int RunEnd(const float* coverage, int x, int end) {
     return x;
 }
 
-void Painter::Composite(int y, int x0, int x1, const float* coverage, const Paint& paint) {
-    Color c = paint.top;
-    if (paint.gradient) {
-        const float t = paint.yBottom != paint.yTop ? (static_cast<float>(y) + 0.5f - paint.yTop) / (paint.yBottom - paint.yTop) : 0.0f;
-        const float k = std::clamp(t, 0.0f, 1.0f);
-        c = {host::Lerp(paint.top.r, paint.bottom.r, k), host::Lerp(paint.top.g, paint.bottom.g, k),
-             host::Lerp(paint.top.b, paint.bottom.b, k), host::Lerp(paint.top.a, paint.bottom.a, k)};
-    }
-    uint32_t rb, g;
-    Channels(c, rb, g);
-    const float a = std::clamp(c.a, 0.0f, 1.0f) * 256.0f;
+// The paint's colour on a row: a gradient's changes down the screen.
+static Color ColorAt(const Paint& paint, int y) {
+    if (!paint.gradient) return paint.top;
+    const float t = paint.yBottom != paint.yTop ? (static_cast<float>(y) + 0.5f - paint.yTop) / (paint.yBottom - paint.yTop) : 0.0f;
+    const float k = std::clamp(t, 0.0f, 1.0f);
+    return {host::Lerp(paint.top.r, paint.bottom.r, k), host::Lerp(paint.top.g, paint.bottom.g, k),
+            host::Lerp(paint.top.b, paint.bottom.b, k), host::Lerp(paint.top.a, paint.bottom.a, k)};
+}
+
+// A colour as the compositor takes it: the channels in place and alpha out of 256.
+struct Painter::Ink {
+    uint32_t rb = 0, g = 0;
+    float a = 0.0f;
+    explicit Ink(Color c) : a(std::clamp(c.a, 0.0f, 1.0f) * 256.0f) { Channels(c, rb, g); }
+};
+
+void Painter::Composite(int y, int x0, int x1, const float* coverage, const Ink& ink) {
+    const uint32_t rb = ink.rb, g = ink.g;
+    const float a = ink.a;
     uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_) + x0;
     const uint32_t solid = 0xff000000u | rb | g;
     const bool opaque = a >= 255.5f;
@@ -173,7 +171,7 @@ void Painter::Composite(int y, int x0, int x1, const float* coverage, const Pain
     touched_ += n;
 }
 
-void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint) {
+void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top) {
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
     size_t total = 0;
     for (size_t k = 0; k < contours; ++k) total += sizes[k];
@@ -191,13 +189,17 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
     const int w = x1 - x0;
     const size_t stride = static_cast<size_t>(w) + 2;
     // Bands of rows keep the coverage buffer small whatever the shape's size.
-    constexpr int kBand = 32;
     if (accumulation_.size() < stride * kBand) accumulation_.resize(stride * kBand);
     float* acc = accumulation_.data();
     const float fw = static_cast<float>(w);
-    for (int bandY = y0; bandY < y1; bandY += kBand) {
+    const Ink solid(paint.top);
+    // The bands start where the whole draw starts, so a draw cut to some rows (a frame drawn in
+    // bands) gives those rows exactly as drawn whole.
+    const int origin = std::max(top, static_cast<int>(std::floor(minY)));
+    for (int bandY = origin + (y0 - origin) / kBand * kBand; bandY < y1; bandY += kBand) {
         const int h = std::min(kBand, y1 - bandY);
-        std::fill(acc, acc + stride * static_cast<size_t>(h), 0.0f);
+        const int first = std::max(0, y0 - bandY);  // rows above it belong to another band of the frame
+        std::fill(acc + stride * static_cast<size_t>(first), acc + stride * static_cast<size_t>(h), 0.0f);
         // Signed area of every edge, spread over the cells it crosses; a running sum along each
         // row then gives each pixel's exact coverage.
         const Vec2* contour = points;
@@ -214,9 +216,10 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
                 const float dxdy = (p1.x - p0.x) / (p1.y - p0.y);
                 float x = p0.x + (yStart - p0.y) * dxdy;
                 for (int y = static_cast<int>(yStart); y < h && static_cast<float>(y) < yEnd; ++y) {
-                    float* line = acc + static_cast<size_t>(y) * stride;
                     const float dy = std::min(static_cast<float>(y + 1), yEnd) - std::max(static_cast<float>(y), yStart);
                     const float xNext = x + dxdy * dy;
+                    if (y < first) { x = xNext; continue; }  // the edge walked as it is when drawn whole
+                    float* line = acc + static_cast<size_t>(y) * stride;
                     const float d = dy * dir;
                     const float xa = std::clamp(std::min(x, xNext), 0.0f, fw);
                     const float xb = std::clamp(std::max(x, xNext), 0.0f, fw);
@@ -250,7 +253,8 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
                 }
             }
         }
-        for (int y = 0; y < h; ++y) Composite(bandY + y, x0, x1, acc + static_cast<size_t>(y) * stride, paint);
+        for (int y = first; y < h; ++y)
+            Composite(bandY + y, x0, x1, acc + static_cast<size_t>(y) * stride, paint.gradient ? Ink(ColorAt(paint, bandY + y)) : solid);
     }
 }
 
@@ -287,7 +291,7 @@ void Painter::DoFillRect(int x, int y, int w, int h, Color color) {
     const uint32_t a = static_cast<uint32_t>(std::clamp(color.a, 0.0f, 1.0f) * 256.0f);
     for (int yy = ya; yy < yb; ++yy) {
         uint32_t* row = pixels_ + static_cast<size_t>(yy) * static_cast<size_t>(pitch_);
-        if (a >= 256) StreamFill(row + xa, static_cast<size_t>(xb - xa), 0xff000000u | rb | g);
+        if (a >= 256) std::fill(row + xa, row + xb, 0xff000000u | rb | g);
         else BlendRun(row + xa, static_cast<size_t>(xb - xa), rb, g, a);
     }
     touched_ += static_cast<long long>(xb - xa) * (yb - ya);
@@ -323,7 +327,9 @@ void Painter::DoBlit(const SDL_Surface* src, float fx0, float fy0, float fx1, fl
 }
 
 void Painter::DoRows(int x, int y, int w, int h, Color top, Color middle, Color bottom) {
-    for (int row = 0; row < h; ++row) {
+    // Only the rows inside the clip: a frame drawn in bands asks for a few at a time.
+    const int last = std::min(h, clipY1_ - y);
+    for (int row = std::max(0, clipY0_ - y); row < last; ++row) {
         const float t = h > 1 ? static_cast<float>(row) / static_cast<float>(h - 1) : 0.0f;
         const float k = t < 0.5f ? t * 2.0f : (t - 0.5f) * 2.0f;
         const Color a = t < 0.5f ? top : middle, b = t < 0.5f ? middle : bottom;

@@ -58,6 +58,9 @@ struct Paint {
 // winding of each contour decides), clipped to the clip rectangle.
 class Painter {
 public:
+    // Rows drawn together: a frame is drawn band by band, each while it is in the cache.
+    static constexpr int kBand = 32;
+
     void Bind(uint32_t* pixels, int width, int height, int pitchPixels);
     void SetClip(int x, int y, int w, int h);
     struct ClipRect {
@@ -87,11 +90,12 @@ public:
     void ResetStats() { touched_ = 0; }
 
     // A frame's draws are kept from BeginFrame to EndFrame and drawn then. The draws that stood
-    // still since the last frame (the floor, the table, panels), less any that a moving draw
-    // lies under, are kept as a picture; a frame with the same still draws starts from it.
+    // still lately (the floor, the table, panels), less any that a moving draw lies under, make
+    // a picture that stays in the bound frame; the pixels under the moving draws are kept aside,
+    // so a frame with the same still draws puts them back and draws only what moves.
     void BeginFrame();
     void EndFrame();
-    void ForgetCache() { cached_ = false; lastHashes_.clear(); stillFor_.clear(); frameKnown_ = false; }
+    void ForgetCache() { cached_ = false; lastStill_.clear(); frameKnown_ = false; }
     long long CacheHits() const { return hits_; }
     long long CacheBuilds() const { return builds_; }
 
@@ -100,6 +104,7 @@ private:
     struct Command {
         Op op = Op::Fill;
         int clip[4] = {};
+        int top = 0;             // the clip's top as recorded, before a band cuts it
         Paint paint;             // Fill: the paint; Rect: top; Rows: top, bottom
         Color middle;            // Rows
         int rect[4] = {};        // Rect, Rows
@@ -117,13 +122,21 @@ private:
 
     void Record(Command c);
     void Execute(const Command& c);
+    void ExecuteRows(const Command& c, int y0, int y1);
     uint64_t HashOf(const Command& c, uint64_t h) const;
+    uint64_t MarkMoving(uint64_t seed);
+    long long TilesOf(const std::vector<Box>& boxes);
+    template <class F> void ForTiles(const std::vector<uint8_t>& tiles, int y0, int y1, F f) const;
+    void SaveUnder(int y0, int y1);
+    void RestoreUnder(int y0, int y1);
+    void RedrawUnder(int y0, int y1);
 
-    void Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint);
+    void Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top);
     void DoFillRect(int x, int y, int w, int h, Color color);
     void DoBlit(const SDL_Surface* argb, float x0, float y0, float x1, float y1, Color tint);
     void DoRows(int x, int y, int w, int h, Color top, Color middle, Color bottom);
-    void Composite(int y, int x0, int x1, const float* coverage, const Paint& paint);
+    struct Ink;
+    void Composite(int y, int x0, int x1, const float* coverage, const Ink& ink);
 
     uint32_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;
@@ -136,22 +149,28 @@ private:
     std::vector<Command> commands_;
     std::vector<Vec2> points_;
     std::vector<uint32_t> contourSizes_;
-    std::vector<uint64_t> hashes_, lastHashes_;  // each draw's hash, this and last frame
-    std::vector<uint32_t> cache_;
+    std::vector<uint64_t> hashes_;  // each draw's hash this frame
+    // Last frame's draws by hash, with the frames each had stood still (up to a limit): a draw
+    // that comes or goes leaves the others' counts alone.
+    std::vector<std::pair<uint64_t, int>> lastStill_;
     bool cached_ = false;
     uint64_t cacheKey_ = 0;  // the draws in the picture, in order
     std::vector<char> moving_;
-    std::vector<int> stillFor_;  // frames each draw has stood still, up to a limit
-    bool cacheHit_ = false;
+    std::vector<int> stillFor_;
     uint64_t frame_ = 0;
     long long hits_ = 0, builds_ = 0;
-    // What the bound frame holds since the last EndFrame: the cached picture with these boxes
-    // drawn over it, unless something was drawn there since or another frame was bound.
+    // What the bound frame holds since the last EndFrame: the picture, with the moving draws
+    // over these tiles (their pixels before kept in under_), unless something was drawn
+    // there since or another frame was bound.
     bool frameKnown_ = false;
     const uint32_t* knownPixels_ = nullptr;
-    int knownPitch_ = 0;
-    std::vector<Box> drawnOver_, drawnNow_;
-    std::vector<int> rowFrom_, rowTo_;
+    int knownPitch_ = 0, knownWidth_ = 0, knownHeight_ = 0;
+    std::vector<Box> drawnNow_;
+    static constexpr int kTile = 16;  // what is kept from under the moving draws: whole tiles
+    int tilesX_ = 0;
+    std::vector<uint8_t> tiles_, lastTiles_;  // the tiles under the moving draws, this and last frame
+    std::vector<uint32_t> under_, lastUnder_; // the picture's pixels in them
+    size_t underAt_ = 0;  // how far RestoreUnder has come through lastUnder_
 };
 
 // Rendered text, kept while it is used: a string is rasterised once per size and weight and

@@ -1,12 +1,9 @@
-// The painter's frame cache: draws are kept for the frame, hashed, and the longest run at the
-// start that stood still since the last frame is kept as a picture to start the next from.
+// The painter's frame cache: draws are kept for the frame, hashed, and those that stood still
+// (and meet no moving draw after them) are kept as a picture to start the next frame from.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "Painter.h"
 
@@ -14,10 +11,8 @@ namespace desktop {
 
 namespace {
 
-// The first draws must be worth more than copying their picture back in.
-constexpr double kWorthCaching = 1.1;  // frames' worth of pixels
 // Frames a draw must stand still before it goes into the picture.
-constexpr int kSettle = 20;
+constexpr int kSettle = 2;
 
 uint64_t Mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -38,16 +33,6 @@ void SetBounds(int out[4], float x0, float y0, float x1, float y1, const int cli
     auto hi = [](float v, int c) { return std::min(c, std::isfinite(v) ? static_cast<int>(std::min(std::ceil(v), 1e8f)) + 2 : c); };
     out[0] = lo(x0, clip[0]); out[1] = lo(y0, clip[1]);
     out[2] = hi(x1, clip[2]); out[3] = hi(y1, clip[3]);
-}
-
-// The picture goes back into the window's frame, which the display reads next: stream it.
-void CopyRow(uint32_t* dst, const uint32_t* src, size_t n) {
-#ifdef __SSE2__
-    while (n && (reinterpret_cast<uintptr_t>(dst) & 15)) { *dst++ = *src++; --n; }
-    for (; n >= 4; n -= 4, dst += 4, src += 4)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
-#endif
-    std::memcpy(dst, src, n * sizeof(uint32_t));
 }
 
 }  // namespace
@@ -118,6 +103,7 @@ void Painter::Blit(const SDL_Surface* argb, float x0, float y0, float x1, float 
 
 void Painter::Record(Command c) {
     c.clip[0] = clipX0_; c.clip[1] = clipY0_; c.clip[2] = clipX1_; c.clip[3] = clipY1_;
+    c.top = clipY0_;
     if (recording_) {
         commands_.push_back(c);
         return;
@@ -132,12 +118,21 @@ void Painter::Execute(const Command& c) {
     clipX0_ = c.clip[0]; clipY0_ = c.clip[1]; clipX1_ = c.clip[2]; clipY1_ = c.clip[3];
     switch (c.op) {
     case Op::Fill:
-        Raster(points_.data() + c.firstPoint, contourSizes_.data() + c.firstContour, c.contours, c.paint);
+        Raster(points_.data() + c.firstPoint, contourSizes_.data() + c.firstContour, c.contours, c.paint, c.top);
         break;
     case Op::Rect: DoFillRect(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top); break;
     case Op::Rows: DoRows(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top, c.middle, c.paint.bottom); break;
     case Op::Blit: DoBlit(c.surface, c.quad[0], c.quad[1], c.quad[2], c.quad[3], c.paint.top); break;
     }
+}
+
+// The rows [y0, y1) of a draw, as drawing it whole gives them.
+void Painter::ExecuteRows(const Command& c, int y0, int y1) {
+    if (c.bounds[1] >= y1 || c.bounds[3] <= y0) return;
+    Command rows = c;
+    rows.clip[1] = std::max(c.clip[1], y0);
+    rows.clip[3] = std::min(c.clip[3], y1);
+    if (rows.clip[1] < rows.clip[3]) Execute(rows);
 }
 
 uint64_t Painter::HashOf(const Command& c, uint64_t h) const {
@@ -175,34 +170,23 @@ void Painter::BeginFrame() {
 
 static bool Overlap(const int a[4], const int b[4]) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
 
-void Painter::EndFrame() {
-    recording_ = false;
-    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
+// Moving: what changed in the last frames, and whatever is drawn later over a moving draw.
+// The rest meets no moving draw after it, so it may be drawn first, as a picture, and the
+// moving ones over it. Returns the picture's key: the still draws, in order.
+uint64_t Painter::MarkMoving(uint64_t seed) {
     const size_t n = commands_.size();
-    const uint64_t seed = Mix(Mix(0x6a09e667f3bcc909ull, static_cast<uint64_t>(width_)), static_cast<uint64_t>(height_));
-    hashes_.resize(n);
-    for (size_t i = 0; i < n; ++i) hashes_[i] = HashOf(commands_[i], seed);
-
-    // Moving: what changed in the last frames (all from the first difference when draws came
-    // or went), and whatever is drawn later over a moving draw. The rest meets no moving draw
-    // after it, so it may be drawn first, as a picture, and the moving ones over it.
-    stillFor_.resize(n, 0);  // draws that came or went: the ones before them keep their count
-    size_t same = n;
-    if (n != lastHashes_.size()) {
-        same = 0;
-        while (same < n && same < lastHashes_.size() && hashes_[same] == lastHashes_[same]) ++same;
-    }
+    stillFor_.assign(n, 0);
     moving_.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        const bool changed = i >= same || hashes_[i] != lastHashes_[i];
-        stillFor_[i] = changed ? 0 : std::min(stillFor_[i] + 1, kSettle);
+        // Identical draws are one picture: the least settled of them speaks for all.
+        const auto it = std::lower_bound(lastStill_.begin(), lastStill_.end(), std::pair<uint64_t, int>{hashes_[i], -1});
+        if (it != lastStill_.end() && it->first == hashes_[i]) stillFor_[i] = std::min(it->second + 1, kSettle);
         // Something that moved lately counts as moving a while: a picture that changes with every
         // blink would be made anew each time.
         moving_[i] = stillFor_[i] < kSettle;
     }
     drawnNow_.clear();
     uint64_t key = seed;
-    double stillArea = 0.0;
     for (size_t i = 0; i < n; ++i) {
         const Command& c = commands_[i];
         if (!moving_[i])
@@ -215,9 +199,86 @@ void Painter::EndFrame() {
             if (c.bounds[0] < c.bounds[2] && c.bounds[1] < c.bounds[3]) drawnNow_.push_back({c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]});
         } else {
             key = Mix(key, hashes_[i]);
-            stillArea += c.area;
         }
     }
+    lastStill_.resize(n);
+    for (size_t i = 0; i < n; ++i) lastStill_[i] = {hashes_[i], stillFor_[i]};
+    std::sort(lastStill_.begin(), lastStill_.end());
+    return key;
+}
+
+// Marks the tiles the boxes touch (nested panels are kept once); returns the pixels they hold.
+long long Painter::TilesOf(const std::vector<Box>& boxes) {
+    tilesX_ = (width_ + kTile - 1) / kTile;
+    const int tilesY = (height_ + kTile - 1) / kTile;
+    tiles_.assign(static_cast<size_t>(tilesX_) * static_cast<size_t>(tilesY), 0);
+    for (const Box& b : boxes)
+        for (int ty = b.y0 / kTile; ty <= (b.y1 - 1) / kTile; ++ty) {
+            uint8_t* row = tiles_.data() + static_cast<size_t>(ty) * static_cast<size_t>(tilesX_);
+            std::fill(row + b.x0 / kTile, row + (b.x1 - 1) / kTile + 1, uint8_t{1});
+        }
+    return static_cast<long long>(std::count(tiles_.begin(), tiles_.end(), uint8_t{1})) * kTile * kTile;
+}
+
+// Each run of marked tiles in rows [y0, y1), always in the same order: f(x0, x1, ya, yb).
+template <class F>
+void Painter::ForTiles(const std::vector<uint8_t>& tiles, int y0, int y1, F f) const {
+    for (int ty = y0 / kTile; ty * kTile < y1; ++ty) {
+        const uint8_t* row = tiles.data() + static_cast<size_t>(ty) * static_cast<size_t>(tilesX_);
+        const int ya = std::max(y0, ty * kTile), yb = std::min({y1, ty * kTile + kTile, height_});
+        for (int ta = 0; ta < tilesX_;) {
+            if (!row[ta]) { ++ta; continue; }
+            int tb = ta;
+            while (tb < tilesX_ && row[tb]) ++tb;
+            f(ta * kTile, std::min(width_, tb * kTile), ya, yb);
+            ta = tb;
+        }
+    }
+}
+
+void Painter::SaveUnder(int y0, int y1) {
+    if (y0 == 0) under_.clear();
+    ForTiles(tiles_, y0, y1, [this](int x0, int x1, int ya, int yb) {
+        for (int y = ya; y < yb; ++y) {
+            const uint32_t* row = pixels_ + static_cast<size_t>(y) * pitch_;
+            under_.insert(under_.end(), row + x0, row + x1);
+        }
+    });
+}
+
+void Painter::RestoreUnder(int y0, int y1) {
+    if (y0 == 0) underAt_ = 0;
+    ForTiles(lastTiles_, y0, y1, [this](int x0, int x1, int ya, int yb) {
+        for (int y = ya; y < yb; ++y) {
+            std::memcpy(pixels_ + static_cast<size_t>(y) * pitch_ + x0, lastUnder_.data() + underAt_,
+                        static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+            underAt_ += static_cast<size_t>(x1 - x0);
+        }
+        touched_ += static_cast<long long>(x1 - x0) * (yb - ya);
+    });
+}
+
+void Painter::RedrawUnder(int y0, int y1) {
+    ForTiles(lastTiles_, y0, y1, [this](int x0, int x1, int ya, int yb) {
+        for (size_t i = 0; i < commands_.size(); ++i)
+            if (!moving_[i]) {
+                Command c = commands_[i];
+                c.clip[0] = std::max(c.clip[0], x0); c.clip[2] = std::min(c.clip[2], x1);
+                c.clip[1] = std::max(c.clip[1], ya); c.clip[3] = std::min(c.clip[3], yb);
+                if (c.clip[0] < c.clip[2] && c.clip[1] < c.clip[3]) Execute(c);
+            }
+    });
+}
+
+void Painter::EndFrame() {
+    recording_ = false;
+    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
+    const size_t n = commands_.size();
+    const uint64_t seed = Mix(Mix(0x6a09e667f3bcc909ull, static_cast<uint64_t>(width_)), static_cast<uint64_t>(height_));
+    hashes_.resize(n);
+    for (size_t i = 0; i < n; ++i) hashes_[i] = HashOf(commands_[i], seed);
+    const uint64_t key = MarkMoving(seed);
+
     // The picture may not depend on what the frame held before: it starts with opaque
     // rectangles over all of it (the backdrop and the bars beside it), standing still.
     const double frameArea = static_cast<double>(width_) * height_;
@@ -226,49 +287,47 @@ void Painter::EndFrame() {
     for (size_t i = 0; i < n && commands_[i].opaqueCover && !moving_[i]; ++i)
         if ((cover += commands_[i].area) >= frameArea) { covered = true; break; }
 
-    cacheHit_ = cached_ && key == cacheKey_ && cache_.size() == static_cast<size_t>(frameArea);
-    bool fromCache = cacheHit_;  // the frame is the cached picture with the moving draws over it
-    if (cacheHit_) {
+    // The frame still holds the picture, with last frame's moving draws over it.
+    const bool known = frameKnown_ && knownPixels_ == pixels_ && knownPitch_ == pitch_ && knownWidth_ == width_ &&
+                       knownHeight_ == height_;
+    const bool hit = cached_ && known && key == cacheKey_;
+    if (hit) {
+        // Last frame's spans and pixels, to put back before this frame's take their place.
+        lastTiles_.swap(tiles_);
+        lastUnder_.swap(under_);
         ++hits_;
-        // The frame still holds the picture under last frame's moving draws: only those go back.
-        const bool known = frameKnown_ && knownPixels_ == pixels_ && knownPitch_ == pitch_;
-        // One span per row around all of them: nested panels would otherwise go back many times.
-        rowFrom_.assign(static_cast<size_t>(height_), known ? width_ : 0);
-        rowTo_.assign(static_cast<size_t>(height_), known ? 0 : width_);
-        if (known)
-            for (const Box& b : drawnOver_)
-                for (int y = b.y0; y < b.y1; ++y) {
-                    rowFrom_[static_cast<size_t>(y)] = std::min(rowFrom_[static_cast<size_t>(y)], b.x0);
-                    rowTo_[static_cast<size_t>(y)] = std::max(rowTo_[static_cast<size_t>(y)], b.x1);
-                }
-        for (int y = 0; y < height_; ++y) {
-            const int x0 = rowFrom_[static_cast<size_t>(y)], x1 = rowTo_[static_cast<size_t>(y)];
-            if (x0 >= x1) continue;
-            CopyRow(pixels_ + static_cast<size_t>(y) * pitch_ + x0, cache_.data() + static_cast<size_t>(y) * width_ + x0,
-                    static_cast<size_t>(x1 - x0));
-            touched_ += x1 - x0;
-        }
-    } else if (covered && stillArea >= kWorthCaching * frameArea) {
-        // Enough stood still to be worth a picture: a new one.
-        for (size_t i = 0; i < n; ++i)
-            if (!moving_[i]) Execute(commands_[i]);
-        cache_.resize(static_cast<size_t>(frameArea));
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(cache_.data() + static_cast<size_t>(y) * width_, pixels_ + static_cast<size_t>(y) * pitch_,
-                        static_cast<size_t>(width_) * sizeof(uint32_t));
+    }
+    // A picture of opaque rectangles alone (the backdrop) is drawn again under the moving draws
+    // for less than keeping it; otherwise what is kept aside stays small: a veil over
+    // everything is drawn anew while it fades.
+    bool plain = true;
+    for (size_t i = 0; i < n && plain; ++i) plain = moving_[i] || commands_[i].opaqueCover;
+    const bool smallUnder = TilesOf(drawnNow_) * 3 <= static_cast<long long>(width_) * height_ || plain;
+    const bool build = !hit && covered && smallUnder;  // a new picture, at the price of the frame drawn as usual
+    if (build) {
         cached_ = true;
         cacheKey_ = key;
-        fromCache = true;
         ++builds_;
     }
-    for (size_t i = 0; i < n; ++i)
-        if (!fromCache || moving_[i]) Execute(commands_[i]);
-    frameKnown_ = fromCache;
+    const bool fromPicture = hit || build;  // the moving draws go over the picture
+    const bool keep = fromPicture && smallUnder;
+    for (int y0 = 0; y0 < height_; y0 += kBand) {
+        const int y1 = std::min(height_, y0 + kBand);
+        if (hit && plain) RedrawUnder(y0, y1);
+        else if (hit) RestoreUnder(y0, y1);
+        if (build)
+            for (size_t i = 0; i < n; ++i)
+                if (!moving_[i]) ExecuteRows(commands_[i], y0, y1);
+        if (keep && !plain) SaveUnder(y0, y1);
+        for (size_t i = 0; i < n; ++i)
+            if (!fromPicture || moving_[i]) ExecuteRows(commands_[i], y0, y1);
+    }
+    frameKnown_ = keep;
     knownPixels_ = pixels_;
     knownPitch_ = pitch_;
-    drawnOver_.swap(drawnNow_);
+    knownWidth_ = width_;
+    knownHeight_ = height_;
 
-    lastHashes_.swap(hashes_);
     commands_.clear();
     points_.clear();
     contourSizes_.clear();

@@ -1,10 +1,12 @@
-// One frame of the window at a phone's 1080 x 1920 beside an empty frame (clear and present) of
-// the same size, in the same run. Needs a display big enough: tools/bench-window runs it under Xvfb.
+// One frame of the window at a phone's 540 x 960 and 1080 x 1920 beside an empty frame (clear
+// and present) of the same size, in the same run. Needs a display big enough: tools/bench-window
+// runs it under Xvfb.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,28 +17,40 @@
 
 namespace {
 
-constexpr int kWidth = 1080, kHeight = 1920;
-
-// One window and a game for each screen, set up by console lines as a player would get there.
-struct Window {
-    SDL_Window* window = nullptr;
+// The display and the text pictures, shared by the windows.
+struct Display {
     desktop::TextCache text;
-    std::unique_ptr<desktop::Renderer> renderer;
 
-    Window() {
+    Display() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) { std::fprintf(stderr, "%s\n", SDL_GetError()); std::exit(1); }
-        window = SDL_CreateWindow("Table Rally bench", 0, 0, kWidth, kHeight, 0);
         std::string error;
-        if (!window || !text.Init(error)) { std::fprintf(stderr, "%s%s\n", SDL_GetError(), error.c_str()); std::exit(1); }
+        if (!text.Init(error)) { std::fprintf(stderr, "%s\n", error.c_str()); std::exit(1); }
+    }
+};
+
+// One window of a size, with its renderer.
+struct Window {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<desktop::Renderer> renderer;
+    int width = 0, height = 0;
+
+    Window(desktop::TextCache& text, int w, int h) : width(w), height(h) {
+        window = SDL_CreateWindow("Table Rally bench", 0, 0, w, h, 0);
+        if (!window) { std::fprintf(stderr, "%s\n", SDL_GetError()); std::exit(1); }
         renderer = std::make_unique<desktop::Renderer>(text);
     }
     SDL_Surface* Surface() const { return SDL_GetWindowSurface(window); }
 };
 
-Window& TheWindow() {
-    static Window w;
-    return w;
+// The window of the benchmark's size: its arguments are width and height.
+Window& TheWindow(const benchmark::State& state) {
+    static Display display;
+    static std::map<std::pair<int, int>, std::unique_ptr<Window>> windows;
+    const std::pair<int, int> size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    std::unique_ptr<Window>& w = windows[size];
+    if (!w) w = std::make_unique<Window>(display.text, size.first, size.second);
+    return *w;
 }
 
 struct Screen {
@@ -46,13 +60,13 @@ struct Screen {
     game::Game game{prefs, clock, sound};
     std::unique_ptr<console::Console> console;
 
-    explicit Screen(const std::string& script) {
+    Screen(const std::string& script, int width, int height) {
         // A returning player's store: the launch opens on the menu, not in the tutorial.
         prefs.SetInt("TutorialCompleted", 1);
         prefs.SetInt("VerNum", 3);
         game::LaunchOptions options;
-        options.screenWidth = kWidth;
-        options.screenHeight = kHeight;
+        options.screenWidth = width;
+        options.screenHeight = height;
         console = std::make_unique<console::Console>(game, clock, prefs, options);
         std::istringstream in(script);
         std::ostringstream out, err;
@@ -64,11 +78,11 @@ struct Screen {
 // the same scene is drawn again and again, which the painter's frame cache mostly copies.
 void DrawAndPresent(benchmark::State& state, const std::string& script, bool live = false,
                     const char* panel = nullptr) {
-    Window& w = TheWindow();
-    Screen screen(script);
+    Window& w = TheWindow(state);
+    Screen screen(script, w.width, w.height);
     if (panel) screen.game.Host().scene.Find(panel)->SetActive(true);
     w.renderer->Forget();  // a new scene
-    const desktop::Viewport area = desktop::FitGameArea(kWidth, kHeight);
+    const desktop::Viewport area = desktop::FitGameArea(w.width, w.height);
     const desktop::Painter& p = w.renderer->Painting();
     const long long hits = p.CacheHits(), builds = p.CacheBuilds();
     for (auto _ : state) {
@@ -88,7 +102,7 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, bool liv
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
-    Window& w = TheWindow();
+    Window& w = TheWindow(state);
     for (auto _ : state) {
         SDL_Surface* s = w.Surface();
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0x1d, 0x5c, 0x7a));
@@ -120,12 +134,15 @@ void BM_CollectionLiveFrame(benchmark::State& state) {
     DrawAndPresent(state, "launch\nwait 1\ncall CollectionManager.OpenTab 1\n", true, "CollectionPanel");
 }
 
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_RallyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_EndScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_MenuLiveFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
-BENCHMARK(BM_RallyLiveFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
-BENCHMARK(BM_CollectionLiveFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
+// Each at a phone's two common sizes.
+void Sizes(benchmark::internal::Benchmark* b) { b->Args({540, 960})->Args({1080, 1920})->ArgNames({"w", "h"}); }
+
+BENCHMARK(BM_EmptyFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MenuFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RallyFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EndScreenFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MenuLiveFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_RallyLiveFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_CollectionLiveFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "host/Png.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace host {
 
@@ -44,124 +48,141 @@ uint32_t Adler32(const uint8_t* data, size_t size, uint32_t adler) {
     return (b << 16) | a;
 }
 
+static void StoreU32(uint8_t* p, uint32_t v) {
+    for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(v >> (24 - 8 * k));
+}
+
 static void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+    uint8_t b[4];
+    StoreU32(b, v);
+    out.insert(out.end(), b, b + 4);
 }
 
 static uint32_t GetU32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-static void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data) {
-    PutU32(out, static_cast<uint32_t>(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    PutU32(out, Crc32(out.data() + start, out.size() - start));
-}
-
 static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-std::vector<uint8_t> EncodePng(const RgbaImage& image) {
-    std::vector<uint8_t> out(kSignature, kSignature + 8);
+namespace {
 
-    std::vector<uint8_t> header;
-    PutU32(header, static_cast<uint32_t>(image.width));
-    PutU32(header, static_cast<uint32_t>(image.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, no filter choice, no interlace
-    PutChunk(out, "IHDR", header);
+int Paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
 
-    // Each row is prefixed with filter type 0 (none).
-    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
-    std::vector<uint8_t> raw;
-    raw.reserve((rowBytes + 1) * static_cast<size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back(0);
-        const uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * rowBytes;
-        raw.insert(raw.end(), row, row + rowBytes);
+// Row filter k of `row` against the row above (`prior`), `bpp` bytes a pixel, into out.
+void Filter(int k, const uint8_t* row, const uint8_t* prior, size_t n, size_t bpp, uint8_t* out) {
+    for (size_t i = 0; i < n; ++i) {
+        const int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
+        const int predicted = k == 1 ? a : k == 2 ? b : k == 3 ? (a + b) / 2 : k == 4 ? Paeth(a, b, c) : 0;
+        out[i] = static_cast<uint8_t>(row[i] - predicted);
     }
+}
 
-    std::vector<uint8_t> z{0x78, 0x01};
-    size_t pos = 0;
-    do {
-        const size_t n = std::min<size_t>(65535, raw.size() - pos);
-        const bool last = pos + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n & 0xff));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n & 0xff));
-        z.push_back(static_cast<uint8_t>((~n >> 8) & 0xff));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos), raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    PutU32(z, Adler32(raw.data(), raw.size()));
-    PutChunk(out, "IDAT", z);
-    PutChunk(out, "IEND", {});
-    return out;
+// Undoes filter k in place; false for an unknown filter.
+bool Unfilter(int k, uint8_t* row, const uint8_t* prior, size_t n, size_t bpp) {
+    if (k < 0 || k > 4) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
+        const int predicted = k == 1 ? a : k == 2 ? b : k == 3 ? (a + b) / 2 : k == 4 ? Paeth(a, b, c) : 0;
+        row[i] = static_cast<uint8_t>(row[i] + predicted);
+    }
+    return true;
+}
+
+// The whole file through `put`, in pieces: rows are filtered and deflated as they come.
+bool EncodeTo(int width, int height, const PngRows& rows, const std::function<void(const uint8_t*, size_t)>& put) {
+    auto chunk = [&](const char type[4], const uint8_t* data, size_t n) {
+        uint8_t head[8];
+        StoreU32(head, static_cast<uint32_t>(n));
+        std::memcpy(head + 4, type, 4);
+        put(head, 8);
+        if (n) put(data, n);
+        uint8_t tail[4];
+        StoreU32(tail, Crc32(data, n, Crc32(head + 4, 4)));
+        put(tail, 4);
+    };
+    put(kSignature, 8);
+    std::vector<uint8_t> header;
+    PutU32(header, static_cast<uint32_t>(width));
+    PutU32(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
+    chunk("IHDR", header.data(), header.size());
+
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    std::vector<uint8_t> out(1 << 16);
+    auto pump = [&](int flush) {
+        int status = Z_OK;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            status = deflate(&z, flush);
+            const size_t made = out.size() - z.avail_out;
+            if (made) chunk("IDAT", out.data(), made);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status == Z_OK));
+        return status != Z_STREAM_ERROR;
+    };
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> row(rowBytes), prior(rowBytes, 0), best(rowBytes + 1), trial(rowBytes);
+    bool ok = true;
+    for (int y = 0; y < height && ok; ++y) {
+        rows(y, row.data());
+        // The filter whose bytes are smallest as signed numbers: it usually deflates best.
+        long bestCost = -1;
+        for (int k = 0; k <= 4; ++k) {
+            Filter(k, row.data(), prior.data(), rowBytes, 4, trial.data());
+            long cost = 0;
+            for (uint8_t v : trial) cost += std::abs(static_cast<int8_t>(v));
+            if (bestCost < 0 || cost < bestCost) {
+                bestCost = cost;
+                best[0] = static_cast<uint8_t>(k);
+                std::copy(trial.begin(), trial.end(), best.begin() + 1);
+            }
+        }
+        z.next_in = best.data();
+        z.avail_in = static_cast<uInt>(best.size());
+        ok = pump(Z_NO_FLUSH);
+        row.swap(prior);
+    }
+    ok = ok && pump(Z_FINISH);
+    deflateEnd(&z);
+    chunk("IEND", nullptr, 0);
+    return ok;
+}
+
+PngRows RowsOf(const RgbaImage& image) {
+    return [&image](int y, uint8_t* rgba) {
+        const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+        std::memcpy(rgba, image.pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+    };
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePng(const RgbaImage& image) {
+    std::vector<uint8_t> bytes;
+    EncodeTo(image.width, image.height, RowsOf(image), [&](const uint8_t* p, size_t n) { bytes.insert(bytes.end(), p, p + n); });
+    return bytes;
 }
 
 bool WritePng(const std::string& path, const RgbaImage& image, std::string& error) {
-    // Streamed: a full-screen shot is large, and the encoded file is bigger still.
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    auto put = [&](const uint8_t* p, size_t n) { file.write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n)); };
-    std::vector<uint8_t> head(kSignature, kSignature + 8);
-    std::vector<uint8_t> header;
-    PutU32(header, static_cast<uint32_t>(image.width));
-    PutU32(header, static_cast<uint32_t>(image.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    PutChunk(head, "IHDR", header);
-    put(head.data(), head.size());
+    return WritePng(path, image.width, image.height, RowsOf(image), error);
+}
 
-    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
-    const size_t rawSize = (rowBytes + 1) * static_cast<size_t>(image.height);
-    const size_t blocks = std::max<size_t>(1, (rawSize + 65534) / 65535);
-    std::vector<uint8_t> len;
-    PutU32(len, static_cast<uint32_t>(2 + rawSize + 5 * blocks + 4));
-    put(len.data(), 4);
-    uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>("IDAT"), 4);
-    uint32_t adler = 1;
-    auto data = [&](const uint8_t* p, size_t n, bool raw) {
-        put(p, n);
-        crc = Crc32(p, n, crc);
-        if (raw) adler = Adler32(p, n, adler);
-    };
-    put(reinterpret_cast<const uint8_t*>("IDAT"), 4);
-    const uint8_t zlibHead[2] = {0x78, 0x01};
-    data(zlibHead, 2, false);
-    size_t written = 0, inBlock = 0;
-    auto blockHeader = [&] {
-        const size_t n = std::min<size_t>(65535, rawSize - written);
-        const uint8_t h[5] = {static_cast<uint8_t>(written + n == rawSize ? 1 : 0), static_cast<uint8_t>(n & 0xff),
-                              static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(~n & 0xff), static_cast<uint8_t>((~n >> 8) & 0xff)};
-        data(h, 5, false);
-        inBlock = n;
-    };
-    auto raw = [&](const uint8_t* p, size_t n) {
-        while (n > 0) {
-            if (inBlock == 0) blockHeader();
-            const size_t k = std::min(n, inBlock);
-            data(p, k, true);
-            p += k;
-            n -= k;
-            inBlock -= k;
-            written += k;
-        }
-    };
-    if (rawSize == 0) blockHeader();
-    const uint8_t noFilter = 0;
-    for (int y = 0; y < image.height; ++y) {
-        raw(&noFilter, 1);
-        raw(image.pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
-    }
-    std::vector<uint8_t> tail;
-    PutU32(tail, adler);
-    data(tail.data(), 4, false);
-    std::vector<uint8_t> end;
-    PutU32(end, crc);
-    PutChunk(end, "IEND", {});
-    put(end.data(), end.size());
+bool WritePng(const std::string& path, int width, int height, const PngRows& rows, std::string& error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
         error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    const bool encoded = EncodeTo(width, height, rows, [&](const uint8_t* p, size_t n) {
+        file.write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n));
+    });
+    file.flush();
+    if (!encoded || !file) {
+        error = "cannot write '" + path + "': " + (encoded ? std::strerror(errno) : "the compressor failed");
         return false;
     }
     return true;
@@ -184,15 +205,17 @@ bool DecodePng(const std::vector<uint8_t>& bytes, RgbaImage& out, std::string& e
             if (len != 13) { error = "bad IHDR"; return false; }
             out.width = static_cast<int>(GetU32(data));
             out.height = static_cast<int>(GetU32(data + 4));
-            if (data[8] != 8 || (data[9] != 6 && data[9] != 2) || data[12] != 0) {
-                error = "only 8-bit RGB or RGBA without interlace is read";
+            const uint8_t colour = data[9];
+            if (data[8] != 8 || (colour != 0 && colour != 2 && colour != 4 && colour != 6) || data[10] != 0 || data[11] != 0 ||
+                data[12] != 0) {
+                error = "only 8-bit greyscale, RGB, grey-alpha or RGBA without interlace is read";
                 return false;
             }
             if (out.width <= 0 || out.height <= 0 || out.width > 16384 || out.height > 16384) {
                 error = "bad image size";
                 return false;
             }
-            channels = data[9] == 6 ? 4 : 3;
+            channels = colour == 0 ? 1 : colour == 4 ? 2 : colour == 2 ? 3 : 4;
         } else if (type == "IDAT") {
             z.insert(z.end(), data, data + len);
         } else if (type == "IEND") {
@@ -201,34 +224,44 @@ bool DecodePng(const std::vector<uint8_t>& bytes, RgbaImage& out, std::string& e
         pos += 12 + len;
     }
     if (channels == 0) { error = "no IHDR"; return false; }
-    if (z.size() < 6 || (z[0] & 0x0f) != 8) { error = "bad zlib header"; return false; }
 
-    std::vector<uint8_t> raw;
-    size_t p = 2;
-    for (bool last = false; !last;) {
-        if (p + 5 > z.size()) { error = "truncated deflate data"; return false; }
-        const uint8_t head = z[p];
-        if ((head >> 1) != 0) { error = "compressed deflate blocks are not read (stored blocks only)"; return false; }
-        last = head & 1;
-        const size_t n = z[p + 1] | (size_t(z[p + 2]) << 8);
-        const size_t nn = z[p + 3] | (size_t(z[p + 4]) << 8);
-        if ((n ^ 0xffff) != nn) { error = "bad stored block length"; return false; }
-        p += 5;
-        if (p + n > z.size()) { error = "truncated stored block"; return false; }
-        raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(p), z.begin() + static_cast<std::ptrdiff_t>(p + n));
-        p += n;
-    }
-    if (p + 4 > z.size() || GetU32(&z[p]) != Adler32(raw.data(), raw.size())) { error = "bad Adler-32"; return false; }
-
+    // Inflated into exactly the size the header promises: more is an error, not more memory.
     const size_t w = static_cast<size_t>(out.width), h = static_cast<size_t>(out.height);
-    const size_t rowBytes = w * static_cast<size_t>(channels);
-    if (raw.size() != (rowBytes + 1) * h) { error = "pixel data has the wrong size"; return false; }
+    const size_t bpp = static_cast<size_t>(channels), rowBytes = w * bpp;
+    std::vector<uint8_t> raw((rowBytes + 1) * h);
+    z_stream s{};
+    if (inflateInit(&s) != Z_OK) { error = "cannot start the decompressor"; return false; }
+    s.next_in = z.data();
+    s.avail_in = static_cast<uInt>(z.size());
+    s.next_out = raw.data();
+    s.avail_out = static_cast<uInt>(raw.size());
+    const int status = inflate(&s, Z_FINISH);
+    const size_t made = raw.size() - s.avail_out;
+    const std::string reason = s.msg ? s.msg : "";
+    inflateEnd(&s);
+    if (status != Z_STREAM_END) {
+        if (status == Z_BUF_ERROR && made == raw.size()) error = "pixel data has the wrong size (more than the image)";
+        else error = "bad deflate data" + (reason.empty() ? std::string(" (truncated)") : ": " + reason);
+        return false;
+    }
+    if (made != raw.size()) { error = "pixel data has the wrong size"; return false; }
+
     out.pixels.assign(w * h * 4, 0xff);
+    std::vector<uint8_t> zero(rowBytes, 0);
     for (size_t y = 0; y < h; ++y) {
-        const uint8_t* row = &raw[y * (rowBytes + 1)];
-        if (row[0] != 0) { error = "row filters are not read"; return false; }
-        for (size_t x = 0; x < w; ++x)
-            for (int c = 0; c < channels; ++c) out.pixels[(y * w + x) * 4 + static_cast<size_t>(c)] = row[1 + x * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+        uint8_t* row = &raw[y * (rowBytes + 1)];
+        const uint8_t* prior = y ? &raw[(y - 1) * (rowBytes + 1) + 1] : zero.data();
+        if (!Unfilter(row[0], row + 1, prior, rowBytes, bpp)) { error = "unknown row filter " + std::to_string(row[0]); return false; }
+        for (size_t x = 0; x < w; ++x) {
+            const uint8_t* p = row + 1 + x * bpp;
+            uint8_t* q = &out.pixels[(y * w + x) * 4];
+            if (channels <= 2) {
+                q[0] = q[1] = q[2] = p[0];
+                if (channels == 2) q[3] = p[1];
+            } else {
+                for (size_t c = 0; c < bpp; ++c) q[c] = p[c];
+            }
+        }
     }
     return true;
 }

@@ -48,4 +48,30 @@ TEST(PainterCache, EveryFrameMatchesDrawingItAllAnew) {
     EXPECT_LT(cached.CacheBuilds(), 15);
 }
 
+// The whole scene pans over a still backdrop for a while, then rests under a veil over
+// everything that fades in, then stays.
+void PanningScene(Painter& p, int t) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    const float dx = 2.5f * static_cast<float>(std::min(t, 20));
+    p.Fill({desktop::path::RoundRect({60 + dx, 160}, {80, 200}, 10)}, Paint::Solid(Color::Rgb(0x2e8b57, 0.9f)));
+    p.FillConvex({{10 + dx, 0}, {14 + dx, 0}, {20 + dx, float(kH)}, {16 + dx, float(kH)}}, Color::Rgb(0xffffff, 0.16f));
+    if (t >= 30) p.FillRect(0, 0, kW, kH, Color::Rgb(0x0b1d2a, 0.1f * static_cast<float>(std::min(t - 29, 5))));
+}
+
+TEST(PainterCache, ABackdropAloneAndAVeilOverEverythingMatchDrawingAnew) {
+    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH);
+    Painter painter, reference;
+    for (int t = 0; t < 50; ++t) {
+        painter.Bind(cached.data(), kW, kH, kW);
+        painter.BeginFrame();
+        PanningScene(painter, t);
+        painter.EndFrame();
+        reference.Bind(fresh.data(), kW, kH, kW);
+        PanningScene(reference, t);
+        ASSERT_EQ(cached, fresh) << "frame " << t;
+    }
+    // The panning frames started from the backdrop, and the scene at rest from its picture.
+    EXPECT_GT(painter.CacheHits(), 25);
+}
+
 }  // namespace
