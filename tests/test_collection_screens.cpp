@@ -150,7 +150,7 @@ TEST_F(CollectionScreens, ShortOfThePriceBuysNothingAndTellsWhy) {
         EXPECT_EQ(Owned(c.category), ownedBefore) << c.category << c.index;
         EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 0);
         EXPECT_EQ(prefs.GetInt(DataManager::selectedBallPref), 0);
-        EXPECT_EQ(Text(gm().popUpMessageText), c.message);
+        EXPECT_EQ(Text(gm().hudView.popUpMessageText), c.message);
         EXPECT_EQ(sound.Count("mildErrorSound"), errors + 1);
         EXPECT_TRUE(Shows(cm().purchaseScreen));
         EXPECT_EQ(cm().purchaseScreen->animator->state, 0);
@@ -177,7 +177,7 @@ TEST_F(CollectionScreens, SelectingAnItemNotOwnedOrNotRevealedChangesNothing) {
     cm().OpenTab(3);
     Click(Element("Map", 2));  // revealed, but map 1 comes first
     EXPECT_FALSE(Shows(cm().purchaseScreen));
-    EXPECT_EQ(Text(gm().popUpMessageText), "unlock maps in order");
+    EXPECT_EQ(Text(gm().hudView.popUpMessageText), "unlock maps in order");
     EXPECT_EQ(Parts("Map", 2).purchaseButton->color, cm().purchaseButtonUnavailableColor);
     EXPECT_FLOAT_EQ(*Parts("Map", 2).purchaseButton->groupAlpha, 0.25f);
     EXPECT_EQ(Parts("Map", 1).purchaseButton->color, cm().purchaseButtonNormalColor);
@@ -493,7 +493,7 @@ TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
 
     // Leaving the end screen (here by the back key) shows them.
     Seconds(3.0f);
-    ASSERT_TRUE(Shows(gm().endScreen));
+    ASSERT_TRUE(Shows(gm().endScreenView.endScreen));
     game.QueueBackKey();
     Frames(1);
     EXPECT_TRUE(Shows(cm().unlockScreen));
@@ -551,5 +551,5 @@ TEST_F(CollectionScreens, TheBackKeyTakesTheTopmostCollectionScreenFirst) {
     EXPECT_FALSE(Shows(cm().characterView));
     game.QueueBackKey();  // nothing of the collection open: the menu ignores it
     Frames(1);
-    EXPECT_TRUE(Shows(gm().menuScreen));
+    EXPECT_TRUE(Shows(gm().menuView.menuScreen));
 }

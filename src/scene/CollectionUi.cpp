@@ -250,8 +250,8 @@ void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager&
     BuildTabs(host, cm, screen);
     screen->SetActive(false);
 
-    if (gm.menuScreen) {
-        SceneObject* open = MakeButton(host, "CollectionButton", gm.menuScreen, kBottom, {-205.0f, 115.0f},
+    if (gm.menuView.menuScreen) {
+        SceneObject* open = MakeButton(host, "CollectionButton", gm.menuView.menuScreen, kBottom, {-205.0f, 115.0f},
                                        {110.0f, 100.0f}, "", palette::kButtonAlt);
         MakePanel(host, "CollectionButtonIcon", open, kCenter, {0.0f, 12.0f}, {44.0f, 44.0f}, palette::kText, "tab-rackets");
         MakeText(host, "CollectionButtonLabel", open, kBottom, {0.0f, 20.0f}, "items", 18.0f)->text->bold = true;
@@ -383,7 +383,7 @@ void BuildUnlockScreen(host::Host& host, CollectionManager& cm) {
 // The end screen's way back to the menu doubles as the claim for waiting unlocks: its label
 // reads "claim" and a glow and the pending count show beside it.
 void BuildEndScreenCorner(host::Host& host, CollectionManager& cm, GameManager& gm) {
-    SceneObject* panel = gm.endScreen ? gm.endScreen->FindChild("EndScreenPanel") : nullptr;
+    SceneObject* panel = gm.endScreenView.endScreen ? gm.endScreenView.endScreen->FindChild("EndScreenPanel") : nullptr;
     SceneObject* corner = panel ? panel->FindChild("MenuButton") : nullptr;
     SceneObject* label = corner ? corner->FindChild("MenuButtonLabel") : nullptr;
     if (!label) return;
@@ -436,7 +436,7 @@ void BuildCollectionInterface(host::Host& host, CollectionManager& cm, GameManag
     cm.purchaseButtonUnavailableColor = palette::kTextDim;
     cm.purchaseButtonCanAffordColor = palette::kButton;
     cm.purchaseButtonCantAffordColor = Color::Rgb(0x7f8c8d);
-    cm.worldHandBallSr = gm.ballInHand;
+    cm.worldHandBallSr = gm.playfieldView.ballInHand;
     DressWorldFigure(shipped);
     if (AudioManager* audio = AudioManager::instance) {
         audio->racketSounds = shipped.racketSounds;
