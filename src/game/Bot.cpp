@@ -254,7 +254,8 @@ void Bot::Serve(long frame) {
     }
     if (frame < waitUntil_) return;
     // Touches over a screen still closing would not reach play.
-    if ((gm.menuView.menuScreen && gm.menuView.menuScreen->ActiveInHierarchy()) || (gm.endScreenView.endScreen && gm.endScreenView.endScreen->ActiveInHierarchy()))
+    if ((gm.menuView.menuScreen && gm.menuView.menuScreen->ActiveInHierarchy()) ||
+        (gm.endScreenView.endScreen && gm.endScreenView.endScreen->ActiveInHierarchy()))
         return;
     const Vec2 from = gm.playfieldView.playerObject->WorldPosition();
     if (!swipeHeld_) {

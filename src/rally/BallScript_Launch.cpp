@@ -59,7 +59,8 @@ void BallScript::ChooseOpponentAim(Vec2 meetingPoint) {
     nextEnemyHit = {host_.random.Range(-w, w), host_.random.Range(-1.5f, 0.0f)};
     if (GameManager::superVisionTimer > 0.0f) {
         const Vec2 end = meetingPoint + (nextEnemyHit - meetingPoint).Normalized() * 10.0f;
-        SuperVisionScript::instance->SetVisionDots(GameManager::instance->playfieldView.playerObject->WorldPosition(), meetingPoint, end);
+        const Vec2 player = GameManager::instance->playfieldView.playerObject->WorldPosition();
+        SuperVisionScript::instance->SetVisionDots(player, meetingPoint, end);
     }
 }
 

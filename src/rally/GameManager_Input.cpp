@@ -42,7 +42,8 @@ void GameManager::HandleTouches() {
 void GameManager::HandleTouch(const host::Touch& touch) {
     const bool overUi = IsTouchOverUIObject(touch.position);
     const Vec2 point = touch.worldPosition ? *touch.worldPosition : ScreenToWorld(touch.position);
-    host::Animator* guide = playfieldView.swipeGuide && playfieldView.swipeGuide->animator ? &*playfieldView.swipeGuide->animator : nullptr;
+    host::SceneObject* swipeGuide = playfieldView.swipeGuide;
+    host::Animator* guide = swipeGuide && swipeGuide->animator ? &*swipeGuide->animator : nullptr;
 
     if (touch.phase == TouchPhase::Began && !overUi) {
         startPos = point;
@@ -117,12 +118,15 @@ void GameManager::HandleTap(Vec2 point, bool dashed) {
 void GameManager::HandleSwipe(Vec2 start) {
     if (!playersTurn || !lesson.ableToShootOnTutorial) return;
     BallScript& ball = *BallScript::instance;
-    const bool inReach = playfieldView.playerCollider && playfieldView.ballCollider && host_.physics.IsTouching(*playfieldView.playerCollider, *playfieldView.ballCollider);
+    const host::SceneObject* reach = playfieldView.playerCollider;
+    const host::SceneObject* ballCircle = playfieldView.ballCollider;
+    const bool inReach = reach && ballCircle && host_.physics.IsTouching(*reach, *ballCircle);
     if (!inReach && !gameOpeningInProgress) return;
     if (!lesson.hooks.acceptsSwipe(playfieldView.playerObject->WorldPosition(), endPos - startPos, gameOpeningInProgress)) return;
 
     AudioManager::instance->Swooshes();
-    if (playfieldView.playerHandsAnimator && playfieldView.playerHandsAnimator->animator) playfieldView.playerHandsAnimator->animator->SetTrigger("Hit");
+    host::SceneObject* hands = playfieldView.playerHandsAnimator;
+    if (hands && hands->animator) hands->animator->SetTrigger("Hit");
 
     const Vec2 figure = playfieldView.playerObject->localPosition;
     if (gameOpeningInProgress) {
@@ -211,5 +215,6 @@ void GameManager::UpdateRange() {
 
 void GameManager::ChangeMovementStyle() {
     currentMovementStyle = (currentMovementStyle + 1) % 3;
-    if (hudView.movementStyleText && hudView.movementStyleText->text) hudView.movementStyleText->text->text = std::to_string(currentMovementStyle);
+    host::SceneObject* style = hudView.movementStyleText;
+    if (style && style->text) style->text->text = std::to_string(currentMovementStyle);
 }

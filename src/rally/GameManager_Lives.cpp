@@ -50,9 +50,13 @@ void GameManager::UpdateLivesTimers() {
     WriteClock(clocksView.livesTimerTexts, lives >= maxLives ? "FULL" : DataManager::GetTimeWithFloat(livesTimer));
 }
 
-void GameManager::UpdateSafetyNetTimers() { WriteClock(clocksView.safetyNetTimerTexts, DataManager::GetTimeWithFloat(safetyNetTimer)); }
+void GameManager::UpdateSafetyNetTimers() {
+    WriteClock(clocksView.safetyNetTimerTexts, DataManager::GetTimeWithFloat(safetyNetTimer));
+}
 
-void GameManager::UpdateFreeGiftTimers() { WriteClock(clocksView.freeGiftTimerTexts, DataManager::GetTimeWithFloat(freeGiftTimer)); }
+void GameManager::UpdateFreeGiftTimers() {
+    WriteClock(clocksView.freeGiftTimerTexts, DataManager::GetTimeWithFloat(freeGiftTimer));
+}
 
 void GameManager::UpdatePlayButtons() {
     const bool hasLives = lives != 0;

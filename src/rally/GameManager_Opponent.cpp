@@ -13,7 +13,8 @@ void GameManager::UpdateEnemyMovement() {
     // The figure stands half a unit behind its meeting point.
     modifierEnemyTarget = enemyTarget + Vec2{0.0f, 0.5f};
     const float v = robotActive ? kRobotWalkSpeed : kEnemyWalkSpeed;
-    playfieldView.enemyObject->localPosition = host::LerpClamped(playfieldView.enemyObject->localPosition, modifierEnemyTarget, v * host_.time.deltaTime);
+    Vec2& enemyAt = playfieldView.enemyObject->localPosition;
+    enemyAt = host::LerpClamped(enemyAt, modifierEnemyTarget, v * host_.time.deltaTime);
 }
 
 void GameManager::UpdateEnemyAnimation() {

@@ -158,7 +158,8 @@ void GameManager::EndRun(rally::EndCause cause) {
         price += std::to_string(GetCurrentCoinAdPrice());
         SetText(endScreenView.endScreenSpecialOfferText, price);
         if (endScreenView.endScreenSpecialOfferCoinSymbol && endScreenView.endScreenSpecialOfferCoinSymbol->rect)
-            endScreenView.endScreenSpecialOfferCoinSymbol->rect->anchoredPosition = price.size() == 4 ? Vec2{62.8f, -3.1f} : Vec2{48.4f, -3.1f};
+            endScreenView.endScreenSpecialOfferCoinSymbol->rect->anchoredPosition =
+                price.size() == 4 ? Vec2{62.8f, -3.1f} : Vec2{48.4f, -3.1f};
         DataManager::instance->AddAnalyticsEvent("Plug", "CoinAd", 1);
     } else {
         Show(endScreenView.endScreenSpecialOfferHolder, false);
