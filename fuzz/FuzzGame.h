@@ -60,8 +60,8 @@ inline void CheckInvariants(game::Game& game, bool checkProgress) {
     if (!game.IsLaunched()) return;
     GameManager& gm = game.Manager();
     BallScript& ball = game.Ball();
-    if (gm.playerObject) CheckFinite("player position", gm.playerObject->localPosition);
-    if (gm.enemyObject) CheckFinite("opponent position", gm.enemyObject->localPosition);
+    if (gm.playfieldView.playerObject) CheckFinite("player position", gm.playfieldView.playerObject->localPosition);
+    if (gm.playfieldView.enemyObject) CheckFinite("opponent position", gm.playfieldView.enemyObject->localPosition);
     if (ball.ballObject) CheckFinite("ball position", ball.ballObject->localPosition);
     if (!std::isfinite(ball.speed)) Fail("ball speed", ball.speed);
     CheckFinite("ball direction", ball.movingDirection);

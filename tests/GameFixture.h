@@ -83,7 +83,7 @@ protected:
     }
 
     host::Vec2 BallPos() { return ball().ballObject->localPosition; }
-    host::Vec2 PlayerPos() { return gm().playerObject->localPosition; }
+    host::Vec2 PlayerPos() { return gm().playfieldView.playerObject->localPosition; }
 };
 
 // Runs a console script on a fresh game; returns stdout, and the exit status through rc.

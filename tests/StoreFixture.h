@@ -21,5 +21,5 @@ protected:
     host::ConsoleServices& doubles() { return game.ServiceDoubles(); }
     int Coins() { return gm().RequestAmount("Currency"); }
     int Diamonds() { return gm().RequestAmount("SpecialCurrency"); }
-    std::string PopUp() { return Text(gm().popUpMessageText); }
+    std::string PopUp() { return Text(gm().hudView.popUpMessageText); }
 };

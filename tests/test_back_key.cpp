@@ -14,8 +14,8 @@ protected:
         StartRun();
         gm().EndGame("Bounds");
         Seconds(1.5f);
-        ASSERT_TRUE(gm().endScreen->ActiveInHierarchy());
-        ASSERT_EQ(gm().endScreen->animator->state, 0);
+        ASSERT_TRUE(gm().endScreenView.endScreen->ActiveInHierarchy());
+        ASSERT_EQ(gm().endScreenView.endScreen->animator->state, 0);
     }
     void Back() {
         game.QueueBackKey();
@@ -26,11 +26,11 @@ protected:
         return std::count(names.begin(), names.end(), name);
     }
     void ExpectBackOnTheMenu() {
-        EXPECT_TRUE(gm().menuScreen->ActiveInHierarchy());
-        EXPECT_FALSE(gm().ingameScreen->ActiveInHierarchy());
-        EXPECT_EQ(gm().endScreen->animator->state, 1);  // closing
+        EXPECT_TRUE(gm().menuView.menuScreen->ActiveInHierarchy());
+        EXPECT_FALSE(gm().hudView.ingameScreen->ActiveInHierarchy());
+        EXPECT_EQ(gm().endScreenView.endScreen->animator->state, 1);  // closing
         Seconds(0.6f);
-        EXPECT_FALSE(gm().endScreen->ActiveInHierarchy());
+        EXPECT_FALSE(gm().endScreenView.endScreen->ActiveInHierarchy());
         EXPECT_FALSE(GameManager::gameOn);
     }
 };
@@ -42,15 +42,15 @@ TEST_F(BackKey, OnTheEndScreenReturnsToTheMenuAndADoublePressClosesItOnce) {
     EXPECT_EQ(Running("RetryGameOrder"), 1);
     ExpectBackOnTheMenu();
     // The menu plays as before.
-    gm().playButtonImage->onClick();
+    gm().menuView.playButtonImage->onClick();
     Seconds(1.0f);
     EXPECT_TRUE(GameManager::gameOn);
-    EXPECT_TRUE(gm().ingameScreen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().hudView.ingameScreen->ActiveInHierarchy());
 }
 
 TEST_F(BackKey, TheEndScreensMenuControlReturnsToTheMenu) {
     EndScreenUp();
-    host::SceneObject* menu = gm().endScreen->FindChild("EndScreenPanel")->FindChild("MenuButton");
+    host::SceneObject* menu = gm().endScreenView.endScreen->FindChild("EndScreenPanel")->FindChild("MenuButton");
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->blocksTouches && menu->onClick);
     menu->onClick();
@@ -59,19 +59,19 @@ TEST_F(BackKey, TheEndScreensMenuControlReturnsToTheMenu) {
 
 TEST_F(BackKey, OnTheBareMenuAsksToQuitAndInPlayIsIgnored) {
     Back();
-    EXPECT_TRUE(gm().menuScreen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().menuView.menuScreen->ActiveInHierarchy());
     EXPECT_FALSE(GameManager::gameOn);
-    EXPECT_TRUE(gm().quitScreen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().popUpsView.quitScreen->ActiveInHierarchy());
     EXPECT_FALSE(host().quitRequested);
     Back();
     Seconds(0.6f);
-    EXPECT_FALSE(gm().quitScreen->ActiveInHierarchy());
+    EXPECT_FALSE(gm().popUpsView.quitScreen->ActiveInHierarchy());
     StartRun();
     Back();
     EXPECT_TRUE(GameManager::gameOn);
-    EXPECT_TRUE(gm().ingameScreen->ActiveInHierarchy());
-    EXPECT_FALSE(gm().menuScreen->ActiveInHierarchy());
-    EXPECT_FALSE(gm().endScreen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().hudView.ingameScreen->ActiveInHierarchy());
+    EXPECT_FALSE(gm().menuView.menuScreen->ActiveInHierarchy());
+    EXPECT_FALSE(gm().endScreenView.endScreen->ActiveInHierarchy());
 }
 
 TEST_F(BackKey, IsIgnoredDuringTheTutorial) {
@@ -82,7 +82,7 @@ TEST_F(BackKey, IsIgnoredDuringTheTutorial) {
     Seconds(2.1f);
     EXPECT_EQ(TutorialManager::currentTutorialPhase, "Move1");
     EXPECT_TRUE(GameManager::gameOn);
-    EXPECT_FALSE(gm().menuScreen->ActiveInHierarchy());
+    EXPECT_FALSE(gm().menuView.menuScreen->ActiveInHierarchy());
 }
 
 // Every pop-up screen there is, in the order the back key tests them: the first one showing
@@ -93,12 +93,12 @@ struct Layer {
     const char* closing;  // the sequence that hides it
 };
 static const Layer kLayers[] = {
-    {"what's new", [](game::Game& g) { return g.Manager().whatsNewHolder; }, "CloseWhatsNewOrder"},
-    {"quit", [](game::Game& g) { return g.Manager().quitScreen; }, "CloseQuitScreenOrder"},
-    {"ask for rate", [](game::Game& g) { return g.Manager().askForRateScreen; }, "CloseAskForRateOrder"},
+    {"what's new", [](game::Game& g) { return g.Manager().popUpsView.whatsNewHolder; }, "CloseWhatsNewOrder"},
+    {"quit", [](game::Game& g) { return g.Manager().popUpsView.quitScreen; }, "CloseQuitScreenOrder"},
+    {"ask for rate", [](game::Game& g) { return g.Manager().popUpsView.askForRateScreen; }, "CloseAskForRateOrder"},
     {"settings", [](game::Game& g) { return g.Settings().settingsScreen; }, "CloseSettingsOrder"},
-    {"additional", [](game::Game& g) { return g.Manager().additionalScreenHolder; }, "CloseAdditionalScreenOrder"},
-    {"end", [](game::Game& g) { return g.Manager().endScreen; }, "RetryGameOrder"},
+    {"additional", [](game::Game& g) { return g.Manager().popUpsView.additionalScreenHolder; }, "CloseAdditionalScreenOrder"},
+    {"end", [](game::Game& g) { return g.Manager().endScreenView.endScreen; }, "RetryGameOrder"},
 };
 constexpr size_t kLayerCount = std::size(kLayers);
 

@@ -101,15 +101,15 @@ TEST_F(BotPlay, TheRobotComesInOnceAtTheHundredthPointAndLeavesWithTheNextRun) {
     ASSERT_TRUE(PlayUntil([] { return GameManager::score >= 100 || !GameManager::gameOn; }, 600.0));
     ASSERT_EQ(GameManager::score, 100);
     EXPECT_TRUE(GameManager::robotActive);
-    EXPECT_TRUE(gm().robotAnimator->ActiveInHierarchy());
-    EXPECT_FALSE(gm().enemyAnimator->ActiveInHierarchy());
+    EXPECT_TRUE(gm().playfieldView.robotAnimator->ActiveInHierarchy());
+    EXPECT_FALSE(gm().playfieldView.enemyAnimator->ActiveInHierarchy());
     ASSERT_TRUE(PlayUntil([] { return !GameManager::gameOn; }, 3600.0));
     EXPECT_TRUE(GameManager::robotActive);
     EXPECT_EQ(sound.Count(game.Audio().robotSpawnSound), 1);
     ASSERT_TRUE(PlayUntil([] { return GameManager::gameOn; }, 30.0));  // the bot retries
     EXPECT_FALSE(GameManager::robotActive);
-    EXPECT_TRUE(gm().enemyAnimator->ActiveInHierarchy());
-    EXPECT_FALSE(gm().robotAnimator->ActiveInHierarchy());
+    EXPECT_TRUE(gm().playfieldView.enemyAnimator->ActiveInHierarchy());
+    EXPECT_FALSE(gm().playfieldView.robotAnimator->ActiveInHierarchy());
 }
 
 TEST_F(BotPlay, KeepsTheLatestScoresAndTalliesEveryRun) {

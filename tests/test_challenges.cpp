@@ -386,9 +386,9 @@ TEST_F(Challenges, TheCollectionMarksTheItemsAChallengeNames) {
     EXPECT_FALSE(linkShown(0));
     EXPECT_FALSE(linkShown(2));
     collection.OpenPurchaseScreen("Racket", 1);
-    EXPECT_TRUE(collection.purchaseScreenActiveChallengeHolder->ActiveSelf());
+    EXPECT_TRUE(collection.purchaseScreenView.purchaseScreenActiveChallengeHolder->ActiveSelf());
     collection.OpenPurchaseScreen("Racket", 2);
-    EXPECT_FALSE(collection.purchaseScreenActiveChallengeHolder->ActiveSelf());
+    EXPECT_FALSE(collection.purchaseScreenView.purchaseScreenActiveChallengeHolder->ActiveSelf());
 }
 
 // ---- Claiming, trashing, refilling ----

@@ -96,17 +96,17 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
     Coins(300);
     cm().OpenTab(1);
     Click(Parts("Racket", 1).purchaseButton);
-    ASSERT_TRUE(Shows(cm().purchaseScreen));
-    EXPECT_EQ(Text(cm().purchaseScreenTitleText), "Heavy");
-    EXPECT_EQ(Text(cm().purchaseScreenDescText), "Racket");
-    EXPECT_EQ(Text(cm().purchaseScreenPriceText), "300");
-    EXPECT_TRUE(Shows(cm().purchaseScreenCoinSymbol));
-    EXPECT_FALSE(Shows(cm().purchaseScreenDiamondSymbol));
-    EXPECT_EQ(cm().purchaseScreenPurchaseButton->color, cm().purchaseButtonCanAffordColor);
-    EXPECT_FLOAT_EQ(cm().purchaseScreenStat1bar->localScale.x, 0.1f);  // |-1| / 10
-    EXPECT_EQ(cm().purchaseScreenStat1bar->color, cm().negativeStatColor);
+    ASSERT_TRUE(Shows(cm().purchaseScreenView.purchaseScreen));
+    EXPECT_EQ(Text(cm().purchaseScreenView.purchaseScreenTitleText), "Heavy");
+    EXPECT_EQ(Text(cm().purchaseScreenView.purchaseScreenDescText), "Racket");
+    EXPECT_EQ(Text(cm().purchaseScreenView.purchaseScreenPriceText), "300");
+    EXPECT_TRUE(Shows(cm().purchaseScreenView.purchaseScreenCoinSymbol));
+    EXPECT_FALSE(Shows(cm().purchaseScreenView.purchaseScreenDiamondSymbol));
+    EXPECT_EQ(cm().purchaseScreenView.purchaseScreenPurchaseButton->color, cm().purchaseButtonCanAffordColor);
+    EXPECT_FLOAT_EQ(cm().purchaseScreenView.purchaseScreenStat1bar->localScale.x, 0.1f);  // |-1| / 10
+    EXPECT_EQ(cm().purchaseScreenView.purchaseScreenStat1bar->color, cm().negativeStatColor);
 
-    Click(cm().purchaseScreenPurchaseButton);
+    Click(cm().purchaseScreenView.purchaseScreenPurchaseButton);
     EXPECT_EQ(gm().RequestAmount("Currency"), 0);
     EXPECT_EQ(Owned("Racket"), "bbaa");  // padded to the list by the purchase
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
@@ -119,9 +119,9 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
     EXPECT_EQ(Text(cm().collectionOwnsText), "2/4");
     EXPECT_EQ(sound.Count("purchaseSound"), 1);
 
-    EXPECT_EQ(cm().purchaseScreen->animator->state, 1);
+    EXPECT_EQ(cm().purchaseScreenView.purchaseScreen->animator->state, 1);
     Seconds(0.6f);
-    EXPECT_FALSE(Shows(cm().purchaseScreen));
+    EXPECT_FALSE(Shows(cm().purchaseScreenView.purchaseScreen));
 }
 
 TEST_F(CollectionScreens, ShortOfThePriceBuysNothingAndTellsWhy) {
@@ -144,25 +144,25 @@ TEST_F(CollectionScreens, ShortOfThePriceBuysNothingAndTellsWhy) {
         const std::string ownedBefore = Owned(c.category);
         const int errors = sound.Count("mildErrorSound");
         cm().OpenPurchaseScreen(c.category, c.index);
-        Click(cm().purchaseScreenPurchaseButton);
+        Click(cm().purchaseScreenView.purchaseScreenPurchaseButton);
         EXPECT_EQ(gm().RequestAmount("Currency"), c.coins) << c.category << c.index;
         EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), c.diamonds) << c.category << c.index;
         EXPECT_EQ(Owned(c.category), ownedBefore) << c.category << c.index;
         EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 0);
         EXPECT_EQ(prefs.GetInt(DataManager::selectedBallPref), 0);
-        EXPECT_EQ(Text(gm().popUpMessageText), c.message);
+        EXPECT_EQ(Text(gm().hudView.popUpMessageText), c.message);
         EXPECT_EQ(sound.Count("mildErrorSound"), errors + 1);
-        EXPECT_TRUE(Shows(cm().purchaseScreen));
-        EXPECT_EQ(cm().purchaseScreen->animator->state, 0);
+        EXPECT_TRUE(Shows(cm().purchaseScreenView.purchaseScreen));
+        EXPECT_EQ(cm().purchaseScreenView.purchaseScreen->animator->state, 0);
     }
     // An "IAP" price shows as a plain number with the can-afford tint.
-    EXPECT_EQ(Text(cm().purchaseScreenIapPriceText), "40");
-    EXPECT_EQ(Text(cm().purchaseScreenPriceText), "");
-    EXPECT_EQ(cm().purchaseScreenPurchaseButton->color, cm().purchaseButtonCanAffordColor);
+    EXPECT_EQ(Text(cm().purchaseScreenView.purchaseScreenIapPriceText), "40");
+    EXPECT_EQ(Text(cm().purchaseScreenView.purchaseScreenPriceText), "");
+    EXPECT_EQ(cm().purchaseScreenView.purchaseScreenPurchaseButton->color, cm().purchaseButtonCanAffordColor);
     // One coin short tints the button before any tap.
     Coins(299);
     cm().OpenPurchaseScreen("Racket", 1);
-    EXPECT_EQ(cm().purchaseScreenPurchaseButton->color, cm().purchaseButtonCantAffordColor);
+    EXPECT_EQ(cm().purchaseScreenView.purchaseScreenPurchaseButton->color, cm().purchaseButtonCantAffordColor);
 }
 
 TEST_F(CollectionScreens, SelectingAnItemNotOwnedOrNotRevealedChangesNothing) {
@@ -173,19 +173,19 @@ TEST_F(CollectionScreens, SelectingAnItemNotOwnedOrNotRevealedChangesNothing) {
 
     cm().OpenTab(1);
     Click(Element("Racket", 2));  // hidden until level 5
-    EXPECT_FALSE(Shows(cm().purchaseScreen));
+    EXPECT_FALSE(Shows(cm().purchaseScreenView.purchaseScreen));
     cm().OpenTab(3);
     Click(Element("Map", 2));  // revealed, but map 1 comes first
-    EXPECT_FALSE(Shows(cm().purchaseScreen));
-    EXPECT_EQ(Text(gm().popUpMessageText), "unlock maps in order");
+    EXPECT_FALSE(Shows(cm().purchaseScreenView.purchaseScreen));
+    EXPECT_EQ(Text(gm().hudView.popUpMessageText), "unlock maps in order");
     EXPECT_EQ(Parts("Map", 2).purchaseButton->color, cm().purchaseButtonUnavailableColor);
     EXPECT_FLOAT_EQ(*Parts("Map", 2).purchaseButton->groupAlpha, 0.25f);
     EXPECT_EQ(Parts("Map", 1).purchaseButton->color, cm().purchaseButtonNormalColor);
     EXPECT_EQ(prefs.Snapshot(), before);
 
     Click(Element("Map", 1));  // revealed and next in order: offered, still not selected
-    EXPECT_TRUE(Shows(cm().purchaseScreen));
-    EXPECT_EQ(Text(cm().purchaseScreenMapBonusText), "+20% experience from all maps");
+    EXPECT_TRUE(Shows(cm().purchaseScreenView.purchaseScreen));
+    EXPECT_EQ(Text(cm().purchaseScreenView.purchaseScreenMapBonusText), "+20% experience from all maps");
     EXPECT_EQ(prefs.Snapshot(), before);
     EXPECT_EQ(CollectionManager::currentMap, 0);
 }
@@ -234,8 +234,8 @@ TEST_F(CollectionScreens, PriceTextsShortenAndResize) {
         {"60", "60", 35.0f, 31.0f},     {"123456", "123.5k", 27.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        host::SceneObject* text = cm().purchaseScreenPriceText;
-        host::SceneObject* symbol = cm().purchaseScreenCoinSymbol;
+        host::SceneObject* text = cm().purchaseScreenView.purchaseScreenPriceText;
+        host::SceneObject* symbol = cm().purchaseScreenView.purchaseScreenCoinSymbol;
         symbol->rect->anchoredPosition = {};
         text->text->text = c.text;
         CollectionManager::FixTextAndCurrencyVisuals(text, symbol);
@@ -493,7 +493,7 @@ TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
 
     // Leaving the end screen (here by the back key) shows them.
     Seconds(3.0f);
-    ASSERT_TRUE(Shows(gm().endScreen));
+    ASSERT_TRUE(Shows(gm().endScreenView.endScreen));
     game.QueueBackKey();
     Frames(1);
     EXPECT_TRUE(Shows(cm().unlockScreen));
@@ -540,16 +540,16 @@ TEST_F(CollectionScreens, TheBackKeyTakesTheTopmostCollectionScreenFirst) {
     EXPECT_EQ(cm().unlockScreen->animator->state, 1);
     game.QueueBackKey();  // still closing: the key is swallowed
     Frames(1);
-    EXPECT_EQ(cm().purchaseScreen->animator->state, 0);
+    EXPECT_EQ(cm().purchaseScreenView.purchaseScreen->animator->state, 0);
     Seconds(0.6f);
     game.QueueBackKey();
     Frames(1);
-    EXPECT_EQ(cm().purchaseScreen->animator->state, 1);
+    EXPECT_EQ(cm().purchaseScreenView.purchaseScreen->animator->state, 1);
     Seconds(0.6f);
     game.QueueBackKey();
     Frames(1);
     EXPECT_FALSE(Shows(cm().characterView));
     game.QueueBackKey();  // nothing of the collection open: the menu ignores it
     Frames(1);
-    EXPECT_TRUE(Shows(gm().menuScreen));
+    EXPECT_TRUE(Shows(gm().menuView.menuScreen));
 }

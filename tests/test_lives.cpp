@@ -10,8 +10,8 @@ protected:
         Returning();
         Launch();
     }
-    host::SceneObject* Banner() { return gm().livesNotification; }
-    std::string BannerText() { return Text(gm().livesNotificationText); }
+    host::SceneObject* Banner() { return gm().clocksView.livesNotification; }
+    std::string BannerText() { return Text(gm().clocksView.livesNotificationText); }
 };
 
 TEST_F(Lives, ARunOfFivePointsCostsALifeAndTheClockBringsItBack) {
@@ -21,16 +21,16 @@ TEST_F(Lives, ARunOfFivePointsCostsALifeAndTheClockBringsItBack) {
     EXPECT_TRUE(gm().lifeTimerRunning);
     EXPECT_EQ(gm().livesTimer, 180.0f);
     Frames(1);
-    EXPECT_EQ(Text(gm().livesTimerTexts[0]), "2:59");
-    EXPECT_EQ(Text(gm().menuLivesText), "7/8");
+    EXPECT_EQ(Text(gm().clocksView.livesTimerTexts[0]), "2:59");
+    EXPECT_EQ(Text(gm().menuView.menuLivesText), "7/8");
 
     Seconds(180.0f);
     EXPECT_EQ(GameManager::lives, 8);
     EXPECT_FALSE(gm().lifeTimerRunning);
-    EXPECT_EQ(Text(gm().livesTimerTexts[0]), "FULL");
+    EXPECT_EQ(Text(gm().clocksView.livesTimerTexts[0]), "FULL");
     EXPECT_TRUE(Banner()->ActiveSelf());
     EXPECT_EQ(BannerText(), "full lives");
-    EXPECT_EQ(gm().livesNotificationBaseImage->color, gm().livesNotificationFullLivesColor);
+    EXPECT_EQ(gm().clocksView.livesNotificationBaseImage->color, gm().livesNotificationFullLivesColor);
     EXPECT_EQ(sound.Count("fullLivesSound"), 1);
 }
 
@@ -100,15 +100,15 @@ TEST_F(Lives, TimeAwayRestoresLivesByTheClock) {
 
 TEST_F(Lives, WithoutLivesARunDoesNotStartButTheTutorialAndAContinueDo) {
     for (int k = 0; k < 8; ++k) gm().UseLife();
-    EXPECT_EQ(gm().playButtonImage->color, gm().playOrangeColor);
-    EXPECT_TRUE(gm().retrySymbolsNoLives->ActiveSelf());
-    EXPECT_FALSE(gm().retrySymbolsLives->ActiveSelf());
+    EXPECT_EQ(gm().menuView.playButtonImage->color, gm().playOrangeColor);
+    EXPECT_TRUE(gm().endScreenView.retrySymbolsNoLives->ActiveSelf());
+    EXPECT_FALSE(gm().endScreenView.retrySymbolsLives->ActiveSelf());
 
     gm().StartGame("Menu");
     EXPECT_FALSE(GameManager::gameOn);
     EXPECT_EQ(sound.Count("mildErrorSound"), 1);
     EXPECT_EQ(BannerText(), "out of lives");
-    EXPECT_EQ(gm().livesNotificationBaseImage->color, gm().livesNotificationOutOfLivesColor);
+    EXPECT_EQ(gm().clocksView.livesNotificationBaseImage->color, gm().livesNotificationOutOfLivesColor);
     EXPECT_EQ(host().analytics.Count("Games", "Start"), 0);
     gm().RetryGame();
     EXPECT_FALSE(GameManager::gameOn);
@@ -126,13 +126,13 @@ TEST_F(Lives, UnlimitedLivesGoBelowZeroAndClimbBackWithoutABanner) {
     prefs.SetInt(DataManager::hasPurchasedUnlimitedLivesPref, 1);
     for (int k = 0; k < 9; ++k) EndRunAt(5, k ? "Retry" : "Menu");
     EXPECT_EQ(GameManager::lives, -1);
-    EXPECT_EQ(gm().playButtonImage->color, gm().playGreenColor);  // orange exactly at 0
+    EXPECT_EQ(gm().menuView.playButtonImage->color, gm().playGreenColor);  // orange exactly at 0
     gm().RestoreLife("Single");
-    EXPECT_EQ(gm().playButtonImage->color, gm().playOrangeColor);
+    EXPECT_EQ(gm().menuView.playButtonImage->color, gm().playOrangeColor);
     gm().RestoreLife("All");
     EXPECT_EQ(GameManager::lives, 8);
     EXPECT_EQ(sound.Count("fullLivesSound"), 0);
-    EXPECT_EQ(gm().retryButtonImage->color, gm().playGreenColor);
+    EXPECT_EQ(gm().endScreenView.retryButtonImage->color, gm().playGreenColor);
 }
 
 TEST_F(Lives, WithoutFocusTheLifeClockStands) {
@@ -165,11 +165,11 @@ TEST_F(Lives, TheSafetyNetClockEndsAndSchedulesItsOffer) {
         gm().StartSafetyNetTimer();
         if (c.inRun) gm().StartGame("Retry");
         Frames(1);
-        EXPECT_EQ(Text(gm().safetyNetTimerTexts[0]), "0:00");
+        EXPECT_EQ(Text(gm().clocksView.safetyNetTimerTexts[0]), "0:00");
         Seconds(1.0f);
         EXPECT_EQ(GameManager::safetyNetTimer, 0.0f);
         EXPECT_EQ(prefs.GetFloat(DataManager::safetyNetTimerPref), 0.0f);
-        EXPECT_FALSE(gm().safetyNetTimerHolder->ActiveSelf());
+        EXPECT_FALSE(gm().clocksView.safetyNetTimerHolder->ActiveSelf());
         EXPECT_EQ(gm().promoteSafetyNetAfterThisGame, c.promote);
         if (c.inRun) gm().EndGame("Bounds");
         Seconds(3.0f);
@@ -192,7 +192,7 @@ TEST_F(Lives, TheExpiredNetWaitsForTheEndOfTheNextRun) {
 TEST_F(Lives, TheFreeGiftBecomesReady) {
     GameManager::freeGiftTimer = 1.0f;
     Seconds(0.5f);
-    EXPECT_EQ(Text(gm().freeGiftTimerTexts[0]), "0:00");
+    EXPECT_EQ(Text(gm().clocksView.freeGiftTimerTexts[0]), "0:00");
     EXPECT_FALSE(gm().promoteFreeGiftAfterThisGame);
     Seconds(1.0f);
     EXPECT_EQ(GameManager::freeGiftTimer, 0.0f);
@@ -224,18 +224,18 @@ TEST_F(Lives, TheCoinAdOfferComesAtMostEveryFourMinutesAboveTwoPoints) {
         // Priced at the level the run started with: its experience comes later.
         const int price = gm().GetCurrentCoinAdPrice();
         EndRunAt(3, "Retry");
-        const bool offered = gm().endScreenSpecialOfferHolder->ActiveSelf();
+        const bool offered = gm().endScreenView.endScreenSpecialOfferHolder->ActiveSelf();
         if (offered) {
             ++shown;
             EXPECT_EQ(gm().timeSinceSpecialOffer, 240.0f);
-            EXPECT_EQ(Text(gm().endScreenSpecialOfferText), "+" + std::to_string(price));
-            EXPECT_EQ(gm().endScreenSpecialOfferCoinSymbol->rect->anchoredPosition, (host::Vec2{48.4f, -3.1f}));
+            EXPECT_EQ(Text(gm().endScreenView.endScreenSpecialOfferText), "+" + std::to_string(price));
+            EXPECT_EQ(gm().endScreenView.endScreenSpecialOfferCoinSymbol->rect->anchoredPosition, (host::Vec2{48.4f, -3.1f}));
             EndRunAt(3, "Retry");  // not again within 240 s
-            EXPECT_FALSE(gm().endScreenSpecialOfferHolder->ActiveSelf());
+            EXPECT_FALSE(gm().endScreenView.endScreenSpecialOfferHolder->ActiveSelf());
         }
         gm().timeSinceSpecialOffer = 0.0f;
         EndRunAt(2, "Retry");  // never at 2 points
-        EXPECT_FALSE(gm().endScreenSpecialOfferHolder->ActiveSelf());
+        EXPECT_FALSE(gm().endScreenView.endScreenSpecialOfferHolder->ActiveSelf());
     }
     EXPECT_GT(shown, 10);  // one chance in three
     EXPECT_LT(shown, 30);
@@ -243,20 +243,20 @@ TEST_F(Lives, TheCoinAdOfferComesAtMostEveryFourMinutesAboveTwoPoints) {
 
     // A four-character price moves the coin to make room.
     gm().ModifyExperience(3760 - gm().experience);  // shown level 13: 100 coins
-    for (int k = 0; k < 50 && !gm().endScreenSpecialOfferHolder->ActiveSelf(); ++k) {
+    for (int k = 0; k < 50 && !gm().endScreenView.endScreenSpecialOfferHolder->ActiveSelf(); ++k) {
         gm().timeSinceSpecialOffer = 0.0f;
         EndRunAt(3, "Retry");
     }
-    EXPECT_EQ(Text(gm().endScreenSpecialOfferText).size(), 4u);
-    EXPECT_EQ(gm().endScreenSpecialOfferCoinSymbol->rect->anchoredPosition, (host::Vec2{62.8f, -3.1f}));
+    EXPECT_EQ(Text(gm().endScreenView.endScreenSpecialOfferText).size(), 4u);
+    EXPECT_EQ(gm().endScreenView.endScreenSpecialOfferCoinSymbol->rect->anchoredPosition, (host::Vec2{62.8f, -3.1f}));
 }
 
 TEST_F(Lives, TheEndOfARunRecordsHiscoreAndTotalShots) {
     EndRunAt(12);
-    EXPECT_EQ(Text(gm().menuHiscoreText), "12");
+    EXPECT_EQ(Text(gm().menuView.menuHiscoreText), "12");
     Seconds(3.0f);
     EndRunAt(3, "Retry");
-    EXPECT_EQ(Text(gm().menuHiscoreText), "12");
+    EXPECT_EQ(Text(gm().menuView.menuHiscoreText), "12");
     EXPECT_EQ(prefs.GetInt(DataManager::totalShotsPref), 15);
 }
 

@@ -8,7 +8,7 @@ using host::Vec2;
 
 class Messages : public PlayFixture {
 protected:
-    int PopUpState() { return gm().popUpAnimator->animator->state; }
+    int PopUpState() { return gm().hudView.popUpAnimator->animator->state; }
 };
 
 TEST_F(Messages, ASecondPopUpReplacesTheFirstAndStaysItsWholeTime) {
@@ -16,7 +16,7 @@ TEST_F(Messages, ASecondPopUpReplacesTheFirstAndStaysItsWholeTime) {
     EXPECT_EQ(PopUpState(), 1);
     Seconds(1.0f);
     gm().ShowPopUpMessage("already at full lives", 2.5f);
-    EXPECT_EQ(gm().popUpMessageText->text->text, "already at full lives");
+    EXPECT_EQ(gm().hudView.popUpMessageText->text->text, "already at full lives");
     Seconds(2.4f);  // 3.4 s after the first
     EXPECT_EQ(PopUpState(), 1);
     Seconds(0.15f);
@@ -24,9 +24,9 @@ TEST_F(Messages, ASecondPopUpReplacesTheFirstAndStaysItsWholeTime) {
 }
 
 TEST_F(Messages, APopUpShowsOverTheMenuToo) {
-    ASSERT_TRUE(gm().menuScreen->ActiveInHierarchy());
+    ASSERT_TRUE(gm().menuView.menuScreen->ActiveInHierarchy());
     gm().ShowPopUpMessage("purchases restored", 3.5f);
-    EXPECT_TRUE(gm().popUpAnimator->ActiveInHierarchy());
+    EXPECT_TRUE(gm().hudView.popUpAnimator->ActiveInHierarchy());
     Seconds(3.4f);
     EXPECT_EQ(PopUpState(), 1);
     Seconds(0.15f);
@@ -36,15 +36,15 @@ TEST_F(Messages, APopUpShowsOverTheMenuToo) {
 TEST_F(Messages, TheHoldGuideFadesOneAndAHalfSecondsAfterTheServe) {
     gm().nextGameIsFirstGame = true;
     StartRun();
-    ASSERT_TRUE(gm().holdGuideAnimator->ActiveInHierarchy());
+    ASSERT_TRUE(gm().hudView.holdGuideAnimator->ActiveInHierarchy());
     ServeSwipe();
     EXPECT_TRUE(host().sequencer.IsRunning("DisableHintAfterDelay"));
     Seconds(1.4f);
-    EXPECT_EQ(gm().holdGuideAnimator->animator->state, 0);
+    EXPECT_EQ(gm().hudView.holdGuideAnimator->animator->state, 0);
     Seconds(0.15f);
-    EXPECT_EQ(gm().holdGuideAnimator->animator->state, 1);
-    EXPECT_FALSE(gm().ingameHintAnimator->ActiveInHierarchy());  // hidden ones are left alone
-    EXPECT_EQ(gm().ingameHintAnimator->animator->state, 0);
+    EXPECT_EQ(gm().hudView.holdGuideAnimator->animator->state, 1);
+    EXPECT_FALSE(gm().hudView.ingameHintAnimator->ActiveInHierarchy());  // hidden ones are left alone
+    EXPECT_EQ(gm().hudView.ingameHintAnimator->animator->state, 0);
 }
 
 TEST_F(Messages, NoHintNoFade) {
@@ -55,7 +55,7 @@ TEST_F(Messages, NoHintNoFade) {
 }
 
 TEST_F(Messages, DisableAfterHidesItsObjectHalfASecondLater) {
-    host::SceneObject* marker = gm().moveEffectHolder;
+    host::SceneObject* marker = gm().playfieldView.moveEffectHolder;
     host().sequencer.Start("DisableAfter", gm().DisableAfter(marker));
     Seconds(0.45f);
     EXPECT_TRUE(marker->ActiveSelf());
@@ -64,7 +64,7 @@ TEST_F(Messages, DisableAfterHidesItsObjectHalfASecondLater) {
 }
 
 TEST_F(Messages, SafetyNetAnimationsByName) {
-    host::Animator& net = *gm().safetyNetAnimator->animator;
+    host::Animator& net = *gm().playfieldView.safetyNetAnimator->animator;
     const std::pair<const char*, int> cases[] = {{"Show", 1}, {"Bounce", 2}, {"Wobble", 2}, {"Hide", 0}, {"", 0}};
     for (const auto& [type, state] : cases) {
         gm().HandleSafetyNetAnimations(type);
@@ -92,7 +92,7 @@ TEST_P(SafetyNetArming, ANewRunArmsTheNetByTimerOrPurchase) {
     if (c.bought) prefs.SetInt(DataManager::hasPurchasedSafetyNet, 1);
     gm().StartGame(c.type);
     EXPECT_EQ(GameManager::safetyNetActive, c.armed);
-    EXPECT_EQ(gm().safetyNetAnimator->animator->state, c.netState);
+    EXPECT_EQ(gm().playfieldView.safetyNetAnimator->animator->state, c.netState);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SafetyNetArming,
@@ -138,7 +138,7 @@ TEST_P(SafetyNetSave, TheFirstLostBallGoesBackTowardTheCentreAndScoresTheSecondE
     EXPECT_EQ(GameManager::score, GetParam().score + 1);
     EXPECT_EQ(ball().currentTargetSurface, "EnemySide");
     EXPECT_FALSE(GameManager::playersTurn);
-    EXPECT_EQ(gm().safetyNetAnimator->animator->state, 2);
+    EXPECT_EQ(gm().playfieldView.safetyNetAnimator->animator->state, 2);
     EXPECT_EQ(sound.Count("safetyNetSound1"), 1);
     EXPECT_EQ(sound.Count("safetyNetSound2"), 0);
     Seconds(0.3f);
@@ -147,7 +147,7 @@ TEST_P(SafetyNetSave, TheFirstLostBallGoesBackTowardTheCentreAndScoresTheSecondE
     // The opponent returns the save; the next lost ball ends the run.
     ASSERT_TRUE(UntilOpponentReturns());
     ASSERT_TRUE(FramesUntil([] { return !GameManager::gameOn; }));
-    EXPECT_EQ(gm().hiscoreFailReasonText->text->text, "missed the ball");
+    EXPECT_EQ(gm().endScreenView.hiscoreFailReasonText->text->text, "missed the ball");
     EXPECT_EQ(GameManager::score, GetParam().score + 1);
 }
 

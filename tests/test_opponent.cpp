@@ -16,16 +16,16 @@ TEST_P(OpponentWalk, ClosesAFractionOfTheWayToHalfAUnitBehindItsMeetingPoint) {
     StartRun();
     if (GetParam().robot) gm().SpawnRobotEnemy();
     GameManager::enemyTarget = {-2.0f, 4.0f};
-    const Vec2 before = gm().enemyObject->localPosition;
+    const Vec2 before = gm().playfieldView.enemyObject->localPosition;
     game.Frame();
     const Vec2 goal{-2.0f, 4.5f};
     EXPECT_EQ(gm().modifierEnemyTarget, goal);
     const Vec2 expected = before + (goal - before) * (GetParam().speed / 60.0f);
-    EXPECT_NEAR(gm().enemyObject->localPosition.x, expected.x, 1e-5f);
-    EXPECT_NEAR(gm().enemyObject->localPosition.y, expected.y, 1e-5f);
+    EXPECT_NEAR(gm().playfieldView.enemyObject->localPosition.x, expected.x, 1e-5f);
+    EXPECT_NEAR(gm().playfieldView.enemyObject->localPosition.y, expected.y, 1e-5f);
     // It never overshoots: far frames still land on the goal at most.
     game.Frame(30.0f);
-    EXPECT_EQ(gm().enemyObject->localPosition, goal);
+    EXPECT_EQ(gm().playfieldView.enemyObject->localPosition, goal);
 }
 
 INSTANTIATE_TEST_SUITE_P(BySpeed, OpponentWalk,
@@ -34,17 +34,17 @@ INSTANTIATE_TEST_SUITE_P(BySpeed, OpponentWalk,
 
 TEST_F(Opponent, WalksIdlesFacesItsTargetAndSwingsAtTheComingBall) {
     StartRun();
-    host::Animator& body = *gm().enemyAnimator->animator;
+    host::Animator& body = *gm().playfieldView.enemyAnimator->animator;
     Frames(5);
     EXPECT_EQ(body.state, 0);  // at its spot
 
     GameManager::enemyTarget = {-3.0f, 3.0f};
     game.Frame();
     EXPECT_EQ(body.state, 1);
-    EXPECT_EQ(gm().enemyObject->localScale, (Vec2{1.0f, 1.0f}));
+    EXPECT_EQ(gm().playfieldView.enemyObject->localScale, (Vec2{1.0f, 1.0f}));
     GameManager::enemyTarget = {3.0f, 3.0f};
     game.Frame();
-    EXPECT_EQ(gm().enemyObject->localScale, (Vec2{-1.0f, 1.0f}));
+    EXPECT_EQ(gm().playfieldView.enemyObject->localScale, (Vec2{-1.0f, 1.0f}));
     GameManager::enemyTarget = {1.0f, 3.0f};
     Seconds(3.0f);
 
@@ -54,7 +54,7 @@ TEST_F(Opponent, WalksIdlesFacesItsTargetAndSwingsAtTheComingBall) {
         // The pose is chosen before the ball moves in the frame.
         const Vec2 ballBefore = BallPos();
         game.Frame();
-        const float d = Distance(ballBefore, gm().enemyObject->localPosition);
+        const float d = Distance(ballBefore, gm().playfieldView.enemyObject->localPosition);
         EXPECT_EQ(body.state == 2, d < 3.0f) << "ball " << d << " away";
         swung = swung || body.state == 2;
     }
@@ -68,8 +68,8 @@ TEST_P(RobotArrival, ComesAtTheHundredthPointExactly) {
     Serve(GetParam());
     const bool robot = GameManager::score == 100;
     EXPECT_EQ(GameManager::robotActive, robot);
-    EXPECT_EQ(gm().enemyAnimator->ActiveInHierarchy(), !robot);
-    EXPECT_EQ(gm().robotAnimator->ActiveInHierarchy(), robot);
+    EXPECT_EQ(gm().playfieldView.enemyAnimator->ActiveInHierarchy(), !robot);
+    EXPECT_EQ(gm().playfieldView.robotAnimator->ActiveInHierarchy(), robot);
     EXPECT_EQ(sound.Count("robotSpawnSound"), robot ? 1 : 0);
 }
 
@@ -78,17 +78,17 @@ INSTANTIATE_TEST_SUITE_P(ScoreBefore, RobotArrival, ::testing::Values(98, 99, 10
 TEST_F(Opponent, TheRobotComesOnceAndHitsInsteadOfTheHands) {
     Serve(99);
     ASSERT_TRUE(GameManager::robotActive);
-    const int handHits = gm().enemyHandsAnimator->animator->TriggerCount("Hit");
+    const int handHits = gm().playfieldView.enemyHandsAnimator->animator->TriggerCount("Hit");
     ASSERT_TRUE(UntilOpponentReturns());
-    EXPECT_EQ(gm().robotAnimator->animator->state, 1);
-    EXPECT_EQ(gm().enemyHandsAnimator->animator->TriggerCount("Hit"), handHits);
+    EXPECT_EQ(gm().playfieldView.robotAnimator->animator->state, 1);
+    EXPECT_EQ(gm().playfieldView.enemyHandsAnimator->animator->TriggerCount("Hit"), handHits);
     EXPECT_EQ(sound.Count("roboHitSound"), 1);
 
     ReturnStraight();
     EXPECT_EQ(GameManager::score, 101);
     EXPECT_EQ(sound.Count("robotSpawnSound"), 1);
     ASSERT_TRUE(UntilOpponentReturns());
-    EXPECT_EQ(gm().robotAnimator->animator->state, 0);  // toggles at each hit
+    EXPECT_EQ(gm().playfieldView.robotAnimator->animator->state, 0);  // toggles at each hit
 }
 
 struct NextRunCase {
@@ -108,8 +108,8 @@ TEST_P(RobotNextRun, OnlyAContinueKeepsTheRobot) {
     else if (how == "Retry") gm().RetryGame();
     else gm().StartGame("Menu");
     EXPECT_EQ(GameManager::robotActive, GetParam().robotStays);
-    EXPECT_EQ(gm().robotAnimator->ActiveInHierarchy(), GetParam().robotStays);
-    EXPECT_EQ(gm().enemyAnimator->ActiveInHierarchy(), !GetParam().robotStays);
+    EXPECT_EQ(gm().playfieldView.robotAnimator->ActiveInHierarchy(), GetParam().robotStays);
+    EXPECT_EQ(gm().playfieldView.enemyAnimator->ActiveInHierarchy(), !GetParam().robotStays);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RobotNextRun,

@@ -91,7 +91,7 @@ TEST_F(PlayRules, TheBotsForeseenWalkAndReachAreTheGamesFrameByFrame) {
         SCOPED_TRACE(c.name);
         Launch();
         StartRun();
-        gm().playerObject->localPosition = c.figure;
+        gm().playfieldView.playerObject->localPosition = c.figure;
         gm().playerTarget = c.target;
         GameManager::totalAgilityStat = c.agility;
         GameManager::totalReachStat = c.reachStat;

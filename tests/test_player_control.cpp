@@ -31,14 +31,14 @@ TEST_F(PlayerControl, TapsWalkWithinTheFloorAndNeverOntoTheTable) {
 
 TEST_F(PlayerControl, FigureWalksToItsTargetAndFacesIt) {
     Tap({2.0f, -3.0f});
-    EXPECT_EQ(gm().playerObject->localScale.x, -1.0f);
+    EXPECT_EQ(gm().playfieldView.playerObject->localScale.x, -1.0f);
     Seconds(8.0f);
     EXPECT_LT(Distance(PlayerPos(), {2.0f, -3.0f}), 0.01f);
-    EXPECT_EQ(gm().playerAnimator->animator->state, 0);
+    EXPECT_EQ(gm().playfieldView.playerAnimator->animator->state, 0);
     Tap({-2.0f, -3.0f});
-    EXPECT_EQ(gm().playerObject->localScale.x, 1.0f);
+    EXPECT_EQ(gm().playfieldView.playerObject->localScale.x, 1.0f);
     game.Frame();
-    EXPECT_EQ(gm().playerAnimator->animator->state, 1);
+    EXPECT_EQ(gm().playfieldView.playerAnimator->animator->state, 1);
 }
 
 struct DoubleTapCase { const char* name; float secondsApart; float metresApart; bool dashes; bool dashStarts; };
@@ -47,7 +47,7 @@ class DoubleTap : public PlayerControl, public ::testing::WithParamInterface<Dou
 
 TEST_P(DoubleTap, DashesOnlyWhenTheSecondReleaseIsSoonAndClose) {
     const DoubleTapCase& c = GetParam();
-    gm().playerObject->localPosition = gm().playerTarget = {-3.0f, -6.0f};
+    gm().playfieldView.playerObject->localPosition = gm().playerTarget = {-3.0f, -6.0f};
     const int dashesBefore = sound.Count("dash1") + sound.Count("dash2");
     const Vec2 first{1.0f, -3.0f};
     Tap(first);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Timing, DoubleTap,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerControl, DashTriplesSpeedAndEndsOnArrival) {
-    gm().playerObject->localPosition = gm().playerTarget = {-3.0f, -6.0f};
+    gm().playfieldView.playerObject->localPosition = gm().playerTarget = {-3.0f, -6.0f};
     Tap({1.0f, -3.0f});
     Frames(10);
     Tap({1.0f, -3.0f});
@@ -84,7 +84,7 @@ TEST_F(PlayerControl, DashTriplesSpeedAndEndsOnArrival) {
 
 TEST_F(PlayerControl, ASwipeOfExactlyTapLengthIsATap) {
     GameManager::gameOpeningInProgress = false;  // no serve to take a swipe
-    gm().playerObject->localPosition = gm().playerTarget = {-3.0f, -6.0f};
+    gm().playfieldView.playerObject->localPosition = gm().playerTarget = {-3.0f, -6.0f};
     Touch(TouchPhase::Began, {-1.0f, -4.0f});
     game.Frame();
     Touch(TouchPhase::Ended, {0.2f, -4.0f});  // 1.2 away
@@ -107,18 +107,18 @@ TEST_F(PlayerControl, ReachShrinksNearTheTablesEdge) {
                                {10.0f, {0.0f, -1.95f}, 1.4f * 0.5f}};
     for (const ReachCase& c : cases) {
         GameManager::totalReachStat = c.stat;
-        gm().playerObject->localPosition = c.at;
+        gm().playfieldView.playerObject->localPosition = c.at;
         EXPECT_NEAR(gm().GetRange(), c.reach, 1e-5f) << c.stat << " at " << c.at.y;
     }
     gm().UpdateRange();
-    EXPECT_FLOAT_EQ(gm().playerCollider->collider->radius, gm().GetRange());
+    EXPECT_FLOAT_EQ(gm().playfieldView.playerCollider->collider->radius, gm().GetRange());
     GameManager::gameOn = false;  // out of a run the edge does not matter
     EXPECT_NEAR(gm().GetRange(), 1.4f, 1e-5f);
 }
 
 TEST_F(PlayerControl, ReturnsFromTheSameSpotTireAndTirednessFades) {
     const Vec2 spot{-2.0f, -4.0f};
-    gm().playerObject->localPosition = gm().playerTarget = spot;
+    gm().playfieldView.playerObject->localPosition = gm().playerTarget = spot;
     Swipe(spot, spot + Vec2{0.8f, 3.0f});  // the serve
     ASSERT_EQ(GameManager::score, 1);
     for (int shot = 0; shot < 2; ++shot) {
@@ -161,7 +161,7 @@ TEST_F(PlayerControl, WildFingerIdsAndLoneEndsAreHarmless) {
 TEST_F(PlayerControl, MovementStylesCycleAndStyleTwoStandsStill) {
     gm().ChangeMovementStyle();
     EXPECT_EQ(gm().currentMovementStyle, 2);
-    EXPECT_EQ(gm().movementStyleText->text->text, "2");
+    EXPECT_EQ(gm().hudView.movementStyleText->text->text, "2");
     const Vec2 before = PlayerPos();
     Tap({2.0f, -3.0f});
     Seconds(1.0f);

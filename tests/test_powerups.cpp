@@ -119,7 +119,7 @@ TEST_F(PowerUps, NoneComeInTheTutorialBeforeTheServeOrBetweenRuns) {
 
 TEST_F(PowerUps, SpotsLieOnThePlayersHalfAwayFromTheFigure) {
     StartRun();
-    gm().playerObject->localPosition = {0.0f, -4.0f};
+    gm().playfieldView.playerObject->localPosition = {0.0f, -4.0f};
     for (int i = 0; i < 300; ++i) {
         manager().SpawnPowerUp();
         PowerUpScript& p = *OnTable().front();

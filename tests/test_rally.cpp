@@ -74,13 +74,13 @@ TEST_P(RallyLoss, EndsWithItsReasonAndTheOpponentNoLongerReturns) {
     }
     EXPECT_FALSE(GameManager::gameOn);
     EXPECT_FALSE(GameManager::ballInPlay);
-    EXPECT_EQ(gm().hiscoreFailReasonText->text->text, c.reason);
+    EXPECT_EQ(gm().endScreenView.hiscoreFailReasonText->text->text, c.reason);
 
     // The ball flies on; nobody returns it.
     const bool turnAtEnd = GameManager::playersTurn;
     Seconds(6.0f);
     EXPECT_EQ(GameManager::playersTurn, turnAtEnd);
-    EXPECT_TRUE(gm().endScreen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().endScreenView.endScreen->ActiveInHierarchy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, RallyLoss,
@@ -109,10 +109,10 @@ TEST_F(Rally, AShotAroundTheNetNeverCrossesTheOwnHalf) {
     StartRun();
     // From beside the table, straight up the side into the opponent's half.
     gm().playerTarget = {1.6f, -0.2f};
-    gm().playerObject->localPosition = {1.6f, -1.5f};
+    gm().playfieldView.playerObject->localPosition = {1.6f, -1.5f};
     Touch(TouchPhase::Began, {1.6f, -1.5f});
     game.Frame();
-    gm().playerObject->localPosition = {1.6f, -1.5f};
+    gm().playfieldView.playerObject->localPosition = {1.6f, -1.5f};
     Touch(TouchPhase::Ended, {0.5f, 1.5f});
     game.Frame();
     EXPECT_EQ(GameManager::score, 1);
@@ -139,7 +139,7 @@ TEST_F(Rally, EndScreenShowsContinueOnlyFromFivePointsAndOncePerRun) {
         Seconds(1.2f);
         EXPECT_EQ(GameManager::racketBreak, score >= 5) << score;
     }
-    EXPECT_EQ(gm().continuFromText->text->text, "continue from 5");
+    EXPECT_EQ(gm().endScreenView.continuFromText->text->text, "continue from 5");
     gm().ContinueGame();
     EXPECT_EQ(GameManager::score, 5);
     EXPECT_TRUE(GameManager::hasUsedContinueGameOnThisRun);
@@ -156,8 +156,8 @@ TEST_F(Rally, NewHiscoreSoundsOnceAtTheFirstPointAboveTheOldOne) {
         gm().UpdateScoreText();
     }
     EXPECT_EQ(sound.Count("newHiscoreIngameSound"), 1);
-    EXPECT_EQ(gm().scoreText->color, gm().newHiscoreColor);
+    EXPECT_EQ(gm().hudView.scoreText->color, gm().newHiscoreColor);
     gm().EndGame("Floor");
-    EXPECT_EQ(gm().hiscoreFailReasonText->text->text, "NEW HISCORE");
+    EXPECT_EQ(gm().endScreenView.hiscoreFailReasonText->text->text, "NEW HISCORE");
     EXPECT_EQ(prefs.GetInt("aaac"), 3);
 }

@@ -171,10 +171,10 @@ TEST_F(ProgressFixture, AFreshInstallationStartsWithTheDefaults) {
     EXPECT_TRUE(sc::Parse(prefs.GetString("sysString")).has_value());
     EXPECT_EQ(GameManager::lives, 8);
     EXPECT_FALSE(gm().lifeTimerRunning);
-    EXPECT_TRUE(gm().safetyNetTimerHolder->ActiveSelf());
-    EXPECT_EQ(Text(gm().versionText), "v" + host().appVersion + " (3)");
-    EXPECT_EQ(Text(gm().menuLivesText), "8/8");
-    EXPECT_EQ(Text(gm().menuHiscoreText), "0");
+    EXPECT_TRUE(gm().clocksView.safetyNetTimerHolder->ActiveSelf());
+    EXPECT_EQ(Text(gm().menuView.versionText), "v" + host().appVersion + " (3)");
+    EXPECT_EQ(Text(gm().menuView.menuLivesText), "8/8");
+    EXPECT_EQ(Text(gm().menuView.menuHiscoreText), "0");
 }
 
 TEST_F(ProgressFixture, AReturningPlayerKeepsEverythingAndAdsStayOff) {
@@ -192,9 +192,9 @@ TEST_F(ProgressFixture, AReturningPlayerKeepsEverythingAndAdsStayOff) {
     EXPECT_EQ(gm().specialCurrencyAmount, 7);
     EXPECT_EQ(gm().experience, 70);
     EXPECT_EQ(GameManager::playerLevel, 1);
-    EXPECT_EQ(Text(gm().menuHiscoreText), "33");
+    EXPECT_EQ(Text(gm().menuView.menuHiscoreText), "33");
     EXPECT_EQ(prefs.GetInt("AdsOn"), 0);
-    EXPECT_FALSE(gm().safetyNetTimerHolder->ActiveSelf());
+    EXPECT_FALSE(gm().clocksView.safetyNetTimerHolder->ActiveSelf());
     EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), "bbab");
     EXPECT_EQ(gm().oldExperienceBarScale, gm().wantedExperienceBarScale);
 }
@@ -274,7 +274,7 @@ const Tampering kTamperings[] = {
     {"experience below zero", [](host::PrefStore& p) { p.SetInt(DataManager::xpPref, -50); },
      [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.experience, 0); EXPECT_EQ(GameManager::playerLevel, 0); }},
     {"experience past the top", [](host::PrefStore& p) { p.SetInt(DataManager::xpPref, 2000000000); },
-     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.experience, 15417125); EXPECT_EQ(TextOf(gm.playerLevelText), "level 100"); }},
+     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.experience, 15417125); EXPECT_EQ(TextOf(gm.topBarView.playerLevelText), "level 100"); }},
     {"coins and diamonds below zero", [](host::PrefStore& p) {
          p.SetInt(DataManager::currencyPref, -100);
          p.SetInt(DataManager::specialCurrencyPref, std::numeric_limits<int>::min());
@@ -282,7 +282,7 @@ const Tampering kTamperings[] = {
          EXPECT_EQ(gm.currencyAmount, 0);
          EXPECT_EQ(gm.specialCurrencyAmount, 0);
          EXPECT_EQ(p.GetInt(DataManager::currencyPref), 0);
-         EXPECT_EQ(TextOf(gm.specialCurrencyAmountText), "0");
+         EXPECT_EQ(TextOf(gm.topBarView.specialCurrencyAmountText), "0");
      }},
     {"coins as text", [](host::PrefStore& p) { p.SetString(DataManager::currencyPref, "1000000"); },
      [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.currencyAmount, 0); EXPECT_EQ(gm.RequestAmount("Currency"), 0); }},

@@ -177,10 +177,10 @@ TEST_F(Settings, TheLinksOpenThroughThePlatformAndCanBePointedElsewhere) {
     const std::vector<std::string> expected{links::kStoreListing, links::kPrivacyPolicy};
     EXPECT_EQ(host().openedUrls, expected);
     EXPECT_EQ(opener.opened, expected);
-    EXPECT_EQ(gm().popUpMessageText->text->text, "Thank you!");
-    EXPECT_EQ(gm().popUpAnimator->animator->state, 1);
+    EXPECT_EQ(gm().hudView.popUpMessageText->text->text, "Thank you!");
+    EXPECT_EQ(gm().hudView.popUpAnimator->animator->state, 1);
     Seconds(2.6f);
-    EXPECT_EQ(gm().popUpAnimator->animator->state, 0);
+    EXPECT_EQ(gm().hudView.popUpAnimator->animator->state, 0);
 
     // A platform that cannot open it changes nothing in the game.
     opener.answer = false;
@@ -223,40 +223,40 @@ TEST_F(RateQuestion, IsAskedOnceFromShownLevelSixInAProductionBuild) {
         Relaunch();
         GameManager::buildType = c.build;
         ReturnToMenu(c.level);
-        EXPECT_EQ(Shown(gm().askForRateScreen), c.asks) << c.what;
+        EXPECT_EQ(Shown(gm().popUpsView.askForRateScreen), c.asks) << c.what;
         EXPECT_EQ(prefs.GetInt("AskedRate"), c.asks ? 1 : c.askedBefore) << c.what;
         if (!c.asks) continue;
-        EXPECT_EQ(gm().askForRatePlatformDescription->text->text, "on Google Play?");
+        EXPECT_EQ(gm().popUpsView.askForRatePlatformDescription->text->text, "on Google Play?");
         // Closed without rating, it never comes back.
         Click(host().scene.Find("AskForRateLaterButton"));
         Seconds(0.6f);
-        EXPECT_FALSE(Shown(gm().askForRateScreen)) << c.what;
+        EXPECT_FALSE(Shown(gm().popUpsView.askForRateScreen)) << c.what;
         ReturnToMenu(c.level);
-        EXPECT_FALSE(Shown(gm().askForRateScreen)) << c.what << ": asked twice";
+        EXPECT_FALSE(Shown(gm().popUpsView.askForRateScreen)) << c.what << ": asked twice";
         EXPECT_TRUE(host().openedUrls.empty()) << c.what;
     }
 }
 
 TEST_F(RateQuestion, RatingOpensTheStoreListingAndThanks) {
     ReturnToMenu(5);
-    ASSERT_TRUE(Shown(gm().askForRateScreen));
+    ASSERT_TRUE(Shown(gm().popUpsView.askForRateScreen));
     Click(host().scene.Find("AskForRateYesButton"));
     EXPECT_EQ(host().openedUrls, std::vector<std::string>{settings().rateGameUrl});
-    EXPECT_EQ(gm().popUpMessageText->text->text, "Thank you!");
-    EXPECT_EQ(gm().askForRateScreen->animator->state, 1);
+    EXPECT_EQ(gm().hudView.popUpMessageText->text->text, "Thank you!");
+    EXPECT_EQ(gm().popUpsView.askForRateScreen->animator->state, 1);
     Seconds(0.6f);
-    EXPECT_FALSE(Shown(gm().askForRateScreen));
+    EXPECT_FALSE(Shown(gm().popUpsView.askForRateScreen));
 }
 
 TEST_F(Settings, TheWayBackToTheMenuBlinksThePortrait) {
     StartRun();
     gm().EndGame("Bounds");
     Seconds(1.5f);
-    const int before = gm().playerBlinkUi->animator->clipPlays;
+    const int before = gm().menuView.playerBlinkUi->animator->clipPlays;
     gm().CloseEndScreen();
-    EXPECT_EQ(gm().playerBlinkUi->animator->clipPlays, before + 1);
-    EXPECT_EQ(gm().playerBlinkUi->animator->clip, "Blink");
-    EXPECT_TRUE(Shown(gm().playerBlinkUi));
+    EXPECT_EQ(gm().menuView.playerBlinkUi->animator->clipPlays, before + 1);
+    EXPECT_EQ(gm().menuView.playerBlinkUi->animator->clip, "Blink");
+    EXPECT_TRUE(Shown(gm().menuView.playerBlinkUi));
 }
 
 TEST_F(Settings, TheExpiredNetScreenNamesTheNetThatRanOut) {
@@ -271,8 +271,8 @@ TEST_F(Settings, TheExpiredNetScreenNamesTheNetThatRanOut) {
         prefs.SetString(DataManager::safetyNetSourcePref, c.source);
         gm().OpenAdditionalScreen("SafetyNetExpired");
         EXPECT_EQ(GameManager::currentAdditionalScreenString, "SafetyNetExpired");
-        EXPECT_TRUE(Shown(gm().additionalScreenSafetyNetExpired)) << c.source;
-        EXPECT_EQ(gm().additioanlScreenMessageText->text->text, c.message) << c.source;
+        EXPECT_TRUE(Shown(gm().popUpsView.additionalScreenSafetyNetExpired)) << c.source;
+        EXPECT_EQ(gm().popUpsView.additioanlScreenMessageText->text->text, c.message) << c.source;
         EXPECT_EQ(host().analytics.Count("Additional", "ShownNet"), 1) << c.source;
     }
 }
@@ -285,10 +285,10 @@ TEST_F(Settings, BuyingTheNetIsRefusedUntilItCanBeSold) {
     EXPECT_EQ(sound.Count(game.Audio().mildErrorSound), errors + 1);
     EXPECT_EQ(host().analytics.Count("Additional", "BoughtNet"), 0);
     EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedSafetyNet), 0);
-    EXPECT_TRUE(Shown(gm().additionalScreenHolder));
+    EXPECT_TRUE(Shown(gm().popUpsView.additionalScreenHolder));
     Click(host().scene.Find("AdditionalScreenCloseButton"));
     Seconds(0.6f);
-    EXPECT_FALSE(Shown(gm().additionalScreenHolder));
+    EXPECT_FALSE(Shown(gm().popUpsView.additionalScreenHolder));
 }
 
 TEST_F(Settings, TheNetOfferOpensAtTheEndScreenItWaitedFor) {
@@ -298,7 +298,7 @@ TEST_F(Settings, TheNetOfferOpensAtTheEndScreenItWaitedFor) {
         Seconds(1.0f);
         gm().EndGame("Bounds");
         Seconds(1.5f);
-        EXPECT_EQ(Shown(gm().additionalScreenHolder), run == 2) << "run " << run;
+        EXPECT_EQ(Shown(gm().popUpsView.additionalScreenHolder), run == 2) << "run " << run;
         gm().CloseAdditionalScreen();
         Seconds(0.6f);
     }
@@ -308,10 +308,10 @@ TEST_F(Settings, TheNetOfferOpensAtTheEndScreenItWaitedFor) {
 TEST_F(Settings, ConfirmingTheQuitScreenEndsTheGame) {
     game.QueueBackKey();
     Frames(1);
-    ASSERT_TRUE(Shown(gm().quitScreen));
+    ASSERT_TRUE(Shown(gm().popUpsView.quitScreen));
     Click(host().scene.Find("QuitCancelButton"));
     Seconds(0.6f);
-    EXPECT_FALSE(Shown(gm().quitScreen));
+    EXPECT_FALSE(Shown(gm().popUpsView.quitScreen));
     EXPECT_FALSE(host().quitRequested);
 
     int rc = 0;

@@ -253,7 +253,7 @@ TEST_F(Gift, OnlyAFinishedAdPaysAndItPaysOnce) {
 }
 
 TEST_F(Gift, TheEndScreensCoinOfferIsAnAd) {
-    host::SceneObject* offer = gm().endScreenSpecialOfferHolder;
+    host::SceneObject* offer = gm().endScreenView.endScreenSpecialOfferHolder;
     offer->SetActive(true);
     offer->onClick();
     EXPECT_FALSE(offer->ActiveSelf());

@@ -11,7 +11,7 @@ protected:
     // The width every shot is tested against, from both halves' colliders.
     void ExpectWidth(float width) {
         EXPECT_FLOAT_EQ(GameManager::tableWidth, width);
-        for (host::SceneObject* half : {gm().tableEnemySideCollider, gm().tablePlayerSideCollider})
+        for (host::SceneObject* half : {gm().playfieldView.tableEnemySideCollider, gm().playfieldView.tablePlayerSideCollider})
             EXPECT_EQ(half->collider->size, (Vec2{width, 1.5f})) << half->name;
     }
 };
@@ -20,11 +20,11 @@ TEST_F(Table, LargeThenSmallFourSecondsLaterIsSmallForTenSecondsFromTheSecond) {
     StartRun();
     gm().HandleTableSize("Large");
     ExpectWidth(3.0f);
-    EXPECT_EQ(gm().tableAnimator->animator->state, 1);
+    EXPECT_EQ(gm().playfieldView.tableAnimator->animator->state, 1);
     Seconds(4.0f);
     gm().HandleTableSize("Small");
     ExpectWidth(1.5f);
-    EXPECT_EQ(gm().tableAnimator->animator->state, 2);
+    EXPECT_EQ(gm().playfieldView.tableAnimator->animator->state, 2);
     Seconds(9.9f);
     ExpectWidth(1.5f);
     EXPECT_FALSE(GameManager::normalTableQueued);
@@ -35,7 +35,7 @@ TEST_F(Table, LargeThenSmallFourSecondsLaterIsSmallForTenSecondsFromTheSecond) {
     Swipe({-1.0f, -3.5f}, {-0.4f, 0.5f});
     ASSERT_TRUE(UntilOpponentReturns());
     ExpectWidth(2.0f);
-    EXPECT_EQ(gm().tableAnimator->animator->state, 0);
+    EXPECT_EQ(gm().playfieldView.tableAnimator->animator->state, 0);
     EXPECT_FALSE(GameManager::normalTableQueued);
 }
 
@@ -95,8 +95,8 @@ protected:
         Look l;
         for (host::SceneObject* c : maps().mapAssetsHolder->Children()) l.shown.push_back(c->ActiveSelf());
         l.background = host().camera.background;
-        l.guide = gm().swipeGuide->Child(0)->color;
-        l.ring = gm().rangeRing->color;
+        l.guide = gm().playfieldView.swipeGuide->Child(0)->color;
+        l.ring = gm().playfieldView.rangeRing->color;
         l.enemyRing = maps().enemyRangeRing->color;
         l.ballRing = maps().ballRangeRing->color;
         l.aroundTheNet = ball().aroundTheNetAnimation->color;

@@ -28,7 +28,7 @@ protected:
         const Vec2 from = PlayerPos();
         Swipe(from, from + (goal - from).Normalized() * 3.0f);
     }
-    bool BallInReach() { return host().physics.IsTouching(*gm().playerCollider, *gm().ballCollider); }
+    bool BallInReach() { return host().physics.IsTouching(*gm().playfieldView.playerCollider, *gm().playfieldView.ballCollider); }
 
     // Frames until the phase leaves `from`; false if it stays for `seconds`.
     bool UntilPhaseLeaves(const std::string& from, float seconds) {
@@ -104,10 +104,10 @@ TEST_F(Tutorial, AFreshStoreOpensOnTheWelcomeAtThePracticeArea) {
     EXPECT_EQ(PlayerPos(), (Vec2{-1.5f, -18.0f}));
     EXPECT_FLOAT_EQ(host().camera.position.y, -14.0f);
     EXPECT_EQ(Line(), "welcome!");
-    EXPECT_FALSE(gm().menuScreen->ActiveInHierarchy());
-    EXPECT_FALSE(gm().ingameScreen->ActiveInHierarchy());
+    EXPECT_FALSE(gm().menuView.menuScreen->ActiveInHierarchy());
+    EXPECT_FALSE(gm().hudView.ingameScreen->ActiveInHierarchy());
     EXPECT_TRUE(tm().tutorialUiStuff->ActiveInHierarchy());
-    EXPECT_EQ(gm().safetyNetAnimator->animator->state, 0);  // armed, but out of sight
+    EXPECT_EQ(gm().playfieldView.safetyNetAnimator->animator->state, 0);  // armed, but out of sight
     Seconds(2.1f);
     EXPECT_EQ(Line(), "tap to move");
 }
@@ -146,7 +146,7 @@ TEST_F(Tutorial, EachPhaseAdvancesOnItsTriggerAndNotOnTheWrongOne) {
     EXPECT_TRUE(GameManager::gameOn);
     EXPECT_TRUE(GameManager::tutorialGameOn);
     EXPECT_EQ(GameManager::score, 2);
-    EXPECT_TRUE(gm().ingameScreen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().hudView.ingameScreen->ActiveInHierarchy());
     EXPECT_FALSE(tm().tutorialWorldStuff->ActiveInHierarchy());
     EXPECT_EQ(tm().messageHolderAnimator->animator->state, 1);
     EXPECT_FLOAT_EQ(host().camera.position.y, 0.45f);
@@ -220,7 +220,7 @@ TEST_F(Tutorial, FromGoodLuckOnARelaunchOpensOnTheMenuAndKeepsTheCoins) {
         EXPECT_EQ(Phase(), "Completed");
         EXPECT_FALSE(GameManager::gameOn);
         EXPECT_FALSE(GameManager::tutorialGameOn);
-        EXPECT_TRUE(gm().menuScreen->ActiveInHierarchy());
+        EXPECT_TRUE(gm().menuView.menuScreen->ActiveInHierarchy());
         EXPECT_FALSE(tm().tutorialWorldStuff->ActiveInHierarchy());
         EXPECT_FALSE(tm().tutorialUiStuff->ActiveInHierarchy());
         EXPECT_FLOAT_EQ(host().camera.position.y, 0.45f);
@@ -234,13 +234,13 @@ TEST_F(Tutorial, TheTutorialRunEndsWithoutOffersAndTheNextRunIsTheFirst) {
     EXPECT_FALSE(GameManager::tutorialGameOn);
     EXPECT_FALSE(gm().ableToMidRoll);
     EXPECT_FALSE(StoreManager::instance->endScreenContinueButtonHolder->ActiveSelf());
-    EXPECT_FALSE(gm().endScreenSpecialOfferHolder->ActiveSelf());
+    EXPECT_FALSE(gm().endScreenView.endScreenSpecialOfferHolder->ActiveSelf());
     Seconds(3.0f);
     EXPECT_EQ(gm().currencyAmount, 2);  // the two points of the lesson
     gm().RetryGame();
     Seconds(1.0f);
-    EXPECT_TRUE(gm().holdGuideAnimator->ActiveInHierarchy());
-    EXPECT_FALSE(gm().ingameHintAnimator->ActiveInHierarchy());
+    EXPECT_TRUE(gm().hudView.holdGuideAnimator->ActiveInHierarchy());
+    EXPECT_FALSE(gm().hudView.ingameHintAnimator->ActiveInHierarchy());
 }
 
 TEST_F(Tutorial, TheBotPlaysItThroughByTouchAndRalliesOn) {
@@ -294,10 +294,10 @@ TEST_F(TutorialRun, OrdinaryRunsBelowLevelFifteenOpenWithATip) {
     ASSERT_FALSE(tips.empty());
     gm().StartGame("Menu");
     Seconds(0.7f);
-    EXPECT_FALSE(gm().ingameHintAnimator->ActiveInHierarchy());  // 0.5 s transition, then 0.3 s
+    EXPECT_FALSE(gm().hudView.ingameHintAnimator->ActiveInHierarchy());  // 0.5 s transition, then 0.3 s
     Seconds(0.3f);
-    ASSERT_TRUE(gm().ingameHintAnimator->ActiveInHierarchy());
-    const std::string text = gm().ingameHintText->text->text;
+    ASSERT_TRUE(gm().hudView.ingameHintAnimator->ActiveInHierarchy());
+    const std::string text = gm().hudView.ingameHintText->text->text;
     ASSERT_EQ(text.rfind("tip: ", 0), 0u) << text;
     EXPECT_NE(std::find(tips.begin(), tips.end(), text.substr(5)), tips.end()) << text;
 
@@ -311,15 +311,15 @@ TEST_F(TutorialRun, OrdinaryRunsBelowLevelFifteenOpenWithATip) {
     Swipe(PlayerPos(), PlayerPos() + Vec2{0.3f, 3.0f});
     ASSERT_FALSE(GameManager::gameOpeningInProgress);
     Seconds(0.5f);
-    EXPECT_TRUE(gm().ingameHintAnimator->ActiveInHierarchy());
+    EXPECT_TRUE(gm().hudView.ingameHintAnimator->ActiveInHierarchy());
     Seconds(1.5f);
-    EXPECT_EQ(gm().ingameHintAnimator->animator->state, 1);
+    EXPECT_EQ(gm().hudView.ingameHintAnimator->animator->state, 1);
     gm().EndGame("Bounds");
     Seconds(3.0f);
     GameManager::playerLevel = 15;
     gm().RetryGame();
     Seconds(1.0f);
-    EXPECT_FALSE(gm().ingameHintAnimator->ActiveInHierarchy());
+    EXPECT_FALSE(gm().hudView.ingameHintAnimator->ActiveInHierarchy());
 }
 
 TEST_F(TutorialRun, AFinishedTutorialLeavesPlayUnrestricted) {
@@ -329,5 +329,5 @@ TEST_F(TutorialRun, AFinishedTutorialLeavesPlayUnrestricted) {
     EXPECT_FALSE(t.tutorialWorldStuff->ActiveInHierarchy());
     EXPECT_FALSE(t.tutorialUiStuff->ActiveInHierarchy());
     EXPECT_FLOAT_EQ(host().camera.position.y, 0.45f);
-    EXPECT_TRUE(gm().menuScreen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().menuView.menuScreen->ActiveInHierarchy());
 }

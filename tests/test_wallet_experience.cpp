@@ -42,10 +42,10 @@ TEST_F(Wallet, GainsRollUpWithTicksAndPopsSpendingRollsDownSilently) {
     gm().ModifyAmount("Currency", 500);
     int frames = 0;
     int mostPops = 0;
-    while (Text(gm().currencyAmountText) != "500" && frames < 200) {
+    while (Text(gm().topBarView.currencyAmountText) != "500" && frames < 200) {
         Frames(1);
         ++frames;
-        mostPops = std::max(mostPops, Showing(gm().coinAddAnimsHolder));
+        mostPops = std::max(mostPops, Showing(gm().topBarView.coinAddAnimsHolder));
     }
     EXPECT_EQ(frames, 46);
     const int ticks = sound.Count("coinAdd");
@@ -54,31 +54,31 @@ TEST_F(Wallet, GainsRollUpWithTicksAndPopsSpendingRollsDownSilently) {
     EXPECT_GT(mostPops, 0);
     EXPECT_LE(mostPops, 11);
     Seconds(1.0f);
-    EXPECT_EQ(Showing(gm().coinAddAnimsHolder), 0);  // each pop hides after half a second
+    EXPECT_EQ(Showing(gm().topBarView.coinAddAnimsHolder), 0);  // each pop hides after half a second
 
     gm().ModifyAmount("Currency", -500);
     Seconds(2.0f);
-    EXPECT_EQ(Text(gm().currencyAmountText), "0");
+    EXPECT_EQ(Text(gm().topBarView.currencyAmountText), "0");
     EXPECT_EQ(sound.Count("coinAdd"), ticks);
-    EXPECT_EQ(Showing(gm().coinAddAnimsHolder), 0);
+    EXPECT_EQ(Showing(gm().topBarView.coinAddAnimsHolder), 0);
 
     gm().ModifyAmount("SpecialCurrency", 30);
     Seconds(1.0f);
-    EXPECT_EQ(Text(gm().specialCurrencyAmountText), "30");
+    EXPECT_EQ(Text(gm().topBarView.specialCurrencyAmountText), "30");
     EXPECT_GT(sound.Count("diamondAdd"), 0);
 }
 
 TEST_F(Wallet, PopPoolsHoldElevenAndAFullPoolShowsNoMore) {
-    for (host::SceneObject* holder : {gm().coinAddAnimsHolder, gm().diamondAddAnimsHolder}) {
+    for (host::SceneObject* holder : {gm().topBarView.coinAddAnimsHolder, gm().topBarView.diamondAddAnimsHolder}) {
         ASSERT_EQ(holder->Children().size(), 11u);
         EXPECT_EQ(Showing(holder), 0);
     }
     for (int k = 0; k < 11; ++k) gm().AddCoinsAnim();
-    EXPECT_EQ(Showing(gm().coinAddAnimsHolder), 11);
-    const int played = gm().coinAddAnimsHolder->Children()[0]->animator->clipPlays;
+    EXPECT_EQ(Showing(gm().topBarView.coinAddAnimsHolder), 11);
+    const int played = gm().topBarView.coinAddAnimsHolder->Children()[0]->animator->clipPlays;
     gm().AddCoinsAnim();
-    EXPECT_EQ(gm().coinAddAnimsHolder->Children()[0]->animator->clipPlays, played);
-    const std::string clip = gm().coinAddAnimsHolder->Children()[3]->animator->clip;
+    EXPECT_EQ(gm().topBarView.coinAddAnimsHolder->Children()[0]->animator->clipPlays, played);
+    const std::string clip = gm().topBarView.coinAddAnimsHolder->Children()[3]->animator->clip;
     EXPECT_TRUE(clip == "AddAnim1" || clip == "AddAnim2" || clip == "AddAnim3") << clip;
 }
 
@@ -87,17 +87,17 @@ TEST_F(Wallet, TextsShowRoundedNumbersHalfToEven) {
     for (const auto& [shown, text] : cases) {
         gm().currencyVisualAmount = shown;
         gm().UpdateAmountText("Currency");
-        EXPECT_EQ(Text(gm().currencyAmountText), text) << shown;
+        EXPECT_EQ(Text(gm().topBarView.currencyAmountText), text) << shown;
     }
     gm().experienceVisual = 35.0f;
     gm().UpdateAmountText("Experience");
-    EXPECT_EQ(Text(gm().experienceAmountText), "35/50");
+    EXPECT_EQ(Text(gm().topBarView.experienceAmountText), "35/50");
     GameManager::lives = 3;
     gm().RestoreLife("All");
-    EXPECT_EQ(Text(gm().menuLivesText), "8/8");
+    EXPECT_EQ(Text(gm().menuView.menuLivesText), "8/8");
     prefs.SetInt(DataManager::hiscorePref, 17);
     gm().UpdateAmountText("Hiscore");
-    EXPECT_EQ(Text(gm().menuHiscoreText), "17");
+    EXPECT_EQ(Text(gm().menuView.menuHiscoreText), "17");
 }
 
 TEST_F(Wallet, TheEndOfARunPaysCoinsDoubledWhenBoughtAndDiamonds) {
@@ -108,7 +108,7 @@ TEST_F(Wallet, TheEndOfARunPaysCoinsDoubledWhenBoughtAndDiamonds) {
     Seconds(3.0f);
     EXPECT_EQ(gm().RequestAmount("Currency"), 6);
     EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), 2);
-    EXPECT_EQ(Text(gm().endScreenCoinsText), "6");
+    EXPECT_EQ(Text(gm().endScreenView.endScreenCoinsText), "6");
 
     prefs.SetInt(DataManager::hasPurchasedDoubleCoins, 1);
     EndRunAt(6, "Retry");
@@ -123,7 +123,7 @@ TEST_F(Wallet, ARetryBeforeThePayOutStillPaysTheRunThatEnded) {
     GameManager::score = 6;
     gm().EndGame("Bounds");
     Seconds(1.2f);  // the end screen is up, nothing paid yet
-    ASSERT_TRUE(gm().endScreen->ActiveSelf());
+    ASSERT_TRUE(gm().endScreenView.endScreen->ActiveSelf());
     ASSERT_EQ(gm().RequestAmount("Currency"), 0);
     gm().RetryGame();
     Seconds(2.0f);
@@ -177,8 +177,8 @@ protected:
 
 TEST_F(Experience, ANewPlayerIsLevelOneWithAnEmptyBar) {
     EXPECT_EQ(GameManager::playerLevel, 0);
-    EXPECT_EQ(Text(gm().playerLevelText), "level 01");
-    EXPECT_EQ(Text(gm().experienceAmountText), "0/50");
+    EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 01");
+    EXPECT_EQ(Text(gm().topBarView.experienceAmountText), "0/50");
     EXPECT_EQ(gm().wantedExperienceBarScale, 0.0f);
 }
 
@@ -188,7 +188,7 @@ TEST_F(Experience, PassingALevelFillsTheBarEmptiesItAndFillsTowardTheNewFraction
     EXPECT_NEAR(gm().currentExperienceBarScale, 0.8f, 1e-3f);
 
     gm().ModifyExperience(30);
-    EXPECT_EQ(Text(gm().playerLevelText), "level 02");
+    EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 02");
     EXPECT_FLOAT_EQ(gm().oldExperienceBarScale, 0.8f);
     EXPECT_FLOAT_EQ(gm().wantedExperienceBarScale, 20.0f / 65.0f);
     // Up to the end first...
@@ -200,15 +200,15 @@ TEST_F(Experience, PassingALevelFillsTheBarEmptiesItAndFillsTowardTheNewFraction
     EXPECT_GE(lo, 0.0f);
     EXPECT_LE(hi, 20.0f / 65.0f + 1e-4f);
     EXPECT_NEAR(gm().currentExperienceBarScale, 20.0f / 65.0f, 1e-3f);  // ... and up to the new fraction
-    EXPECT_EQ(gm().experienceBar->localScale.x, gm().currentExperienceBarScale);
+    EXPECT_EQ(gm().topBarView.experienceBar->localScale.x, gm().currentExperienceBarScale);
     EXPECT_EQ(prefs.GetInt(DataManager::xpPref), 70);
     EXPECT_EQ(prefs.GetInt(DataManager::levelPref), 1);
-    EXPECT_EQ(Text(gm().experienceAmountText), "70/115");
+    EXPECT_EQ(Text(gm().topBarView.experienceAmountText), "70/115");
 }
 
 TEST_F(Experience, SeveralLevelsAtOnceAndTheCap) {
     gm().ModifyExperience(200);
-    EXPECT_EQ(Text(gm().playerLevelText), "level 04");
+    EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 04");
     EXPECT_EQ(GameManager::playerLevel, 3);
     EXPECT_EQ(gm().wantedExperienceBarScale, 0.0f);  // exactly on the threshold
 
@@ -216,7 +216,7 @@ TEST_F(Experience, SeveralLevelsAtOnceAndTheCap) {
     EXPECT_EQ(gm().experience, 15417125);
     EXPECT_EQ(prefs.GetInt(DataManager::xpPref), 15417125);
     EXPECT_EQ(GameManager::playerLevel, 99);
-    EXPECT_EQ(Text(gm().playerLevelText), "level 100");
+    EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 100");
     EXPECT_EQ(gm().wantedExperienceBarScale, 1.0f);
     Seconds(1.0f);
     EXPECT_NEAR(gm().currentExperienceBarScale, 1.0f, 1e-3f);
@@ -225,7 +225,7 @@ TEST_F(Experience, SeveralLevelsAtOnceAndTheCap) {
     gm().experience = 10;
     gm().UpdateExperienceBarsAndLevels(0);
     EXPECT_EQ(prefs.GetInt(DataManager::levelPref), 99);
-    EXPECT_EQ(Text(gm().playerLevelText), "level 01");
+    EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 01");
 }
 
 TEST_F(Experience, TheCounterRollsWithPopsAlongTheBar) {
@@ -233,7 +233,7 @@ TEST_F(Experience, TheCounterRollsWithPopsAlongTheBar) {
     Frames(3);
     EXPECT_GT(sound.Count("xpAdd"), 0);
     int shown = 0;
-    for (const host::SceneObject* pop : gm().xpAddObjectsHolder->Children()) {
+    for (const host::SceneObject* pop : gm().topBarView.xpAddObjectsHolder->Children()) {
         if (!pop->ActiveSelf()) continue;
         ++shown;
         EXPECT_GE(pop->localPosition.x, 0.0f);
@@ -241,8 +241,8 @@ TEST_F(Experience, TheCounterRollsWithPopsAlongTheBar) {
     }
     EXPECT_GT(shown, 0);
     Seconds(2.0f);
-    EXPECT_EQ(Text(gm().experienceAmountText), "40/50");
-    EXPECT_EQ(Showing(gm().xpAddObjectsHolder), 0);
+    EXPECT_EQ(Text(gm().topBarView.experienceAmountText), "40/50");
+    EXPECT_EQ(Showing(gm().topBarView.xpAddObjectsHolder), 0);
 }
 
 TEST_F(Experience, RunsPayTenPerPointDoubledWhenBought) {
@@ -254,7 +254,7 @@ TEST_F(Experience, RunsPayTenPerPointDoubledWhenBought) {
     Frames(10);
     EXPECT_EQ(gm().experienceVisual, shownAtEnd);
     Seconds(3.0f);
-    EXPECT_EQ(Text(gm().endScreenXpText), "200");
+    EXPECT_EQ(Text(gm().endScreenView.endScreenXpText), "200");
 
     prefs.SetInt(DataManager::hasPurchasedDoubleXp, 1);
     EndRunAt(20, "Retry");
@@ -264,8 +264,8 @@ TEST_F(Experience, RunsPayTenPerPointDoubledWhenBought) {
 
 TEST_F(Experience, MultiplierTextShowsTheDoubleXpBonus) {
     gm().UpdateXpMultiplierText();
-    EXPECT_EQ(Text(gm().xpMultiplierText), "");
+    EXPECT_EQ(Text(gm().topBarView.xpMultiplierText), "");
     prefs.SetInt(DataManager::hasPurchasedDoubleXp, 1);
     gm().UpdateXpMultiplierText();
-    EXPECT_EQ(Text(gm().xpMultiplierText), "+100%");
+    EXPECT_EQ(Text(gm().topBarView.xpMultiplierText), "+100%");
 }

@@ -30,7 +30,7 @@ void PowerUpScript::SpawnPowerUp() {
 }
 
 void PowerUpScript::Place() {
-    const Vec2 player = GameManager::instance->playerObject->WorldPosition();
+    const Vec2 player = GameManager::instance->playfieldView.playerObject->WorldPosition();
     Vec2 spot;
     // Not at the player's feet if it can be helped; the tenth spot stands even if it is near.
     for (int draw = 0; draw < 10; ++draw) {

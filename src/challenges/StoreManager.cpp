@@ -152,7 +152,7 @@ host::Sequence StoreManager::CloseFullScreenStoreOrder() {
 
 void StoreManager::HandleEndscreenGiftStuff() {
     GameManager& gm = *GameManager::instance;
-    if (!gm.endScreen || !gm.endScreen->ActiveSelf()) return;
+    if (!gm.endScreenView.endScreen || !gm.endScreenView.endScreen->ActiveSelf()) return;
     const bool storeOpen = fullScreenStoreScreen && fullScreenStoreScreen->ActiveSelf() &&
                            !(fullScreenStoreScreen->animator && fullScreenStoreScreen->animator->state == 1);
     const bool giftCalls = GameManager::freeGiftTimer <= 0.0f && !storeOpen;

@@ -27,7 +27,7 @@ void StoreManager::ShowRewarded(AdHandler handler) {
 
 void StoreManager::ShowAdForCoins() {
     if (!BeginRewardedAd()) return;
-    Show(GameManager::instance->endScreenSpecialOfferHolder, false);
+    Show(GameManager::instance->endScreenView.endScreenSpecialOfferHolder, false);
     DataManager::instance->AddAnalyticsEvent("Adverts", "Coins", 1);
     ShowRewarded(&StoreManager::HandleShowResultCoins);
 }
@@ -43,7 +43,7 @@ void StoreManager::ShowAdForDiamonds() {
 void StoreManager::ShowAdForTriple() {
     if (!BeginRewardedAd()) return;
     Show(tripleRewardButton, false);
-    Show(GameManager::instance->endScreenSpecialOfferHolder, false);
+    Show(GameManager::instance->endScreenView.endScreenSpecialOfferHolder, false);
     DataManager::instance->AddAnalyticsEvent("Adverts", "Triple", 1);
     ShowRewarded(&StoreManager::HandleShowResultTriple);
 }

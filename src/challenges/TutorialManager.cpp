@@ -91,9 +91,9 @@ void TutorialManager::StartTutorial() {
     tutorialOn = true;
 
     gm.StartGame("Tutorial");
-    Show(gm.ingameScreen, false);
+    Show(gm.hudView.ingameScreen, false);
     gm.playerTarget = {-1.5f, -18.0f};
-    gm.playerObject->localPosition = gm.playerTarget;
+    gm.playfieldView.playerObject->localPosition = gm.playerTarget;
 
     currentTutorialPhase = "Start";
     NextTutorialPhase();
@@ -155,7 +155,7 @@ void TutorialManager::RemindIdlePlayer() {
 }
 
 void TutorialManager::PointGuides() {
-    const SceneObject* player = GameManager::instance->playerObject;
+    const SceneObject* player = GameManager::instance->playfieldView.playerObject;
     const Vec2 figure = player->WorldPosition();
     const std::pair<SceneObject*, Vec2> guides[] = {
         {shootGuide1, shootTarget1 ? shootTarget1->WorldPosition() : Vec2{}},

@@ -167,7 +167,7 @@ void TutorialManager::SetUpTableLessons(const std::string& phase) {
         Show(tableTarget, true);
         wantedCameraY = 0.45f;  // the normal view
         ShowInState(shootGuide4, 3);
-        gm.playerObject->localScale = {-1.0f, 1.0f};
+        gm.playfieldView.playerObject->localScale = {-1.0f, 1.0f};
     } else if (phase == "Table3") {
         ShowLine("move into position");
         SetState(tableTarget, 1);
@@ -202,7 +202,7 @@ void TutorialManager::SetUpEnding(const std::string& phase) {
         ShowLine("good luck!");
         timerPhase = 1.0f;
     } else if (phase == "Finish") {
-        Show(gm.ingameScreen, true);
+        Show(gm.hudView.ingameScreen, true);
         if (GameManager::safetyNetTimer > 0.0f) gm.HandleSafetyNetAnimations("Show");
         tutorialFailProofOn = false;
         Show(tableTarget, false);

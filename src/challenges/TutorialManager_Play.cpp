@@ -45,7 +45,7 @@ Vec2 TutorialManager::ForcePlayerShot(Vec2 direction) {
         ball.enemyHitY = 3.0f;
         if (ball.enemyPositionHelper) ball.enemyPositionHelper->localPosition = {0.0f, 3.0f};
         GameManager::enemyTarget = {0.0f, 3.0f};
-        direction = Vec2{0.0f, 2.0f} - GameManager::instance->playerObject->WorldPosition();
+        direction = Vec2{0.0f, 2.0f} - GameManager::instance->playfieldView.playerObject->WorldPosition();
         NextTutorialPhase();
     } else if (currentTutorialPhase == "Table4") {
         NextTutorialPhase();

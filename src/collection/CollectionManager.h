@@ -5,6 +5,7 @@
 
 #include "collection/Catalogue.h"
 #include "collection/ElementScript.h"
+#include "collection/PurchaseScreenView.h"
 #include "host/Host.h"
 
 class AudioManager;
@@ -129,22 +130,7 @@ public:
     std::string oldPlugScreenTimer;
 
     // ---- Purchase screen ----
-    host::SceneObject* purchaseScreen = nullptr;  // "State" 0 shown, 1 closing
-    host::SceneObject* purchaseScreenPurchaseButton = nullptr;
-    host::SceneObject* purchaseScreenPriceText = nullptr;
-    host::SceneObject* purchaseScreenIapPriceText = nullptr;
-    host::SceneObject* purchaseScreenCoinSymbol = nullptr;
-    host::SceneObject* purchaseScreenDiamondSymbol = nullptr;
-    host::SceneObject* purchaseScreenItemImage = nullptr;
-    host::SceneObject* purchaseScreenStatsHolder = nullptr;
-    host::SceneObject* purchaseScreenStat1bar = nullptr;
-    host::SceneObject* purchaseScreenStat2bar = nullptr;
-    host::SceneObject* purchaseScreenStat3bar = nullptr;
-    host::SceneObject* purchaseScreenMapBonusHolder = nullptr;
-    host::SceneObject* purchaseScreenMapBonusText = nullptr;
-    host::SceneObject* purchaseScreenTitleText = nullptr;
-    host::SceneObject* purchaseScreenDescText = nullptr;
-    host::SceneObject* purchaseScreenActiveChallengeHolder = nullptr;
+    PurchaseScreenView purchaseScreenView;
     host::Color purchaseButtonCanAffordColor;
     host::Color purchaseButtonCantAffordColor;
     int priceSelectedForPurchaseScreen = 0;

@@ -112,22 +112,6 @@ void CollectionManager::Register(host::Registry& r) {
              {"storeItemsNewBall", &storeItemsNewBall},
              {"plugScreen", &plugScreen},
              {"plugScreenTimerText", &plugScreenTimerText},
-             {"purchaseScreen", &purchaseScreen},
-             {"purchaseScreenPurchaseButton", &purchaseScreenPurchaseButton},
-             {"purchaseScreenPriceText", &purchaseScreenPriceText},
-             {"purchaseScreenIapPriceText", &purchaseScreenIapPriceText},
-             {"purchaseScreenCoinSymbol", &purchaseScreenCoinSymbol},
-             {"purchaseScreenDiamondSymbol", &purchaseScreenDiamondSymbol},
-             {"purchaseScreenItemImage", &purchaseScreenItemImage},
-             {"purchaseScreenStatsHolder", &purchaseScreenStatsHolder},
-             {"purchaseScreenStat1bar", &purchaseScreenStat1bar},
-             {"purchaseScreenStat2bar", &purchaseScreenStat2bar},
-             {"purchaseScreenStat3bar", &purchaseScreenStat3bar},
-             {"purchaseScreenMapBonusHolder", &purchaseScreenMapBonusHolder},
-             {"purchaseScreenMapBonusText", &purchaseScreenMapBonusText},
-             {"purchaseScreenTitleText", &purchaseScreenTitleText},
-             {"purchaseScreenDescText", &purchaseScreenDescText},
-             {"purchaseScreenActiveChallengeHolder", &purchaseScreenActiveChallengeHolder},
              {"unlockScreen", &unlockScreen},
              {"unlockScreenBubblesHolder", &unlockScreenBubblesHolder},
              {"unlockScreenCategoryText", &unlockScreenCategoryText},
@@ -139,6 +123,8 @@ void CollectionManager::Register(host::Registry& r) {
              {"challengeScreenCornerFlash", &challengeScreenCornerFlash},
          })
         r.Field(p + name, *ref);
+    host::Registrar screens(r, "CollectionManager");
+    purchaseScreenView.Register(screens);
 
     r.Field(p + "selectedHeight", selectedHeight);
     r.Field(p + "unselectedHeight", unselectedHeight);

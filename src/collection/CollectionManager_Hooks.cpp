@@ -51,8 +51,8 @@ bool CollectionManager::HitBackButton() {
         if (settled(unlockScreen)) UnlocksNext();
         return true;
     }
-    if (open(purchaseScreen)) {
-        if (settled(purchaseScreen)) ClosePurchaseScreen();
+    if (open(purchaseScreenView.purchaseScreen)) {
+        if (settled(purchaseScreenView.purchaseScreen)) ClosePurchaseScreen();
         return true;
     }
     // The lists' panel is the views' parent.

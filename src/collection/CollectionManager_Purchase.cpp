@@ -13,28 +13,28 @@ using host::SceneObject;
 void CollectionManager::OpenPurchaseScreen(const std::string& category, int index) {
     stringSelectedForPurchase = category;
     indexSelectedForPurhcase = index;
-    SetText(purchaseScreenPriceText, "");
-    SetText(purchaseScreenIapPriceText, "");
-    Show(purchaseScreenCoinSymbol, false);
-    Show(purchaseScreenDiamondSymbol, false);
-    SetText(purchaseScreenDescText, category);
-    Show(purchaseScreenStatsHolder, false);
-    Show(purchaseScreenMapBonusHolder, false);
-    Show(purchaseScreenActiveChallengeHolder, false);
+    SetText(purchaseScreenView.purchaseScreenPriceText, "");
+    SetText(purchaseScreenView.purchaseScreenIapPriceText, "");
+    Show(purchaseScreenView.purchaseScreenCoinSymbol, false);
+    Show(purchaseScreenView.purchaseScreenDiamondSymbol, false);
+    SetText(purchaseScreenView.purchaseScreenDescText, category);
+    Show(purchaseScreenView.purchaseScreenStatsHolder, false);
+    Show(purchaseScreenView.purchaseScreenMapBonusHolder, false);
+    Show(purchaseScreenView.purchaseScreenActiveChallengeHolder, false);
 
     if (RequestedItemIsRevealed(category, index)) {
-        SetText(purchaseScreenTitleText, GetNameWithTypeCategoryAndIndex(category, index));
-        SetSprite(purchaseScreenItemImage, Thumbnail(category, index));
+        SetText(purchaseScreenView.purchaseScreenTitleText, GetNameWithTypeCategoryAndIndex(category, index));
+        SetSprite(purchaseScreenView.purchaseScreenItemImage, Thumbnail(category, index));
         const bool map = category == "Map";
         const ItemStats stats = StatsOf(category, index);  // zeros for a map
         if (map) {
-            Show(purchaseScreenMapBonusHolder, true);
-            SetText(purchaseScreenMapBonusText, MapBonusText(index));
+            Show(purchaseScreenView.purchaseScreenMapBonusHolder, true);
+            SetText(purchaseScreenView.purchaseScreenMapBonusText, MapBonusText(index));
         } else {
-            Show(purchaseScreenStatsHolder, true);
+            Show(purchaseScreenView.purchaseScreenStatsHolder, true);
         }
-        DataManager::FixImageSize(purchaseScreenItemImage, 100, 100, false);
-        SceneObject* bars[] = {purchaseScreenStat1bar, purchaseScreenStat2bar, purchaseScreenStat3bar};
+        DataManager::FixImageSize(purchaseScreenView.purchaseScreenItemImage, 100, 100, false);
+        SceneObject* bars[] = {purchaseScreenView.purchaseScreenStat1bar, purchaseScreenView.purchaseScreenStat2bar, purchaseScreenView.purchaseScreenStat3bar};
         for (int j = 0; j < 3; ++j) {
             const float v = static_cast<float>(stats.values[j]);
             Tint(bars[j], v >= 0.0f ? positiveStatColor : negativeStatColor);
@@ -46,23 +46,23 @@ void CollectionManager::OpenPurchaseScreen(const std::string& category, int inde
         const std::string& type = costTypeSelectedForPurchaseScreen;
         const std::string price = std::to_string(priceSelectedForPurchaseScreen);
         if (type == "Currency" || type == "SpecialCurrency") {
-            SceneObject* symbol = type == "Currency" ? purchaseScreenCoinSymbol : purchaseScreenDiamondSymbol;
-            SetText(purchaseScreenPriceText, price);
+            SceneObject* symbol = type == "Currency" ? purchaseScreenView.purchaseScreenCoinSymbol : purchaseScreenView.purchaseScreenDiamondSymbol;
+            SetText(purchaseScreenView.purchaseScreenPriceText, price);
             Show(symbol, true);
-            FixTextAndCurrencyVisuals(purchaseScreenPriceText, symbol);
+            FixTextAndCurrencyVisuals(purchaseScreenView.purchaseScreenPriceText, symbol);
         } else if (type == "IAP") {
-            SetText(purchaseScreenIapPriceText, price);
-            Tint(purchaseScreenPurchaseButton, purchaseButtonCanAffordColor);
+            SetText(purchaseScreenView.purchaseScreenIapPriceText, price);
+            Tint(purchaseScreenView.purchaseScreenPurchaseButton, purchaseButtonCanAffordColor);
         }
         if (isItemLinkedWithChallenge && isItemLinkedWithChallenge(category, index))
-            Show(purchaseScreenActiveChallengeHolder, true);
+            Show(purchaseScreenView.purchaseScreenActiveChallengeHolder, true);
     }
-    Show(purchaseScreen, true);
+    Show(purchaseScreenView.purchaseScreen, true);
 }
 
 void CollectionManager::UpdatePurchaseScreennButton() {
     const bool short_ = GameManager::instance->RequestAmount(costTypeSelectedForPurchaseScreen) < priceSelectedForPurchaseScreen;
-    Tint(purchaseScreenPurchaseButton, short_ ? purchaseButtonCantAffordColor : purchaseButtonCanAffordColor);
+    Tint(purchaseScreenView.purchaseScreenPurchaseButton, short_ ? purchaseButtonCantAffordColor : purchaseButtonCanAffordColor);
 }
 
 void CollectionManager::ConfirmPurchaseOnPurchaseScreen() {
@@ -90,11 +90,11 @@ void CollectionManager::ConfirmPurchaseOnPurchaseScreen() {
 }
 
 void CollectionManager::ClosePurchaseScreen() {
-    SetState(purchaseScreen, 1);
+    SetState(purchaseScreenView.purchaseScreen, 1);
     host_.sequencer.Start("ClosePurchaseScreenOrder", ClosePurchaseScreenOrder());
 }
 
 host::Sequence CollectionManager::ClosePurchaseScreenOrder() {
     co_await host::WaitSeconds{0.5f};
-    Show(purchaseScreen, false);
+    Show(purchaseScreenView.purchaseScreen, false);
 }

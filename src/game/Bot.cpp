@@ -69,7 +69,7 @@ struct FigureModel {
 
 FigureModel FigureNow(const GameManager& gm) {
     FigureModel f;
-    f.pos = gm.playerObject->localPosition;
+    f.pos = gm.playfieldView.playerObject->localPosition;
     f.target = gm.playerTarget;
     f.dashing = gm.dashing;
     f.doubleTapTimer = gm.doubleTapTimer;
@@ -230,8 +230,8 @@ void Bot::BetweenRuns(long frame) {
     const GameManager& gm = game_.Manager();
     // The control a finger would press: play on the menu, retry on the end screen.
     const char* control = nullptr;
-    if (gm.endScreen && gm.endScreen->ActiveInHierarchy()) control = "RetryButton";
-    else if (gm.menuScreen && gm.menuScreen->ActiveInHierarchy()) control = "PlayButton";
+    if (gm.endScreenView.endScreen && gm.endScreenView.endScreen->ActiveInHierarchy()) control = "RetryButton";
+    else if (gm.menuView.menuScreen && gm.menuView.menuScreen->ActiveInHierarchy()) control = "PlayButton";
     if (!control) return;
     host::SceneObject* button = game_.Host().scene.Find(control);
     if (!button || !button->ActiveInHierarchy() || !button->onClick) return;
@@ -254,9 +254,10 @@ void Bot::Serve(long frame) {
     }
     if (frame < waitUntil_) return;
     // Touches over a screen still closing would not reach play.
-    if ((gm.menuScreen && gm.menuScreen->ActiveInHierarchy()) || (gm.endScreen && gm.endScreen->ActiveInHierarchy()))
+    if ((gm.menuView.menuScreen && gm.menuView.menuScreen->ActiveInHierarchy()) ||
+        (gm.endScreenView.endScreen && gm.endScreenView.endScreen->ActiveInHierarchy()))
         return;
-    const Vec2 from = gm.playerObject->WorldPosition();
+    const Vec2 from = gm.playfieldView.playerObject->WorldPosition();
     if (!swipeHeld_) {
         BeginSwipe(frame, ChooseAim(from) - from);
     } else if (frame >= swipeBegan_ + 5) {
@@ -306,7 +307,7 @@ void Bot::Outgoing(long frame) {
     const std::optional<Vec2> pickUp = PickUpOnTheWay(frame, ready);
     const Vec2 goal = pickUp.value_or(ready);
     if (Distance(goal, gm.playerTarget) <= 0.4f) return;
-    Tap(frame, goal, !pickUp && Distance(ready, gm.playerObject->localPosition) > 2.5f);
+    Tap(frame, goal, !pickUp && Distance(ready, gm.playfieldView.playerObject->localPosition) > 2.5f);
 }
 
 std::optional<Vec2> Bot::PickUpOnTheWay(long frame, Vec2 ready) {
@@ -319,7 +320,7 @@ std::optional<Vec2> Bot::PickUpOnTheWay(long frame, Vec2 ready) {
     const GameManager& gm = game_.Manager();
     const host::SceneObject* area = game_.Host().scene.Find("PlayerCollectingArea");
     if (!area) return std::nullopt;
-    const Vec2 areaOffset = area->WorldPosition() - gm.playerObject->WorldPosition();
+    const Vec2 areaOffset = area->WorldPosition() - gm.playfieldView.playerObject->WorldPosition();
     const float areaRadius = host::Physics::WorldRadius(*area);
 
     // The time for the detour and the way back: until the opponent meets the ball, and the
@@ -388,7 +389,7 @@ Bot::Intercept Bot::PlanIntercept() const {
     const GameManager& gm = game_.Manager();
     const std::vector<Vec2> path = PredictFlight(game_, kHorizon);
     const FigureModel now = FigureNow(gm);
-    const float ballRadius = host::Physics::WorldRadius(*gm.ballCollider);
+    const float ballRadius = host::Physics::WorldRadius(*gm.playfieldView.ballCollider);
     // The last point is where the ball is out: too late to shoot.
     const int usable = static_cast<int>(path.size()) - 1;
 
@@ -447,7 +448,7 @@ Vec2 Bot::ChooseAim(Vec2 from) {
     const GameManager& gm = game_.Manager();
     const BallScript& ball = game_.Ball();
     const float half = GameManager::tableWidth * 0.5f;
-    const Vec2 opponent = gm.enemyObject->localPosition + Vec2{0.0f, 0.5f};
+    const Vec2 opponent = gm.playfieldView.enemyObject->localPosition + Vec2{0.0f, 0.5f};
     Vec2 best{0.0f, 0.75f};
     float bestScore = -1e9f;
     for (float xi : {-0.7f, -0.35f, 0.0f, 0.35f, 0.7f}) {
@@ -483,8 +484,8 @@ Vec2 Bot::ReadyPoint() const {
 bool Bot::BallInReach() const {
     const GameManager& gm = game_.Manager();
     const Vec2 b = game_.Ball().ballObject->localPosition;
-    const float reach = gm.GetRange() + host::Physics::WorldRadius(*gm.ballCollider);
-    return Distance(b, gm.playerObject->localPosition) <= reach - 0.002f;
+    const float reach = gm.GetRange() + host::Physics::WorldRadius(*gm.playfieldView.ballCollider);
+    return Distance(b, gm.playfieldView.playerObject->localPosition) <= reach - 0.002f;
 }
 
 Vec2 Bot::TapPoint(Vec2 p) const { return ClampToScreen(playrules::ClampToFloor(p), 0.2f); }

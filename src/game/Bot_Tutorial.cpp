@@ -26,7 +26,7 @@ void Bot::Tutor(long frame) {
     TutorialManager& t = *TutorialManager::instance;
     const GameManager& gm = game_.Manager();
     const std::string& phase = TutorialManager::currentTutorialPhase;
-    const Vec2 figure = gm.playerObject->WorldPosition();
+    const Vec2 figure = gm.playfieldView.playerObject->WorldPosition();
 
     if (t.ableToMoveOnTutorial && !t.ableToShootOnTutorial) {
         const host::SceneObject* target = OpenWalkTarget(t);

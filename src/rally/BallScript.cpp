@@ -78,7 +78,7 @@ void BallScript::OpponentReturns() {
     GameManager& gm = *GameManager::instance;
     if (GameManager::normalTableQueued) gm.HandleTableSize("Normal");
     if (GameManager::robotActive) gm.RobotEnemyHit();
-    else if (gm.enemyHandsAnimator) gm.enemyHandsAnimator->animator->SetTrigger("Hit");
+    else if (gm.playfieldView.enemyHandsAnimator) gm.playfieldView.enemyHandsAnimator->animator->SetTrigger("Hit");
     // The table lessons send every return to the receiving spot.
     const bool lesson = GameManager::lesson.currentTutorialPhase.find("Table") != std::string::npos;
     LaunchBall((lesson ? Vec2{1.1f, -4.0f} : nextEnemyHit) - Position(), 5.0f, false);
@@ -109,7 +109,7 @@ void BallScript::ResetBall(const std::string& info, bool poof) {
         AudioManager::instance->PlayRequestedClip(AudioManager::instance->ballDisappearSound, 0.2f);
     }
     GameManager& gm = *GameManager::instance;
-    if (gm.ballInHand) gm.ballInHand->SetActive(true);
+    if (gm.playfieldView.ballInHand) gm.playfieldView.ballInHand->SetActive(true);
     if (ballTrail && ballTrail->trail) { ballTrail->trail->emitting = false; ++ballTrail->trail->clears; }
     goalHeight = currentHeight = 2.0f;
     movingDirection = {};
@@ -119,9 +119,9 @@ void BallScript::ResetBall(const std::string& info, bool poof) {
 
 void BallScript::BallGoesLive() {
     GameManager& gm = *GameManager::instance;
-    ballObject->localPosition = gm.playerObject->WorldPosition();
+    ballObject->localPosition = gm.playfieldView.playerObject->WorldPosition();
     if (ballTrail && ballTrail->trail) { ballTrail->trail->emitting = true; ++ballTrail->trail->clears; }
-    if (gm.ballInHand) gm.ballInHand->SetActive(false);
+    if (gm.playfieldView.ballInHand) gm.playfieldView.ballInHand->SetActive(false);
 }
 
 playrules::Flight BallScript::Flight() const {

@@ -59,7 +59,8 @@ void BallScript::ChooseOpponentAim(Vec2 meetingPoint) {
     nextEnemyHit = {host_.random.Range(-w, w), host_.random.Range(-1.5f, 0.0f)};
     if (GameManager::superVisionTimer > 0.0f) {
         const Vec2 end = meetingPoint + (nextEnemyHit - meetingPoint).Normalized() * 10.0f;
-        SuperVisionScript::instance->SetVisionDots(GameManager::instance->playerObject->WorldPosition(), meetingPoint, end);
+        const Vec2 player = GameManager::instance->playfieldView.playerObject->WorldPosition();
+        SuperVisionScript::instance->SetVisionDots(player, meetingPoint, end);
     }
 }
 
@@ -91,10 +92,10 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
         enemyHitY = host_.random.Range(lo, hi);
         if (enemyPositionHelper) enemyPositionHelper->localPosition = {0.0f, enemyHitY};
     } else {
-        posOnPlayerHit = gm.playerObject->WorldPosition();
+        posOnPlayerHit = gm.playfieldView.playerObject->WorldPosition();
         bool dashShot = false;
         const float s = PlayerShotSpeed(speedi, dashShot);
-        enemyPosOnPlayerHit = gm.enemyObject->WorldPosition() + Vec2{0.0f, 0.5f};
+        enemyPosOnPlayerHit = gm.playfieldView.enemyObject->WorldPosition() + Vec2{0.0f, 0.5f};
         speed = s;
         if (dashShot) {
             if (speedParticles) speedParticles->animator->Play("Burst");
@@ -127,7 +128,7 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
     if (targetsBall) {
         // Target practice: the ball lands on the target it crossed, or on the floor past a miss.
         currentTargetSurface = crossedTarget ? "ShootTarget" : "Ground";
-        contactPoint = crossedTarget ? targetPoint : gm.playerObject->WorldPosition() + direction.Normalized() * 5.0f;
+        contactPoint = crossedTarget ? targetPoint : gm.playfieldView.playerObject->WorldPosition() + direction.Normalized() * 5.0f;
         goalHeight = crossedTarget ? tableHeight : groundHeight;
     } else if (!GameManager::playersTurn) {
         // The opponent always lands on the player's half; its aim lies inside it.

@@ -23,11 +23,11 @@ void GameManager::Awake() {
     host_.camera.position = {0.0f, 0.45f};
     WipeUnversionedOrUnfinished();
     host_.prefs.SetInt("VerNum", versionNumber);
-    host::SetText(versionText, "v" + host_.appVersion + " (" + std::to_string(versionNumber) + ")");
+    host::SetText(menuView.versionText, "v" + host_.appVersion + " (" + std::to_string(versionNumber) + ")");
     BuildLevelTable();
-    PreparePopPool(coinAddAnimsHolder);
-    PreparePopPool(diamondAddAnimsHolder);
-    host::Show(transition, true);
+    PreparePopPool(topBarView.coinAddAnimsHolder);
+    PreparePopPool(topBarView.diamondAddAnimsHolder);
+    host::Show(hudView.transition, true);
     FitLayoutToScreen();
     host_.events.Subscribe<progress::AmountGranted>(
         [this](const progress::AmountGranted& e) { ModifyAmount(e.type, e.amount); });
@@ -41,17 +41,17 @@ void GameManager::FitLayoutToScreen() {
     host_.camera.orthographicSize = r / 1000.0f * 7.5f;
     defaultCameraSize = host_.camera.orthographicSize;
     wantedEffectCameraSize = currentEffectCameraSize = 1.1f;
-    if (safetyNetAnimator) {
+    if (playfieldView.safetyNetAnimator) {
         const float y = defaultCameraSize == 7.5f ? -defaultCameraSize - 0.25f : -defaultCameraSize;
-        safetyNetAnimator->localPosition = {0.0f, y};
+        playfieldView.safetyNetAnimator->localPosition = {0.0f, y};
     }
     host_.canvas.referenceResolution = {800.0f, r};
     host_.events.Emit(rally::LayoutFitted{r});
     if (buildType == "Demo") {
         host_.camera.orthographicSize = defaultCameraSize = 8.47f;
-        if (ingameScreen) ingameScreen->groupAlpha = 0.0f;
-        host::Show(swipeGuide, false);
-        host::Show(moveEffectHolder, false);
+        if (hudView.ingameScreen) hudView.ingameScreen->groupAlpha = 0.0f;
+        host::Show(playfieldView.swipeGuide, false);
+        host::Show(playfieldView.moveEffectHolder, false);
         host_.camera.position = {0.0f, 1.21f};
         host_.canvas.referenceResolution = {800.0f, 1200.0f};
     }

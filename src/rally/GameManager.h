@@ -10,6 +10,7 @@
 #include "progress/Wallet.h"
 #include "rally/GameState.h"
 #include "rally/RallyEvents.h"
+#include "rally/ScreenViews.h"
 
 // The game controller: game-wide state, the run from serve to game over, player control.
 // The game-wide state is one GameState record; the class-wide names below refer into it, so
@@ -141,93 +142,16 @@ public:
     int nextPlayer = 0;
     int nextMap = 0;
 
-    // ---- Scene references (filled by the scene) ----
-    host::SceneObject* playerObject = nullptr;       // the player figure
-    host::SceneObject* enemyObject = nullptr;        // the opponent figure
-    host::SceneObject* playerAnimator = nullptr;     // body: 0 idle, 1 walk, 2 aim, 3 dash, 5 racket break
-    host::SceneObject* playerHandsAnimator = nullptr;
-    host::SceneObject* playerBlink = nullptr;
-    host::SceneObject* enemyAnimator = nullptr;      // 0 idle, 1 walk, 2 swing
-    host::SceneObject* enemyHandsAnimator = nullptr;
-    host::SceneObject* enemyBlink = nullptr;
-    host::SceneObject* robotAnimator = nullptr;
-    host::SceneObject* ballInHand = nullptr;
-    host::SceneObject* playerCollider = nullptr;     // reach circle
-    host::SceneObject* ballCollider = nullptr;
-    host::SceneObject* rangeRing = nullptr;
-    host::SceneObject* swipeGuide = nullptr;
-    host::SceneObject* moveEffectHolder = nullptr;
-    host::SceneObject* movementStyleText = nullptr;
-    host::SceneObject* tableAnimator = nullptr;
-    host::SceneObject* tableEnemySideCollider = nullptr;
-    host::SceneObject* tablePlayerSideCollider = nullptr;
-    host::SceneObject* safetyNetAnimator = nullptr;
+    // ---- Each screen's scene objects (filled by the scene builders, see ScreenViews.h) ----
+    rally::PlayfieldView playfieldView;
+    rally::HudView hudView;
+    rally::TopBarView topBarView;
+    rally::MenuView menuView;
+    rally::PopUpsView popUpsView;
+    rally::EndScreenView endScreenView;
+    rally::ClocksView clocksView;
 
-    host::SceneObject* scoreText = nullptr;
-    host::SceneObject* topBarAnimator = nullptr;
-    host::SceneObject* transition = nullptr;
-    host::SceneObject* menuScreen = nullptr;
-    host::SceneObject* ingameScreen = nullptr;
-    host::SceneObject* ingameHintAnimator = nullptr;
-    host::SceneObject* ingameHintText = nullptr;
-    host::SceneObject* holdGuideAnimator = nullptr;
-    host::SceneObject* popUpAnimator = nullptr;
-    host::SceneObject* popUpMessageText = nullptr;
-    host::SceneObject* loseLifeMarker = nullptr;
-    host::SceneObject* racketBreakParticles = nullptr;
-
-    host::SceneObject* endScreen = nullptr;          // its animator: 0 shown, 1 closing
-    host::SceneObject* endScreenScoreText = nullptr;
-    host::SceneObject* hiscoreFailReasonText = nullptr;
-    host::SceneObject* endScreenCrown = nullptr;
-    host::SceneObject* endScreenXpText = nullptr;
-    host::SceneObject* endScreenCoinsText = nullptr;
-    host::SceneObject* endScreenDiamondsText = nullptr;
-    host::SceneObject* xpFrameAnimator = nullptr;
-    host::SceneObject* coinFrameAnimator = nullptr;
-    host::SceneObject* diamondFrameAnimator = nullptr;
-    host::SceneObject* continuFromText = nullptr;
-
-    // Menus: the pop-up screens the back key walks through. Each animator: 0 shown, 1 closing.
-    host::SceneObject* playerBlinkUi = nullptr;  // the menu portrait's eyes
-    host::SceneObject* askForRateScreen = nullptr;
-    host::SceneObject* askForRatePlatformDescription = nullptr;
-    host::SceneObject* quitScreen = nullptr;
-    host::SceneObject* whatsNewHolder = nullptr;
-    host::SceneObject* additionalScreenHolder = nullptr;
-    host::SceneObject* additionalScreenSafetyNetExpired = nullptr;
-    host::SceneObject* additionalScreenPriceText = nullptr;
-    host::SceneObject* additioanlScreenMessageText = nullptr;
-
-    // The end screen's coin-ad offer.
-    host::SceneObject* endScreenSpecialOfferHolder = nullptr;
-    host::SceneObject* endScreenSpecialOfferText = nullptr;
-    host::SceneObject* endScreenSpecialOfferCoinSymbol = nullptr;
-
-    // Saved state, wallet, experience, lives: the top bar, the menu and the banner.
-    host::SceneObject* versionText = nullptr;
-    host::SceneObject* currencyAmountText = nullptr;
-    host::SceneObject* specialCurrencyAmountText = nullptr;
-    host::SceneObject* menuHiscoreText = nullptr;
-    host::SceneObject* menuLivesText = nullptr;
-    host::SceneObject* coinAddAnimsHolder = nullptr;
-    host::SceneObject* diamondAddAnimsHolder = nullptr;
-    host::SceneObject* playerLevelText = nullptr;
-    host::SceneObject* experienceAmountText = nullptr;
-    host::SceneObject* experienceBar = nullptr;
-    host::SceneObject* xpAddObjectsHolder = nullptr;
-    host::SceneObject* xpMultiplierText = nullptr;
-    std::vector<host::SceneObject*> livesTimerTexts;
-    std::vector<host::SceneObject*> safetyNetTimerTexts;
-    host::SceneObject* safetyNetTimerHolder = nullptr;
-    std::vector<host::SceneObject*> freeGiftTimerTexts;
-    host::SceneObject* livesNotification = nullptr;
-    host::SceneObject* livesNotificationText = nullptr;
-    host::SceneObject* livesNotificationBaseImage = nullptr;
-    host::SceneObject* playButtonImage = nullptr;
-    host::SceneObject* retryButtonImage = nullptr;
-    host::SceneObject* retrySymbolsLives = nullptr;
-    host::SceneObject* retrySymbolsNoLives = nullptr;
+    // The colours the controller paints those objects with.
     host::Color livesNotificationFullLivesColor = host::Color::Rgb(0x2ecc71);
     host::Color livesNotificationRestoredColor = host::Color::Rgb(0x3d7dd8);
     host::Color livesNotificationOutOfLivesColor = host::Color::Rgb(0xd64545);
@@ -416,6 +340,7 @@ private:
     void RegisterOpponent(host::Registrar& r);
     void RegisterMessages(host::Registrar& r);
     void RegisterMenus(host::Registrar& r);
+    void RegisterViews(host::Registrar& r);  // every screen's objects under their field names
 
     host::Host& host_;
     bool aimingThisFrame_ = false;  // a swipe is being dragged this frame

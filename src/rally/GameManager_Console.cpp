@@ -11,6 +11,7 @@ void GameManager::Register(host::Registry& registry) {
     RegisterOpponent(r);
     RegisterMessages(r);
     RegisterMenus(r);
+    RegisterViews(r);
 }
 
 void GameManager::RegisterRunFlow(host::Registrar& r) {
@@ -34,13 +35,6 @@ void GameManager::RegisterRunFlow(host::Registrar& r) {
     TR_FIELDS(r, defaultCameraSize);
 
     // Scene objects of the run.
-    TR_FIELDS(r, playerObject, enemyObject, playerAnimator, playerHandsAnimator, enemyAnimator);
-    TR_FIELDS(r, enemyHandsAnimator, robotAnimator, ballInHand, tableAnimator, safetyNetAnimator, scoreText);
-    TR_FIELDS(r, topBarAnimator, transition, menuScreen, ingameScreen, ingameHintAnimator);
-    TR_FIELDS(r, ingameHintText, holdGuideAnimator, popUpAnimator, popUpMessageText, loseLifeMarker, endScreen);
-    TR_FIELDS(r, endScreenScoreText, hiscoreFailReasonText, endScreenCrown, endScreenXpText);
-    TR_FIELDS(r, endScreenCoinsText, endScreenDiamondsText, xpFrameAnimator, coinFrameAnimator);
-    TR_FIELDS(r, diamondFrameAnimator, continuFromText);
 
     TR_METHOD(r, StartGame);
     TR_METHOD(r, ContinueGame);
@@ -54,8 +48,7 @@ void GameManager::RegisterRunFlow(host::Registrar& r) {
 void GameManager::RegisterPlayerControl(host::Registrar& r) {
     TR_FIELDS(r, playerTarget, startPos, endPos, touchStartPositions, doubleTapTimer, doubleTapPosition);
     TR_FIELDS(r, dashCooldown, dashDuration, alertedDashIsReady, dashing, currentMovementStyle);
-    TR_FIELDS(r, lastPlayerShotPosition, playerCollider, ballCollider, rangeRing, swipeGuide, moveEffectHolder);
-    TR_FIELDS(r, movementStyleText);
+    TR_FIELDS(r, lastPlayerShotPosition);
 
     TR_METHOD(r, GetRange);
     TR_METHOD(r, UpdateRange);
@@ -64,4 +57,14 @@ void GameManager::RegisterPlayerControl(host::Registrar& r) {
     TR_METHOD(r, ResetAllDashing);
     TR_METHOD(r, ChangeMovementStyle);
     TR_METHOD(r, IsPointerOverUIObject);
+}
+
+void GameManager::RegisterViews(host::Registrar& r) {
+    playfieldView.Register(r);
+    hudView.Register(r);
+    topBarView.Register(r);
+    menuView.Register(r);
+    popUpsView.Register(r);
+    endScreenView.Register(r);
+    clocksView.Register(r);
 }

@@ -18,19 +18,19 @@ void GameManager::ModifyExperience(int amount) {
 void GameManager::UpdateExperienceBarsAndLevels(int xpJustAdded) {
     const progress::Experience::Placing p = xp.Place(xpJustAdded, playerLevel);
     playerLevel = p.level;
-    host::SetText(playerLevelText, "level " + std::string(p.shownLevel < 10 ? "0" : "") + std::to_string(p.shownLevel));
+    host::SetText(topBarView.playerLevelText, "level " + std::string(p.shownLevel < 10 ? "0" : "") + std::to_string(p.shownLevel));
     ShowAmount(Amount::Experience);  // the count under the level changes with it
 }
 
 void GameManager::UpdateExperienceBar() {
     if (!updateExperienceBarInUpdate) return;
     xp.StepBar();
-    if (experienceBar) experienceBar->localScale = {currentExperienceBarScale, 1.0f};
+    if (topBarView.experienceBar) topBarView.experienceBar->localScale = {currentExperienceBarScale, 1.0f};
 }
 
 void GameManager::AddXpAnimations() {
-    if (!xpAddObjectsHolder) return;
-    for (host::SceneObject* pop : xpAddObjectsHolder->Children()) {
+    if (!topBarView.xpAddObjectsHolder) return;
+    for (host::SceneObject* pop : topBarView.xpAddObjectsHolder->Children()) {
         if (pop->ActiveSelf()) continue;
         pop->SetActive(true);
         pop->localPosition = {currentExperienceBarScale * 100.0f, 0.0f};
@@ -45,12 +45,12 @@ void GameManager::UpdateXpMultiplierText() {
     const int bestUnlockedMap = collection.hooks.bestUnlockedMap();
     float m = static_cast<float>(bestUnlockedMap) * 0.2f + 1.0f;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) m = m + m;
-    if (!xpMultiplierText || !xpMultiplierText->text) return;
+    if (!topBarView.xpMultiplierText || !topBarView.xpMultiplierText->text) return;
     std::string text;
     if (m > 1.0f) {
         text = "+";  // appended piecewise: GCC 12 -O3 warns falsely (-Wrestrict) on "+" + string
         text += std::to_string(static_cast<long long>(std::nearbyint((m - 1.0f) * 100.0f)));
         text += "%";
     }
-    xpMultiplierText->text->text = text;
+    topBarView.xpMultiplierText->text->text = text;
 }

@@ -42,6 +42,7 @@ void GameManager::HandleTouches() {
 void GameManager::HandleTouch(const host::Touch& touch) {
     const bool overUi = IsTouchOverUIObject(touch.position);
     const Vec2 point = touch.worldPosition ? *touch.worldPosition : ScreenToWorld(touch.position);
+    host::SceneObject* swipeGuide = playfieldView.swipeGuide;
     host::Animator* guide = swipeGuide && swipeGuide->animator ? &*swipeGuide->animator : nullptr;
 
     if (touch.phase == TouchPhase::Began && !overUi) {
@@ -54,11 +55,11 @@ void GameManager::HandleTouch(const host::Touch& touch) {
     if ((touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) && !overUi && start) {
         const float d = Distance(*start, point);
         if (d > kTapLength) {
-            if (host::SceneObject* stretch = swipeGuide ? swipeGuide->Child(0) : nullptr)
+            if (host::SceneObject* stretch = playfieldView.swipeGuide ? playfieldView.swipeGuide->Child(0) : nullptr)
                 stretch->localScale = {0.6f, std::min(Distance(startPos, point) / 10.0f, 1.5f)};
-            if (swipeGuide) {
-                swipeGuide->rotation = host::AngleDegrees(startPos - point) + 90.0f;
-                swipeGuide->localPosition = playerObject->localPosition;
+            if (playfieldView.swipeGuide) {
+                playfieldView.swipeGuide->rotation = host::AngleDegrees(startPos - point) + 90.0f;
+                playfieldView.swipeGuide->localPosition = playfieldView.playerObject->localPosition;
             }
             aimingThisFrame_ = true;
             if (guide && lesson.ableToShootOnTutorial) guide->SetState(1);
@@ -79,7 +80,7 @@ void GameManager::HandleTouch(const host::Touch& touch) {
 bool GameManager::TryDoubleTap() {
     if (!lesson.ableToDashOnTutorial || !lesson.ableToMoveOnTutorial) return false;
     const playrules::TapRelease release =
-        playrules::ReleaseTap(doubleTapTimer, endPos, doubleTapPosition, playerObject->localPosition);
+        playrules::ReleaseTap(doubleTapTimer, endPos, doubleTapPosition, playfieldView.playerObject->localPosition);
     doubleTapTimer = release.doubleTapTimer;
     const bool dashed =
         release.doubleTap && (!lesson.dashRequiredTutorial || lesson.hooks.isEntryPosInAllowedArea(endPos));
@@ -102,35 +103,38 @@ void GameManager::HandleTap(Vec2 point, bool dashed) {
     }
     if (rule.moves) {
         playerTarget = point;
-        playerObject->localScale = {point.x <= playerObject->localPosition.x ? 1.0f : -1.0f, 1.0f};
+        playfieldView.playerObject->localScale = {point.x <= playfieldView.playerObject->localPosition.x ? 1.0f : -1.0f, 1.0f};
     }
     if (!rule.feedback) return;
 
     AudioManager& audio = *AudioManager::instance;
     audio.PlayRequestedClip(audio.moveSound, 1.0f);
-    if (moveEffectHolder) {
-        moveEffectHolder->localPosition = point;
-        if (moveEffectHolder->animator) moveEffectHolder->animator->Play("Marker");
+    if (playfieldView.moveEffectHolder) {
+        playfieldView.moveEffectHolder->localPosition = point;
+        if (playfieldView.moveEffectHolder->animator) playfieldView.moveEffectHolder->animator->Play("Marker");
     }
 }
 
 void GameManager::HandleSwipe(Vec2 start) {
     if (!playersTurn || !lesson.ableToShootOnTutorial) return;
     BallScript& ball = *BallScript::instance;
-    const bool inReach = playerCollider && ballCollider && host_.physics.IsTouching(*playerCollider, *ballCollider);
+    const host::SceneObject* reach = playfieldView.playerCollider;
+    const host::SceneObject* ballCircle = playfieldView.ballCollider;
+    const bool inReach = reach && ballCircle && host_.physics.IsTouching(*reach, *ballCircle);
     if (!inReach && !gameOpeningInProgress) return;
-    if (!lesson.hooks.acceptsSwipe(playerObject->WorldPosition(), endPos - startPos, gameOpeningInProgress)) return;
+    if (!lesson.hooks.acceptsSwipe(playfieldView.playerObject->WorldPosition(), endPos - startPos, gameOpeningInProgress)) return;
 
     AudioManager::instance->Swooshes();
-    if (playerHandsAnimator && playerHandsAnimator->animator) playerHandsAnimator->animator->SetTrigger("Hit");
+    host::SceneObject* hands = playfieldView.playerHandsAnimator;
+    if (hands && hands->animator) hands->animator->SetTrigger("Hit");
 
-    const Vec2 figure = playerObject->localPosition;
+    const Vec2 figure = playfieldView.playerObject->localPosition;
     if (gameOpeningInProgress) {
         gameOpeningInProgress = false;
         ball.ballObject->SetActive(true);
         ball.BallGoesLive();
-        const bool hintShowing = (ingameHintAnimator && ingameHintAnimator->ActiveInHierarchy()) ||
-                                 (holdGuideAnimator && holdGuideAnimator->ActiveInHierarchy());
+        const bool hintShowing = (hudView.ingameHintAnimator && hudView.ingameHintAnimator->ActiveInHierarchy()) ||
+                                 (hudView.holdGuideAnimator && hudView.holdGuideAnimator->ActiveInHierarchy());
         if (hintShowing) host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
     } else {
         // Returning from the same spot, or hugging the middle of the near edge, tires the player.
@@ -144,8 +148,8 @@ void GameManager::HandleSwipe(Vec2 start) {
 
 void GameManager::MovePlayer() {
     const float k = playrules::WalkSpeed(totalAgilityStat, superAgilityTimer > 0.0f, dashing);
-    playerObject->localPosition =
-        playrules::WalkStep(playerObject->localPosition, playerTarget, k, currentMovementStyle, host_.time.deltaTime);
+    playfieldView.playerObject->localPosition =
+        playrules::WalkStep(playfieldView.playerObject->localPosition, playerTarget, k, currentMovementStyle, host_.time.deltaTime);
 }
 
 void GameManager::UpdateDashClocks() {
@@ -160,15 +164,15 @@ void GameManager::UpdateDashClocks() {
 }
 
 void GameManager::UpdatePlayerPose() {
-    if (racketBreak || !playerAnimator || !playerAnimator->animator) return;
+    if (racketBreak || !playfieldView.playerAnimator || !playfieldView.playerAnimator->animator) return;
     int state;
     if (aimingThisFrame_ && lesson.ableToShootOnTutorial) {
         state = 2;
     } else {
-        state = Distance(playerObject->localPosition, playerTarget) > 0.55f ? 1 : 0;
+        state = Distance(playfieldView.playerObject->localPosition, playerTarget) > 0.55f ? 1 : 0;
         if (dashing) state = 3;
     }
-    playerAnimator->animator->SetState(state);
+    playfieldView.playerAnimator->animator->SetState(state);
 }
 
 void GameManager::Dash(Vec2 /*pos*/, const std::string& /*source*/) {
@@ -200,16 +204,17 @@ void GameManager::ResetAllDashing() {
 }
 
 float GameManager::GetRange() const {
-    return playrules::Reach(totalReachStat, gameOn, playerObject->localPosition);
+    return playrules::Reach(totalReachStat, gameOn, playfieldView.playerObject->localPosition);
 }
 
 void GameManager::UpdateRange() {
     const float r = GetRange();
-    if (rangeRing) rangeRing->localScale = {r, r};
-    if (playerCollider && playerCollider->collider) playerCollider->collider->radius = r;
+    if (playfieldView.rangeRing) playfieldView.rangeRing->localScale = {r, r};
+    if (playfieldView.playerCollider && playfieldView.playerCollider->collider) playfieldView.playerCollider->collider->radius = r;
 }
 
 void GameManager::ChangeMovementStyle() {
     currentMovementStyle = (currentMovementStyle + 1) % 3;
-    if (movementStyleText && movementStyleText->text) movementStyleText->text->text = std::to_string(currentMovementStyle);
+    host::SceneObject* style = hudView.movementStyleText;
+    if (style && style->text) style->text->text = std::to_string(currentMovementStyle);
 }

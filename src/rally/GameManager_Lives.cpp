@@ -47,19 +47,23 @@ void GameManager::NegateTimeFromLifeTimer(float seconds) {
 void GameManager::SaveLifeTimer() { lifeClock.SaveTimer(); }
 
 void GameManager::UpdateLivesTimers() {
-    WriteClock(livesTimerTexts, lives >= maxLives ? "FULL" : DataManager::GetTimeWithFloat(livesTimer));
+    WriteClock(clocksView.livesTimerTexts, lives >= maxLives ? "FULL" : DataManager::GetTimeWithFloat(livesTimer));
 }
 
-void GameManager::UpdateSafetyNetTimers() { WriteClock(safetyNetTimerTexts, DataManager::GetTimeWithFloat(safetyNetTimer)); }
+void GameManager::UpdateSafetyNetTimers() {
+    WriteClock(clocksView.safetyNetTimerTexts, DataManager::GetTimeWithFloat(safetyNetTimer));
+}
 
-void GameManager::UpdateFreeGiftTimers() { WriteClock(freeGiftTimerTexts, DataManager::GetTimeWithFloat(freeGiftTimer)); }
+void GameManager::UpdateFreeGiftTimers() {
+    WriteClock(clocksView.freeGiftTimerTexts, DataManager::GetTimeWithFloat(freeGiftTimer));
+}
 
 void GameManager::UpdatePlayButtons() {
     const bool hasLives = lives != 0;
-    for (host::SceneObject* button : {playButtonImage, retryButtonImage})
+    for (host::SceneObject* button : {menuView.playButtonImage, endScreenView.retryButtonImage})
         if (button) button->color = hasLives ? playGreenColor : playOrangeColor;
-    Show(retrySymbolsLives, hasLives);
-    Show(retrySymbolsNoLives, !hasLives);
+    Show(endScreenView.retrySymbolsLives, hasLives);
+    Show(endScreenView.retrySymbolsNoLives, !hasLives);
 }
 
 void GameManager::SendOutLifeNotification(const std::string& type) {
@@ -89,25 +93,25 @@ void GameManager::ShowLifeNotice(LifeNotice notice) {
             base = livesNotificationOutOfLivesColor;
             break;
     }
-    if (!livesNotification) return;
-    if (!livesNotification->ActiveSelf()) livesNotification->SetActive(true);
-    host::SetText(livesNotificationText, text);
-    if (livesNotificationBaseImage) livesNotificationBaseImage->color = base;
+    if (!clocksView.livesNotification) return;
+    if (!clocksView.livesNotification->ActiveSelf()) clocksView.livesNotification->SetActive(true);
+    host::SetText(clocksView.livesNotificationText, text);
+    if (clocksView.livesNotificationBaseImage) clocksView.livesNotificationBaseImage->color = base;
     // The clip slides the banner in and out again.
-    if (livesNotification->animator) {
-        livesNotification->animator->Stop();
-        livesNotification->animator->Play("LifeBanner");
+    if (clocksView.livesNotification->animator) {
+        clocksView.livesNotification->animator->Stop();
+        clocksView.livesNotification->animator->Play("LifeBanner");
     }
 }
 
-void GameManager::StartSafetyNetTimer() { Show(safetyNetTimerHolder, true); }
+void GameManager::StartSafetyNetTimer() { Show(clocksView.safetyNetTimerHolder, true); }
 
 void GameManager::EndSafetyNetTimer() {
     // The expired-net screen waits for the end of the first run that starts after the expiry.
     if (host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 0) promoteSafetyNetAfterThisGame = gameOn ? 2 : 1;
     safetyNetTimer = 0.0f;
     host_.prefs.SetFloat(DataManager::safetyNetTimerPref, safetyNetTimer);
-    Show(safetyNetTimerHolder, false);
+    Show(clocksView.safetyNetTimerHolder, false);
 }
 
 void GameManager::ConstantTimerUpdates() {

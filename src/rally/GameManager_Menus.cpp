@@ -13,10 +13,10 @@ static const std::string kAskedRatePref = "AskedRate";  // 1 once the question w
 using host::SetText;
 
 void GameManager::CloseEndScreen() {
-    host::Show(ingameScreen, false);
-    host::Show(menuScreen, true);
-    if (playerBlinkUi && playerBlinkUi->animator) playerBlinkUi->animator->Play("Blink");
-    host::SetAnimState(transition, 0);
+    host::Show(hudView.ingameScreen, false);
+    host::Show(menuView.menuScreen, true);
+    if (menuView.playerBlinkUi && menuView.playerBlinkUi->animator) menuView.playerBlinkUi->animator->Play("Blink");
+    host::SetAnimState(hudView.transition, 0);
     // The same closing as a retry's: the end screen animates out and hides 0.5 s later.
     host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
     // Unlocks take this turn once they exist; the rate question waits for a return with none.
@@ -29,8 +29,8 @@ void GameManager::TryAskingForRate() {
     // playerLevel counts from 0: above 4 is the shown level 6.
     if (playerLevel <= 4 || buildType != "Production" || host_.prefs.GetInt(kAskedRatePref) != 0) return;
     host_.prefs.SetInt(kAskedRatePref, 1);
-    popup::Open(host_, askForRateScreen, "CloseAskForRateOrder");
-    SetText(askForRatePlatformDescription, "on Google Play?");
+    popup::Open(host_, popUpsView.askForRateScreen, "CloseAskForRateOrder");
+    SetText(popUpsView.askForRatePlatformDescription, "on Google Play?");
 }
 
 void GameManager::RateGame() {
@@ -41,38 +41,38 @@ void GameManager::RateGame() {
 }
 
 void GameManager::CloseAskRate() {
-    popup::Close(host_, askForRateScreen, "CloseAskForRateOrder", CloseAskForRateOrder());
+    popup::Close(host_, popUpsView.askForRateScreen, "CloseAskForRateOrder", CloseAskForRateOrder());
 }
 
-void GameManager::OpenQuitScreen() { popup::Open(host_, quitScreen, "CloseQuitScreenOrder"); }
+void GameManager::OpenQuitScreen() { popup::Open(host_, popUpsView.quitScreen, "CloseQuitScreenOrder"); }
 
 void GameManager::QuitGame() { host_.RequestQuit(); }
 
 void GameManager::CloseQuitScreen() {
-    popup::Close(host_, quitScreen, "CloseQuitScreenOrder", CloseQuitScreenOrder());
+    popup::Close(host_, popUpsView.quitScreen, "CloseQuitScreenOrder", CloseQuitScreenOrder());
 }
 
-void GameManager::OpenWhatsNew() { popup::Open(host_, whatsNewHolder, "CloseWhatsNewOrder"); }
+void GameManager::OpenWhatsNew() { popup::Open(host_, popUpsView.whatsNewHolder, "CloseWhatsNewOrder"); }
 
 void GameManager::CloseWhatsNew() {
-    popup::Close(host_, whatsNewHolder, "CloseWhatsNewOrder", CloseWhatsNewOrder());
+    popup::Close(host_, popUpsView.whatsNewHolder, "CloseWhatsNewOrder", CloseWhatsNewOrder());
 }
 
 void GameManager::OpenAdditionalScreen(const std::string& type) {
     currentAdditionalScreenString = type;
-    popup::Open(host_, additionalScreenHolder, "CloseAdditionalScreenOrder");
+    popup::Open(host_, popUpsView.additionalScreenHolder, "CloseAdditionalScreenOrder");
     if (type != "SafetyNetExpired") return;
     const bool beginner = host_.prefs.GetString(DataManager::safetyNetSourcePref) == "Beginner";
-    SetText(additioanlScreenMessageText,
+    SetText(popUpsView.additioanlScreenMessageText,
             beginner ? "your free safety net has expired" : "your limited time safety net has expired");
-    if (additionalScreenSafetyNetExpired) additionalScreenSafetyNetExpired->SetActive(true);
+    if (popUpsView.additionalScreenSafetyNetExpired) popUpsView.additionalScreenSafetyNetExpired->SetActive(true);
     // The price text comes from the store's product list, which the purchases bring; until
     // then it keeps what the scene gave it.
     DataManager::instance->AddAnalyticsEvent("Additional", "ShownNet", 1);
 }
 
 void GameManager::CloseAdditionalScreen() {
-    popup::Close(host_, additionalScreenHolder, "CloseAdditionalScreenOrder", CloseAdditionalScreenOrder());
+    popup::Close(host_, popUpsView.additionalScreenHolder, "CloseAdditionalScreenOrder", CloseAdditionalScreenOrder());
 }
 
 void GameManager::BuyFromAdditionalScreen() {
@@ -83,10 +83,10 @@ void GameManager::BuyFromAdditionalScreen() {
     audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
 }
 
-host::Sequence GameManager::CloseAskForRateOrder() { return DisableAfter(askForRateScreen); }
-host::Sequence GameManager::CloseQuitScreenOrder() { return DisableAfter(quitScreen); }
-host::Sequence GameManager::CloseWhatsNewOrder() { return DisableAfter(whatsNewHolder); }
-host::Sequence GameManager::CloseAdditionalScreenOrder() { return DisableAfter(additionalScreenHolder); }
+host::Sequence GameManager::CloseAskForRateOrder() { return DisableAfter(popUpsView.askForRateScreen); }
+host::Sequence GameManager::CloseQuitScreenOrder() { return DisableAfter(popUpsView.quitScreen); }
+host::Sequence GameManager::CloseWhatsNewOrder() { return DisableAfter(popUpsView.whatsNewHolder); }
+host::Sequence GameManager::CloseAdditionalScreenOrder() { return DisableAfter(popUpsView.additionalScreenHolder); }
 
 void GameManager::HitBackButton() {
     // The topmost open screen takes the key, tested from the top down. One already closing
@@ -100,14 +100,14 @@ void GameManager::HitBackButton() {
     // The unlocks, offer, gift, full-screen store, purchase and challenge screens take their
     // places between settings and the additional screen as they are built.
     const Layer layers[] = {
-        {whatsNewHolder, [](GameManager& gm, SettingsManager*) { gm.CloseWhatsNew(); }},
-        {quitScreen, [](GameManager& gm, SettingsManager*) { gm.CloseQuitScreen(); }},
-        {askForRateScreen, [](GameManager& gm, SettingsManager*) { gm.CloseAskRate(); }},
+        {popUpsView.whatsNewHolder, [](GameManager& gm, SettingsManager*) { gm.CloseWhatsNew(); }},
+        {popUpsView.quitScreen, [](GameManager& gm, SettingsManager*) { gm.CloseQuitScreen(); }},
+        {popUpsView.askForRateScreen, [](GameManager& gm, SettingsManager*) { gm.CloseAskRate(); }},
         {settings ? settings->settingsScreen : nullptr, [](GameManager&, SettingsManager* s) { s->CloseSettings(); }},
         {SocialManager::instance ? SocialManager::instance->leaderboardScreen : nullptr,
          [](GameManager&, SettingsManager*) { SocialManager::instance->CloseFullLeaderboards(); }},
-        {additionalScreenHolder, [](GameManager& gm, SettingsManager*) { gm.CloseAdditionalScreen(); }},
-        {endScreen, [](GameManager& gm, SettingsManager*) { gm.CloseEndScreen(); }},
+        {popUpsView.additionalScreenHolder, [](GameManager& gm, SettingsManager*) { gm.CloseAdditionalScreen(); }},
+        {endScreenView.endScreen, [](GameManager& gm, SettingsManager*) { gm.CloseEndScreen(); }},
     };
     for (const Layer& layer : layers) {
         if (!popup::IsShowing(layer.screen)) continue;
@@ -119,9 +119,6 @@ void GameManager::HitBackButton() {
 }
 
 void GameManager::RegisterMenus(host::Registrar& r) {
-    TR_FIELDS(r, playerBlinkUi, askForRateScreen, askForRatePlatformDescription, quitScreen, whatsNewHolder);
-    TR_FIELDS(r, additionalScreenHolder, additionalScreenSafetyNetExpired, additionalScreenPriceText);
-    TR_FIELDS(r, additioanlScreenMessageText);
     TR_METHOD(r, CloseEndScreen);
     TR_METHOD(r, TryAskingForRate);
     TR_METHOD(r, RateGame);

@@ -9,8 +9,8 @@ using host::SetText;
 
 void GameManager::ShowPopUpMessage(const std::string& message, float time) {
     messageTime = time;
-    SetText(popUpMessageText, message);
-    SetAnimState(popUpAnimator, 1);
+    SetText(hudView.popUpMessageText, message);
+    SetAnimState(hudView.popUpAnimator, 1);
     // A new message gets its whole time, whatever the one before had left.
     host_.sequencer.Stop("PopUp");
     host_.sequencer.Start("PopUp", PopUp());
@@ -18,12 +18,12 @@ void GameManager::ShowPopUpMessage(const std::string& message, float time) {
 
 host::Sequence GameManager::PopUp() {
     co_await host::WaitSeconds{messageTime};
-    SetAnimState(popUpAnimator, 0);
+    SetAnimState(hudView.popUpAnimator, 0);
 }
 
 host::Sequence GameManager::DisableHintAfterDelay() {
     co_await host::WaitSeconds{1.5f};
-    for (host::SceneObject* o : {ingameHintAnimator, holdGuideAnimator})
+    for (host::SceneObject* o : {hudView.ingameHintAnimator, hudView.holdGuideAnimator})
         if (o && o->ActiveInHierarchy()) SetAnimState(o, 1);
 }
 
@@ -38,7 +38,7 @@ void GameManager::HandleSafetyNetAnimations(const std::string& type) {
     else if (type == "Bounce") PoseSafetyNet(NetPose::Bounce);
 }
 
-void GameManager::PoseSafetyNet(NetPose pose) { SetAnimState(safetyNetAnimator, static_cast<int>(pose)); }
+void GameManager::PoseSafetyNet(NetPose pose) { SetAnimState(playfieldView.safetyNetAnimator, static_cast<int>(pose)); }
 
 void GameManager::SafetyNetUsed() {
     safetyNetActive = false;  // one save per run

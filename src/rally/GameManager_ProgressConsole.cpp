@@ -11,18 +11,15 @@ static int ShowingChildren(const host::SceneObject* holder) {
 
 void GameManager::RegisterProgress(host::Registrar& r) {
     r.Field("currentDate", [this] { return host::Value(static_cast<long long>(currentDate)); });
-    TR_FIELDS(r, versionText);
     TR_METHOD(r, SaveTime);
     TR_METHOD(r, ResetProgress);
 
     // Wallet.
-    TR_FIELDS(r, currencyAmount, currencyVisualAmount, timeSinceLastCurrencyVisualSound, currencyAmountText);
+    TR_FIELDS(r, currencyAmount, currencyVisualAmount, timeSinceLastCurrencyVisualSound);
     TR_FIELDS(r, specialCurrencyAmount, specialCurrencyVisualAmount, timeSinceLastSpecialCurrencyVisualSound);
-    TR_FIELDS(r, specialCurrencyAmountText, menuHiscoreText, menuLivesText, coinAddAnimsHolder);
-    TR_FIELDS(r, diamondAddAnimsHolder);
-    r.Field("coinPopsShowing", [this] { return host::Value(ShowingChildren(coinAddAnimsHolder)); });
-    r.Field("diamondPopsShowing", [this] { return host::Value(ShowingChildren(diamondAddAnimsHolder)); });
-    r.Field("xpPopsShowing", [this] { return host::Value(ShowingChildren(xpAddObjectsHolder)); });
+    r.Field("coinPopsShowing", [this] { return host::Value(ShowingChildren(topBarView.coinAddAnimsHolder)); });
+    r.Field("diamondPopsShowing", [this] { return host::Value(ShowingChildren(topBarView.diamondAddAnimsHolder)); });
+    r.Field("xpPopsShowing", [this] { return host::Value(ShowingChildren(topBarView.xpAddObjectsHolder)); });
     TR_METHOD(r, ModifyAmount);
     TR_METHOD(r, RequestAmount);
     TR_METHOD(r, UpdateAmountText);
@@ -30,20 +27,16 @@ void GameManager::RegisterProgress(host::Registrar& r) {
     TR_METHOD(r, AddDiamondsAnim);
 
     // Experience and levels.
-    TR_FIELDS(r, experience, experienceVisual, timeSinceLastXpVisualSound, levelRequirements, playerLevelText);
-    TR_FIELDS(r, experienceAmountText, experienceBar, oldExperienceBarScale, currentExperienceBarScale);
-    TR_FIELDS(r, wantedExperienceBarScale, xpAddObjectsHolder, xpMultiplierText);
+    TR_FIELDS(r, experience, experienceVisual, timeSinceLastXpVisualSound, levelRequirements);
+    TR_FIELDS(r, oldExperienceBarScale, currentExperienceBarScale);
+    TR_FIELDS(r, wantedExperienceBarScale);
     TR_METHOD(r, ModifyExperience);
     TR_METHOD(r, UpdateExperienceBarsAndLevels);
     TR_METHOD(r, AddXpAnimations);
     TR_METHOD(r, UpdateXpMultiplierText);
 
     // Lives and clocks.
-    TR_FIELDS(r, livesTimer, lifeTimerRunning, promoteFreeGiftAfterThisGame, livesTimerTexts);
-    TR_FIELDS(r, safetyNetTimerTexts, safetyNetTimerHolder, freeGiftTimerTexts, livesNotification);
-    TR_FIELDS(r, livesNotificationText, livesNotificationBaseImage, playButtonImage, retryButtonImage);
-    TR_FIELDS(r, retrySymbolsLives, retrySymbolsNoLives, endScreenSpecialOfferHolder);
-    TR_FIELDS(r, endScreenSpecialOfferText, endScreenSpecialOfferCoinSymbol);
+    TR_FIELDS(r, livesTimer, lifeTimerRunning, promoteFreeGiftAfterThisGame);
     TR_METHOD(r, UseLife);
     TR_METHOD(r, RestoreLife);
     TR_METHOD(r, StartRestoringLife);

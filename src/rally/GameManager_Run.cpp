@@ -23,8 +23,8 @@ void GameManager::StartRun(rally::StartKind kind) {
         return;
     }
     BallScript& ball = *BallScript::instance;
-    Show(ingameHintAnimator, false);
-    Show(holdGuideAnimator, false);
+    Show(hudView.ingameHintAnimator, false);
+    Show(hudView.holdGuideAnimator, false);
 
     if (kind != StartKind::ContinueGame) {
         hasUsedContinueGameOnThisRun = false;
@@ -32,8 +32,8 @@ void GameManager::StartRun(rally::StartKind kind) {
         ball.continueGameHelper = 1.0f;
         DespawnRobot();
         score = 0;
-        SetText(scoreText, "0");
-        if (scoreText) scoreText->color = hiscoreNormalColor;
+        SetText(hudView.scoreText, "0");
+        if (hudView.scoreText) hudView.scoreText->color = hiscoreNormalColor;
         hasHitHiscoreThisGame = false;
         DataManager::instance->AddAnalyticsEvent("Games", "Start", 1);
         // An unarmed run must not keep a net left armed by an earlier run that never used it;
@@ -50,18 +50,18 @@ void GameManager::StartRun(rally::StartKind kind) {
     superStrTimer = superAgilityTimer = superBallSpeedTimer = superBallSlowTimer = superVisionTimer = 0.0f;
     fatiguePercentage = 0.0f;
     wantedEffectCameraSize = 1.0f;
-    Show(ballInHand, true);
+    Show(playfieldView.ballInHand, true);
     ResetAllDashing();
-    Show(loseLifeMarker, false);
+    Show(hudView.loseLifeMarker, false);
 
     gameOpeningInProgress = true;
     enemyTarget = {1.0f, 3.0f};
     modifierEnemyTarget = {1.0f, 3.5f};
     playerTarget = {-1.0f, -3.5f};
-    enemyObject->localPosition = {1.0f, 3.5f};
-    playerObject->localPosition = {-1.0f, -3.5f};
-    playerObject->localScale = {-1.0f, 1.0f};
-    enemyObject->localScale = {1.0f, 1.0f};
+    playfieldView.enemyObject->localPosition = {1.0f, 3.5f};
+    playfieldView.playerObject->localPosition = {-1.0f, -3.5f};
+    playfieldView.playerObject->localScale = {-1.0f, 1.0f};
+    playfieldView.enemyObject->localScale = {1.0f, 1.0f};
 
     diamondsThisGame = coinsThisGame = experienceThisGame = 0;
     durationThisGame = distanceThisGame = 0.0f;
@@ -84,31 +84,31 @@ void GameManager::StartRun(rally::StartKind kind) {
 }
 
 host::Sequence GameManager::StartGameOrder(rally::StartKind kind) {
-    SetAnimState(topBarAnimator, 1);
+    SetAnimState(topBarView.topBarAnimator, 1);
     if (kind != rally::StartKind::Retry && !tutorialGameOn) {
-        SetAnimState(transition, 1);
+        SetAnimState(hudView.transition, 1);
         co_await host::WaitSeconds{0.5f};
     }
-    Show(menuScreen, false);
-    if (!tutorialGameOn) Show(ingameScreen, true);
-    SetAnimState(transition, 0);
+    Show(menuView.menuScreen, false);
+    if (!tutorialGameOn) Show(hudView.ingameScreen, true);
+    SetAnimState(hudView.transition, 0);
     if (kind != rally::StartKind::Tutorial && kind != rally::StartKind::ContinueGame && playerLevel < 15) {
         co_await host::WaitSeconds{0.3f};
         ShowTip();
     }
     if (nextGameIsFirstGame) {
         nextGameIsFirstGame = false;
-        Show(ingameHintAnimator, false);
-        Show(holdGuideAnimator, true);
+        Show(hudView.ingameHintAnimator, false);
+        Show(hudView.holdGuideAnimator, true);
     }
 }
 
 void GameManager::ShowTip() {
     const std::vector<std::string>& tips = lesson.tipStrings;
     if (tips.empty()) return;  // a scene without tips shows none
-    Show(ingameHintAnimator, true);
-    SetAnimState(ingameHintAnimator, 0);
-    SetText(ingameHintText, "tip: " + tips[static_cast<size_t>(host_.random.Below(static_cast<int>(tips.size())))]);
+    Show(hudView.ingameHintAnimator, true);
+    SetAnimState(hudView.ingameHintAnimator, 0);
+    SetText(hudView.ingameHintText, "tip: " + tips[static_cast<size_t>(host_.random.Below(static_cast<int>(tips.size())))]);
     // A serve made before the tip came has started no fade of it.
     if (!gameOpeningInProgress) host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
 }
@@ -120,9 +120,9 @@ void GameManager::ContinueGame() {
 
 // The end screen closes (0.5 s) whether the run continues or starts again.
 host::Sequence GameManager::CloseEndScreenOrder() {
-    SetAnimState(endScreen, 1);
+    SetAnimState(endScreenView.endScreen, 1);
     co_await host::WaitSeconds{0.5f};
-    Show(endScreen, false);
+    Show(endScreenView.endScreen, false);
 }
 
 host::Sequence GameManager::ContinueGameOrder() { return CloseEndScreenOrder(); }
@@ -147,21 +147,22 @@ void GameManager::EndRun(rally::EndCause cause) {
 
     // The continue is offered once per run, and only for runs worth continuing.
     const bool offerContinue = !hasUsedContinueGameOnThisRun && score >= 5 && !tutorialGameOn;
-    if (offerContinue) SetText(continuFromText, "continue from " + std::to_string(score));
+    if (offerContinue) SetText(endScreenView.continuFromText, "continue from " + std::to_string(score));
 
     // The coin ad is offered at most once per 240 s, above 2 points, with one chance in three.
     if (timeSinceSpecialOffer <= 0.0f && !tutorialGameOn && score > 2 && host_.random.Below(3) == 0) {
         timeSinceSpecialOffer = 240.0f;
-        Show(endScreenSpecialOfferHolder, true);
+        Show(endScreenView.endScreenSpecialOfferHolder, true);
         // Appended, not "+" + string: GCC 12 -O3 warns falsely (-Wrestrict) on the latter.
         std::string price = "+";
         price += std::to_string(GetCurrentCoinAdPrice());
-        SetText(endScreenSpecialOfferText, price);
-        if (endScreenSpecialOfferCoinSymbol && endScreenSpecialOfferCoinSymbol->rect)
-            endScreenSpecialOfferCoinSymbol->rect->anchoredPosition = price.size() == 4 ? Vec2{62.8f, -3.1f} : Vec2{48.4f, -3.1f};
+        SetText(endScreenView.endScreenSpecialOfferText, price);
+        if (endScreenView.endScreenSpecialOfferCoinSymbol && endScreenView.endScreenSpecialOfferCoinSymbol->rect)
+            endScreenView.endScreenSpecialOfferCoinSymbol->rect->anchoredPosition =
+                price.size() == 4 ? Vec2{62.8f, -3.1f} : Vec2{48.4f, -3.1f};
         DataManager::instance->AddAnalyticsEvent("Plug", "CoinAd", 1);
     } else {
-        Show(endScreenSpecialOfferHolder, false);
+        Show(endScreenView.endScreenSpecialOfferHolder, false);
     }
 
     hiscoreOnEndGame = false;
@@ -174,25 +175,25 @@ void GameManager::EndRun(rally::EndCause cause) {
     // Short runs are free.
     if (score > 4 && !hasUsedContinueGameOnThisRun) UseLife();
 
-    SetText(endScreenScoreText, std::to_string(score));
-    SetText(endScreenXpText, "0");
-    SetText(endScreenCoinsText, "0");
-    SetText(endScreenDiamondsText, "0");
+    SetText(endScreenView.endScreenScoreText, std::to_string(score));
+    SetText(endScreenView.endScreenXpText, "0");
+    SetText(endScreenView.endScreenCoinsText, "0");
+    SetText(endScreenView.endScreenDiamondsText, "0");
 
     const int storedHiscore = host_.prefs.GetInt(DataManager::hiscorePref);
     if (storedHiscore < score) {
         host_.prefs.SetInt(DataManager::hiscorePref, score);
-        SetText(hiscoreFailReasonText, "NEW HISCORE");
-        if (hiscoreFailReasonText) hiscoreFailReasonText->color = newHiscoreColor;
-        if (endScreenCrown) endScreenCrown->color = endScreenCrownActiveColor;
+        SetText(endScreenView.hiscoreFailReasonText, "NEW HISCORE");
+        if (endScreenView.hiscoreFailReasonText) endScreenView.hiscoreFailReasonText->color = newHiscoreColor;
+        if (endScreenView.endScreenCrown) endScreenView.endScreenCrown->color = endScreenCrownActiveColor;
         hiscoreOnEndGame = true;
     } else {
         const char* reason = cause == rally::EndCause::Floor     ? "missed the table"
                              : cause == rally::EndCause::OwnSide ? "illegal shot"
                                                                  : "missed the ball";
-        SetText(hiscoreFailReasonText, reason);
-        if (hiscoreFailReasonText) hiscoreFailReasonText->color = hiscoreFailReasonNormalColor;
-        if (endScreenCrown) endScreenCrown->color = endScreenCrownDisabledColor;
+        SetText(endScreenView.hiscoreFailReasonText, reason);
+        if (endScreenView.hiscoreFailReasonText) endScreenView.hiscoreFailReasonText->color = hiscoreFailReasonNormalColor;
+        if (endScreenView.endScreenCrown) endScreenView.endScreenCrown->color = endScreenCrownDisabledColor;
     }
     ShowAmount(Amount::Hiscore);
 
@@ -231,35 +232,35 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
 
     if (score > 4) {
         racketBreak = true;
-        SetAnimState(playerAnimator, 5);
-        if (playerHandsAnimator) playerHandsAnimator->animator->SetTrigger("Break");
+        SetAnimState(playfieldView.playerAnimator, 5);
+        if (playfieldView.playerHandsAnimator) playfieldView.playerHandsAnimator->animator->SetTrigger("Break");
     }
     co_await host::WaitSeconds{0.45f};
 
     if (score > 4) {
-        if (racketBreakParticles) racketBreakParticles->animator->Play("Burst");
+        if (playfieldView.racketBreakParticles) playfieldView.racketBreakParticles->animator->Play("Burst");
         audio.PlayRequestedClip(audio.racketBreakSound, 1.0f);
     }
     co_await host::WaitSeconds{0.15f};
 
     audio.GameOverSounds(hiscoreOnEndGame);
-    SetAnimState(topBarAnimator, 0);
-    SetAnimState(transition, 1);
-    Show(endScreen, true);
+    SetAnimState(topBarView.topBarAnimator, 0);
+    SetAnimState(hudView.transition, 1);
+    Show(endScreenView.endScreen, true);
     host_.events.Emit(rally::EndScreenShown{runScore, ableToMidRoll});
     if (promoteSafetyNetAfterThisGame > 0 && --promoteSafetyNetAfterThisGame == 0) OpenAdditionalScreen("SafetyNetExpired");
     UpdateXpMultiplierText();
-    if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(loseLifeMarker, true);
+    if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(hudView.loseLifeMarker, true);
     co_await host::WaitSeconds{0.5f};
 
-    SetAnimState(xpFrameAnimator, 1);
+    SetAnimState(endScreenView.xpFrameAnimator, 1);
     updateExperienceBarInUpdate = true;
     updateExperienceVisual = true;
     updateEndScreenVisualXp = true;
     co_await host::WaitSeconds{0.6f};
 
-    SetAnimState(xpFrameAnimator, 0);
-    SetAnimState(coinFrameAnimator, 1);
+    SetAnimState(endScreenView.xpFrameAnimator, 0);
+    SetAnimState(endScreenView.coinFrameAnimator, 1);
     runCoins += runScore;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) runCoins *= 2;
     wallet.Add(progress::Currency::Coins, runCoins);
@@ -267,26 +268,26 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     updateEndScreenVisualCoin = true;
     co_await host::WaitSeconds{0.6f};
 
-    SetAnimState(coinFrameAnimator, 0);
-    SetAnimState(diamondFrameAnimator, 1);
+    SetAnimState(endScreenView.coinFrameAnimator, 0);
+    SetAnimState(endScreenView.diamondFrameAnimator, 1);
     wallet.Add(progress::Currency::Diamonds, runDiamonds);
     updateEndScreenVisualDiamond = true;
     co_await host::WaitSeconds{0.6f};
 
-    SetAnimState(diamondFrameAnimator, 0);
+    SetAnimState(endScreenView.diamondFrameAnimator, 0);
     // The run's writes are in and the end screen rests: fold the store's log now, not mid-rally.
     host_.prefs.Checkpoint();
 }
 
 void GameManager::UpdateScoreText() {
-    SetText(scoreText, std::to_string(score));
-    if (scoreText && scoreText->animator) scoreText->animator->Play("Pulse");
-    if (host_.prefs.GetInt(DataManager::hiscorePref) < score && scoreText) {
+    SetText(hudView.scoreText, std::to_string(score));
+    if (hudView.scoreText && hudView.scoreText->animator) hudView.scoreText->animator->Play("Pulse");
+    if (host_.prefs.GetInt(DataManager::hiscorePref) < score && hudView.scoreText) {
         // Sounds once per run: at the first point above the old hiscore.
-        if (scoreText->color == hiscoreNormalColor && !tutorialGameOn && buildType != "Demo") {
+        if (hudView.scoreText->color == hiscoreNormalColor && !tutorialGameOn && buildType != "Demo") {
             AudioManager& audio = *AudioManager::instance;
             audio.PlayRequestedClip(audio.newHiscoreIngameSound, 1.0f);
         }
-        scoreText->color = newHiscoreColor;
+        hudView.scoreText->color = newHiscoreColor;
     }
 }

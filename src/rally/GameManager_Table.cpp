@@ -25,8 +25,8 @@ void GameManager::SetTableSize(std::optional<rally::TableSize> size) {
     normalTableQueued = false;
     if (!size) return;
     const TableShape& t = kTableShapes[static_cast<int>(*size)];
-    host::SetAnimState(tableAnimator, t.state);
-    for (host::SceneObject* half : {tableEnemySideCollider, tablePlayerSideCollider})
+    host::SetAnimState(playfieldView.tableAnimator, t.state);
+    for (host::SceneObject* half : {playfieldView.tableEnemySideCollider, playfieldView.tablePlayerSideCollider})
         if (half && half->collider) half->collider->size = {t.width, 1.5f};
     tableWidth = t.width;
     tableModifiedTimer = t.timer;

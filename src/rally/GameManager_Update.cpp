@@ -37,7 +37,7 @@ void GameManager::Update() {
     UpdateExperienceBar();
     UpdatePlayTimers();
 
-    const Vec2 playerBefore = playerObject->localPosition;
+    const Vec2 playerBefore = playfieldView.playerObject->localPosition;
     HandleTouches();
     MovePlayer();
 
@@ -48,7 +48,7 @@ void GameManager::Update() {
 
     UpdateEnemyMovement();
     // The dash ends on arrival.
-    if (playrules::DashArrives(playerObject->localPosition, playerTarget)) {
+    if (playrules::DashArrives(playfieldView.playerObject->localPosition, playerTarget)) {
         dashing = false;
         alertedDashIsReady = false;
     }
@@ -61,7 +61,7 @@ void GameManager::UpdateBlink() {
     timeForBlink -= host_.time.deltaTime;
     if (timeForBlink >= 0.0f) return;
     timeForBlink = host_.random.Range(2.0f, 7.0f);
-    for (host::SceneObject* blink : {playerBlink, enemyBlink})
+    for (host::SceneObject* blink : {playfieldView.playerBlink, playfieldView.enemyBlink})
         if (blink && blink->animator) blink->animator->Play("Blink");
 }
 
@@ -77,9 +77,9 @@ static void RollNumber(bool rolling, float& shown, int target, host::SceneObject
 }
 
 void GameManager::UpdateEndScreenNumbers() {
-    RollNumber(updateEndScreenVisualXp, endScreenVisualXpAmount, experienceThisGame, endScreenXpText);
-    RollNumber(updateEndScreenVisualCoin, endScreenVisualCoinsAmount, coinsThisGame, endScreenCoinsText);
-    RollNumber(updateEndScreenVisualDiamond, endScreenVisualDiamondsAmount, diamondsThisGame, endScreenDiamondsText);
+    RollNumber(updateEndScreenVisualXp, endScreenVisualXpAmount, experienceThisGame, endScreenView.endScreenXpText);
+    RollNumber(updateEndScreenVisualCoin, endScreenVisualCoinsAmount, coinsThisGame, endScreenView.endScreenCoinsText);
+    RollNumber(updateEndScreenVisualDiamond, endScreenVisualDiamondsAmount, diamondsThisGame, endScreenView.endScreenDiamondsText);
 }
 
 void GameManager::UpdatePlayTimers() {
@@ -96,7 +96,7 @@ void GameManager::UpdatePlayTimers() {
 }
 
 void GameManager::UpdateRunCounters(Vec2 playerMovedFrom) {
-    distanceThisGame += Distance(playerMovedFrom, playerObject->localPosition);
+    distanceThisGame += Distance(playerMovedFrom, playfieldView.playerObject->localPosition);
     if (distanceThisGame > 1.0f) {
         host_.events.Emit(rally::DistanceWalked{distanceThisGame});
         distanceThisGame = 0.0f;

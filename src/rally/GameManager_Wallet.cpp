@@ -48,14 +48,14 @@ void GameManager::ShowAmount(Amount amount) {
             // A level already reached while its count still rolls up: the count starts at that
             // level's floor, so the level, the count and the bar never disagree.
             const float floor = static_cast<float>(xp.LevelFloor(playerLevel));
-            SetText(experienceAmountText,
+            SetText(topBarView.experienceAmountText,
                     Rounded(std::max(experienceVisual, floor)) + "/" + std::to_string(xp.NextThreshold(playerLevel)));
             break;
         }
-        case Amount::Currency: SetText(currencyAmountText, Rounded(currencyVisualAmount)); break;
-        case Amount::SpecialCurrency: SetText(specialCurrencyAmountText, Rounded(specialCurrencyVisualAmount)); break;
-        case Amount::Hiscore: SetText(menuHiscoreText, std::to_string(host_.prefs.GetInt(DataManager::hiscorePref))); break;
-        case Amount::Lives: SetText(menuLivesText, std::to_string(lives) + "/" + std::to_string(maxLives)); break;
+        case Amount::Currency: SetText(topBarView.currencyAmountText, Rounded(currencyVisualAmount)); break;
+        case Amount::SpecialCurrency: SetText(topBarView.specialCurrencyAmountText, Rounded(specialCurrencyVisualAmount)); break;
+        case Amount::Hiscore: SetText(menuView.menuHiscoreText, std::to_string(host_.prefs.GetInt(DataManager::hiscorePref))); break;
+        case Amount::Lives: SetText(menuView.menuLivesText, std::to_string(lives) + "/" + std::to_string(maxLives)); break;
     }
 }
 
@@ -109,8 +109,8 @@ static void PlayPop(host::Host& host, host::SceneObject* holder, GameManager& gm
     host.sequencer.Start("DisableAddAnim", gm.DisableAddAnim(pop));
 }
 
-void GameManager::AddCoinsAnim() { PlayPop(host_, coinAddAnimsHolder, *this); }
-void GameManager::AddDiamondsAnim() { PlayPop(host_, diamondAddAnimsHolder, *this); }
+void GameManager::AddCoinsAnim() { PlayPop(host_, topBarView.coinAddAnimsHolder, *this); }
+void GameManager::AddDiamondsAnim() { PlayPop(host_, topBarView.diamondAddAnimsHolder, *this); }
 
 host::Sequence GameManager::DisableAddAnim(host::SceneObject* objecti) {
     co_await host::WaitSeconds{0.5f};

@@ -36,8 +36,8 @@ bool MapManager::UpdateWorld(int mapIndex) {
 
     const Color ring = mapBackgroundColors1[i];
     GameManager& gm = *GameManager::instance;
-    Tint(gm.swipeGuide ? gm.swipeGuide->Child(0) : nullptr, ring);
-    Tint(gm.rangeRing, ring);
+    Tint(gm.playfieldView.swipeGuide ? gm.playfieldView.swipeGuide->Child(0) : nullptr, ring);
+    Tint(gm.playfieldView.rangeRing, ring);
     Tint(enemyRangeRing, ring);
     Tint(ballRangeRing, ring.WithAlpha(kBallRingAlpha));
 

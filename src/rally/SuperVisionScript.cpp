@@ -35,7 +35,7 @@ void SuperVisionScript::SetVisionDots(Vec2 /*startPoint*/, Vec2 turnPoint, Vec2 
 void SuperVisionScript::Update() {
     if (GameManager::superVisionTimer <= 0.0f || !dotsSet) return;
     const float b = BallScript::instance->ballObject->localPosition.y;
-    const float p = GameManager::instance->playerObject->localPosition.y;
+    const float p = GameManager::instance->playfieldView.playerObject->localPosition.y;
     const bool towardPlayer = GameManager::playersTurn;
     for (SceneObject* dot : visionDotHolder->Children()) {
         const float d = dot->WorldPosition().y;

@@ -250,8 +250,8 @@ void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager&
     BuildTabs(host, cm, screen);
     screen->SetActive(false);
 
-    if (gm.menuScreen) {
-        SceneObject* open = MakeButton(host, "CollectionButton", gm.menuScreen, kBottom, {-205.0f, 115.0f},
+    if (gm.menuView.menuScreen) {
+        SceneObject* open = MakeButton(host, "CollectionButton", gm.menuView.menuScreen, kBottom, {-205.0f, 115.0f},
                                        {110.0f, 100.0f}, "", palette::kButtonAlt);
         MakePanel(host, "CollectionButtonIcon", open, kCenter, {0.0f, 12.0f}, {44.0f, 44.0f}, palette::kText, "tab-rackets");
         MakeText(host, "CollectionButtonLabel", open, kBottom, {0.0f, 20.0f}, "items", 18.0f)->text->bold = true;
@@ -265,49 +265,49 @@ void BuildPurchaseScreen(host::Host& host, CollectionManager& cm) {
     SceneObject* screen = MakeUi(host, "PurchaseScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
     screen->sortOrder = 20;
     AddAnimator(screen);  // 0 shown, 1 closing
-    cm.purchaseScreen = screen;
+    cm.purchaseScreenView.purchaseScreen = screen;
     MakePanel(host, "PurchaseScreenBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, Color::Rgb(0x0b1d2a, 0.6f), "veil")
         ->blocksTouches = true;
     SceneObject* panel = MakePanel(host, "PurchaseScreenPanel", screen, kCenter, {0.0f, -20.0f}, {440.0f, 560.0f},
                                    palette::kPanelLight);
     panel->blocksTouches = true;
-    cm.purchaseScreenTitleText = MakeText(host, "PurchaseScreenTitle", panel, kTop, {0.0f, -50.0f}, "", 38.0f);
-    cm.purchaseScreenTitleText->text->bold = true;
-    cm.purchaseScreenDescText = MakeText(host, "PurchaseScreenDesc", panel, kTop, {0.0f, -92.0f}, "", 20.0f,
+    cm.purchaseScreenView.purchaseScreenTitleText = MakeText(host, "PurchaseScreenTitle", panel, kTop, {0.0f, -50.0f}, "", 38.0f);
+    cm.purchaseScreenView.purchaseScreenTitleText->text->bold = true;
+    cm.purchaseScreenView.purchaseScreenDescText = MakeText(host, "PurchaseScreenDesc", panel, kTop, {0.0f, -92.0f}, "", 20.0f,
                                          palette::kTextDim);
     MakePanel(host, "PurchaseScreenPictureBack", panel, kTop, {0.0f, -190.0f}, {150.0f, 150.0f}, palette::kPanel);
     SceneObject* picture = MakeUi(host, "PurchaseScreenPictureHolder", panel, kTop, {0.0f, -190.0f}, {100.0f, 100.0f});
     picture->localScale = {1.3f, 1.3f};
-    cm.purchaseScreenItemImage = MakePicture(host, "PurchaseScreenItemImage", picture, kCenter, {}, {100.0f, 100.0f});
+    cm.purchaseScreenView.purchaseScreenItemImage = MakePicture(host, "PurchaseScreenItemImage", picture, kCenter, {}, {100.0f, 100.0f});
 
     SceneObject* stats = MakeUi(host, "PurchaseScreenStats", panel, kCenter, {0.0f, -40.0f}, {320.0f, 120.0f});
-    cm.purchaseScreenStatsHolder = stats;
+    cm.purchaseScreenView.purchaseScreenStatsHolder = stats;
     const char* const barNames[3] = {"PurchaseScreenStat1Bar", "PurchaseScreenStat2Bar", "PurchaseScreenStat3Bar"};
     SceneObject* bars[3];
     MakeStatBars(host, "PurchaseScreenStat", stats, 220.0f, 36.0f, barNames, bars, true);
-    cm.purchaseScreenStat1bar = bars[0];
-    cm.purchaseScreenStat2bar = bars[1];
-    cm.purchaseScreenStat3bar = bars[2];
+    cm.purchaseScreenView.purchaseScreenStat1bar = bars[0];
+    cm.purchaseScreenView.purchaseScreenStat2bar = bars[1];
+    cm.purchaseScreenView.purchaseScreenStat3bar = bars[2];
     SceneObject* bonus = MakeUi(host, "PurchaseScreenMapBonus", panel, kCenter, {0.0f, -40.0f}, {360.0f, 80.0f});
-    cm.purchaseScreenMapBonusHolder = bonus;
+    cm.purchaseScreenView.purchaseScreenMapBonusHolder = bonus;
     MakePanel(host, "PurchaseScreenMapBonusIcon", bonus, kLeft, {30.0f, 0.0f}, {40.0f, 40.0f}, palette::kXp, "icon-Xp");
-    cm.purchaseScreenMapBonusText = MakeText(host, "PurchaseScreenMapBonusText", bonus, kCenter, {20.0f, 0.0f}, "", 20.0f);
-    cm.purchaseScreenActiveChallengeHolder = MakePanel(host, "PurchaseScreenChallenge", panel, kTop, {170.0f, -40.0f},
+    cm.purchaseScreenView.purchaseScreenMapBonusText = MakeText(host, "PurchaseScreenMapBonusText", bonus, kCenter, {20.0f, 0.0f}, "", 20.0f);
+    cm.purchaseScreenView.purchaseScreenActiveChallengeHolder = MakePanel(host, "PurchaseScreenChallenge", panel, kTop, {170.0f, -40.0f},
                                                        {36.0f, 36.0f}, palette::kButtonAlt, "icon-star");
 
     SceneObject* buy = MakeButton(host, "PurchaseScreenBuyButton", panel, kBottom, {0.0f, 75.0f}, {220.0f, 86.0f}, "",
                                   cm.purchaseButtonCanAffordColor);
     buy->onClick = [&cm] { cm.ConfirmPurchaseOnPurchaseScreen(); };
-    cm.purchaseScreenPurchaseButton = buy;
-    cm.purchaseScreenPriceText = MakeText(host, "PurchaseScreenPrice", buy, kCenter, {-18.8f, 4.5f}, "", 32.0f);
-    cm.purchaseScreenPriceText->text->bold = true;
-    cm.purchaseScreenIapPriceText = MakeText(host, "PurchaseScreenIapPrice", buy, kCenter, {}, "", 32.0f);
-    cm.purchaseScreenCoinSymbol = MakeCoinSymbol(host, "PurchaseScreenCoin", buy, false);
-    cm.purchaseScreenDiamondSymbol = MakeCoinSymbol(host, "PurchaseScreenDiamond", buy, true);
+    cm.purchaseScreenView.purchaseScreenPurchaseButton = buy;
+    cm.purchaseScreenView.purchaseScreenPriceText = MakeText(host, "PurchaseScreenPrice", buy, kCenter, {-18.8f, 4.5f}, "", 32.0f);
+    cm.purchaseScreenView.purchaseScreenPriceText->text->bold = true;
+    cm.purchaseScreenView.purchaseScreenIapPriceText = MakeText(host, "PurchaseScreenIapPrice", buy, kCenter, {}, "", 32.0f);
+    cm.purchaseScreenView.purchaseScreenCoinSymbol = MakeCoinSymbol(host, "PurchaseScreenCoin", buy, false);
+    cm.purchaseScreenView.purchaseScreenDiamondSymbol = MakeCoinSymbol(host, "PurchaseScreenDiamond", buy, true);
 
     SceneObject* close = MakeButton(host, "PurchaseScreenCloseButton", panel, kTop, {180.0f, -40.0f}, {56.0f, 50.0f}, "X",
                                     palette::kButtonAlt);
-    close->onClick = [&cm] { if (cm.purchaseScreen && cm.purchaseScreen->animator->state == 0) cm.ClosePurchaseScreen(); };
+    close->onClick = [&cm] { if (cm.purchaseScreenView.purchaseScreen && cm.purchaseScreenView.purchaseScreen->animator->state == 0) cm.ClosePurchaseScreen(); };
     screen->SetActive(false);
 }
 
@@ -383,7 +383,7 @@ void BuildUnlockScreen(host::Host& host, CollectionManager& cm) {
 // The end screen's way back to the menu doubles as the claim for waiting unlocks: its label
 // reads "claim" and a glow and the pending count show beside it.
 void BuildEndScreenCorner(host::Host& host, CollectionManager& cm, GameManager& gm) {
-    SceneObject* panel = gm.endScreen ? gm.endScreen->FindChild("EndScreenPanel") : nullptr;
+    SceneObject* panel = gm.endScreenView.endScreen ? gm.endScreenView.endScreen->FindChild("EndScreenPanel") : nullptr;
     SceneObject* corner = panel ? panel->FindChild("MenuButton") : nullptr;
     SceneObject* label = corner ? corner->FindChild("MenuButtonLabel") : nullptr;
     if (!label) return;
@@ -436,7 +436,7 @@ void BuildCollectionInterface(host::Host& host, CollectionManager& cm, GameManag
     cm.purchaseButtonUnavailableColor = palette::kTextDim;
     cm.purchaseButtonCanAffordColor = palette::kButton;
     cm.purchaseButtonCantAffordColor = Color::Rgb(0x7f8c8d);
-    cm.worldHandBallSr = gm.ballInHand;
+    cm.worldHandBallSr = gm.playfieldView.ballInHand;
     DressWorldFigure(shipped);
     if (AudioManager* audio = AudioManager::instance) {
         audio->racketSounds = shipped.racketSounds;

@@ -13,22 +13,22 @@ using namespace anchor;
 static void BuildInGameScreen(host::Host& host, GameManager& gm) {
     SceneObject* screen = MakeUi(host, "InGameScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
     screen->groupAlpha = 1.0f;
-    gm.ingameScreen = screen;
+    gm.hudView.ingameScreen = screen;
 
     SceneObject* score = MakeText(host, "ScoreText", screen, kTop, {0.0f, -85.0f}, "0", 110.0f, gm.hiscoreNormalColor);
     AddAnimator(score);
     score->text->bold = true;
-    gm.scoreText = score;
+    gm.hudView.scoreText = score;
 
     SceneObject* hint = MakePanel(host, "IngameHint", screen, kBottom, {0.0f, 70.0f}, {480.0f, 70.0f}, palette::kPanel);
     AddAnimator(hint);  // 1 fades out
-    gm.ingameHintAnimator = hint;
-    gm.ingameHintText = MakeText(host, "IngameHintText", hint, kCenter, {}, "", 26.0f, palette::kTextDim);
+    gm.hudView.ingameHintAnimator = hint;
+    gm.hudView.ingameHintText = MakeText(host, "IngameHintText", hint, kCenter, {}, "", 26.0f, palette::kTextDim);
     hint->SetActive(false);
 
     SceneObject* hold = MakePanel(host, "HoldGuide", screen, kBottom, {0.0f, 230.0f}, {480.0f, 70.0f}, palette::kPanel);
     AddAnimator(hold);
-    gm.holdGuideAnimator = hold;
+    gm.hudView.holdGuideAnimator = hold;
     MakeText(host, "HoldGuideText", hold, kCenter, {}, "swipe when the ball is in your ring", 24.0f, palette::kTextDim);
     hold->SetActive(false);
 
@@ -36,18 +36,18 @@ static void BuildInGameScreen(host::Host& host, GameManager& gm) {
     SceneObject* popUp = MakePanel(host, "PopUp", nullptr, kCenter, {0.0f, 120.0f}, {440.0f, 80.0f}, palette::kPanel);
     popUp->sortOrder = 100;
     AddAnimator(popUp);  // 1 shown, 0 hidden
-    gm.popUpAnimator = popUp;
-    gm.popUpMessageText = MakeText(host, "PopUpText", popUp, kCenter, {}, "", 30.0f);
+    gm.hudView.popUpAnimator = popUp;
+    gm.hudView.popUpMessageText = MakeText(host, "PopUpText", popUp, kCenter, {}, "", 30.0f);
 
-    gm.movementStyleText = MakeText(host, "MovementStyleText", screen, {0.0f, 0.0f}, {30.0f, 30.0f}, "1", 20.0f,
+    gm.hudView.movementStyleText = MakeText(host, "MovementStyleText", screen, {0.0f, 0.0f}, {30.0f, 30.0f}, "1", 20.0f,
                                     palette::kTextDim);
-    gm.movementStyleText->SetActive(false);
+    gm.hudView.movementStyleText->SetActive(false);
     screen->SetActive(false);
 }
 
 static void BuildMenuScreen(host::Host& host, GameManager& gm) {
     SceneObject* menu = MakeUi(host, "MenuScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
-    gm.menuScreen = menu;
+    gm.menuView.menuScreen = menu;
     MakeText(host, "MenuTitle", menu, kTop, {0.0f, -175.0f}, "TABLE RALLY", 62.0f)->text->bold = true;
     MakeText(host, "MenuTagline", menu, kTop, {0.0f, -232.0f}, "tap to walk  \u00b7  double-tap to dash  \u00b7  swipe to shoot",
              19.0f, palette::kTextDim);
@@ -60,24 +60,24 @@ static void BuildMenuScreen(host::Host& host, GameManager& gm) {
 static void BuildEndScreen(host::Host& host, GameManager& gm) {
     SceneObject* end = MakeUi(host, "EndScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
     AddAnimator(end);  // 0 shown, 1 closing
-    gm.endScreen = end;
+    gm.endScreenView.endScreen = end;
     // Dims the play behind the panel, the in-play score included.
     MakePanel(host, "EndScreenBackdrop", end, kCenter, {}, {4000.0f, 4000.0f}, palette::kInk.WithAlpha(0.35f), "veil");
     SceneObject* panel = MakePanel(host, "EndScreenPanel", end, kCenter, {0.0f, -30.0f}, {500.0f, 600.0f}, palette::kPanel);
     panel->blocksTouches = true;
 
-    gm.endScreenCrown = MakePanel(host, "EndScreenCrown", panel, kTop, {0.0f, -70.0f}, {90.0f, 60.0f},
+    gm.endScreenView.endScreenCrown = MakePanel(host, "EndScreenCrown", panel, kTop, {0.0f, -70.0f}, {90.0f, 60.0f},
                                   gm.endScreenCrownDisabledColor, "crown");
-    gm.endScreenScoreText = MakeText(host, "EndScreenScore", panel, kTop, {0.0f, -160.0f}, "0", 100.0f);
-    gm.endScreenScoreText->text->bold = true;
-    gm.hiscoreFailReasonText = MakeText(host, "HiscoreFailReason", panel, kTop, {0.0f, -240.0f}, "", 34.0f,
+    gm.endScreenView.endScreenScoreText = MakeText(host, "EndScreenScore", panel, kTop, {0.0f, -160.0f}, "0", 100.0f);
+    gm.endScreenView.endScreenScoreText->text->bold = true;
+    gm.endScreenView.hiscoreFailReasonText = MakeText(host, "HiscoreFailReason", panel, kTop, {0.0f, -240.0f}, "", 34.0f,
                                         gm.hiscoreFailReasonNormalColor);
 
     struct Reward { const char* name; host::Color color; SceneObject** frame; SceneObject** text; };
     const Reward rewards[] = {
-        {"Xp", palette::kXp, &gm.xpFrameAnimator, &gm.endScreenXpText},
-        {"Coins", palette::kCoin, &gm.coinFrameAnimator, &gm.endScreenCoinsText},
-        {"Diamonds", palette::kDiamond, &gm.diamondFrameAnimator, &gm.endScreenDiamondsText},
+        {"Xp", palette::kXp, &gm.endScreenView.xpFrameAnimator, &gm.endScreenView.endScreenXpText},
+        {"Coins", palette::kCoin, &gm.endScreenView.coinFrameAnimator, &gm.endScreenView.endScreenCoinsText},
+        {"Diamonds", palette::kDiamond, &gm.endScreenView.diamondFrameAnimator, &gm.endScreenView.endScreenDiamondsText},
     };
     float x = -150.0f;
     for (const Reward& r : rewards) {
@@ -101,7 +101,7 @@ static void BuildEndScreen(host::Host& host, GameManager& gm) {
     SceneObject* continueHolder = MakeUi(host, "EndScreenContinueButtonHolder", end, kBottom, {0.0f, 110.0f},
                                          {320.0f, 80.0f});
     MakeButton(host, "ContinueButton", continueHolder, kCenter, {}, {320.0f, 80.0f}, "", palette::kButtonAlt);
-    gm.continuFromText = MakeText(host, "ContinueFromText", continueHolder, kCenter, {}, "continue from 0", 30.0f);
+    gm.endScreenView.continuFromText = MakeText(host, "ContinueFromText", continueHolder, kCenter, {}, "continue from 0", 30.0f);
 
     // The store wires both holders (BuildStore).
     MakeUi(host, "EndScreenPlugButtonHolder", end, kBottom, {0.0f, 110.0f}, {320.0f, 80.0f});
@@ -109,7 +109,7 @@ static void BuildEndScreen(host::Host& host, GameManager& gm) {
     SceneObject* loseLife = MakePanel(host, "LoseLifeMarker", panel, kTop, {190.0f, -60.0f}, {60.0f, 60.0f},
                                       palette::kLife, "icon-life-lost");
     AddAnimator(loseLife);
-    gm.loseLifeMarker = loseLife;
+    gm.hudView.loseLifeMarker = loseLife;
     loseLife->SetActive(false);
     end->SetActive(false);
 }
@@ -120,7 +120,7 @@ void BuildInterface(host::Host& host, const Controllers& c) {
     SceneObject* topBar = MakeUi(host, "TopBar", nullptr, kTop, {0.0f, -50.0f}, {560.0f, 100.0f});
     AddAnimator(topBar);  // 0 shown, 1 tucked away during play
     topBar->sortOrder = 1;  // over the in-play score, which it meets at the end screen
-    gm.topBarAnimator = topBar;
+    gm.topBarView.topBarAnimator = topBar;
 
     BuildMenuScreen(host, gm);
     BuildInGameScreen(host, gm);
@@ -131,7 +131,7 @@ void BuildInterface(host::Host& host, const Controllers& c) {
                                         palette::kInk.WithAlpha(0.0f), "fade");
     AddAnimator(transition);  // 1 veils the world, 0 clears it
     transition->sortOrder = -10;  // under every screen, over the world
-    gm.transition = transition;
+    gm.hudView.transition = transition;
 }
 
 }  // namespace scene

@@ -110,7 +110,7 @@ void BuildLeaderboardScreen(host::Host& host, SocialManager& social) {
 
 // The end screen keeps a short list of its own; nothing fills it, so it stays out of sight.
 void BuildEndScreenList(host::Host& host, GameManager& gm, SocialManager& social) {
-    SceneObject* panel = gm.endScreenCrown ? gm.endScreenCrown->Parent() : gm.endScreen;
+    SceneObject* panel = gm.endScreenView.endScreenCrown ? gm.endScreenView.endScreenCrown->Parent() : gm.endScreenView.endScreen;
     SceneObject* list = MakeUi(host, "EndScreenHiscoresList", panel, kCenter, {},
                                {kRowWidth, kRowStep * SocialManager::kEndScreenRows});
     social.endScreenHiscoresLeaderboardListHolder = list;
@@ -119,8 +119,8 @@ void BuildEndScreenList(host::Host& host, GameManager& gm, SocialManager& social
 }
 
 void BuildMenuControl(host::Host& host, GameManager& gm, SocialManager& social) {
-    if (!gm.menuScreen) return;
-    SceneObject* open = MakeButton(host, "LeaderboardButton", gm.menuScreen, kBottom, {205.0f, 115.0f},
+    if (!gm.menuView.menuScreen) return;
+    SceneObject* open = MakeButton(host, "LeaderboardButton", gm.menuView.menuScreen, kBottom, {205.0f, 115.0f},
                                    {110.0f, 100.0f}, "", palette::kButtonAlt);
     MakePanel(host, "LeaderboardButtonIcon", open, kCenter, {0.0f, 12.0f}, {48.0f, 34.0f}, palette::kText, "crown");
     MakeText(host, "LeaderboardButtonLabel", open, kBottom, {0.0f, 20.0f}, "boards", 18.0f)->text->bold = true;

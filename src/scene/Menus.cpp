@@ -101,10 +101,10 @@ static void BuildSettingsScreen(host::Host& host, GameManager& gm, SettingsManag
 
 static void BuildAskForRateScreen(host::Host& host, GameManager& gm) {
     SceneObject* panel = nullptr;
-    gm.askForRateScreen = MakeScreen(host, "AskForRateScreen", {480.0f, 400.0f}, kQuestionLayer, &panel);
+    gm.popUpsView.askForRateScreen = MakeScreen(host, "AskForRateScreen", {480.0f, 400.0f}, kQuestionLayer, &panel);
     MakeTitle(host, "AskForRateTitle", panel, "ENJOYING IT?");
     MakeText(host, "AskForRateQuestion", panel, kTop, {0.0f, -130.0f}, "Would you rate Table Rally", 28.0f);
-    gm.askForRatePlatformDescription = MakeText(host, "AskForRatePlatformDescription", panel, kTop, {0.0f, -170.0f},
+    gm.popUpsView.askForRatePlatformDescription = MakeText(host, "AskForRatePlatformDescription", panel, kTop, {0.0f, -170.0f},
                                                 "", 28.0f);
     MakeChoice(host, panel, {"AskForRateYesButton", "RATE", palette::kButton, [&gm] { gm.RateGame(); }},
                {"AskForRateLaterButton", "NOT NOW", palette::kPanelLight, [&gm] { gm.CloseAskRate(); }});
@@ -112,7 +112,7 @@ static void BuildAskForRateScreen(host::Host& host, GameManager& gm) {
 
 static void BuildQuitScreen(host::Host& host, GameManager& gm) {
     SceneObject* panel = nullptr;
-    gm.quitScreen = MakeScreen(host, "QuitScreen", {460.0f, 320.0f}, kQuestionLayer, &panel);
+    gm.popUpsView.quitScreen = MakeScreen(host, "QuitScreen", {460.0f, 320.0f}, kQuestionLayer, &panel);
     MakeTitle(host, "QuitTitle", panel, "LEAVE THE GAME?");
     MakeChoice(host, panel, {"QuitConfirmButton", "QUIT", palette::kLife, [&gm] { gm.QuitGame(); }},
                {"QuitCancelButton", "STAY", palette::kButton, [&gm] { gm.CloseQuitScreen(); }});
@@ -120,7 +120,7 @@ static void BuildQuitScreen(host::Host& host, GameManager& gm) {
 
 static void BuildWhatsNew(host::Host& host, GameManager& gm) {
     SceneObject* panel = nullptr;
-    gm.whatsNewHolder = MakeScreen(host, "WhatsNewHolder", {500.0f, 480.0f}, kQuestionLayer, &panel);
+    gm.popUpsView.whatsNewHolder = MakeScreen(host, "WhatsNewHolder", {500.0f, 480.0f}, kQuestionLayer, &panel);
     MakeTitle(host, "WhatsNewTitle", panel, "WHAT'S NEW");
     const char* lines[] = {"sound and music switches", "the back key walks back through screens",
                            "rate the game from the settings"};
@@ -136,18 +136,18 @@ static void BuildWhatsNew(host::Host& host, GameManager& gm) {
 
 static void BuildAdditionalScreen(host::Host& host, GameManager& gm) {
     SceneObject* panel = nullptr;
-    gm.additionalScreenHolder = MakeScreen(host, "AdditionalScreenHolder", {480.0f, 480.0f}, kScreenLayer, &panel);
+    gm.popUpsView.additionalScreenHolder = MakeScreen(host, "AdditionalScreenHolder", {480.0f, 480.0f}, kScreenLayer, &panel);
     // One face per kind of offer; the expired safety net is the only one so far.
     SceneObject* net = MakeUi(host, "AdditionalScreenSafetyNetExpired", panel, kCenter, {}, {480.0f, 480.0f});
-    gm.additionalScreenSafetyNetExpired = net;
+    gm.popUpsView.additionalScreenSafetyNetExpired = net;
     MakeTitle(host, "AdditionalScreenTitle", net, "SAFETY NET");
-    gm.additioanlScreenMessageText = MakeText(host, "AdditionalScreenMessage", net, kTop, {0.0f, -140.0f}, "", 26.0f,
+    gm.popUpsView.additioanlScreenMessageText = MakeText(host, "AdditionalScreenMessage", net, kTop, {0.0f, -140.0f}, "", 26.0f,
                                               palette::kTextDim);
     MakePanel(host, "AdditionalScreenNetIcon", net, kCenter, {0.0f, 10.0f}, {90.0f, 60.0f}, palette::kNetSafety, "icon-net");
     SceneObject* buy = MakeButton(host, "AdditionalScreenBuyButton", net, kBottom, {0.0f, 140.0f}, {260.0f, 80.0f}, "",
                                   palette::kButtonAlt);
     Bind(buy, [&gm] { gm.BuyFromAdditionalScreen(); });
-    gm.additionalScreenPriceText = MakeText(host, "AdditionalScreenPriceText", buy, kCenter, {}, "KEEP IT", 30.0f);
+    gm.popUpsView.additionalScreenPriceText = MakeText(host, "AdditionalScreenPriceText", buy, kCenter, {}, "KEEP IT", 30.0f);
     net->SetActive(false);
     SceneObject* close = MakeButton(host, "AdditionalScreenCloseButton", panel, kBottom, {0.0f, 40.0f}, {200.0f, 64.0f},
                                     "NO THANKS", palette::kPanelLight);
@@ -155,7 +155,7 @@ static void BuildAdditionalScreen(host::Host& host, GameManager& gm) {
 }
 
 static void BuildMenuControls(host::Host& host, GameManager& gm, SettingsManager& s) {
-    SceneObject* menu = gm.menuScreen;
+    SceneObject* menu = gm.menuView.menuScreen;
     // Beside the portrait, inside the narrowest canvas a window shows.
     SceneObject* settings = MakeButton(host, "SettingsButton", menu, kTop, {-185.0f, -515.0f}, {150.0f, 60.0f},
                                        "SETTINGS", palette::kPanelLight);
@@ -171,7 +171,7 @@ static void BuildMenuControls(host::Host& host, GameManager& gm, SettingsManager
     SceneObject* eyes = MakePanel(host, "PlayerBlinkUi", portrait, kCenter, {0.0f, 10.0f}, {36.0f, 10.0f},
                                   palette::kSkin, "eyes");
     AddAnimator(eyes);
-    gm.playerBlinkUi = eyes;
+    gm.menuView.playerBlinkUi = eyes;
 }
 
 void BuildMenus(host::Host& host, const Controllers& c) {

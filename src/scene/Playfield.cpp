@@ -47,7 +47,7 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
 
     SceneObject* table = MakeWorld(host, "Table", nullptr, "table", {0.0f, 0.0f}, {2.0f, 3.0f}, palette::kTable);
     AddAnimator(table);  // 0 normal, 1 large, 2 small
-    gm.tableAnimator = table;
+    gm.playfieldView.tableAnimator = table;
     for (const char* side : {"EnemySide", "PlayerSide"}) {
         const float y = side[0] == 'E' ? 0.75f : -0.75f;
         SceneObject* half = host.scene.Create(side, table);
@@ -57,7 +57,7 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
                                        palette::kWhite.WithAlpha(0.0f));
         AddAnimator(flash);
         (side[0] == 'E' ? ball.enemySideFlash : ball.playerSideFlash) = flash;
-        (side[0] == 'E' ? gm.tableEnemySideCollider : gm.tablePlayerSideCollider) = half;
+        (side[0] == 'E' ? gm.playfieldView.tableEnemySideCollider : gm.playfieldView.tablePlayerSideCollider) = half;
     }
     MakeWorld(host, "Net", table, "net", {0.0f, 0.0f}, {2.3f, 0.08f}, palette::kNet);
     SceneObject* aroundTheNet = MakeWorld(host, "AroundTheNet", table, "around-the-net", {0.0f, 0.75f}, {1.0f, 1.0f},
@@ -71,34 +71,34 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     line->collider = Collider{Collider::Shape::Box, {40.0f, 0.02f}, 0.5f, {}, true, true};
     ball.enemyPositionHelper = line;
 
-    SceneObject* player = MakeFigure(host, "Player", {-1.0f, -3.5f}, palette::kPlayerShirt, gm.playerAnimator,
-                                     gm.playerHandsAnimator, gm.playerBlink);
-    gm.playerObject = player;
+    SceneObject* player = MakeFigure(host, "Player", {-1.0f, -3.5f}, palette::kPlayerShirt, gm.playfieldView.playerAnimator,
+                                     gm.playfieldView.playerHandsAnimator, gm.playfieldView.playerBlink);
+    gm.playfieldView.playerObject = player;
     SceneObject* reach = host.scene.Create("PlayerReach", player);
     reach->collider = Collider{Collider::Shape::Circle, {}, 0.4f, {}, true, true};
-    gm.playerCollider = reach;
+    gm.playfieldView.playerCollider = reach;
     // What the figure walks into: tutorial targets wait for it by its tag.
     SceneObject* collecting = host.scene.Create("PlayerCollectingArea", player);
     collecting->tag = "PlayerCollectingArea";
     collecting->collider = Collider{Collider::Shape::Circle, {}, 0.3f, {}, true, true};
     SceneObject* ring = MakeWorld(host, "RangeRing", player, "ring", {}, {2.0f, 2.0f}, palette::kRing);
     ring->sortOrder = -1;
-    gm.rangeRing = ring;
-    gm.ballInHand = MakeWorld(host, "BallInHand", gm.playerHandsAnimator, "ball", {-0.38f, 0.3f}, {0.16f, 0.16f},
+    gm.playfieldView.rangeRing = ring;
+    gm.playfieldView.ballInHand = MakeWorld(host, "BallInHand", gm.playfieldView.playerHandsAnimator, "ball", {-0.38f, 0.3f}, {0.16f, 0.16f},
                               palette::kBall);
-    gm.racketBreakParticles = MakeWorld(host, "RacketBreakParticles", player, "particles", {}, {1.0f, 1.0f},
+    gm.playfieldView.racketBreakParticles = MakeWorld(host, "RacketBreakParticles", player, "particles", {}, {1.0f, 1.0f},
                                         palette::kRacket);
-    AddAnimator(gm.racketBreakParticles);
+    AddAnimator(gm.playfieldView.racketBreakParticles);
 
-    SceneObject* enemy = MakeFigure(host, "Enemy", {1.0f, 3.5f}, palette::kEnemyShirt, gm.enemyAnimator,
-                                    gm.enemyHandsAnimator, gm.enemyBlink);
-    gm.enemyObject = enemy;
+    SceneObject* enemy = MakeFigure(host, "Enemy", {1.0f, 3.5f}, palette::kEnemyShirt, gm.playfieldView.enemyAnimator,
+                                    gm.playfieldView.enemyHandsAnimator, gm.playfieldView.enemyBlink);
+    gm.playfieldView.enemyObject = enemy;
     // The robot swaps in for the body object; the racket goes with the body so none is left floating.
-    host.scene.SetParent(gm.enemyHandsAnimator, gm.enemyAnimator);
+    host.scene.SetParent(gm.playfieldView.enemyHandsAnimator, gm.playfieldView.enemyAnimator);
     SceneObject* robot = MakeWorld(host, "Robot", enemy, "robot", {}, {0.8f, 0.8f}, palette::kRobot);
     AddAnimator(robot);
     robot->SetActive(false);
-    gm.robotAnimator = robot;
+    gm.playfieldView.robotAnimator = robot;
 
     // The ball: its root moves over the table, the drawn part is lifted by the height.
     SceneObject* ballRoot = host.scene.Create("Ball", nullptr, host::Space::World);
@@ -112,7 +112,7 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     SceneObject* ballCollider = host.scene.Create("BallCollider", colliderHolder);
     ballCollider->tag = "Ball";
     ballCollider->collider = Collider{Collider::Shape::Circle, {}, 0.15f, {}, true, true};
-    gm.ballCollider = ballCollider;
+    gm.playfieldView.ballCollider = ballCollider;
     SceneObject* airborne = host.scene.Create("BallAirborne", ballRoot);
     ball.airborneGraphics = airborne;
     SceneObject* toScale = host.scene.Create("BallToScale", airborne);
@@ -132,16 +132,16 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     guide->sortOrder = 15;
     AddAnimator(guide);  // 0 hidden, 1 shown
     MakeWorld(host, "SwipeGuideStretch", guide, "arrow", {}, {1.0f, 10.0f}, palette::kRing);
-    gm.swipeGuide = guide;
+    gm.playfieldView.swipeGuide = guide;
 
     SceneObject* marker = MakeWorld(host, "MoveEffect", nullptr, "marker", {0.0f, -3.0f}, {0.5f, 0.5f}, palette::kRing);
     AddAnimator(marker);
-    gm.moveEffectHolder = marker;
+    gm.playfieldView.moveEffectHolder = marker;
 
     SceneObject* net = MakeWorld(host, "SafetyNet", nullptr, "safety-net", {0.0f, -7.75f}, {8.0f, 0.3f},
                                  palette::kNetSafety);
     AddAnimator(net);  // 0 hidden, 1 shown, 2 bounce
-    gm.safetyNetAnimator = net;
+    gm.playfieldView.safetyNetAnimator = net;
 }
 
 }  // namespace scene

@@ -37,7 +37,7 @@ static void BuildPickUpTemplate(host::Host& host, PowerUpManager& manager) {
 
 static void BuildCollectingArea(host::Host& host, GameManager& gm) {
     // At the figure's feet, a little wider than its body.
-    SceneObject* area = host.scene.Create("PlayerCollectingArea", gm.playerObject);
+    SceneObject* area = host.scene.Create("PlayerCollectingArea", gm.playfieldView.playerObject);
     area->tag = "PlayerCollectingArea";
     area->localPosition = {0.0f, -0.3f};
     area->collider = Collider{Collider::Shape::Circle, {}, 0.35f, {}, true, true};
@@ -47,7 +47,7 @@ static void BuildBadgeTemplate(host::Host& host, GameManager& gm, PowerUpManager
     // A row under the score; each copy of the first badge sits one step to the right.
     constexpr float kStep = 48.0f;
     const float rowWidth = kStep * static_cast<float>(PowerUpManager::kPoolSize);
-    SceneObject* holder = MakeUi(host, "IngameUiPowerUpHodler", gm.ingameScreen, kTop, {0.0f, -170.0f}, {rowWidth, kStep});
+    SceneObject* holder = MakeUi(host, "IngameUiPowerUpHodler", gm.hudView.ingameScreen, kTop, {0.0f, -170.0f}, {rowWidth, kStep});
     manager.ingameUiPowerUpHodler = holder;
     manager.badgeSpacing = {kStep, 0.0f};
 

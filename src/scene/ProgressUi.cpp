@@ -23,26 +23,26 @@ static SceneObject* MakePopPool(host::Host& host, const std::string& name, Scene
 
 static void BuildAmounts(host::Host& host, GameManager& gm, SceneObject* bar) {
     MakePanel(host, "LivesIcon", bar, kLeft, {32.0f, 12.0f}, {40.0f, 40.0f}, palette::kLife, "icon-life");
-    gm.menuLivesText = MakeText(host, "MenuLivesText", bar, kLeft, {84.0f, 12.0f}, "8/8", 30.0f);
-    gm.livesTimerTexts = {MakeText(host, "LivesTimerText", bar, kLeft, {80.0f, -26.0f}, "FULL", 20.0f, palette::kTextDim)};
+    gm.menuView.menuLivesText = MakeText(host, "MenuLivesText", bar, kLeft, {84.0f, 12.0f}, "8/8", 30.0f);
+    gm.clocksView.livesTimerTexts = {MakeText(host, "LivesTimerText", bar, kLeft, {80.0f, -26.0f}, "FULL", 20.0f, palette::kTextDim)};
 
     MakePanel(host, "HiscoreIcon", bar, kLeft, {140.0f, 12.0f}, {34.0f, 28.0f}, palette::kCoin, "crown");
-    gm.menuHiscoreText = MakeText(host, "MenuHiscoreText", bar, kLeft, {184.0f, 12.0f}, "0", 30.0f);
+    gm.menuView.menuHiscoreText = MakeText(host, "MenuHiscoreText", bar, kLeft, {184.0f, 12.0f}, "0", 30.0f);
     MakeText(host, "HiscoreLabel", bar, kLeft, {160.0f, -26.0f}, "best", 20.0f, palette::kTextDim);
 
     MakePanel(host, "CoinIcon", bar, kRight, {-172.0f, 0.0f}, {36.0f, 36.0f}, palette::kCoin, "icon-Coins");
-    gm.currencyAmountText = MakeText(host, "CurrencyAmountText", bar, kRight, {-128.0f, 0.0f}, "0", 30.0f);
-    gm.coinAddAnimsHolder = MakePopPool(host, "CoinAddAnim", bar, kRight, {-172.0f, 0.0f}, palette::kCoin, "icon-Coins");
+    gm.topBarView.currencyAmountText = MakeText(host, "CurrencyAmountText", bar, kRight, {-128.0f, 0.0f}, "0", 30.0f);
+    gm.topBarView.coinAddAnimsHolder = MakePopPool(host, "CoinAddAnim", bar, kRight, {-172.0f, 0.0f}, palette::kCoin, "icon-Coins");
 
     MakePanel(host, "DiamondIcon", bar, kRight, {-74.0f, 0.0f}, {36.0f, 36.0f}, palette::kDiamond, "icon-Diamonds");
-    gm.specialCurrencyAmountText = MakeText(host, "SpecialCurrencyAmountText", bar, kRight, {-32.0f, 0.0f}, "0", 30.0f);
-    gm.diamondAddAnimsHolder =
+    gm.topBarView.specialCurrencyAmountText = MakeText(host, "SpecialCurrencyAmountText", bar, kRight, {-32.0f, 0.0f}, "0", 30.0f);
+    gm.topBarView.diamondAddAnimsHolder =
         MakePopPool(host, "DiamondAddAnim", bar, kRight, {-74.0f, 0.0f}, palette::kDiamond, "icon-Diamonds");
 }
 
 static void BuildLevelBar(host::Host& host, GameManager& gm, SceneObject* bar) {
-    gm.playerLevelText = MakeText(host, "PlayerLevelText", bar, kCenter, {0.0f, 24.0f}, "level 01", 26.0f);
-    gm.playerLevelText->text->bold = true;
+    gm.topBarView.playerLevelText = MakeText(host, "PlayerLevelText", bar, kCenter, {0.0f, 24.0f}, "level 01", 26.0f);
+    gm.topBarView.playerLevelText->text->bold = true;
 
     constexpr Vec2 kBarSize{130.0f, 14.0f};
     SceneObject* back = MakePanel(host, "ExperienceBarBack", bar, kCenter, {0.0f, -2.0f}, kBarSize, palette::kPanelLight);
@@ -51,7 +51,7 @@ static void BuildLevelBar(host::Host& host, GameManager& gm, SceneObject* bar) {
     fill->rect->pivot = kLeft;
     fill->image->pivot = kLeft;
     fill->localScale = {0.0f, 1.0f};
-    gm.experienceBar = fill;
+    gm.topBarView.experienceBar = fill;
 
     // Pops sit at fraction x 100 within their holder, so the holder is stretched to the bar's length.
     SceneObject* pops = MakeUi(host, "XpAddObjectsHolder", back, kLeft, {}, {100.0f, kBarSize.y});
@@ -68,9 +68,9 @@ static void BuildLevelBar(host::Host& host, GameManager& gm, SceneObject* bar) {
         AddAnimator(pop);
         pop->SetActive(false);
     }
-    gm.xpAddObjectsHolder = pops;
+    gm.topBarView.xpAddObjectsHolder = pops;
 
-    gm.experienceAmountText = MakeText(host, "ExperienceAmountText", bar, kCenter, {0.0f, -28.0f}, "0/50", 18.0f,
+    gm.topBarView.experienceAmountText = MakeText(host, "ExperienceAmountText", bar, kCenter, {0.0f, -28.0f}, "0/50", 18.0f,
                                        palette::kTextDim);
 }
 
@@ -78,11 +78,11 @@ static void BuildLivesBanner(host::Host& host, GameManager& gm) {
     SceneObject* banner = MakeUi(host, "LivesNotification", nullptr, kTop, {0.0f, -160.0f}, {360.0f, 64.0f});
     banner->sortOrder = 10;
     AddAnimator(banner);  // "LifeBanner" slides it in and out again
-    gm.livesNotification = banner;
-    gm.livesNotificationBaseImage = MakePanel(host, "LivesNotificationBase", banner, kCenter, {}, {360.0f, 64.0f},
+    gm.clocksView.livesNotification = banner;
+    gm.clocksView.livesNotificationBaseImage = MakePanel(host, "LivesNotificationBase", banner, kCenter, {}, {360.0f, 64.0f},
                                               gm.livesNotificationFullLivesColor);
-    gm.livesNotificationText = MakeText(host, "LivesNotificationText", banner, kCenter, {}, "", 30.0f);
-    gm.livesNotificationText->text->bold = true;
+    gm.clocksView.livesNotificationText = MakeText(host, "LivesNotificationText", banner, kCenter, {}, "", 30.0f);
+    gm.clocksView.livesNotificationText->text->bold = true;
     banner->SetActive(false);
 }
 
@@ -94,45 +94,45 @@ static SceneObject* MakeClock(host::Host& host, const std::string& name, SceneOb
 }
 
 static void BuildMenuClocks(host::Host& host, GameManager& gm) {
-    SceneObject* menu = gm.menuScreen;
+    SceneObject* menu = gm.menuView.menuScreen;
     // Right of the table above the net: clear of the table, its net post and the bench on the left.
     SceneObject* net = MakeClock(host, "SafetyNetTimer", menu, {172.0f, 104.0f}, "safety net");
-    gm.safetyNetTimerHolder = net->Parent();
-    gm.safetyNetTimerTexts = {net};
-    gm.safetyNetTimerHolder->SetActive(false);
-    gm.freeGiftTimerTexts = {MakeClock(host, "FreeGiftTimer", menu, {172.0f, 44.0f}, "free gift in")};
+    gm.clocksView.safetyNetTimerHolder = net->Parent();
+    gm.clocksView.safetyNetTimerTexts = {net};
+    gm.clocksView.safetyNetTimerHolder->SetActive(false);
+    gm.clocksView.freeGiftTimerTexts = {MakeClock(host, "FreeGiftTimer", menu, {172.0f, 44.0f}, "free gift in")};
 
-    gm.versionText = MakeText(host, "VersionText", menu, kBottomLeft, {70.0f, 24.0f}, "", 18.0f, palette::kTextDim);
+    gm.menuView.versionText = MakeText(host, "VersionText", menu, kBottomLeft, {70.0f, 24.0f}, "", 18.0f, palette::kTextDim);
 }
 
 static void BuildButtonsAndOffers(host::Host& host, GameManager& gm) {
-    gm.playButtonImage = host.scene.Find("PlayButton");
-    gm.retryButtonImage = host.scene.Find("RetryButton");
-    if (gm.retryButtonImage) {
-        gm.retrySymbolsLives = MakePanel(host, "RetrySymbolsLives", gm.retryButtonImage, kRight, {-30.0f, 0.0f},
+    gm.menuView.playButtonImage = host.scene.Find("PlayButton");
+    gm.endScreenView.retryButtonImage = host.scene.Find("RetryButton");
+    if (gm.endScreenView.retryButtonImage) {
+        gm.endScreenView.retrySymbolsLives = MakePanel(host, "RetrySymbolsLives", gm.endScreenView.retryButtonImage, kRight, {-30.0f, 0.0f},
                                          {30.0f, 30.0f}, palette::kLife, "icon-life");
-        gm.retrySymbolsNoLives = MakePanel(host, "RetrySymbolsNoLives", gm.retryButtonImage, kRight, {-30.0f, 0.0f},
+        gm.endScreenView.retrySymbolsNoLives = MakePanel(host, "RetrySymbolsNoLives", gm.endScreenView.retryButtonImage, kRight, {-30.0f, 0.0f},
                                            {30.0f, 30.0f}, palette::kTextDim, "icon-life-lost");
-        gm.retrySymbolsNoLives->SetActive(false);
+        gm.endScreenView.retrySymbolsNoLives->SetActive(false);
     }
 
     // The end screen's panel holds the score; the coin-ad offer sits in its top-left corner.
-    SceneObject* panel = gm.endScreenCrown ? gm.endScreenCrown->Parent() : gm.endScreen;
+    SceneObject* panel = gm.endScreenView.endScreenCrown ? gm.endScreenView.endScreenCrown->Parent() : gm.endScreenView.endScreen;
     SceneObject* offer = MakePanel(host, "EndScreenSpecialOfferHolder", panel, kTop, {-165.0f, -60.0f},
                                    {150.0f, 50.0f}, palette::kButtonAlt, "button");
-    gm.endScreenSpecialOfferHolder = offer;
-    gm.endScreenSpecialOfferText = MakeText(host, "EndScreenSpecialOfferText", offer, kCenter, {-15.0f, 0.0f}, "+40", 28.0f);
-    gm.endScreenSpecialOfferCoinSymbol = MakePanel(host, "EndScreenSpecialOfferCoinSymbol", offer, kCenter,
+    gm.endScreenView.endScreenSpecialOfferHolder = offer;
+    gm.endScreenView.endScreenSpecialOfferText = MakeText(host, "EndScreenSpecialOfferText", offer, kCenter, {-15.0f, 0.0f}, "+40", 28.0f);
+    gm.endScreenView.endScreenSpecialOfferCoinSymbol = MakePanel(host, "EndScreenSpecialOfferCoinSymbol", offer, kCenter,
                                                    {48.4f, -3.1f}, {28.0f, 28.0f}, palette::kCoin, "icon-Coins");
     offer->SetActive(false);
 
-    if (gm.xpFrameAnimator)
-        gm.xpMultiplierText = MakeText(host, "XpMultiplierText", gm.xpFrameAnimator, kTop, {0.0f, 18.0f}, "", 22.0f,
+    if (gm.endScreenView.xpFrameAnimator)
+        gm.topBarView.xpMultiplierText = MakeText(host, "XpMultiplierText", gm.endScreenView.xpFrameAnimator, kTop, {0.0f, 18.0f}, "", 22.0f,
                                        palette::kXp);
 }
 
 void BuildProgressInterface(host::Host& host, GameManager& gm) {
-    SceneObject* bar = gm.topBarAnimator;
+    SceneObject* bar = gm.topBarView.topBarAnimator;
     MakePanel(host, "TopBarBack", bar, kCenter, {}, bar->rect->size, palette::kPanel);
     BuildAmounts(host, gm, bar);
     BuildLevelBar(host, gm, bar);

@@ -161,11 +161,11 @@ void WireEndScreen(host::Host& host, StoreManager& store, GameManager& gm) {
     store.endScreenContinueButtonHolder = host.scene.Find("EndScreenContinueButtonHolder");
     store.endScreenPlugButtonHolder = host.scene.Find("EndScreenPlugButtonHolder");
     if (SceneObject* button = host.scene.Find("ContinueButton")) button->onClick = [s] { s->ShowAdForContinueGame(); };
-    if (gm.endScreenSpecialOfferHolder) {
-        gm.endScreenSpecialOfferHolder->blocksTouches = true;
-        gm.endScreenSpecialOfferHolder->onClick = [s] { s->ShowAdForCoins(); };
+    if (gm.endScreenView.endScreenSpecialOfferHolder) {
+        gm.endScreenView.endScreenSpecialOfferHolder->blocksTouches = true;
+        gm.endScreenView.endScreenSpecialOfferHolder->onClick = [s] { s->ShowAdForCoins(); };
     }
-    SceneObject* panel = gm.endScreenCrown ? gm.endScreenCrown->Parent() : gm.endScreen;
+    SceneObject* panel = gm.endScreenView.endScreenCrown ? gm.endScreenView.endScreenCrown->Parent() : gm.endScreenView.endScreen;
     if (!panel) return;
     // The corner calls the free gift when it is ready, else the shop.
     SceneObject* corner = MakeButton(host, "EndScreenCornerStore", panel, kTop, {170.0f, -50.0f}, {120.0f, 46.0f}, "",
@@ -180,17 +180,17 @@ void WireEndScreen(host::Host& host, StoreManager& store, GameManager& gm) {
 
 void BuildMenuStore(host::Host& host, StoreManager& store, GameManager& gm) {
     StoreManager* s = &store;
-    if (gm.menuScreen) {
-        SceneObject* shop = MakeButton(host, "MenuStoreButton", gm.menuScreen, kBottom, {-200.0f, 115.0f},
+    if (gm.menuView.menuScreen) {
+        SceneObject* shop = MakeButton(host, "MenuStoreButton", gm.menuView.menuScreen, kBottom, {-200.0f, 115.0f},
                                        {120.0f, 70.0f}, "shop", palette::kButtonAlt);
         shop->onClick = [s] { if (!GameManager::gameOn) s->OpenFullScreenStore(); };
         store.menuStoreNewBall = MakePanel(host, "MenuStoreNewBall", shop, kTop, {50.0f, -6.0f}, {22.0f, 22.0f},
                                            palette::kLife, "circle");
         store.menuStoreNewBall->SetActive(false);
     }
-    store.topBarLivesNoUnlimited = gm.menuLivesText;
-    if (gm.menuLivesText && gm.menuLivesText->Parent()) {
-        store.topBarUnlimitedLives = MakeText(host, "TopBarUnlimitedLives", gm.menuLivesText->Parent(), kLeft,
+    store.topBarLivesNoUnlimited = gm.menuView.menuLivesText;
+    if (gm.menuView.menuLivesText && gm.menuView.menuLivesText->Parent()) {
+        store.topBarUnlimitedLives = MakeText(host, "TopBarUnlimitedLives", gm.menuView.menuLivesText->Parent(), kLeft,
                                               {84.0f, 12.0f}, "\u221e", 34.0f);
         store.topBarUnlimitedLives->SetActive(false);
     }

@@ -137,8 +137,8 @@ void BuildTutorial(host::Host& host, const Controllers& c) {
     };
     t.mainCamera = &host.camera;
     t.ballDisappearPs = c.ball.disappearParticles;
-    t.playerCollider = c.gameManager.playerCollider;
-    t.ballColider = c.gameManager.ballCollider;
+    t.playerCollider = c.gameManager.playfieldView.playerCollider;
+    t.ballColider = c.gameManager.playfieldView.ballCollider;
     BuildPracticeArea(host, t);
     BuildLessonOverlay(host, t);
 }

@@ -93,7 +93,7 @@ static void BuildMaps(host::Host& host, MapManager& maps) {
 }
 
 static void BuildRings(host::Host& host, GameManager& gm, BallScript& ball, MapManager& maps) {
-    SceneObject* enemyRing = MakeWorld(host, "EnemyRangeRing", gm.enemyObject, "ring", {}, {1.0f, 1.0f}, palette::kRing);
+    SceneObject* enemyRing = MakeWorld(host, "EnemyRangeRing", gm.playfieldView.enemyObject, "ring", {}, {1.0f, 1.0f}, palette::kRing);
     enemyRing->sortOrder = -1;
     maps.enemyRangeRing = enemyRing;
     SceneObject* ballRing = MakeWorld(host, "BallRangeRing", ball.ballObject, "ring", {}, {0.45f, 0.45f},
@@ -114,8 +114,8 @@ static void BuildTrajectoryPreview(host::Host& host, BallScript& ball, SuperVisi
 }
 
 static void FillPlayerSprites(GameManager& gm, PlayerScript& player) {
-    SceneObject* body = gm.playerAnimator;
-    SceneObject* hands = gm.playerHandsAnimator;
+    SceneObject* body = gm.playfieldView.playerAnimator;
+    SceneObject* hands = gm.playfieldView.playerHandsAnimator;
     player.headSr = body->FindChild("PlayerHead");
     player.headStrokeSr = body->FindChild("PlayerHeadStroke");
     player.bodySr = body->FindChild("PlayerTorso");

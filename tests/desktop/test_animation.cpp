@@ -23,10 +23,10 @@ protected:
 };
 
 TEST_F(Clips, ARewardTileLightsUpOnlyWhenItHasANumberToRoll) {
-    host::SceneObject& tile = *gm().diamondFrameAnimator;
+    host::SceneObject& tile = *gm().endScreenView.diamondFrameAnimator;
     tile.animator->SetState(1);
     for (const auto& [number, lit] : {std::pair{"0", false}, std::pair{"3", true}}) {
-        gm().endScreenDiamondsText->text->text = number;
+        gm().endScreenView.endScreenDiamondsText->text->text = number;
         animations.Forget();
         const desktop::Pose p = After(tile, 0.3);
         EXPECT_EQ(p.scale.x > 1.05f, lit) << "diamonds " << number << ": scale " << p.scale.x;
@@ -35,16 +35,16 @@ TEST_F(Clips, ARewardTileLightsUpOnlyWhenItHasANumberToRoll) {
 }
 
 TEST_F(Clips, TheInPlayScoreHidesWhenTheTopBarComesBack) {
-    host::SceneObject& screen = *gm().ingameScreen;
-    gm().topBarAnimator->animator->SetState(1);  // in play
+    host::SceneObject& screen = *gm().hudView.ingameScreen;
+    gm().topBarView.topBarAnimator->animator->SetState(1);  // in play
     EXPECT_FLOAT_EQ(After(screen, 0.5).alpha, 1.0f);
-    gm().topBarAnimator->animator->SetState(0);  // the end screen
+    gm().topBarView.topBarAnimator->animator->SetState(0);  // the end screen
     EXPECT_FLOAT_EQ(After(screen, 0.5).alpha, 0.0f);
 }
 
 TEST_F(Clips, ACurrencyPopLeavesItsCounterDownwardAndFades) {
     for (const char* clip : {"AddAnim1", "AddAnim2", "AddAnim3"}) {
-        host::SceneObject& pop = *gm().coinAddAnimsHolder->Children().front();
+        host::SceneObject& pop = *gm().topBarView.coinAddAnimsHolder->Children().front();
         pop.animator->Play(clip);
         animations.Forget();
         const desktop::Pose start = After(pop, 0.0), late = After(pop, 0.4);
