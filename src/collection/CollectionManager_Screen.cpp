@@ -324,6 +324,9 @@ void CollectionManager::AnyClickOnThis(SceneObject* element) {
 // ---- Every frame ----
 
 void CollectionManager::Update() {
+    // Settings and the boards lie below and cannot call up when they open: the button follows
+    // every pop-up here too.
+    UpdatePlayButtonVisibility();
     if (Shown(plugScreen) && Shown(plugScreenTimerText)) {
         const std::string now = TextOf(plugScreenTimerText);
         if (now != oldPlugScreenTimer) PlayClip(&AudioManager::timerClick, 0.2f);

@@ -33,6 +33,7 @@ void GameManager::Restore(progress::LifeSource source) {
 }
 
 void GameManager::RefuseWithoutLives() {
+    collection.hooks.openPlugScreen(endScreen && endScreen->ActiveSelf() ? "GameOver" : "Menu", "Lives");
     AudioManager& audio = *AudioManager::instance;
     audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
     ShowLifeNotice(LifeNotice::Out);
