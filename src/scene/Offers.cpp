@@ -40,9 +40,9 @@ void BuildSlot(host::Host& host, CollectionManager& cm, SceneObject* panel, int 
     SceneObject* row = MakePanel(host, p, panel, kTop, {0.0f, -170.0f - 130.0f * static_cast<float>(slot)},
                                  {440.0f, 115.0f}, palette::kPanelLight);
     *refs.image = MakeOfferPicture(host, p + "ItemImage", row, {60.0f, 0.0f}, {80.0f, 63.0f});
-    *refs.name = MakeText(host, p + "NameText", row, kLeft, {200.0f, 26.0f}, "", 24.0f);
+    *refs.name = MakeText(host, p + "NameText", row, kLeft, {190.0f, 24.0f}, "", 21.0f);
     (*refs.name)->text->bold = true;
-    *refs.desc = MakeText(host, p + "DescText", row, kLeft, {200.0f, -12.0f}, "", 16.0f, palette::kTextDim);
+    *refs.desc = MakeText(host, p + "DescText", row, kLeft, {190.0f, -14.0f}, "", 16.0f, palette::kTextDim);
     AddAnimator(*refs.desc);  // 1 calls attention to a free offer
 
     SceneObject* buy = MakeButton(host, p + "Buy", row, kRight, {-75.0f, 0.0f}, {130.0f, 80.0f}, "", palette::kButton);
