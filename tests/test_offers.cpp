@@ -322,3 +322,24 @@ TEST_F(Offers, TheEndScreenCornerCallsTheGiftOnlyWhenItIsReadyAndTheStoreIsDown)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Offers, LeavingTheEndScreenRefreshesTheTabTheMenuWasLeftOn) {
+    EndRunAt(1);
+    Seconds(1.5f);
+    GameManager::playerLevel = 60;  // every racket revealed
+    cm().OpenTab(1);
+    const std::string before = Text(cm().collectionOwnsText);
+    cm().MarkItemOwned("Racket", 2);  // bought away from the list, which still shows the old count
+    ASSERT_EQ(Text(cm().collectionOwnsText), before);
+    gm().CloseEndScreen();
+    EXPECT_TRUE(cm().racketsView->ActiveSelf());
+    EXPECT_FALSE(cm().characterView->ActiveSelf());
+    EXPECT_NE(Text(cm().collectionOwnsText), before);
+    const std::string refreshed = Text(cm().collectionOwnsText);
+    cm().OpenTab(1);
+    EXPECT_EQ(Text(cm().collectionOwnsText), refreshed);
+}
+
+}  // namespace
