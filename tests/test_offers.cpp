@@ -343,3 +343,22 @@ TEST_F(Offers, LeavingTheEndScreenRefreshesTheTabTheMenuWasLeftOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Offers, TheLivesOffersTickWithTheLifeClock) {
+    gm().UseLife();
+    cm().ClickTopBarLives();
+    Frames(1);  // the clock's first reading
+    const int ticks = sound.Count("timerClick");
+    Seconds(3.05f);
+    EXPECT_EQ(sound.Count("timerClick"), ticks + 3) << "one tick a second";
+    EXPECT_NE(Text(cm().plugScreenTimerText), "FULL");
+
+    cm().ClickTopBarCoins();  // the lives' strip is hidden: no clock to hear
+    const int hidden = sound.Count("timerClick");
+    Seconds(2.0f);
+    EXPECT_EQ(sound.Count("timerClick"), hidden);
+}
+
+}  // namespace

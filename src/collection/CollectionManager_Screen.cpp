@@ -327,7 +327,11 @@ void CollectionManager::Update() {
     // Settings and the boards lie below and cannot call up when they open: the button follows
     // every pop-up here too.
     UpdatePlayButtonVisibility();
-    if (Shown(plugScreen) && Shown(plugScreenTimerText)) {
+    // The lives' strip shows the life clock.
+    if (const GameManager* gm = GameManager::instance; gm && Shown(plugScreen) && Shown(plugScreenLifeInfo))
+        SetText(plugScreenTimerText, GameManager::lives >= GameManager::maxLives ? "FULL"
+                                                                                : DataManager::GetTimeWithFloat(gm->livesTimer));
+    if (plugScreenTimerText && plugScreenTimerText->ActiveInHierarchy()) {
         const std::string now = TextOf(plugScreenTimerText);
         if (now != oldPlugScreenTimer) PlayClip(&AudioManager::timerClick, 0.2f);
         oldPlugScreenTimer = now;

@@ -79,8 +79,13 @@ void BuildPlugScreen(host::Host& host, CollectionManager& cm) {
     AddAnimator(panel);
     cm.plugScreenContentPop = panel;
     MakeText(host, "PlugScreenTitle", panel, kTop, {0.0f, -48.0f}, "SPECIAL OFFERS", 36.0f)->text->bold = true;
-    cm.plugScreenLifeInfo = MakeText(host, "PlugScreenLifeInfo", panel, kTop, {0.0f, -95.0f},
-                                     "a life comes back every few minutes", 19.0f, palette::kTextDim);
+    // The life clock ticks on the lives' strip while the offers are up.
+    cm.plugScreenLifeInfo = MakeUi(host, "PlugScreenLifeInfo", panel, kTop, {0.0f, -95.0f}, {440.0f, 30.0f});
+    MakeText(host, "PlugScreenLifeInfoText", cm.plugScreenLifeInfo, kCenter, {-30.0f, 0.0f}, "next life in", 19.0f,
+             palette::kTextDim);
+    cm.plugScreenTimerText = MakeText(host, "PlugScreenTimerText", cm.plugScreenLifeInfo, kCenter, {60.0f, 0.0f},
+                                      "FULL", 19.0f, palette::kLife);
+
     cm.plugScreenRemoveAdsInfo = MakeText(host, "PlugScreenRemoveAdsInfo", panel, kTop, {0.0f, -95.0f},
                                           "any purchase removes the ads", 19.0f, palette::kTextDim);
 
