@@ -294,6 +294,19 @@ TEST(WindowStore, APackIsBoughtAndTheGiftOpenedWithTheMouse) {
     EXPECT_GT(DifferingPixels(shop, run.Shot("gift.png", 540, 960), 0, 0, 540, 960), 20000) << "no gift screen";
 }
 
+TEST(WindowOffers, TheTopBarOpensTheOffersAPackIsBoughtAndTheBackKeyClosesThem) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const WindowScript run("offers.script", "540x960");
+    ASSERT_EQ(run.status, 0) << run.Report();
+    EXPECT_NE(run.out.find("CollectionManager.item2selectedOnPlugScreen = \"DiamondPack1\"\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("GameManager.specialCurrencyAmount = 50\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("CollectionManager.plugScreen.active = false\n"), std::string::npos) << run.out;
+    // The offers' panel covers the menu's middle; once closed the menu shows again.
+    EXPECT_GT(DifferingPixels(run.Shot("offers.png", 540, 960), run.Shot("menu.png", 540, 960), 0, 200, 540, 500), 20000)
+        << "no offer screen";
+}
+
 // Windows of other shapes: a wide one with bars beside the game, a narrow tall one.
 class OtherWindowShapes : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "challenges/Purchases.h"
 #include "collection/CollectionManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
@@ -21,6 +22,7 @@ ChallengeManager::ChallengeManager(host::Host& host) : host_(host) { instance = 
 ChallengeManager::~ChallengeManager() {
     if (instance == this) instance = nullptr;
     if (CollectionManager::instance) CollectionManager::instance->isItemLinkedWithChallenge = nullptr;
+    Purchases::challengeSlots = ChallengeSlots{};
 }
 
 void ChallengeManager::Awake() {
@@ -31,6 +33,27 @@ void ChallengeManager::Awake() {
         CollectionManager::instance->isItemLinkedWithChallenge = [this](const std::string& category, int index) {
             return IsItemLinkedWithChallenge(category, index);
         };
+    InstallShopWiring();
+}
+
+void ChallengeManager::InstallShopWiring() {
+    // A locked slot is sold; an empty one without the diamonds to refill it sends to the offers.
+    sendToPurchases = [](const std::string& operation) {
+        if (Purchases::instance) Purchases::instance->Invoke(operation);
+    };
+    openPlugScreen = [](const std::string& source, const std::string& missingItem) {
+        if (CollectionManager::instance) CollectionManager::instance->OpenPlugScreen(source, missingItem);
+    };
+    ChallengeSlots& slots = Purchases::challengeSlots;
+    slots.isRevealed = [this](int slot) { return ChallengeSlotIsRevealed(slot); };
+    slots.hasAccess = [this](int slot) { return HasAccessToChallengeSlot(slot); };
+    // The challenges screen is the collection's reference until this controller holds its own.
+    slots.screenShowing = [] {
+        const CollectionManager* collection = CollectionManager::instance;
+        return collection && collection->challengeScreen && collection->challengeScreen->ActiveInHierarchy();
+    };
+    slots.boughtAftermath = [this](int slot) { BoughtSlotAftermath(slot); };
+    slots.updateAll = [this] { UpdateAllChallenges(); };
 }
 
 const ChallengeManager::SlotKeys& ChallengeManager::Keys(int slot) {

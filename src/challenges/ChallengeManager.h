@@ -101,6 +101,8 @@ public:
     ChallengeManager& operator=(const ChallengeManager&) = delete;
 
     void Awake();  // hears play's reports from here on
+    // Where a refused claim goes: the slot purchases and the offer screen.
+    void InstallShopWiring();
     // Loads the slots (repairing what no play could have written), finishes a pay-out a kill
     // cut short, and makes the first challenge of a fresh installation.
     void FirstFrame();

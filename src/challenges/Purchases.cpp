@@ -1,6 +1,7 @@
 #include "challenges/Purchases.h"
 
 #include "challenges/StoreManager.h"
+#include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
@@ -159,7 +160,11 @@ bool Purchases::Invoke(const std::string& operation) {
 
 bool Purchases::StoreShowing() const { return StoreManager::instance && StoreManager::instance->StoreIsShowing(); }
 bool Purchases::OfferShowing() const { return plugScreen && plugScreen->ActiveInHierarchy(); }
-void Purchases::CloseOffer() { host::Show(plugScreen, false); }
+
+void Purchases::CloseOffer() {
+    if (CollectionManager::instance) CollectionManager::instance->ClosePlugScreen();
+    else host::Show(plugScreen, false);
+}
 
 void Purchases::PlayPurchaseSound(float volume) const {
     AudioManager& audio = *AudioManager::instance;

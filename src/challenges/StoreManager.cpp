@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "challenges/Purchases.h"
+#include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
@@ -27,9 +28,11 @@ StoreManager::StoreManager(host::Host& host) : host_(host) {
 
 StoreManager::~StoreManager() {
     if (instance == this) instance = nullptr;
+    if (CollectionManager::instance) CollectionManager::instance->offerHooks = {};
 }
 
 void StoreManager::Awake() {
+    InstallOfferHooks();
     host_.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) {
         Show(endScreenContinueButtonHolder, e.continueOffered);
         Show(endScreenPlugButtonHolder, !e.continueOffered);
@@ -40,6 +43,19 @@ void StoreManager::Awake() {
         UpdateFreeGiftStuff();
         HandleEndscreenGiftStuff();
     });
+}
+
+void StoreManager::InstallOfferHooks() {
+    CollectionManager* collection = CollectionManager::instance;
+    if (!collection) return;
+    CollectionManager::OfferHooks& hooks = collection->offerHooks;
+    hooks.doubleCheckIapPrices = [this] { DoubleCheckIapPrices(); };
+    hooks.priceOf = [this](const std::string& identifier) { return GetPriceWithIdentifier(identifier); };
+    hooks.showAdForDiamonds = [this] { ShowAdForDiamonds(); };
+    hooks.fillLivesWithDiamonds = [this] { FillLivesWithDiamonds(); };
+    hooks.sendToPurchases = [](const std::string& operation) {
+        if (Purchases::instance) Purchases::instance->Invoke(operation);
+    };
 }
 
 void StoreManager::FirstFrame() {
@@ -150,22 +166,22 @@ host::Sequence StoreManager::CloseFullScreenStoreOrder() {
     Show(fullScreenStoreScreen, false);
 }
 
+// The corner belongs to the collection's end-screen glue; the store's name for it stays.
 void StoreManager::HandleEndscreenGiftStuff() {
-    GameManager& gm = *GameManager::instance;
-    if (!gm.endScreenView.endScreen || !gm.endScreenView.endScreen->ActiveSelf()) return;
-    const bool storeOpen = fullScreenStoreScreen && fullScreenStoreScreen->ActiveSelf() &&
-                           !(fullScreenStoreScreen->animator && fullScreenStoreScreen->animator->state == 1);
-    const bool giftCalls = GameManager::freeGiftTimer <= 0.0f && !storeOpen;
-    SetText(endScreenCornerStoreText, giftCalls ? "free gift" : "shop");
-    SetAnimState(endScreenCornerStoreText, giftCalls ? 1 : 0);
+    if (CollectionManager::instance) CollectionManager::instance->HandleEndscreenGiftStuff();
 }
 
 // ---- What diamonds buy ----
 
 void StoreManager::RefuseWithoutDiamonds() {
-    // The offer screen that sells diamonds comes with the collection's screens; until then the
-    // refusal is the error sound alone, and nothing is spent.
+    // Nothing is spent: the diamond offers come up, or shake if they are up already.
     AudioManager& audio = *AudioManager::instance;
+    if (CollectionManager* collection = CollectionManager::instance) {
+        const bool offerUp = collection->PlugScreenIsOpen();
+        collection->OpenPlugScreen(offerUp ? "" : "Store", "Diamonds");
+        if (offerUp && collection->plugScreenContentPop && collection->plugScreenContentPop->animator)
+            collection->plugScreenContentPop->animator->Play("ContentPop");
+    }
     audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
 }
 

@@ -182,6 +182,7 @@ private:
     bool BeginRewardedAd();
     void ShowRewarded(AdHandler handler);
     void RefuseWithoutDiamonds();
+    void InstallOfferHooks();
     void MakeBubblePool();
     void WireBubble(RewardBubbleScript& bubble, host::SceneObject* object);
     void OnEndScreenShown(int score, bool ableToMidRoll);

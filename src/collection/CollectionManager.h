@@ -124,10 +124,50 @@ public:
     host::SceneObject* mapsNewBall = nullptr;
     host::SceneObject* storeItemsNewBall = nullptr;
 
-    // The offer screen's countdown ticks while it shows.
-    host::SceneObject* plugScreen = nullptr;
-    host::SceneObject* plugScreenTimerText = nullptr;
+    // ---- Offer screen: three offers for what the player lacks ----
+    host::SceneObject* plugScreen = nullptr;  // "State" 0 shown, 1 closing
+    host::SceneObject* plugScreenContentPop = nullptr;
+    host::SceneObject* plugScreenLifeInfo = nullptr;
+    host::SceneObject* plugScreenRemoveAdsInfo = nullptr;
+    host::SceneObject* plugScreenTimerText = nullptr;  // its countdown ticks while it shows
     std::string oldPlugScreenTimer;
+    std::string item1selectedOnPlugScreen;
+    std::string item2selectedOnPlugScreen;
+    std::string item3selectedOnPlugScreen;
+    host::SceneObject* plugScreenSlot1itemImage = nullptr;
+    host::SceneObject* plugScreenSlot1nameText = nullptr;
+    host::SceneObject* plugScreenSlot1descText = nullptr;
+    host::SceneObject* plugScreenSlot2itemImage = nullptr;
+    host::SceneObject* plugScreenSlot2nameText = nullptr;
+    host::SceneObject* plugScreenSlot2descText = nullptr;
+    host::SceneObject* plugScreenSlot3itemImage = nullptr;
+    host::SceneObject* plugScreenSlot3nameText = nullptr;
+    host::SceneObject* plugScreenSlot3descText = nullptr;
+    host::SceneObject* plugScreenSlot1iapDetails = nullptr;
+    host::SceneObject* plugScreenSlot1diamondDetails = nullptr;
+    host::SceneObject* plugScreenSlot1free = nullptr;
+    host::SceneObject* plugScreenSlot2iapDetails = nullptr;
+    host::SceneObject* plugScreenSlot2diamondDetails = nullptr;
+    host::SceneObject* plugScreenSlot3iapDetails = nullptr;
+    host::SceneObject* plugScreenSlot3diamondDetails = nullptr;
+    host::SceneObject* plugScreenSlot1iapPriceText = nullptr;
+    host::SceneObject* plugScreenSlot1iapAdditionalText = nullptr;
+    host::SceneObject* plugScreenSlot2iapPriceText = nullptr;
+    host::SceneObject* plugScreenSlot2iapAdditionalText = nullptr;
+    host::SceneObject* plugScreenSlot3iapPriceText = nullptr;
+    host::SceneObject* plugScreenSlot3iapAdditionalText = nullptr;
+    host::SceneObject* endScreenPlugImage = nullptr;
+    host::SceneObject* endScreenPlugText = nullptr;
+    std::string currentSelectedPlugScreenString;
+    host::SceneObject* purchasesObject = nullptr;
+
+    // ---- Menu glue ----
+    host::SceneObject* playButtonAnimator = nullptr;  // "State" 0 visible, 1 hidden
+    host::SceneObject* endScreenCornerStoreText = nullptr;  // "free gift" ("State" 1) or "shop" (0)
+    // The pop-ups of the layers above, as the scene wires them; unwired ones count as closed.
+    host::SceneObject* giftScreen = nullptr;
+    host::SceneObject* challengeScreen = nullptr;
+    host::SceneObject* fullScreenStoreScreen = nullptr;
 
     // ---- Purchase screen ----
     PurchaseScreenView purchaseScreenView;
@@ -152,6 +192,19 @@ public:
 
     // Whether a stored challenge names the item; the challenges install it (a layer above).
     std::function<bool(const std::string& category, int index)> isItemLinkedWithChallenge;
+
+    // What the offer screen asks of the store and the purchases (a layer above), which install
+    // their own in Awake. The defaults answer as if neither were there.
+    struct OfferHooks {
+        std::function<void()> doubleCheckIapPrices = [] {};
+        std::function<std::string(const std::string& identifier)> priceOf = [](const std::string&) {
+            return std::string("N/A");
+        };
+        std::function<void()> showAdForDiamonds = [] {};
+        std::function<void()> fillLivesWithDiamonds = [] {};
+        // A named request to the purchase controller ("BuyCoinPack1" and the like).
+        std::function<void(const std::string& operation)> sendToPurchases = [](const std::string&) {};
+    } offerHooks;
 
     explicit CollectionManager(host::Host& host);
     ~CollectionManager();
@@ -234,6 +287,21 @@ public:
     void CloseUnlocks();
     void HandleCornerClaimStuff();
 
+    // ---- Offer screen and menu glue ----
+    void OpenPlugScreen(const std::string& source, const std::string& missingItem);
+    void BuyFromPlugScreen(int slot);
+    void ClosePlugScreen();
+    void UpdateEndscreenPlugButton();
+    void ClickPlugButton();
+    void ClickTopBarDiamonds();
+    void ClickTopBarLives();
+    void ClickTopBarCoins();
+    void UpdatePlayButtonVisibility();
+    void HandleEndscreenGiftStuff();
+    void ReturnToMenu();
+    // The offer screen is up and not on its way out.
+    bool PlugScreenIsOpen() const;
+
     // The back key on the collection's screens, topmost first: the unlocks go on, the purchase
     // screen closes, the collection panel closes. False when none of them is open.
     bool HitBackButton();
@@ -248,6 +316,10 @@ private:
     host::Sequence CollectionAnimationsOrder(host::SceneObject* element, float time);
     host::Sequence ClosePurchaseScreenOrder();
     host::Sequence CloseUnlocksOrder();
+    host::Sequence ClosePlugScreenOrder();
+    bool LevelRewardRefillsLives() const;
+    void FillPlugSlot(int slot, const std::string& offer, bool freeLives);
+    void RegisterOffers(host::Registrar& r);
     void DrawElement(const std::string& type, int index, const ElementScript& e, int& hidden, int& owned);
     void FillCard(const UnlockCardParent& card, const std::string& unlock);
     void SetBar(host::SceneObject* bar, float value, float max, bool colour);

@@ -110,8 +110,6 @@ void CollectionManager::Register(host::Registry& r) {
              {"ballsNewBall", &ballsNewBall},
              {"mapsNewBall", &mapsNewBall},
              {"storeItemsNewBall", &storeItemsNewBall},
-             {"plugScreen", &plugScreen},
-             {"plugScreenTimerText", &plugScreenTimerText},
              {"unlockScreen", &unlockScreen},
              {"unlockScreenBubblesHolder", &unlockScreenBubblesHolder},
              {"unlockScreenCategoryText", &unlockScreenCategoryText},
@@ -155,6 +153,8 @@ void CollectionManager::Register(host::Registry& r) {
     r.Field(p + "menuRangeRingVisual", menuRangeRingVisual);
     r.Field(p + "menuPlayerAnimatorTimer", menuPlayerAnimatorTimer);
     r.Field(p + "oldPlugScreenTimer", oldPlugScreenTimer);
+    host::Registrar offers(r, "CollectionManager");
+    RegisterOffers(offers);
     r.Field(p + "priceSelectedForPurchaseScreen", priceSelectedForPurchaseScreen);
     r.Field(p + "costTypeSelectedForPurchaseScreen", costTypeSelectedForPurchaseScreen);
     r.Field(p + "currentShowcasedUnlock", currentShowcasedUnlock);

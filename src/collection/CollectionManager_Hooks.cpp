@@ -12,14 +12,21 @@ void CollectionManager::Awake() {
     rally::CollectionGate::Hooks& hooks = GameManager::collection.hooks;
     hooks.bestUnlockedMap = [this] { return GetCurrentBestUnlockedMap(); };
     hooks.hitBackButton = [this] { return HitBackButton(); };
+    hooks.openPlugScreen = [this](const std::string& source, const std::string& missingItem) {
+        OpenPlugScreen(source, missingItem);
+    };
     host_.events.Subscribe<progress::LevelReached>([this](const progress::LevelReached& e) { OnLevelReached(e.level); });
     host_.events.Subscribe<rally::RunStarted>([this](const rally::RunStarted&) {
         hiscoreAtRunStart_ = host_.prefs.GetInt(DataManager::hiscorePref);
     });
-    host_.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) { OnRunEnded(e.score); });
-    // Leaving the end screen shows what the run unlocked.
+    host_.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) {
+        OnRunEnded(e.score);
+        UpdateEndscreenPlugButton();
+    });
+    // Leaving the end screen shows what the run unlocked, over the tab the menu was left on.
     host_.events.Subscribe<rally::EndScreenClosed>([this](const rally::EndScreenClosed&) {
         if (CheckForUnlocks()) OpenUnlocksScreen();
+        ReturnToMenu();
     });
 }
 
@@ -49,6 +56,10 @@ bool CollectionManager::HitBackButton() {
     const auto settled = [](const host::SceneObject* o) { return !o->animator || o->animator->state == 0; };
     if (open(unlockScreen)) {
         if (settled(unlockScreen)) UnlocksNext();
+        return true;
+    }
+    if (open(plugScreen)) {
+        if (settled(plugScreen)) ClosePlugScreen();
         return true;
     }
     if (open(purchaseScreenView.purchaseScreen)) {

@@ -58,6 +58,7 @@ void CollectionManager::OpenPurchaseScreen(const std::string& category, int inde
             Show(purchaseScreenView.purchaseScreenActiveChallengeHolder, true);
     }
     Show(purchaseScreenView.purchaseScreen, true);
+    UpdatePlayButtonVisibility();
 }
 
 void CollectionManager::UpdatePurchaseScreennButton() {
@@ -74,7 +75,8 @@ void CollectionManager::ConfirmPurchaseOnPurchaseScreen() {
     const int price = GetCostWithCategoryAndIndex(category, index);
     GameManager& gm = *GameManager::instance;
     if (gm.RequestAmount(type) < price) {
-        // The offers of coins come with the offer screen; until then the refusal is told.
+        // Whatever the price type, the player is sent to the coin offers.
+        OpenPlugScreen("", "Currency");
         gm.ShowPopUpMessage(type == "SpecialCurrency" ? "not enough diamonds" : "not enough coins", 2.5f);
         PlayClip(&AudioManager::mildErrorSound, 1.0f);
         return;
@@ -91,6 +93,7 @@ void CollectionManager::ConfirmPurchaseOnPurchaseScreen() {
 
 void CollectionManager::ClosePurchaseScreen() {
     SetState(purchaseScreenView.purchaseScreen, 1);
+    UpdatePlayButtonVisibility();
     host_.sequencer.Start("ClosePurchaseScreenOrder", ClosePurchaseScreenOrder());
 }
 

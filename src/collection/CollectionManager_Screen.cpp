@@ -324,7 +324,14 @@ void CollectionManager::AnyClickOnThis(SceneObject* element) {
 // ---- Every frame ----
 
 void CollectionManager::Update() {
-    if (Shown(plugScreen) && Shown(plugScreenTimerText)) {
+    // Settings and the boards lie below and cannot call up when they open: the button follows
+    // every pop-up here too.
+    UpdatePlayButtonVisibility();
+    // The lives' strip shows the life clock.
+    if (const GameManager* gm = GameManager::instance; gm && Shown(plugScreen) && Shown(plugScreenLifeInfo))
+        SetText(plugScreenTimerText, GameManager::lives >= GameManager::maxLives ? "FULL"
+                                                                                : DataManager::GetTimeWithFloat(gm->livesTimer));
+    if (plugScreenTimerText && plugScreenTimerText->ActiveInHierarchy()) {
         const std::string now = TextOf(plugScreenTimerText);
         if (now != oldPlugScreenTimer) PlayClip(&AudioManager::timerClick, 0.2f);
         oldPlugScreenTimer = now;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 namespace rally {
 
@@ -11,6 +12,9 @@ struct CollectionGate {
         std::function<int()> bestUnlockedMap = [] { return 0; };
         // The back key, offered to the collection's own screens first: true when one took it.
         std::function<bool()> hitBackButton = [] { return false; };
+        // The offers for what a refused action lacked ("Lives" for a run that cannot start).
+        std::function<void(const std::string& source, const std::string& missingItem)> openPlugScreen =
+            [](const std::string&, const std::string&) {};
     } hooks;
 };
 

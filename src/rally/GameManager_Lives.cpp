@@ -33,6 +33,7 @@ void GameManager::Restore(progress::LifeSource source) {
 }
 
 void GameManager::RefuseWithoutLives() {
+    collection.hooks.openPlugScreen(endScreenView.endScreen && endScreenView.endScreen->ActiveSelf() ? "GameOver" : "Menu", "Lives");
     AudioManager& audio = *AudioManager::instance;
     audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
     ShowLifeNotice(LifeNotice::Out);

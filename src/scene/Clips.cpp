@@ -81,6 +81,9 @@ const Row kRows[] = {
     {"ScoreText", {Drive::Clip, -1, "Pulse", Curve::Pulse, 0.3f, P({}, {1.35f, 1.35f})}},
     {"LoseLifeMarker", {Drive::State, 0, "", Curve::Ease, 0.35f, kNone, true}},
     {"PlayButton", {Drive::Always, -1, "", Curve::Wave, 0.8f, W({}, {0.035f, 0.035f})}},
+    // It steps aside under the menu's pop-ups (1) and is back as one starts closing (0).
+    {"PlayButton", {Drive::State, 0, "", Curve::Ease, 0.25f, kNone}},
+    {"PlayButton", {Drive::State, 1, "", Curve::Ease, 0.25f, kHiddenPose}},
     {"EndScreenCrown", {Drive::Always, -1, "", Curve::Wave, 0.5f, W({}, {0, 0}, 4)}},
 
     // The table's size: 0 normal, 1 large, 2 small (widths 2, 3, 1.5).

@@ -77,6 +77,7 @@ void BuildScene(host::Host& host, const Controllers& c) {
     BuildCollectionInterface(host, c.collection, c.gameManager);
     BuildLeaderboards(host, c);
     BuildStore(host, c);
+    BuildOffers(host, c);  // after the store: it hands the collection the store's screens
 }
 
 }  // namespace scene

@@ -77,6 +77,7 @@ host::Animator& AddAnimator(host::SceneObject* o, int defaultState = 0);
 
 void BuildPlayfield(host::Host& host, const Controllers& c);
 void BuildInterface(host::Host& host, const Controllers& c);
+void BuildOffers(host::Host& host, const Controllers& c);
 void BuildProgressInterface(host::Host& host, GameManager& gm);
 void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
 void BuildTutorial(host::Host& host, const Controllers& c);  // after the playfield and the interface

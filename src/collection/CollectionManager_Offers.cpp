@@ -1,0 +1,252 @@
+// The offer screen: three offers for the coins, diamonds or lives the player lacks, and the
+// end screen's one offer; with the menu glue the same controller owns (the play button under
+// pop-ups, the end screen's shop corner, the way back to the collection tab, the top bar).
+#include <algorithm>
+#include <array>
+
+#include "collection/CollectionManager.h"
+#include "collection/SceneParts.h"
+#include "progress/DataManager.h"
+#include "progress/SettingsManager.h"
+#include "progress/SocialManager.h"
+#include "rally/GameManager.h"
+
+using namespace collectionparts;
+using host::SceneObject;
+
+namespace {
+
+struct SlotParts {
+    SceneObject* image;
+    SceneObject* name;
+    SceneObject* desc;
+    SceneObject* iapDetails;
+    SceneObject* diamondDetails;
+    SceneObject* priceText;
+    SceneObject* captionText;
+};
+
+// The purchase controller's operation behind each offer bought with money.
+const char* PurchaseOperation(const std::string& offer) {
+    static const std::pair<const char*, const char*> table[] = {
+        {"CoinPack1", "BuyCoinPack1"},       {"CoinPack2", "BuyCoinPack2"},
+        {"CoinPack3", "BuyCoinPack3"},       {"DiamondPack1", "BuyDiamondPack1"},
+        {"DoubleXp", "BuyDoubleXp"},         {"UnlimitedLives", "BuyUnlimitedLives"},
+    };
+    for (const auto& [id, op] : table)
+        if (offer == id) return op;
+    return nullptr;
+}
+
+bool IsUpAndSettled(const SceneObject* screen) { return Shown(screen) && StateOf(screen) == 0; }
+
+}  // namespace
+
+// A queued level-up card of coins also refills the lives (its card's own doing).
+bool CollectionManager::LevelRewardRefillsLives() const {
+    return std::any_of(unlockStrings.begin(), unlockStrings.end(),
+                       [](const std::string& u) { return u.find("Currency") != std::string::npos; });
+}
+
+bool CollectionManager::PlugScreenIsOpen() const { return IsUpAndSettled(plugScreen); }
+
+void CollectionManager::OpenPlugScreen(const std::string& source, const std::string& missingItem) {
+    (void)source;  // the caller's tag: the screen is the same from everywhere
+    if (GameManager::gameOn) {
+        UpdatePlayButtonVisibility();
+        return;
+    }
+    offerHooks.doubleCheckIapPrices();
+    Show(plugScreenLifeInfo, false);
+    Show(plugScreenRemoveAdsInfo, true);
+    Show(plugScreen, true);
+    SetState(plugScreen, 0);
+
+    const host::PrefStore& prefs = host_.prefs;
+    const bool unlimitedLives = prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1;
+    const auto choose = [this](const char* a, const char* b, const char* c) {
+        item1selectedOnPlugScreen = a;
+        item2selectedOnPlugScreen = b;
+        item3selectedOnPlugScreen = c;
+    };
+    const auto lifeInfo = [this] {
+        Show(plugScreenLifeInfo, true);
+        Show(plugScreenRemoveAdsInfo, false);
+    };
+    if (missingItem == "Currency" || missingItem.find("CoinPack") != std::string::npos) {
+        choose("CoinPack1", "CoinPack2", "CoinPack3");
+    } else if (missingItem == "Lives" || missingItem == "FillLives") {
+        choose("FillLives", "UnlimitedLives", prefs.GetInt(DataManager::diaAdsWatches) > 1 ? "DiamondPack1" : "Diamonds");
+        lifeInfo();
+    } else if (missingItem == "UnlimitedLives") {
+        choose("UnlimitedLives", "FillLives", "Diamonds");
+        lifeInfo();
+    } else if (missingItem == "DoubleXp") {
+        choose("DoubleXp", unlimitedLives ? "CoinPack1" : "UnlimitedLives", "Diamonds");
+    } else if (missingItem == "Diamonds") {
+        choose("Diamonds", "DiamondPack1", unlimitedLives ? "CoinPack2" : "UnlimitedLives");
+    }
+    // Any other item keeps the previous opening's offers.
+
+    // A pending level-up reward refills the lives anyway: slot 1 offers them free.
+    const bool freeLives = item1selectedOnPlugScreen == "FillLives" && LevelRewardRefillsLives();
+    Show(plugScreenSlot1free, false);
+    FillPlugSlot(0, item1selectedOnPlugScreen, freeLives);
+    FillPlugSlot(1, item2selectedOnPlugScreen, false);
+    FillPlugSlot(2, item3selectedOnPlugScreen, false);
+    if (freeLives) {
+        SetText(plugScreenSlot1descText, "FREE IN LEVEL UP REWARDS!");
+        SetState(plugScreenSlot1descText, 1);
+    }
+    if (prefs.GetInt("AdsOn") == 0) Show(plugScreenRemoveAdsInfo, false);
+    UpdatePlayButtonVisibility();
+}
+
+void CollectionManager::FillPlugSlot(int slot, const std::string& offer, bool freeLives) {
+    const std::array<SlotParts, 3> slots = {{
+        {plugScreenSlot1itemImage, plugScreenSlot1nameText, plugScreenSlot1descText, plugScreenSlot1iapDetails,
+         plugScreenSlot1diamondDetails, plugScreenSlot1iapPriceText, plugScreenSlot1iapAdditionalText},
+        {plugScreenSlot2itemImage, plugScreenSlot2nameText, plugScreenSlot2descText, plugScreenSlot2iapDetails,
+         plugScreenSlot2diamondDetails, plugScreenSlot2iapPriceText, plugScreenSlot2iapAdditionalText},
+        {plugScreenSlot3itemImage, plugScreenSlot3nameText, plugScreenSlot3descText, plugScreenSlot3iapDetails,
+         plugScreenSlot3diamondDetails, plugScreenSlot3iapPriceText, plugScreenSlot3iapAdditionalText},
+    }};
+    const SlotParts& s = slots.at(static_cast<size_t>(slot));
+    Show(s.iapDetails, false);
+    Show(s.diamondDetails, false);
+    SetText(s.priceText, "");
+    SetState(s.desc, 0);
+    if (offer == "FillLives") {
+        if (freeLives) Show(plugScreenSlot1free, true);
+        else Show(s.diamondDetails, true);
+    } else if (!offer.empty()) {
+        Show(s.iapDetails, true);
+        const bool video = offer == "Diamonds";
+        SetText(s.priceText, video ? "AD" : offerHooks.priceOf(offer));
+        SetText(s.captionText, video ? "watch" : "purchase");
+    }
+    if (DataManager* data = DataManager::instance) SetSprite(s.image, data->GetSymbolWithIdentifier(offer));
+    SetText(s.name, DataManager::GetNameWithIdentifier(offer));
+    SetText(s.desc, DataManager::GetDescWithIdentifier(offer));
+    DataManager::FixImageSize(s.image, 80, 63, false);
+}
+
+void CollectionManager::BuyFromPlugScreen(int slot) {
+    const std::string* offers[] = {&item1selectedOnPlugScreen, &item2selectedOnPlugScreen, &item3selectedOnPlugScreen};
+    if (slot < 0 || slot > 2) return;
+    const std::string offer = *offers[slot];
+    if (offer.empty()) return;
+    if (const char* operation = PurchaseOperation(offer)) {
+        offerHooks.sendToPurchases(operation);
+    } else if (offer == "Diamonds") {
+        offerHooks.showAdForDiamonds();
+    } else if (offer == "FillLives") {
+        if (LevelRewardRefillsLives()) {
+            OpenUnlocksScreen();
+            ClosePlugScreen();
+        } else {
+            offerHooks.fillLivesWithDiamonds();
+        }
+    }
+}
+
+void CollectionManager::ClosePlugScreen() {
+    SetState(plugScreen, 1);
+    UpdatePlayButtonVisibility();
+    UpdateEndscreenPlugButton();
+    UpdatePurchaseScreennButton();
+    host_.sequencer.Start("ClosePlugScreenOrder", ClosePlugScreenOrder());
+}
+
+host::Sequence CollectionManager::ClosePlugScreenOrder() {
+    co_await host::WaitSeconds{0.5f};
+    Show(plugScreen, false);
+}
+
+void CollectionManager::UpdateEndscreenPlugButton() {
+    const host::PrefStore& prefs = host_.prefs;
+    std::vector<std::string> candidates;
+    if (prefs.GetInt(DataManager::hasPurchasedDoubleXp) != 1) candidates.push_back("DoubleXp");
+    if (prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) {
+        candidates.push_back("UnlimitedLives");
+        if (GameManager::lives < GameManager::maxLives - 4) candidates.push_back("FillLives");
+    }
+    candidates.push_back("Diamonds");
+    candidates.push_back("CoinPack1");
+    currentSelectedPlugScreenString = candidates.at(static_cast<size_t>(host_.random.Below(static_cast<int>(candidates.size()))));
+    if (DataManager* data = DataManager::instance)
+        SetSprite(endScreenPlugImage, data->GetSymbolWithIdentifier(currentSelectedPlugScreenString));
+    DataManager::FixImageSize(endScreenPlugImage, 85, 62, false);
+    SetText(endScreenPlugText, DataManager::GetNameWithIdentifier(currentSelectedPlugScreenString));
+}
+
+void CollectionManager::ClickPlugButton() { OpenPlugScreen("GameOver", currentSelectedPlugScreenString); }
+
+void CollectionManager::ClickTopBarDiamonds() {
+    if (!GameManager::gameOn) OpenPlugScreen("Menu", "Diamonds");
+}
+
+void CollectionManager::ClickTopBarCoins() {
+    if (!GameManager::gameOn) OpenPlugScreen("Menu", "Currency");
+}
+
+void CollectionManager::ClickTopBarLives() {
+    if (GameManager::gameOn || host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1) return;
+    OpenPlugScreen("Menu", "Lives");
+}
+
+void CollectionManager::UpdatePlayButtonVisibility() {
+    bool visible = true;
+    if (Shown(giftScreen)) visible = StateOf(giftScreen) == 1;
+    const SettingsManager* settings = SettingsManager::instance;
+    const SocialManager* social = SocialManager::instance;
+    const SceneObject* popUps[] = {challengeScreen, settings ? settings->settingsScreen : nullptr, purchaseScreenView.purchaseScreen,
+                                   plugScreen, social ? social->leaderboardScreen : nullptr};
+    for (const SceneObject* screen : popUps)
+        if (IsUpAndSettled(screen)) visible = false;
+    SetState(playButtonAnimator, visible ? 0 : 1);
+}
+
+void CollectionManager::HandleEndscreenGiftStuff() {
+    const GameManager* gm = GameManager::instance;
+    if (!gm || !Shown(gm->endScreenView.endScreen)) return;
+    const bool storeUp = Shown(fullScreenStoreScreen) && StateOf(fullScreenStoreScreen) != 1;
+    const bool giftCalls = GameManager::freeGiftTimer <= 0.0f && !storeUp;
+    SetText(endScreenCornerStoreText, giftCalls ? "free gift" : "shop");
+    SetState(endScreenCornerStoreText, giftCalls ? 1 : 0);
+}
+
+void CollectionManager::ReturnToMenu() {
+    const SceneObject* views[] = {characterView, racketsView, ballsView, mapsView, storeView};
+    for (int tab = 0; tab < 5; ++tab) {
+        if (!Shown(views[tab])) continue;
+        OpenTab(tab);
+        return;
+    }
+}
+
+void CollectionManager::RegisterOffers(host::Registrar& r) {
+    TR_FIELDS(r, plugScreen, plugScreenContentPop, plugScreenLifeInfo, plugScreenRemoveAdsInfo, plugScreenTimerText);
+    TR_FIELDS(r, item1selectedOnPlugScreen, item2selectedOnPlugScreen, item3selectedOnPlugScreen);
+    TR_FIELDS(r, plugScreenSlot1itemImage, plugScreenSlot1nameText, plugScreenSlot1descText);
+    TR_FIELDS(r, plugScreenSlot2itemImage, plugScreenSlot2nameText, plugScreenSlot2descText);
+    TR_FIELDS(r, plugScreenSlot3itemImage, plugScreenSlot3nameText, plugScreenSlot3descText);
+    TR_FIELDS(r, plugScreenSlot1iapDetails, plugScreenSlot1diamondDetails, plugScreenSlot1free);
+    TR_FIELDS(r, plugScreenSlot2iapDetails, plugScreenSlot2diamondDetails, plugScreenSlot3iapDetails,
+              plugScreenSlot3diamondDetails);
+    TR_FIELDS(r, plugScreenSlot1iapPriceText, plugScreenSlot1iapAdditionalText, plugScreenSlot2iapPriceText,
+              plugScreenSlot2iapAdditionalText, plugScreenSlot3iapPriceText, plugScreenSlot3iapAdditionalText);
+    TR_FIELDS(r, endScreenPlugImage, endScreenPlugText, currentSelectedPlugScreenString, purchasesObject);
+    TR_FIELDS(r, playButtonAnimator, endScreenCornerStoreText, giftScreen, challengeScreen, fullScreenStoreScreen);
+    TR_METHOD(r, OpenPlugScreen);
+    TR_METHOD(r, BuyFromPlugScreen);
+    TR_METHOD(r, ClosePlugScreen);
+    TR_METHOD(r, UpdateEndscreenPlugButton);
+    TR_METHOD(r, ClickPlugButton);
+    TR_METHOD(r, ClickTopBarDiamonds);
+    TR_METHOD(r, ClickTopBarLives);
+    TR_METHOD(r, ClickTopBarCoins);
+    TR_METHOD(r, UpdatePlayButtonVisibility);
+    TR_METHOD(r, HandleEndscreenGiftStuff);
+    TR_METHOD(r, ReturnToMenu);
+}
