@@ -20,7 +20,7 @@ static std::string StatsJson(const game::Bot::Stats& s) {
            std::to_string(t.Worst()) + ", \"median\": " + host::FormatFloat(t.Median()) +
            ", \"mean\": " + host::FormatFloat(t.Mean()) + ", \"reached100\": " + std::to_string(t.AtLeast(100)) +
            ", \"seconds\": " + Seconds(s.framesOn) + ", \"secondsInRuns\": " + Seconds(s.framesInRuns) +
-           ", \"purchases\": " + std::to_string(s.purchases) + "}";
+           ", \"purchases\": " + std::to_string(s.purchases) + ", \"claims\": " + std::to_string(s.claims) + "}";
 }
 
 static std::string Until(Console& console, game::Bot& bot, const std::vector<std::string>& a) {

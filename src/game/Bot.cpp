@@ -241,6 +241,11 @@ void Bot::BetweenRuns(long frame) {
     if (gm.endScreen && gm.endScreen->ActiveInHierarchy()) control = "RetryButton";
     else if (gm.menuScreen && gm.menuScreen->ActiveInHierarchy()) control = "PlayButton";
     if (!control) return;
+    if (habits_.shops && ClaimChallenges()) {
+        ++stats_.claims;
+        waitUntil_ = frame + 90;  // the reward is paid before it is spent
+        return;
+    }
     if (habits_.shops && BuyCheapest()) {
         ++stats_.purchases;
         waitUntil_ = frame + 45;  // the purchase screen closes before the next tap

@@ -64,10 +64,11 @@ public:
         long framesOn = 0;        // frames with the bot on, waits for lives included
         long framesInRuns = 0;    // of those, frames in a run
         int purchases = 0;
+        int claims = 0;
     };
 
-    // A player's habits beyond play, off unless asked for. Shopping: between runs, the cheapest
-    // revealed item the wallet covers is bought and worn. A cap: each run misses on purpose once
+    // A player's habits beyond play, off unless asked for. Shopping: between runs, finished
+    // challenges are claimed and the cheapest revealed item the wallet covers is bought and worn. A cap: each run misses on purpose once
     // its score reaches a number drawn log-normally, four runs in five between capLow and capHigh,
     // so that the economy can be judged on a person's runs.
     struct Habits {
@@ -121,8 +122,10 @@ private:
     void Incoming(long frame);
     void Outgoing(long frame);
     void Tutor(long frame);  // plays the first play's lesson
-    // Habits (Bot_Habits.cpp): one purchase through the purchase screen's own operations, true
-    // when one was made; the run's cap drawn as it starts; whether play is given up now.
+    // Habits (Bot_Habits.cpp): the finished challenges claimed, true when one was; one purchase
+    // through the purchase screen's own operations, true when one was made; the run's cap drawn
+    // as it starts; whether play is given up now.
+    bool ClaimChallenges();
     bool BuyCheapest();
     void DrawCap();
     bool GivesUp() const;

@@ -1,6 +1,7 @@
 // The bot's habits beyond play: shopping between runs and a person's cap on a run's score.
 #include <cmath>
 
+#include "challenges/ChallengeManager.h"
 #include "collection/CollectionManager.h"
 #include "game/Bot.h"
 #include "game/Game.h"
@@ -24,6 +25,22 @@ struct Candidate {
 };
 
 }  // namespace
+
+bool Bot::ClaimChallenges() {
+    ChallengeManager* challenges = ChallengeManager::instance;
+    if (!challenges) return false;
+    bool claimed = false;
+    for (int slot = 0; slot < 3; ++slot) {
+        // Only a finished challenge: a tap on an empty slot would spend diamonds on a new one.
+        const float goal = challenges->GetChallengeGoal(slot);
+        if (!challenges->HasAccessToChallengeSlot(slot) || challenges->GetChallengeState(slot) != 1 || goal <= 0.0f ||
+            challenges->GetChallengeProgress(slot) < goal)
+            continue;
+        challenges->ClaimChallenge(slot);
+        claimed = true;
+    }
+    return claimed;
+}
 
 bool Bot::BuyCheapest() {
     CollectionManager* cm = CollectionManager::instance;
