@@ -5,10 +5,10 @@
 // coins picked up, and the first challenge pays 20: the cheapest ball (30) is bought after the
 // first run or two, level 10 comes in the first ten runs, level 20 after about a hundred (an
 // hour of play), half of the catalogue after some 250 (two and a half hours). Coins then come
-// at some 17 a run and diamonds, from the challenges, at one every ten runs or so, so the late
-// coin items (about 65,000 coins in all) and the diamond items (about 400 diamonds) take the
-// same thirty-odd hours of play: the whole catalogue is a long goal, never a quick one. Maps
-// are revealed by hiscores a person reaches now and then (up to 50).
+// at some 17 a run and diamonds, from the challenges, at one every twelve runs or so: the coin
+// items (about 65,000 coins in all) are owned after some 4,000 runs (35 hours of play), the
+// diamond items (about 400) after some 5,000. The whole catalogue is a long goal, never a quick
+// one. Maps are revealed by hiscores a person reaches now and then (up to 50).
 // Requirements rise with the index, so a challenge's item link counts items in catalogue order.
 //
 // Stats (agility, strength, reach): the starters give nothing, so the rally's tuning is the
