@@ -8,7 +8,9 @@
 #include "GameFixture.h"
 #include "console/BotCommand.h"
 #include "game/Bot.h"
+#include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
+#include "scene/content/Content.h"
 
 using host::TouchPhase;
 using host::Vec2;
@@ -188,4 +190,70 @@ TEST(BotWithoutAGame, UntilIsAnErrorAndAFrameDoesNothing) {
     game.Frame();
     bot.AfterFrame();
     EXPECT_FALSE(game.IsLaunched());
+}
+
+// The bot's habits: it shops between runs through the purchase screen, and a cap ends its runs
+// where a person's end.
+class BotHabits : public GameTest {
+protected:
+    void LaunchAt(int coins, int experience, int level) {
+        prefs.SetInt("TutorialCompleted", 1);
+        prefs.SetInt("VerNum", 3);
+        prefs.SetInt(DataManager::currencyPref, coins);
+        prefs.SetInt(DataManager::xpPref, experience);
+        prefs.SetInt(DataManager::levelPref, level);
+        LaunchGame(1, host::GameTime::kFrame);
+        bot.SetEnabled(true);
+    }
+    template <typename F>
+    bool PlayUntil(F condition, double seconds) {
+        for (long i = 0; i < static_cast<long>(seconds * 60.0); ++i) {
+            Frames(1);
+            bot.AfterFrame();
+            if (condition()) return true;
+        }
+        return false;
+    }
+    game::Bot bot{game};
+};
+
+TEST_F(BotHabits, ShoppingBuysTheCheapestRevealedItemsItCanAffordAndWearsThem) {
+    // Level 2 reveals the second ball and the second racket, the ball the cheaper; the wallet
+    // covers both and a few coins more, nothing else.
+    const Catalogue& c = content::ShippedCatalogue();
+    const int ball = c.ballPrices[1], racket = c.racketPrices[1];
+    ASSERT_LT(ball, racket);
+    LaunchAt(ball + racket + 5, 60, 1);
+    bot.GetHabits().shops = true;
+
+    ASSERT_TRUE(PlayUntil([&] { return bot.GetStats().purchases == 1; }, 10.0));
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedBallPref), 1);
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 0);
+    EXPECT_TRUE(data().OwnsSelectedItem("Ball", 1));
+    ASSERT_TRUE(PlayUntil([] { return GameManager::gameOn; }, 10.0));  // then it plays
+    EXPECT_EQ(bot.GetStats().purchases, 2);
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
+    EXPECT_EQ(prefs.GetInt(DataManager::currencyPref), 5);
+    EXPECT_EQ(CollectionManager::currentRacket, 1);
+    EXPECT_EQ(CollectionManager::currentBall, 1);
+}
+
+TEST_F(BotHabits, WithoutTheHabitItBuysNothing) {
+    LaunchAt(5000, 60, 1);
+    ASSERT_TRUE(PlayUntil([] { return GameManager::gameOn; }, 10.0));
+    EXPECT_EQ(bot.GetStats().purchases, 0);
+    EXPECT_EQ(prefs.GetInt(DataManager::currencyPref), 5000);
+}
+
+TEST_F(BotHabits, ACapEndsEachRunNearAPersonsScore) {
+    LaunchAt(0, 0, 0);
+    bot.GetHabits().capLow = 10;
+    bot.GetHabits().capHigh = 25;
+    ASSERT_TRUE(PlayUntil([&] { return bot.GetStats().runsEnded >= 15; }, 4 * 3600.0));
+    const game::Bot::Stats& s = bot.GetStats();
+    // The uncapped bot's worst run is past a hundred.
+    EXPECT_LT(s.best, 60);
+    EXPECT_GE(s.tally.Median(), 8.0);
+    EXPECT_LE(s.tally.Median(), 27.0);
+    EXPECT_GT(s.best, s.tally.Worst()) << "every run ended at the same score";
 }

@@ -367,3 +367,32 @@ TEST_F(OtherWindowShapes, ANarrowWindowShowsTheWholeTopBar) {
 }
 
 }  // namespace
+
+// The collection walked with the mouse: a tab, an item's buy button, its purchase screen's buy
+// button; the bought character's shirt is then on the collection's figure and on the player in play.
+TEST(WindowCollection, ABoughtCharacterIsWornInTheCollectionAndInPlay) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const WindowScript run("collection.script", "540x960");
+    ASSERT_EQ(run.status, 0) << run.Report();
+    EXPECT_NE(run.out.find("CollectionManager.currentCharacter = 1\n"), std::string::npos) << run.Report();
+    EXPECT_NE(run.out.find("GameManager.currencyAmount = 900\n"), std::string::npos) << run.Report();
+
+    const Rgb rookieShirt{0x3d, 0x7d, 0xd8}, pipShirt{0xf4, 0xa2, 0x61};
+    const int torsoX = 135, torsoY = 270;  // the collection figure's chest
+    EXPECT_TRUE(Near(At(run.Shot("before.png", 540, 960), torsoX, torsoY), rookieShirt, 30));
+    EXPECT_TRUE(Near(At(run.Shot("worn.png", 540, 960), torsoX, torsoY), pipShirt, 30));
+    // The purchase screen's buy button is green: the wallet covers the price.
+    const Rgb buy = At(run.Shot("purchase.png", 540, 960), 200, 700);
+    EXPECT_GT(buy.g, buy.r + 60) << "the buy button is not tinted affordable";
+    // In play, the player's half of the floor shows the new shirt and no longer the old one.
+    const host::RgbaImage play = run.Shot("play.png", 540, 960);
+    int pip = 0, rookie = 0;
+    for (int y = 620; y < 900; ++y)
+        for (int x = 0; x < 540; ++x) {
+            pip += Near(At(play, x, y), pipShirt, 20);
+            rookie += Near(At(play, x, y), rookieShirt, 20);
+        }
+    EXPECT_GT(pip, 200) << "no player in the bought shirt";
+    EXPECT_LT(rookie, 20) << "the starter's shirt is still worn";
+}

@@ -163,6 +163,9 @@ public:
 
     // ---- Menu glue ----
     host::SceneObject* playButtonAnimator = nullptr;  // "State" 0 visible, 1 hidden
+    // The top bar's counters as buttons on the menu and the end screen; off under any pop-up,
+    // whose own controls near the top they would otherwise take the taps of.
+    std::vector<host::SceneObject*> topBarButtons;
     host::SceneObject* endScreenCornerStoreText = nullptr;  // "free gift" ("State" 1) or "shop" (0)
     // The pop-ups of the layers above, as the scene wires them; unwired ones count as closed.
     host::SceneObject* giftScreen = nullptr;

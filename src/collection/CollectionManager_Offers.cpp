@@ -205,6 +205,10 @@ void CollectionManager::UpdatePlayButtonVisibility() {
     for (const SceneObject* screen : popUps)
         if (IsUpAndSettled(screen)) visible = false;
     SetState(playButtonAnimator, visible ? 0 : 1);
+
+    bool popUpUp = !visible || Shown(giftScreen) || Shown(fullScreenStoreScreen);
+    for (const SceneObject* screen : popUps) popUpUp = popUpUp || Shown(screen);
+    for (SceneObject* button : topBarButtons) button->SetActive(!popUpUp);
 }
 
 void CollectionManager::HandleEndscreenGiftStuff() {

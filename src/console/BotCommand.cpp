@@ -7,6 +7,10 @@
 
 namespace console {
 
+static std::string Seconds(long frames) {
+    return host::FormatFloat(static_cast<double>(frames) * host::GameTime::kFrame);
+}
+
 static std::string StatsJson(const game::Bot::Stats& s) {
     std::string scores = "[";
     for (size_t k = 0; k < s.scores.size(); ++k) scores += (k ? ", " : "") + std::to_string(s.scores[k]);
@@ -14,7 +18,9 @@ static std::string StatsJson(const game::Bot::Stats& s) {
     return "{\"started\": " + std::to_string(s.runsStarted) + ", \"ended\": " + std::to_string(s.runsEnded) +
            ", \"best\": " + std::to_string(s.best) + ", \"scores\": " + scores + "], \"worst\": " +
            std::to_string(t.Worst()) + ", \"median\": " + host::FormatFloat(t.Median()) +
-           ", \"mean\": " + host::FormatFloat(t.Mean()) + ", \"reached100\": " + std::to_string(t.AtLeast(100)) + "}";
+           ", \"mean\": " + host::FormatFloat(t.Mean()) + ", \"reached100\": " + std::to_string(t.AtLeast(100)) +
+           ", \"seconds\": " + Seconds(s.framesOn) + ", \"secondsInRuns\": " + Seconds(s.framesInRuns) +
+           ", \"purchases\": " + std::to_string(s.purchases) + ", \"claims\": " + std::to_string(s.claims) + "}";
 }
 
 static std::string Until(Console& console, game::Bot& bot, const std::vector<std::string>& a) {
@@ -42,9 +48,29 @@ static std::string Until(Console& console, game::Bot& bot, const std::vector<std
            std::to_string(GameManager::score) + ", " + std::to_string(count() - from) + " " + what + " meanwhile)";
 }
 
+static std::string Habit(game::Bot& bot, const std::vector<std::string>& a) {
+    game::Bot::Habits& h = bot.GetHabits();
+    if (a[0] == "shop") {
+        if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return "'bot shop' takes on or off";
+        h.shops = a[1] == "on";
+        return "";
+    }
+    if (a.size() == 2 && a[1] == "off") {
+        h.capLow = h.capHigh = 0;
+        return "";
+    }
+    long long low, high;
+    if (a.size() != 3 || !host::ParseInt(a[1], low) || !host::ParseInt(a[2], high) || low < 1 || high < low ||
+        high > 9999)
+        return "'bot cap' takes off, or LOW HIGH with 1 <= LOW <= HIGH <= 9999";
+    h.capLow = static_cast<int>(low);
+    h.capHigh = static_cast<int>(high);
+    return "";
+}
+
 void AddBotCommand(Console& console, game::Bot& bot) {
     console.AddFrameHook([&bot] { bot.AfterFrame(); });
-    console.AddCommand("bot", "bot on|off | stats | until score|runs|starts N [SECONDS]",
+    console.AddCommand("bot", "bot on|off | stats | until score|runs|starts N [SECONDS] | shop on|off | cap LOW HIGH|off",
                        [&console, &bot](const std::vector<std::string>& a, std::ostream& out) -> std::string {
         if (a.empty()) return "'bot' takes on, off, stats or until";
         if (a[0] == "on" || a[0] == "off") {
@@ -57,7 +83,8 @@ void AddBotCommand(Console& console, game::Bot& bot) {
             return "";
         }
         if (a[0] == "until") return Until(console, bot, a);
-        return "'" + a[0] + "' is not on, off, stats or until";
+        if (a[0] == "shop" || a[0] == "cap") return Habit(bot, a);
+        return "'" + a[0] + "' is not on, off, stats, until, shop or cap";
     });
 }
 

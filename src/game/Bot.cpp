@@ -148,6 +148,7 @@ void Bot::SetEnabled(bool on) {
 void Bot::Reset(bool newLaunch) {
     if (newLaunch) {
         random_.Seed(game_.LaunchSeed() ^ 0x5eed0b07ULL);
+        capRandom_.Seed(game_.LaunchSeed() ^ 0xca9ca9ULL);
         stats_ = {};
     }
     planned_.clear();
@@ -174,6 +175,8 @@ void Bot::AfterFrame() {
     if (needsReset_ || newLaunch) Reset(newLaunch);
     seeded_ = true;
     lastFrame_ = frame;
+    ++stats_.framesOn;
+    if (GameManager::gameOn) ++stats_.framesInRuns;
     TrackRuns();
     Decide(frame);
     Emit(frame + 1);
@@ -184,6 +187,7 @@ void Bot::TrackRuns() {
     if (on && !wasOn_) {
         ++stats_.runsStarted;
         ++runsStartedEver_;
+        DrawCap();
     }
     if (!on && wasOn_) {
         ++stats_.runsEnded;
@@ -219,6 +223,10 @@ void Bot::Decide(long frame) {
     servePlanned_ = false;
     const BallScript& ball = game_.Ball();
     if (GameManager::gameIsEnding || !ball.ballObject->ActiveInHierarchy()) return;
+    if (GivesUp()) {
+        ReleaseAll(frame);
+        return;
+    }
     if (GameManager::playersTurn) Incoming(frame);
     else Outgoing(frame);
 }
@@ -233,6 +241,16 @@ void Bot::BetweenRuns(long frame) {
     if (gm.endScreenView.endScreen && gm.endScreenView.endScreen->ActiveInHierarchy()) control = "RetryButton";
     else if (gm.menuView.menuScreen && gm.menuView.menuScreen->ActiveInHierarchy()) control = "PlayButton";
     if (!control) return;
+    if (habits_.shops && ClaimChallenges()) {
+        ++stats_.claims;
+        waitUntil_ = frame + 90;  // the reward is paid before it is spent
+        return;
+    }
+    if (habits_.shops && BuyCheapest()) {
+        ++stats_.purchases;
+        waitUntil_ = frame + 45;  // the purchase screen closes before the next tap
+        return;
+    }
     host::SceneObject* button = game_.Host().scene.Find(control);
     if (!button || !button->ActiveInHierarchy() || !button->onClick) return;
     waitUntil_ = frame + 30;

@@ -48,7 +48,8 @@ std::vector<FigureFrame> PredictWalk(Game& game, std::optional<host::Vec2> tap, 
 
 // An autoplayer that plays as a person does: taps to walk, double taps to dash, swipes to
 // shoot, and the menu's and end screen's controls to start and retry. It reads the game (where
-// the ball is, where it flies, the figures) but never writes it. Its own choices come from a
+// the ball is, where it flies, the figures) but never writes it, save for what its shopping
+// habit buys through the purchase screen's own operations. Its own choices come from a
 // random source seeded from the launch seed, so a seed replays the same games.
 class Bot {
 public:
@@ -60,6 +61,20 @@ public:
         std::vector<int> scores;  // of the latest kKeptScores ended runs, in order
         int best = 0;
         ScoreTally tally;         // of every ended run
+        long framesOn = 0;        // frames with the bot on, waits for lives included
+        long framesInRuns = 0;    // of those, frames in a run
+        int purchases = 0;
+        int claims = 0;
+    };
+
+    // A player's habits beyond play, off unless asked for. Shopping: between runs, finished
+    // challenges are claimed and the cheapest revealed item the wallet covers is bought and worn. A cap: each run misses on purpose once
+    // its score reaches a number drawn log-normally, four runs in five between capLow and capHigh,
+    // so that the economy can be judged on a person's runs.
+    struct Habits {
+        bool shops = false;
+        int capLow = 0;
+        int capHigh = 0;  // 0: no cap
     };
 
     // Where the player waits for the opponent's return, and how long the shooting swipe is.
@@ -73,6 +88,7 @@ public:
     void SetEnabled(bool on);
     bool Enabled() const { return enabled_; }
     Style& GetStyle() { return style_; }
+    Habits& GetHabits() { return habits_; }
 
     // After every frame: reads the game and queues the touches of the next frame.
     void AfterFrame();
@@ -106,6 +122,13 @@ private:
     void Incoming(long frame);
     void Outgoing(long frame);
     void Tutor(long frame);  // plays the first play's lesson
+    // Habits (Bot_Habits.cpp): the finished challenges claimed, true when one was; one purchase
+    // through the purchase screen's own operations, true when one was made; the run's cap drawn
+    // as it starts; whether play is given up now.
+    bool ClaimChallenges();
+    bool BuyCheapest();
+    void DrawCap();
+    bool GivesUp() const;
 
     void Plan(long frame);  // chooses how to meet the coming ball and makes the taps for it
     Intercept PlanIntercept() const;
@@ -127,6 +150,9 @@ private:
     Game& game_;
     host::Random random_;
     Style style_;
+    Habits habits_;
+    host::Random capRandom_;  // apart, so that a cap leaves the play's choices as they were
+    int cap_ = 0;
     Stats stats_;
     long runsStartedEver_ = 0;
     long runsEndedEver_ = 0;

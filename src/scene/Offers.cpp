@@ -137,6 +137,7 @@ void WireTopBar(host::Host& host, CollectionManager& cm, GameManager& gm) {
             SceneObject* area = MakeUi(host, screen->name + "TopBar" + c.name + "Button", screen, kTop,
                                        {c.x, -50.0f}, {c.width, 80.0f});
             area->blocksTouches = true;
+            cm.topBarButtons.push_back(area);
             area->onClick = [&cm, click = c.click] { (cm.*click)(); };
             // The bar keeps to the canvas's top edge; these screens are a fixed 1000 high.
             host.events.Subscribe<rally::LayoutFitted>([area, x = c.x](const rally::LayoutFitted& e) {

@@ -181,7 +181,7 @@ void WireEndScreen(host::Host& host, StoreManager& store, GameManager& gm) {
 void BuildMenuStore(host::Host& host, StoreManager& store, GameManager& gm) {
     StoreManager* s = &store;
     if (gm.menuView.menuScreen) {
-        SceneObject* shop = MakeButton(host, "MenuStoreButton", gm.menuView.menuScreen, kBottom, {-200.0f, 115.0f},
+        SceneObject* shop = MakeButton(host, "MenuStoreButton", gm.menuView.menuScreen, kBottom, {-205.0f, 235.0f},
                                        {120.0f, 70.0f}, "shop", palette::kButtonAlt);
         shop->onClick = [s] { if (!GameManager::gameOn) s->OpenFullScreenStore(); };
         store.menuStoreNewBall = MakePanel(host, "MenuStoreNewBall", shop, kTop, {50.0f, -6.0f}, {22.0f, 22.0f},

@@ -1,12 +1,14 @@
 // The item catalogue, one row per item, in the order the lists take (the item index).
 //
-// Price curve. A run pays its score in coins plus the coins picked up (1, 5 or 10, a few a run),
-// and the first challenge pays 20: a new player has 30 coins after two or three runs, and level 2
-// comes with the first run of 5 points. Hence the cheapest ball (30) and racket (60) at level 2.
-// Later runs of 20 to 40 points pay some 600 to 900 coins an hour of play, and the levels come
-// slower (level 10 in the first hour, 20 after about four, 30 after about fifteen, 40 after
-// forty), so prices climb with the requirement: the coin items add up to about 36,000 coins and
-// the diamond items to about 450 diamonds, some forty hours of play for the whole catalogue.
+// Price curve, measured with tools/economy-figures on runs capped to a person's (most between 10
+// and 25 points; the autoplayer itself makes some 180). A run pays its score in coins plus the
+// coins picked up, and the first challenge pays 20: the cheapest ball (30) is bought after the
+// first run or two, level 10 comes in the first ten runs, level 20 after about a hundred (an
+// hour of play), half of the catalogue after some 250 (two and a half hours). Coins then come
+// at some 17 a run and diamonds, from the challenges, at one every twelve runs or so: the coin
+// items (about 65,000 coins in all) are owned after some 4,000 runs (35 hours of play), the
+// diamond items (about 400) after some 5,000. The whole catalogue is a long goal, never a quick
+// one. Maps are revealed by hiscores a person reaches now and then (up to 50).
 // Requirements rise with the index, so a challenge's item link counts items in catalogue order.
 //
 // Stats (agility, strength, reach): the starters give nothing, so the rally's tuning is the
@@ -88,11 +90,11 @@ const CharacterRow kCharacters[] = {
     {"Mira",             10, Coins(800),      {2, 2, 1}, Rgb(0x00bbf9), Rgb(0x1d3557), {Rgb(0x8d5524), Rgb(0x2b1b0f), H::Bun,    W::Headband, Rgb(0xf15bb5)}},
     {"Coach Kato",       13, Coins(1200),     {1, 2, 3}, Rgb(0xe9ecef), Rgb(0x003049), {Rgb(0xf1c27d), Rgb(0x9e9e9e), H::Short,  W::Cap,      Rgb(0xd62828)}},
     {"Zap",              16, Diamonds(40),    {4, 1, 1}, Rgb(0xfee440), Rgb(0x111111), {Rgb(0xffe0bd), Rgb(0x00f5d4), H::Mohawk, W::Visor,    Rgb(0x00f5d4)}},
-    {"Hilda",            20, Coins(2000),     {1, 4, 2}, Rgb(0x780000), Rgb(0x1b263b), {Rgb(0xffdbac), Rgb(0xc1121f), H::Long,   W::Bandana,  Rgb(0xfdf0d5)}},
-    {"Captain Reef",     24, Coins(2800),     {3, 3, 2}, Rgb(0x1d3557), Rgb(0xf1faee), {Rgb(0xc68642), Rgb(0xf1faee), H::Short,  W::Cap,      Rgb(0x1d3557)}},
+    {"Hilda",            20, Coins(4000),     {1, 4, 2}, Rgb(0x780000), Rgb(0x1b263b), {Rgb(0xffdbac), Rgb(0xc1121f), H::Long,   W::Bandana,  Rgb(0xfdf0d5)}},
+    {"Captain Reef",     24, Coins(5500),     {3, 3, 2}, Rgb(0x1d3557), Rgb(0xf1faee), {Rgb(0xc68642), Rgb(0xf1faee), H::Short,  W::Cap,      Rgb(0x1d3557)}},
     {"Nova",             28, Diamonds(80),    {4, 2, 3}, Rgb(0x3a0ca3), Rgb(0x4cc9f0), {Rgb(0x5c3a21), Rgb(0x7209b7), H::Long,   W::Glasses,  Rgb(0xffd60a)}},
-    {"Grandmaster Wu",   34, Coins(4500),     {3, 4, 4}, Rgb(0x9d0208), Rgb(0xffba08), {Rgb(0xf1c27d), Rgb(0xdddddd), H::Bald,   W::Beard,    Rgb(0xdddddd)}},
-    {"Blaze",            40, Coins(6000),     {5, 5, 4}, Rgb(0xff4800), Rgb(0x370617), {Rgb(0xe0ac69), Rgb(0xff6d00), H::Spiky,  W::Headband, Rgb(0xffd000)}},
+    {"Grandmaster Wu",   34, Coins(9000),     {3, 4, 4}, Rgb(0x9d0208), Rgb(0xffba08), {Rgb(0xf1c27d), Rgb(0xdddddd), H::Bald,   W::Beard,    Rgb(0xdddddd)}},
+    {"Blaze",            40, Coins(12000),    {5, 5, 4}, Rgb(0xff4800), Rgb(0x370617), {Rgb(0xe0ac69), Rgb(0xff6d00), H::Spiky,  W::Headband, Rgb(0xffd000)}},
 };
 
 // The hit sounds are the sound bank's: the plain knock, the opponent's deeper pock, the robot's
@@ -106,9 +108,9 @@ const RacketRow kRackets[] = {
     {"Featherlite",       9, Coins(500),      { 2, 1, 0}, "racketHit0",       0.6f, {Rgb(0xf1faee), Rgb(0xa8dadc), Rgb(0xcaf0f8), {0.85f, 0.9f},  1.0f,  M::Ring,   Rgb(0x90e0ef)}},
     {"Carbon Pro",       12, Coins(900),      { 1, 2, 1}, "racketHit0",       1.0f, {Rgb(0x222222), Rgb(0x444444), Rgb(0xe63946), {1.0f, 1.05f},  1.05f, M::Stripe, Rgb(0xe63946)}},
     {"Wide Body",        15, Diamonds(30),    {-1, 1, 3}, "enemyHitSound",    0.9f, {Rgb(0xff9f1c), Rgb(0xcb6a00), Rgb(0x5c4033), {1.35f, 1.1f},  0.9f,  M::Dot,    Rgb(0xffffff)}},
-    {"Thunder",          19, Coins(1600),     {-1, 4, 0}, "roboHitSound",     0.8f, {Rgb(0x3a0ca3), Rgb(0xffd60a), Rgb(0x14213d), {1.1f, 1.1f},   1.0f,  M::Bolt,   Rgb(0xffd60a)}},
-    {"Twin Blade",       25, Coins(2500),     { 2, 2, 2}, "racketHit0",       1.0f, {Rgb(0x06d6a0), Rgb(0x118ab2), Rgb(0x073b4c), {0.9f, 1.2f},   1.1f,  M::Stripe, Rgb(0xffd166)}},
-    {"Golden Paddle",    32, Diamonds(100),   { 2, 3, 2}, "shootTargetSound", 0.7f, {Rgb(0xffd000), Rgb(0xb8860b), Rgb(0x7f5539), {1.05f, 1.05f}, 1.0f,  M::Star,   Rgb(0xfff3b0)}},
+    {"Thunder",          19, Coins(3000),     {-1, 4, 0}, "roboHitSound",     0.8f, {Rgb(0x3a0ca3), Rgb(0xffd60a), Rgb(0x14213d), {1.1f, 1.1f},   1.0f,  M::Bolt,   Rgb(0xffd60a)}},
+    {"Twin Blade",       25, Coins(5000),     { 2, 2, 2}, "racketHit0",       1.0f, {Rgb(0x06d6a0), Rgb(0x118ab2), Rgb(0x073b4c), {0.9f, 1.2f},   1.1f,  M::Stripe, Rgb(0xffd166)}},
+    {"Golden Paddle",    32, Diamonds(80),    { 2, 3, 2}, "shootTargetSound", 0.7f, {Rgb(0xffd000), Rgb(0xb8860b), Rgb(0x7f5539), {1.05f, 1.05f}, 1.0f,  M::Star,   Rgb(0xfff3b0)}},
 };
 
 const BallRow kBalls[] = {
@@ -120,22 +122,21 @@ const BallRow kBalls[] = {
     {"Feather",          11, Coins(600),      { 2,-1, 1}, "ballHit0",         "timerClick",     {Rgb(0xfdf0d5), Rgb(0xc9ada7), P::Seam,   Rgb(0xfdf0d5, 0.4f)}},
     {"Comet",            14, Coins(1000),     { 1, 2, 0}, "ballHit0",         "ballBounce0",    {Rgb(0xff9e00), Rgb(0xff5400), P::Stripe, Rgb(0xff6d00, 0.8f)}},
     {"Crystal",          18, Diamonds(25),    { 0, 1, 2}, "diamondAdd",       "ballBounce0",    {Rgb(0xa2d2ff), Rgb(0xffffff), P::Swirl,  Rgb(0xcdb4db, 0.6f)}},
-    {"Magma",            22, Coins(2000),     {-1, 4, 1}, "ballHit0",         "enemyHitSound",  {Rgb(0x9d0208), Rgb(0xffba08), P::Swirl,  Rgb(0xdc2f02, 0.8f)}},
-    {"Storm",            27, Coins(3000),     { 2, 2, 1}, "ballHit0",         "ballBounce0",    {Rgb(0x4361ee), Rgb(0xf1faee), P::Stripe, Rgb(0x4cc9f0, 0.7f)}},
-    {"Star Ball",        36, Diamonds(120),   { 2, 2, 2}, "shootTargetSound", "ballBounce0",    {Rgb(0xffd60a), Rgb(0xfff3b0), P::Star,   Rgb(0xffd60a, 0.8f)}},
+    {"Magma",            22, Coins(4000),     {-1, 4, 1}, "ballHit0",         "enemyHitSound",  {Rgb(0x9d0208), Rgb(0xffba08), P::Swirl,  Rgb(0xdc2f02, 0.8f)}},
+    {"Storm",            27, Coins(6000),     { 2, 2, 1}, "ballHit0",         "ballBounce0",    {Rgb(0x4361ee), Rgb(0xf1faee), P::Stripe, Rgb(0x4cc9f0, 0.7f)}},
+    {"Star Ball",        36, Diamonds(80),    { 2, 2, 2}, "shootTargetSound", "ballBounce0",    {Rgb(0xffd60a), Rgb(0xfff3b0), P::Star,   Rgb(0xffd60a, 0.8f)}},
 };
 
 // The swatches repeat the world's colours (scene/World.cpp) in the same order; a test holds
-// the two together. Each map adds 20% experience, so the later ones are dear, and the last
-// comes with the robot at 100 points.
+// the two together. Each map adds 20% experience, so the later ones are dear.
 const MapRow kMaps[] = {
     // name      hiscore price          background        rings                    dots              accent
     {"Harbour",     0, Free(),          {Rgb(0x1d5c7a), Rgb(0xffffff, 0.35f), Rgb(0xffd23f), Rgb(0x8d5a3b)}},
-    {"Meadow",     15, Coins(150),      {Rgb(0x3f7d3a), Rgb(0xeaf7c8, 0.4f),  Rgb(0xfff3b0), Rgb(0x2d6a4f)}},
-    {"Sunset",     30, Coins(600),      {Rgb(0xb5523b), Rgb(0xffe0c2, 0.45f), Rgb(0xffd166), Rgb(0xffb703)}},
-    {"Night",      50, Coins(1500),     {Rgb(0x14213d), Rgb(0x8ecae6, 0.45f), Rgb(0xfca311), Rgb(0xe5e5e5)}},
-    {"Blossom",    75, Diamonds(60),    {Rgb(0xc97b93), Rgb(0xfff0f5, 0.45f), Rgb(0x6a2c70), Rgb(0xffc8dd)}},
-    {"Desert",    100, Coins(3000),     {Rgb(0xc9a66b), Rgb(0x5e3a1a, 0.45f), Rgb(0x2a9d8f), Rgb(0x52796f)}},
+    {"Meadow",     10, Coins(150),      {Rgb(0x3f7d3a), Rgb(0xeaf7c8, 0.4f),  Rgb(0xfff3b0), Rgb(0x2d6a4f)}},
+    {"Sunset",     20, Coins(600),      {Rgb(0xb5523b), Rgb(0xffe0c2, 0.45f), Rgb(0xffd166), Rgb(0xffb703)}},
+    {"Night",      30, Coins(2500),     {Rgb(0x14213d), Rgb(0x8ecae6, 0.45f), Rgb(0xfca311), Rgb(0xe5e5e5)}},
+    {"Blossom",    40, Diamonds(60),    {Rgb(0xc97b93), Rgb(0xfff0f5, 0.45f), Rgb(0x6a2c70), Rgb(0xffc8dd)}},
+    {"Desert",     50, Coins(6000),     {Rgb(0xc9a66b), Rgb(0x5e3a1a, 0.45f), Rgb(0x2a9d8f), Rgb(0x52796f)}},
 };
 // clang-format on
 
