@@ -68,8 +68,7 @@ void PutChallenge(host::PrefStore& store, int slot, const std::string& objective
     store.SetInt(*keys[slot][5], reward);
 }
 
-// The game's challenge controller, with the collection's catalogue (not in the game's list yet)
-// there from the first frame on.
+// The game's challenge controller on a store whose process a test can kill.
 class Challenges : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,24 +76,14 @@ protected:
         store.SetInt("VerNum", 3);
         Launch();
     }
-    void TearDown() override {
-        game.Quit();
-        collection.reset();
-        CollectionManager::ResetClassState();
-    }
+    void TearDown() override { game.Quit(); }
 
     // A fresh process on whatever reached the disk.
     void Launch(uint64_t seed = 1) {
         store.writesLeft = -1;
-        game.Quit();
-        collection.reset();
-        CollectionManager::ResetClassState();
         game::LaunchOptions options;
         options.seed = seed;
         game.Launch(options);
-        collection.emplace(game.Host());
-        collection->catalogue = content::ShippedCatalogue();
-        collection->ReadSelection();
         cm().sendToPurchases = [this](const std::string& m) { purchaseMessages.push_back(m); };
         cm().openPlugScreen = [this](const std::string&, const std::string& missing) { offers.push_back(missing); };
         game.Frame(0.0f);
@@ -132,7 +121,6 @@ protected:
     host::ManualClock clock;
     host::RecordingSound sound;
     game::Game game{store, clock, sound};
-    std::optional<CollectionManager> collection;
     std::vector<std::string> purchaseMessages;
     std::vector<std::string> offers;
 };
@@ -202,7 +190,7 @@ TEST_F(Challenges, ItemLinksNeedTwoItemsInSightAndCountThemInOrder) {
     OpenAllSlots();
     Launch();
     // Requirements out of order: the link counts qualifying items, not catalogue indexes.
-    Catalogue& c = collection->catalogue;
+    Catalogue& c = game.Collection().catalogue;
     c.characterLevelRequirements.assign(c.characterLevelRequirements.size(), 90);
     c.racketLevelRequirement.assign(c.racketLevelRequirement.size(), 90);
     c.ballLevelRequirement.assign(c.ballLevelRequirement.size(), 90);
@@ -226,7 +214,7 @@ TEST_F(Challenges, ItemLinksNeedTwoItemsInSightAndCountThemInOrder) {
 TEST_F(Challenges, DescriptionsFillInTheGoalAndNameTheItem) {
     OpenAllSlots();
     Launch();
-    const Catalogue& c = collection->catalogue;
+    const Catalogue& c = game.Collection().catalogue;
     Put(1, "Map05Coins", 12.0f, 0.0f);
     Put(2, "Shots", 2.5f, 0.0f);
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Map05Coins", 1), "pick up 12 coins at " + c.mapNames[5]);

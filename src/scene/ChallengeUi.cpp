@@ -24,16 +24,17 @@ static void BuildNotification(host::Host& host, ChallengeManager& cm) {
 
 static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
     SceneObject* panel = host.scene.Find("EndScreenPanel");
-    SceneObject* rows = MakeUi(host, "EndScreenChallenges", panel, kCenter, {0.0f, -120.0f}, {440.0f, 90.0f});
+    // Between the reward frames and the retry control, one row of 22 per slot.
+    SceneObject* rows = MakeUi(host, "EndScreenChallenges", panel, kCenter, {0.0f, -139.0f}, {440.0f, 66.0f});
     SceneObject** descriptions[] = {&cm.endscreenChallenge1description, &cm.endscreenChallenge2description,
                                     &cm.endscreenChallenge3description};
     SceneObject** bars[] = {&cm.endScreenChallenge1progressBar, &cm.endScreenChallenge2progressBar,
                             &cm.endScreenChallenge3progressBar};
-    constexpr Vec2 kBarSize{150.0f, 10.0f};
+    constexpr Vec2 kBarSize{150.0f, 8.0f};
     for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) {
         const std::string n = std::to_string(slot + 1);
-        const float y = 30.0f - 30.0f * static_cast<float>(slot);
-        SceneObject* text = MakeText(host, "EndScreenChallenge" + n + "Description", rows, kLeft, {10.0f, y}, "", 18.0f,
+        const float y = 22.0f - 22.0f * static_cast<float>(slot);
+        SceneObject* text = MakeText(host, "EndScreenChallenge" + n + "Description", rows, kLeft, {10.0f, y}, "", 16.0f,
                                      palette::kTextDim);
         text->text->align = host::Text::Align::Left;
         text->rect->pivot = {0.0f, 0.5f};
@@ -49,8 +50,8 @@ static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
         *bars[slot] = bar;
     }
     cm.endScreenTapToChallengeText =
-        MakeText(host, "EndScreenTapToChallengeText", rows, kBottom, {0.0f, -12.0f}, "", 16.0f, palette::kTextDim);
-    SceneObject* notifier = MakePanel(host, "EndScreenChallengeNotifier", rows, kTop, {200.0f, 0.0f}, {18.0f, 18.0f},
+        MakeText(host, "EndScreenTapToChallengeText", panel, kBottom, {0.0f, 17.0f}, "", 16.0f, palette::kTextDim);
+    SceneObject* notifier = MakePanel(host, "EndScreenChallengeNotifier", rows, kTop, {212.0f, 0.0f}, {14.0f, 14.0f},
                                       palette::kLife, "circle");
     notifier->SetActive(false);
     cm.endScreenChallengeNotifier = notifier;
