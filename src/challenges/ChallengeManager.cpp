@@ -18,12 +18,15 @@ constexpr float kLargestGoal = 1e7f;
 ChallengeManager::ChallengeManager(host::Host& host) : host_(host) { instance = this; }
 
 ChallengeManager::~ChallengeManager() {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
+    GameManager::challenges.hooks = {};  // the back key and the multiplier as if no screen were there
 }
 
 void ChallengeManager::Awake() {
     instance = this;
     SubscribeToPlay();
+    ConnectGate();
 }
 
 const ChallengeManager::SlotKeys& ChallengeManager::Keys(int slot) {
@@ -168,6 +171,7 @@ void ChallengeManager::UpdateAllChallenges() {
         const bool shown = Slot(slot).access && GetChallengeState(slot) == 1;
         text->text->text = shown ? GetChallengeDescWithChallengeString(GetChallengeString(slot), slot) : "";
     }
+    for (int slot = 0; slot < kSlots; ++slot) RefreshSlotViews(slot);
     if (refreshViews) refreshViews();
 }
 
@@ -214,7 +218,11 @@ void ChallengeManager::SaveAllChallengeTimers() {
 
 void ChallengeManager::Update() {
     for (int slot = 0; slot < kSlots; ++slot) UpdateEndScreenBar(slot);
-    for (int slot = 0; slot < kSlots; ++slot) RunCountdown(slot);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        RunCountdown(slot);
+        UpdateSlotCountdownViews(slot);
+    }
+    UpdateTickers();
 }
 
 void ChallengeManager::RunCountdown(int slot) {

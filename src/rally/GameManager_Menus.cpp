@@ -90,13 +90,15 @@ host::Sequence GameManager::CloseAdditionalScreenOrder() { return popup::HideAft
 void GameManager::HitBackButton() {
     // The topmost open screen takes the key, tested from the top down. One already closing
     // swallows it, so a double press never closes two screens.
+    // The challenges screen lies over the collection's panel and under nothing it opens itself.
+    if (challenges.hooks.hitBackButton()) return;
     if (collection.hooks.hitBackButton()) return;
     SettingsManager* settings = SettingsManager::instance;
     struct Layer {
         host::SceneObject* screen;
         void (*close)(GameManager&, SettingsManager*);
     };
-    // The unlocks, offer, gift, full-screen store, purchase, leaderboard and challenge screens
+    // The unlocks, offer, gift, full-screen store, purchase and leaderboard screens
     // take their places between settings and the additional screen as they are built.
     const Layer layers[] = {
         {whatsNewHolder, [](GameManager& gm, SettingsManager*) { gm.CloseWhatsNew(); }},
