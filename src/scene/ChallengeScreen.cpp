@@ -65,7 +65,7 @@ static void BuildLivePanel(host::Host& host, ChallengeManager& cm, int slot, Sce
     SceneObject* bar = MakeChallengeBar(host, p + "Bar", live, kCenter, {-20.0f, 2.0f}, {360.0f, 20.0f}, cm.challengeColorRed);
     v.bars.push_back(bar);
     v.progressText = MakeText(host, p + "ProgressText", bar->Parent(), kCenter, {}, "", 16.0f);
-    SceneObject* check = MakePanel(host, p + "DoneCheckmark", live, kCenter, {190.0f, 2.0f}, {26.0f, 26.0f}, palette::kCoin, "star");
+    SceneObject* check = MakePanel(host, p + "DoneCheckmark", live, kCenter, {190.0f, 2.0f}, {26.0f, 26.0f}, palette::kCoin, "icon-star");
     v.doneCheckmarks.push_back(check);
 
     SceneObject* claim = MakeButton(host, p + "ClaimButton", live, kBottom, {-60.0f, 38.0f}, {200.0f, 52.0f}, "CLAIM",
@@ -76,9 +76,9 @@ static void BuildLivePanel(host::Host& host, ChallengeManager& cm, int slot, Sce
                                   palette::kCoin.WithAlpha(0.35f), "glow");
     glow->sortOrder = -1;
     v.completedHolders.push_back(glow);
-    SceneObject* hand = MakePanel(host, p + "ClaimGuideHand", live, kBottom, {60.0f, 38.0f}, {40.0f, 40.0f},
-                                  palette::kWhite, "arrow");
-    hand->rotation = 180.0f;  // toward the claim control on its left
+    SceneObject* hand = MakePanel(host, p + "ClaimGuideHand", live, kBottom, {60.0f, 38.0f}, {34.0f, 40.0f},
+                                  palette::kWhite, "pointer");
+    hand->rotation = 90.0f;  // toward the claim control on its left
     AddAnimator(hand);
     hand->SetActive(false);
     SceneObject** hands[] = {&cm.challenge1claimGuideHand, &cm.challenge2claimGuideHand, &cm.challenge3claimGuideHand};

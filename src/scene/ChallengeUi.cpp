@@ -67,9 +67,9 @@ static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
                                       palette::kLife, "circle");
     notifier->SetActive(false);
     cm.endScreenChallengeNotifier = notifier;
-    SceneObject* hand = MakePanel(host, "UnclaimedChallengesGuideHand", rows, kTop, {190.0f, 14.0f}, {30.0f, 30.0f},
-                                  palette::kWhite, "arrow");
-    hand->rotation = -90.0f;  // down at the rows
+    SceneObject* hand = MakePanel(host, "UnclaimedChallengesGuideHand", rows, kTop, {190.0f, 14.0f}, {26.0f, 30.0f},
+                                  palette::kWhite, "pointer");
+    hand->rotation = 180.0f;  // down at the rows
     AddAnimator(hand);
     hand->SetActive(false);
     cm.unclaimedChallengesGuideHand = hand;
