@@ -167,7 +167,7 @@ static void BuildMenuStrip(host::Host& host, ChallengeManager& cm, SceneObject* 
         layers.live = MakeUi(host, p + "Live", layers.unlocked, kCenter, {}, {150.0f, 44.0f});
         layers.offline = MakeUi(host, p + "Offline", layers.unlocked, kCenter, {}, {150.0f, 44.0f});
         v.menuDescription = MakeTickerView(host, p + "Description", layers.live, kTop, {0.0f, -13.0f}, {100.0f, 22.0f},
-                                           15.0f, palette::kText);
+                                           14.0f, palette::kText);
         v.texts.push_back(v.menuDescription);
         v.bars.push_back(MakeChallengeBar(host, p + "Bar", layers.live, kBottom, {0.0f, 10.0f}, {130.0f, 8.0f},
                                           cm.challengeColorRed));
