@@ -172,6 +172,29 @@ TEST_F(ChallengeScreen, TheMultiplierTextShowsNoMapBonusOverTheScreen) {
     EXPECT_EQ(shown(), "+180%");
 }
 
+TEST_F(ChallengeScreen, ClosingTheScreenChecksTheNotifierTwiceAndOpeningItResetsTheCount) {
+    SetProgress(15.0f, 15.0f);
+    cm().gamesSinceClaimingChallenges = 5;
+    cm().unclaimedChallengesGuideHand->SetActive(true);
+    Click("MenuChallenges");
+    EXPECT_EQ(cm().gamesSinceClaimingChallenges, 0);
+    EXPECT_FALSE(Shown(cm().unclaimedChallengesGuideHand));
+    cm().CloseChallengesScreen();
+    EXPECT_EQ(cm().gamesSinceClaimingChallenges, 2);
+    EXPECT_FALSE(Shown(cm().unclaimedChallengesGuideHand));
+    EXPECT_TRUE(Shown(cm().endScreenChallengeNotifier));
+    EXPECT_EQ(cm().endScreenTapToChallengeText->text->text, "tap to claim rewards");
+    // The next end of a run is the third check: the end screen's hand points at the rows.
+    cm().HandleChallengesOnEndgame(true);
+    EXPECT_TRUE(Shown(cm().unclaimedChallengesGuideHand));
+    // The rows open the screen, which takes the hand away again.
+    Seconds(0.6f);
+    gm().endScreen->SetActive(true);
+    Click("EndScreenChallenges");
+    EXPECT_TRUE(ChallengeManager::instance->ChallengeScreenIsOpen());
+    EXPECT_FALSE(Shown(cm().unclaimedChallengesGuideHand));
+}
+
 TEST_F(ChallengeScreen, LongDescriptionsScrollThroughTheirViewsAndShortOnesStandStill) {
     host::SceneObject* menu = views(0).menuDescription;
     host::SceneObject* end = cm().endscreenChallenge1description;
