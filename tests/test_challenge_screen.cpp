@@ -70,6 +70,20 @@ TEST_F(ChallengeScreen, ThePanelsFollowTheSlots) {
     ExpectOver(2, &Layers::revealed, &Layers::hidden, "slot 2 once slot 1 is open");
     ExpectOver(2, &Layers::locked, &Layers::unlocked, "slot 2 waits for level 40");
     EXPECT_EQ(cm().challengeSlot3unlockLevelReqText->text->text, "level 40");
+
+    // Experience is marked doubled once double experience is bought; coins never are.
+    cm().ClaimChallenge(0);  // the refill: no diamonds, so the slot stays empty
+    EXPECT_EQ(cm().GetChallengeState(0), 0);
+    gm().ModifyAmount("SpecialCurrency", 2);
+    cm().ClaimChallenge(0);
+    ASSERT_EQ(cm().GetChallengeState(0), 1);
+    prefs.SetInt(D::hasPurchasedDoubleXp, 1);
+    for (const char* type : {"Currency", "Experience"}) {
+        prefs.SetString(D::challenge1rewardTypePref, type);
+        cm().UpdateAllChallenges();
+        EXPECT_EQ(views(0).doubleXp->text->text, std::string(type) == "Experience" ? "2x" : "") << type;
+        EXPECT_EQ(views(0).endScreenRewardSymbolImage->shape, data().GetSymbolWithIdentifier(type)) << type;
+    }
 }
 
 TEST_F(ChallengeScreen, TheBarsTextsAndCheckmarksShowHowFarAChallengeIs) {
