@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "scene/content/Content.h"
 #if TABLERALLY_HAS_STORE
+#include "PlatformServices.h"
 #include "platform/sqlite/DataDir.h"
 #include "platform/sqlite/OpenStore.h"
 #endif
@@ -35,6 +36,10 @@ options:
                         analytics to DIR/analytics.jsonl; without it the console's store
                         lives in memory
   --bot                 the autoplayer plays while the script runs ('bot on|off' in a script)
+  --games-service URL   the window's boards and achievements on a shared Redis server,
+                        redis://[user:password@]host:port (default: kept in the data dir)
+  --games-account NAME  the account to play under there (default: one made for the data dir
+                        and kept in it); another installation signs in with the same name
   --help                this text
 
 exit status: 0; 1 when the script failed, the data dir cannot be used, or some
@@ -49,6 +54,8 @@ struct Args {
     std::string script;
     std::string buildType = "Production";
     std::string dataDir;
+    std::string gamesService;
+    std::string gamesAccount;
 #ifdef TABLERALLY_HAS_WINDOW
     desktop::WindowOptions window;
 #endif
@@ -66,6 +73,11 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
         else if (a == "--help" || a == "-h") args.help = true;
         else if (a == "--bot") args.bot = true;
         else if (a == "--script") { if (!value(args.script)) return false; }
+        else if (a == "--games-service") { if (!value(args.gamesService)) return false; }
+        else if (a == "--games-account") {
+            if (!value(args.gamesAccount)) return false;
+            if (args.gamesAccount.empty()) { error = "--games-account needs a name"; return false; }
+        }
         else if (a == "--data-dir") {
             if (!value(args.dataDir)) return false;
             if (args.dataDir.empty()) { error = "--data-dir needs a directory"; return false; }
@@ -92,6 +104,9 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
 struct ConsoleStore {
     host::MemoryPrefStore memory;
     std::unique_ptr<host::PrefStore> durable;
+#if TABLERALLY_HAS_STORE
+    host::SqlitePrefStore* sqlite = nullptr;  // the durable store, for the window's services
+#endif
     std::unique_ptr<host::JsonLinesAnalyticsFile> analytics;
 
     host::PrefStore& Prefs() { return durable ? *durable : memory; }
@@ -106,6 +121,7 @@ bool OpenConsoleStore(const std::string& dataDir, ConsoleStore& store) {
         std::cerr << opened.error << "\n";
         return false;
     }
+    store.sqlite = opened.store.get();
     store.durable = std::move(opened.store);
     // Analytics are a record, not the game: a file that cannot be opened is reported and skipped.
     store.analytics = std::make_unique<host::JsonLinesAnalyticsFile>(dataDir + "/analytics.jsonl");
@@ -202,11 +218,24 @@ int main(int argc, char** argv) {
         args.window.buildType = args.buildType;
         args.window.script = args.script;
         args.window.bot = args.bot;
+#if TABLERALLY_HAS_STORE
+        PlatformServices services;
+        if (const std::string e = services.Open(*store.sqlite, args.gamesService, args.gamesAccount); !e.empty()) {
+            std::cerr << e << "\n";
+            return 1;
+        }
+        args.window.services = &services.Services();
+#endif
         return WithSavesChecked(store.Prefs(), desktop::Run(args.window, store.Prefs(), store.analytics.get()));
 #else
         std::cerr << "tablerally: this build has no window; run it with --headless --script FILE\n";
         return 2;
 #endif
+    }
+    if (!args.gamesService.empty() || !args.gamesAccount.empty()) {
+        // The console plays on its deterministic doubles, so that a script replays exactly.
+        std::cerr << "tablerally: --games-service and --games-account are for the window, not --headless\n";
+        return 2;
     }
     if (args.script.empty()) {
         std::cerr << "tablerally: --headless needs --script FILE ('-' for standard input)\n";

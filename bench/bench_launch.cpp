@@ -42,7 +42,7 @@ void TimeLaunches(benchmark::State& state, host::PrefStore& prefs) {
         state.SetIterationTime(seconds);
         micros.push_back(seconds * 1e6);
         clock.Advance(60.0);
-        sound.played.clear();
+        sound.Clear();
     }
     if (GameManager::lives != 8 || game.Manager().experience == 0) state.SkipWithError("the profile did not load");
     bench::ReportPercentiles(state, micros);

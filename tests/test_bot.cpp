@@ -92,7 +92,7 @@ TEST_F(BotPlay, TheRobotComesInOnceAtTheHundredthPointAndLeavesWithTheNextRun) {
     bool reached = false;
     for (uint64_t seed = 1; seed <= 6 && !reached; ++seed) {
         Launch(seed);
-        sound.played.clear();
+        sound.Clear();
         reached = PlayUntil([] { return GameManager::gameOn; }, 10.0) && PlayUntil([] { return GameManager::score >= 99 || !GameManager::gameOn; }, 1800.0) &&
                   GameManager::score == 99;
     }

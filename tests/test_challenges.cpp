@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "challenges/ChallengeManager.h"
+#include "challenges/PowerUpManager.h"
 #include "collection/CollectionManager.h"
 #include "PlayFixture.h"
 #include "game/Game.h"
@@ -358,6 +359,36 @@ TEST_F(Challenges, TheEndScreenRowsAreBuiltAndNameTheirChallenges) {
     for (const std::string& clip : {cm().barProgressSound, audio.newChallengeSound, audio.challengeCompletedSound,
                                     audio.trashSound, audio.mildErrorSound})
         EXPECT_TRUE(clips.count(clip)) << clip;
+}
+
+TEST_F(Challenges, PickUpsReportTheirCoinsAndDiamonds) {
+    OpenAllSlots();
+    Put(1, "Coins", 50.0f, 0.0f);
+    Put(2, "Diamonds", 5.0f, 0.0f);
+    Launch();
+    cm().HandleChallengesOnGameStart();
+    for (const char* pickUp : {"Currency0", "Currency1", "Currency2", "SpecialCurrency", "Life"})
+        PowerUpManager::instance->CollectPowerUp(pickUp);
+    EXPECT_EQ(cm().GetChallengeProgress(1), 16.0f);
+    EXPECT_EQ(cm().GetChallengeProgress(2), 1.0f);
+}
+
+TEST_F(Challenges, TheCollectionMarksTheItemsAChallengeNames) {
+    Put(0, "Racket01Coins", 10.0f, 0.0f);
+    Launch();
+    GameManager::playerLevel = 60;  // every racket in sight
+    CollectionManager& collection = game.Collection();
+    collection.UpdateCollection("Racket");
+    const auto linkShown = [&](size_t i) {
+        return ElementScript::Of(collection.racketListHolder->Child(i)).challengeLink->ActiveSelf();
+    };
+    EXPECT_TRUE(linkShown(1));
+    EXPECT_FALSE(linkShown(0));
+    EXPECT_FALSE(linkShown(2));
+    collection.OpenPurchaseScreen("Racket", 1);
+    EXPECT_TRUE(collection.purchaseScreenActiveChallengeHolder->ActiveSelf());
+    collection.OpenPurchaseScreen("Racket", 2);
+    EXPECT_FALSE(collection.purchaseScreenActiveChallengeHolder->ActiveSelf());
 }
 
 // ---- Claiming, trashing, refilling ----

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -80,4 +81,63 @@ TEST(ProgramDataDir, ARunWhoseSavesNeverLandFails) {
     const Ran free = RunProgram(scratch, "--data-dir " + dir, "store VerNum int 4\n");
     EXPECT_EQ(free.status, 0) << free.err;
     EXPECT_EQ(free.err, "");
+}
+
+// A wrong or damaged row of a key that decides a wipe is a damaged store: the save stays, a copy
+// is kept beside it, and one line says so. Each case leaves progress of 25 coins, a hiscore of 40
+// and 300 experience behind, then damages the store between two runs.
+TEST(ProgramDataDir, ADamagedWipeKeyKeepsTheSaveAndACopy) {
+    struct Case {
+        const char* name;
+        const char* sql;  // run on prefs.db behind the game's back; nullptr: cut the file's last byte
+    };
+    const Case cases[] = {
+        {"a float", "UPDATE prefs SET kind = 1, value = 1.0 WHERE key = 'TutorialCompleted'"},
+        {"the text 1", "UPDATE prefs SET kind = 2, value = '1' WHERE key = 'TutorialCompleted'"},
+        {"a word", "UPDATE prefs SET kind = 2, value = 'yes' WHERE key = 'TutorialCompleted'"},
+        {"bytes", "UPDATE prefs SET kind = 2, value = X'0100' WHERE key = 'TutorialCompleted'"},
+        {"NULL", "UPDATE prefs SET value = NULL WHERE key = 'TutorialCompleted'"},
+        {"negative", "UPDATE prefs SET value = -1 WHERE key = 'TutorialCompleted'"},
+        {"two", "UPDATE prefs SET value = 2 WHERE key = 'TutorialCompleted'"},
+        {"zero", "UPDATE prefs SET value = 0 WHERE key = 'TutorialCompleted'"},
+        {"past int", "UPDATE prefs SET value = 1099511627776 WHERE key = 'TutorialCompleted'"},
+        {"a kind this game has not", "UPDATE prefs SET kind = 7 WHERE key = 'TutorialCompleted'"},
+        {"a version as text", "UPDATE prefs SET kind = 2, value = 'three' WHERE key = 'VerNum'"},
+        {"the file cut by a byte", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const std::string dir = scratch.File("data");
+        // The flag goes in first: its row then ends the file, where a cut lands.
+        ASSERT_EQ(RunProgram(scratch, "--data-dir " + dir,
+                             "store TutorialCompleted int 1\nstore VerNum int 3\nstore aaaa int 25\n"
+                             "store aaac int 40\nstore aaaf int 300\n").status, 0);
+        const std::string db = dir + "/prefs.db";
+        if (c.sql) {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+            EXPECT_EQ(sqlite3_changes(raw), 1);
+            sqlite3_close(raw);
+        } else {
+            const std::string bytes = ReadBytes(db);
+            ASSERT_GT(bytes.size(), 0u);
+            WriteBytes(db, bytes.substr(0, bytes.size() - 1));
+        }
+        const Ran ran = RunProgram(scratch, "--data-dir " + dir, "launch\ntick\nprefs\n");
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        for (const char* kept : {"\"aaaa\": 25", "\"aaac\": 40", "\"aaaf\": 300", "\"TutorialCompleted\": 1"}) {
+            EXPECT_NE(ran.out.find(kept), std::string::npos) << kept << " in " << ran.out;
+        }
+        EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+        EXPECT_NE(ran.err.find("kept a copy at " + db + ".damaged-"), std::string::npos) << ran.err;
+        const std::string copy = ran.err.substr(ran.err.find(db + ".damaged-"));
+        EXPECT_GT(ReadBytes(copy.substr(0, copy.find_first_of(";\n"))).size(), 0u) << copy;
+
+        // The next run finds nothing more to report, and the save is still there.
+        const Ran next = RunProgram(scratch, "--data-dir " + dir, "launch\ntick\nget GameManager.currencyAmount\n");
+        EXPECT_EQ(next.err, "");
+        EXPECT_EQ(next.out, "GameManager.currencyAmount = 25\n");
+    }
 }

@@ -1,13 +1,19 @@
 // The platform layer the game stands on: timed sequences, ray casts, contacts, the canvas.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/Analytics.h"
 #include "host/Canvas.h"
 #include "host/Physics.h"
 #include "host/Random.h"
 #include "host/Sequencer.h"
+#include "host/Sound.h"
+#include "host/WallClock.h"
 
 using host::Vec2;
 
@@ -177,4 +183,72 @@ TEST(Canvas, HitTestFindsTheTopmostActiveControl) {
     EXPECT_EQ(canvas.HitTest(scene, cam, {10.0f, 10.0f}), nullptr);
     button->SetActive(false);
     EXPECT_EQ(canvas.HitTest(scene, cam, centre + Vec2{0.0f, -100.0f * ppu})->name, "Panel");
+}
+
+// A headless launch may play for days: what is recorded stays bounded and the counts stay whole.
+TEST(Recording, KeepsTheLatestAndCountsEverything) {
+    host::RecordingSound sound;
+    host::Analytics analytics;
+    const int extra = 10;
+    const int total = static_cast<int>(host::RecordingSound::kKeptSounds) + extra;
+    for (int i = 0; i < total; ++i) {
+        sound.Play("main", i % 2 ? "odd" : "even", 1.0f, 1.0f + static_cast<float>(i));
+        analytics.Send({"Shots", i % 2 ? "odd" : "even", i, 0});
+    }
+    EXPECT_EQ(sound.played.size(), host::RecordingSound::kKeptSounds);
+    EXPECT_EQ(sound.played.Dropped(), static_cast<uint64_t>(extra));
+    EXPECT_EQ(sound.played[0].pitch, 1.0f + extra);  // the oldest kept, after the ones let go
+    EXPECT_EQ(sound.played.back().pitch, static_cast<float>(total));
+    EXPECT_EQ(sound.Count("odd") + sound.Count("even"), total);
+    EXPECT_EQ(sound.Count("odd"), total / 2);
+
+    ASSERT_EQ(analytics.events.size(), host::Analytics::kKeptEvents);
+    EXPECT_EQ(analytics.events.Dropped(), static_cast<uint64_t>(total) - host::Analytics::kKeptEvents);
+    EXPECT_EQ(analytics.events[0].value, total - static_cast<int>(host::Analytics::kKeptEvents));
+    EXPECT_EQ(analytics.events.back().value, total - 1);
+    EXPECT_EQ(analytics.Count("Shots", "odd"), total / 2);
+    EXPECT_EQ(analytics.Count("Shots", "none"), 0);
+
+    sound.Clear();
+    EXPECT_EQ(sound.Count("odd"), 0);
+    EXPECT_TRUE(sound.played.empty());
+    EXPECT_EQ(sound.played.Dropped(), 0u);
+}
+
+// The console's clock takes its local time from the zone TZ names, DST included; UTC without one.
+TEST(ManualClock, FollowsTheZoneTzNames) {
+    struct Case {
+        const char* tz;  // nullptr: unset
+        const char* local;
+        int64_t utcSeconds;
+        int64_t offset;
+    };
+    const int64_t jan = 1767225600;  // 2026-01-01T00:00:00Z
+    const int64_t jul = 1782864000;  // 2026-07-01T00:00:00Z
+    const Case cases[] = {
+        {nullptr, "2026-01-01T10:00:00", jan + 10 * 3600, 0},
+        {"", "2026-01-01T10:00:00", jan + 10 * 3600, 0},
+        {"Nowhere/Bogus", "2026-01-01T10:00:00", jan + 10 * 3600, 0},
+        {"Europe/Helsinki", "2026-01-01T10:00:00", jan + 8 * 3600, 7200},
+        {"Europe/Helsinki", "2026-07-01T10:00:00", jul + 7 * 3600, 10800},
+        // Just after the change to summer time (03:00 became 04:00 on 29 March).
+        {"Europe/Helsinki", "2026-03-29T04:30:00", 1774747800, 10800},
+        {"America/New_York", "2026-07-01T10:00:00", jul + 14 * 3600, -14400},
+    };
+    const char* before = std::getenv("TZ");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tz ? c.tz : "(unset)") + " " + c.local);
+        if (c.tz) setenv("TZ", c.tz, 1);
+        else unsetenv("TZ");
+        host::ManualClock clock;
+        clock.SetOffset(3600);  // a fixed offset set before gives way to the zone
+        clock.FollowTz();
+        ASSERT_TRUE(clock.SetLocal(c.local));
+        EXPECT_EQ(clock.NowUtcMicros(), c.utcSeconds * 1000000);
+        EXPECT_EQ(clock.LocalOffsetSeconds(clock.NowUtcMicros()), c.offset);
+    }
+    if (saved) setenv("TZ", saved->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }

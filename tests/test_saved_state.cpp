@@ -323,13 +323,17 @@ TEST_F(ProgressFixture, TamperedValuesGiveDefaultsOrSaneValues) {
     }
 }
 
-TEST_F(ProgressFixture, TutorialFlagAsTextCountsAsUnfinished) {
+TEST_F(ProgressFixture, ATutorialFlagOfAnotherTypeKeepsTheSave) {
     prefs.SetString("TutorialCompleted", "yes");
     prefs.SetInt("VerNum", 3);
     prefs.SetInt(DataManager::currencyPref, 40);
+    testing::internal::CaptureStderr();
     Launch();
-    EXPECT_EQ(gm().currencyAmount, 0);
-    EXPECT_FALSE(prefs.HasKey("TutorialCompleted"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gm().currencyAmount, 40);
+    EXPECT_EQ(prefs.GetInt("TutorialCompleted"), 1);
+    EXPECT_EQ(err, "tablerally: 'TutorialCompleted' holds a value the game never writes; the store is in memory "
+                   "only, so no copy is kept; nothing is deleted\n");
 }
 
 // ---- Analytics ----

@@ -52,7 +52,7 @@ protected:
 TEST_F(Settings, AFreshStorePlaysSoundAndMusicFromTheFirstFrame) {
     EXPECT_EQ(sound.listenerVolume, 1.0f);
     ASSERT_FALSE(sound.played.empty());
-    const host::PlayedSound& music = sound.played.front();
+    const host::PlayedSound& music = sound.played[0];
     EXPECT_TRUE(music.loop);
     EXPECT_EQ(music.source, "music");
     EXPECT_EQ(music.clip, "music");
@@ -423,9 +423,9 @@ protected:
         GameManager::robotActive = false;
     }
     std::vector<host::PlayedSound> Played(const std::function<void(AudioManager&)>& play) {
-        sound.played.clear();
+        sound.Clear();
         play(audio);
-        return sound.played;
+        return {sound.played.begin(), sound.played.end()};
     }
 
     host::MemoryPrefStore prefs;
@@ -438,7 +438,7 @@ protected:
 TEST_F(SoundPlayer, ThePointSoundRisesWithTheScore) {
     const std::pair<int, float> cases[] = {{0, 0.5f}, {20, 1.0f}, {40, 1.5f}, {100, 3.0f}};
     for (const auto& [score, pitch] : cases) {
-        sound.played.clear();
+        sound.Clear();
         audio.ScoreSound(score);
         ASSERT_EQ(sound.played.size(), 1u);
         EXPECT_EQ(sound.played[0].source, audio.scoreSource);
@@ -475,7 +475,7 @@ TEST_F(SoundPlayer, EachEventPlaysItsClipsAtTheirVolumes) {
             EXPECT_EQ(played[k].source, audio.mainSource) << c.what;
         }
     }
-    sound.played.clear();
+    sound.Clear();
     audio.GameOverSounds(true);
     ASSERT_EQ(sound.played.size(), 2u);
     EXPECT_FLOAT_EQ(sound.played[0].volume, 0.7f);

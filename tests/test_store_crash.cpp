@@ -1,12 +1,8 @@
 // The store is killed with SIGKILL mid-write, again and again; every write it reported done
 // must be there afterwards, and the file must open without being taken for damaged.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,77 +12,14 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "crash/ChildProcess.h"
 #include "crash/WriteSequence.h"
 #include "platform/sqlite/OpenStore.h"
-
-extern char** environ;
 
 namespace {
 
 using testing_support::TempDir;
-
-// A running store_child with its stdout on a pipe.
-class Child {
-public:
-    Child(const std::string& dir, uint64_t seed, uint64_t first) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        std::vector<std::string> args = {TABLERALLY_STORE_CHILD, dir, std::to_string(seed), std::to_string(first)};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, TABLERALLY_STORE_CHILD, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        out_ = fds[0];
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            Wait();
-        }
-        if (out_ >= 0) close(out_);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool Started() const { return pid_ > 0; }
-
-    // False at end of output, or when the child says nothing for too long.
-    bool NextLine(std::string& line) {
-        for (;;) {
-            const std::string::size_type end = buffer_.find('\n');
-            if (end != std::string::npos) {
-                line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return true;
-            }
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, 10000) <= 0) return false;
-            char chunk[4096];
-            const ssize_t got = read(out_, chunk, sizeof chunk);
-            if (got <= 0) return false;
-            buffer_.append(chunk, static_cast<size_t>(got));
-        }
-    }
-
-    void Kill() const { kill(pid_, SIGKILL); }
-
-    int Wait() {
-        int status = 0;
-        if (pid_ > 0) waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string buffer_;
-};
+using crash::Child;
 
 struct RunResult {
     uint64_t reported;  // the highest "done N"
@@ -104,7 +37,7 @@ void Absorb(const std::string& line, RunResult& result) {
 RunResult RunAndKill(const std::string& dir, uint64_t seed, uint64_t first, uint64_t writes,
                      std::chrono::microseconds pause) {
     RunResult result{first, 0, {}};
-    Child child(dir, seed, first);
+    Child child(TABLERALLY_STORE_CHILD, {dir, std::to_string(seed), std::to_string(first)});
     if (!child.Started()) {
         result.otherLines.push_back("could not start " TABLERALLY_STORE_CHILD);
         return result;
@@ -181,7 +114,7 @@ TEST(StoreCrash, AnotherProcessIsRefusedTheDataDir) {
     host::OpenedStore held = host::OpenDurableStore(dir.Path());
     ASSERT_TRUE(held.store) << held.error;
 
-    Child child(dir.Path(), 1, 0);
+    Child child(TABLERALLY_STORE_CHILD, {dir.Path(), "1", "0"});
     ASSERT_TRUE(child.Started());
     std::vector<std::string> lines;
     for (std::string line; child.NextLine(line);) lines.push_back(line);

@@ -466,6 +466,7 @@ int App::Loop(game::Game& game, host::ManualClock* clock) {
 int App::RunLive() {
     host::SystemClock clock;
     game::Game game(prefs_, clock, sound_);
+    if (options_.services) game.SetServices(*options_.services);
     game.SetAnalyticsSink(analytics_);
     game.SetUrlOpener(&urlOpener_);
     game::Bot bot(game);
@@ -563,6 +564,7 @@ int App::RunScript() {
     }
     host::ManualClock clock;
     game::Game game(prefs_, clock, sound_);
+    if (options_.services) game.SetServices(*options_.services);
     game::LaunchOptions launch;
     launch.buildType = options_.buildType;
     const Viewport area = Area();

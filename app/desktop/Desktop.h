@@ -4,6 +4,10 @@
 #include "host/Analytics.h"
 #include "host/PrefStore.h"
 
+namespace host {
+struct Services;
+}
+
 // The window: the game with a mouse or fingers, sound and drawing. Only this part knows SDL.
 namespace desktop {
 
@@ -11,6 +15,7 @@ struct WindowOptions {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
+    host::Services* services = nullptr;  // the platform's services; the console's doubles when null
     std::string screenshot;  // --screenshot FILE: one shot after `after` seconds of play, then exit
     double after = 1.0;
     bool fast = false;       // scripts run as fast as frames can be drawn

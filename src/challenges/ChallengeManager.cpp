@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "collection/CollectionManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
 
@@ -18,6 +19,7 @@ constexpr float kLargestGoal = 1e7f;
 ChallengeManager::ChallengeManager(host::Host& host) : host_(host) { instance = this; }
 
 ChallengeManager::~ChallengeManager() {
+    if (CollectionManager::instance) CollectionManager::instance->isItemLinkedWithChallenge = nullptr;
     if (instance != this) return;
     instance = nullptr;
     GameManager::challenges.hooks = {};  // the back key and the multiplier as if no screen were there
@@ -27,6 +29,11 @@ void ChallengeManager::Awake() {
     instance = this;
     SubscribeToPlay();
     ConnectGate();
+    // The collection lies below: it asks through its hook.
+    if (CollectionManager::instance)
+        CollectionManager::instance->isItemLinkedWithChallenge = [this](const std::string& category, int index) {
+            return IsItemLinkedWithChallenge(category, index);
+        };
 }
 
 const ChallengeManager::SlotKeys& ChallengeManager::Keys(int slot) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "challenges/ChallengeManager.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
@@ -185,6 +186,10 @@ void PowerUpManager::CollectPowerUp(const std::string& powerUp) {
         GameManager::coinsThisGame += pay->coins;
         GameManager::diamondsThisGame += pay->diamonds;
         GameManager::experienceThisGame += pay->experience;
+        if (ChallengeManager* challenges = ChallengeManager::instance) {
+            if (pay->coins > 0) challenges->ProgressChallenges("Coins", static_cast<float>(pay->coins));
+            if (pay->diamonds > 0) challenges->ProgressChallenges("Diamonds", static_cast<float>(pay->diamonds));
+        }
         if (pay->life) GameManager::instance->RestoreLife("PowerUp");
         audio.PlayRequestedClip(audio.*pay->sound, 1.0f);
         return;

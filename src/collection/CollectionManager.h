@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,9 @@ public:
     host::SceneObject* endScreenCornerNewUnlocksText = nullptr;
     host::SceneObject* challengeScreenCornerText = nullptr;
     host::SceneObject* challengeScreenCornerFlash = nullptr;
+
+    // Whether a stored challenge names the item; the challenges install it (a layer above).
+    std::function<bool(const std::string& category, int index)> isItemLinkedWithChallenge;
 
     explicit CollectionManager(host::Host& host);
     ~CollectionManager();

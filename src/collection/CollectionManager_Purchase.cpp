@@ -54,6 +54,8 @@ void CollectionManager::OpenPurchaseScreen(const std::string& category, int inde
             SetText(purchaseScreenIapPriceText, price);
             Tint(purchaseScreenPurchaseButton, purchaseButtonCanAffordColor);
         }
+        if (isItemLinkedWithChallenge && isItemLinkedWithChallenge(category, index))
+            Show(purchaseScreenActiveChallengeHolder, true);
     }
     Show(purchaseScreen, true);
 }

@@ -222,6 +222,7 @@ void CollectionManager::DrawElement(const std::string& type, int i, const Elemen
     }
     Show(e.revealedHolder, true);
     Show(e.hiddenHolder, false);
+    Show(e.challengeLink, isItemLinkedWithChallenge && isItemLinkedWithChallenge(type, i));
     if (!DataManager::instance->OwnsSelectedItem(type, i)) {
         Tint(e.itemImage, notOwnedItemImageColor);
         Show(e.purchaseButton, true);

@@ -5,25 +5,31 @@
 #include <ostream>
 #include <sstream>
 
+#include "console/ServiceCommands.h"
+
 namespace console {
 
 using host::Vec2;
 
 Console::Console(game::Game& game, host::ManualClock& clock, host::PrefStore& prefs, game::LaunchOptions options)
     : game_(game), clock_(clock), prefs_(prefs), options_(std::move(options)) {
+    // Local-time rules (the saved clock's offset, time away across DST) are scripted through TZ.
+    clock_.FollowTz();
     AddCommand("focus", "focus on|off", [this](const std::vector<std::string>& a, std::ostream&) -> std::string {
         if (auto e = RequireLaunched(); !e.empty()) return e;
         if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return "'focus' takes on or off";
         game_.SetFocus(a[0] == "on");
         return "";
     });
+    AddServiceCommands(*this, game_.ServiceDoubles());
 }
 
 std::string Console::Usage() {
     return R"(Console script: one command per line, '#' starts a comment. Points are world units.
   seed N                      seed the random source for the next launch
   screen W H                  screen size in pixels (default 1080 1920)
-  clock YYYY-MM-DDTHH:MM:SS   set the local wall clock; it then runs with game time
+  clock YYYY-MM-DDTHH:MM:SS   set the local wall clock (in the zone TZ names, else UTC); it
+                              then runs with game time
   advance SECONDS             move the wall clock on without running frames
   store KEY int|float|string VALUE
                               write a key of the saved state
@@ -43,6 +49,14 @@ std::string Console::Usage() {
                               text, active, State, position, scale, color
   set Class.field VALUE       set a field
   prefs                       print every key of the saved state as one JSON object
+  ads ready on|off            whether the next rewarded video is ready (default on)
+  ads next finished|skipped|failed
+                              how the next video shown ends (then finished again)
+  iap next bought|cancelled|failed
+                              how the next purchase ends (then bought again)
+  games signin on|off         off signs the player out and makes sign-in fail (default on)
+  services                    print the ads shown, purchases started, links opened, scores
+                              posted and achievement steps, in order, as one JSON object
   urls                        print the links the game opened this launch, as a JSON list
 A bad line stops the script with 'error: line N: ...' on stderr and exit status 1.)";
 }

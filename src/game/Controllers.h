@@ -9,6 +9,7 @@
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "progress/SettingsManager.h"
+#include "progress/SocialManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/MapManager.h"
@@ -63,7 +64,7 @@ private:
 // The game's controllers. A new one is its own files and one entry here, placed where its
 // update belongs in the frame.
 using Controllers = ControllerList<GameManager, CollectionManager, BallScript, AudioManager, MapManager,
-                                   SuperVisionScript, PlayerScript, DataManager, TutorialManager, PowerUpManager,
-                                   SettingsManager, ChallengeManager>;
+                                   SuperVisionScript, PlayerScript, DataManager, SocialManager, TutorialManager,
+                                   PowerUpManager, SettingsManager, ChallengeManager>;
 
 }  // namespace game

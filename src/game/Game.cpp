@@ -3,19 +3,23 @@
 #include "game/Controllers.h"
 #include "scene/ChallengeUi.h"
 #include "scene/SceneBuilder.h"
+#include "scene/ServiceCard.h"
 
 namespace game {
 
 struct Game::World {
-    World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
-        : host(prefs, clock, sound), controllers(host) {}
+    World(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound, host::Services& services)
+        : host(prefs, clock, sound, services), controllers(host) {}
 
     host::Host host;
     Controllers controllers;
+    scene::ServiceCardView serviceCard;
 };
 
 Game::Game(host::PrefStore& prefs, host::WallClock& clock, host::SoundOutput& sound)
-    : prefs_(prefs), clock_(clock), sound_(sound) {}
+    : prefs_(prefs), clock_(clock), sound_(sound) {
+    doubles_.Install(ownServices_);
+}
 
 Game::~Game() { Quit(); }
 
@@ -35,7 +39,7 @@ void Game::Launch(const LaunchOptions& options) {
     CollectionManager::ResetClassState();
     GameManager::buildType = options.buildType;
 
-    world_ = std::make_unique<World>(prefs_, clock_, sound_);
+    world_ = std::make_unique<World>(prefs_, clock_, sound_, *services_);
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
     host.analytics.sink = analyticsSink_;
@@ -46,6 +50,7 @@ void Game::Launch(const LaunchOptions& options) {
 
     scene::BuildScene(host, scene::Controllers::From(world_->controllers));
     scene::BuildChallengeUi(host, world_->controllers.Get<ChallengeManager>());
+    world_->serviceCard.Build(host);
     world_->controllers.Awake();
 
     RegisterAll();
@@ -56,6 +61,7 @@ void Game::Launch(const LaunchOptions& options) {
 void Game::Quit() {
     if (!world_) return;
     world_->host.sequencer.StopAll();
+    services_->queue.EndLaunch();
     world_.reset();  // each controller clears its own instance
 }
 
@@ -71,6 +77,8 @@ void Game::Frame(float dt) {
     host.input = std::move(pending_);
     pending_ = {};
     host.time.BeginFrame(dt);
+    host.services.queue.Pump();
+    world_->serviceCard.Update(host.services);
 
     if (!firstFrameDone_) {
         firstFrameDone_ = true;

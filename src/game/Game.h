@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ConsoleServices.h"
 #include "host/Host.h"
 
 class GameManager;
@@ -62,6 +63,12 @@ public:
     CollectionManager& Collection();
     ChallengeManager& Challenges();
 
+    // The platform's services for every launch: the console's doubles, or the platform's own
+    // given before the first launch (they and their queue must outlive the game).
+    host::Services& Services() { return *services_; }
+    void SetServices(host::Services& services) { services_ = &services; }
+    host::ConsoleServices& ServiceDoubles() { return doubles_; }
+
     // Where analytics events go besides the launch's own record; null for none.
     void SetAnalyticsSink(host::AnalyticsSink* sink);
     // What opens the links the game asks for; null records them only (Host::openedUrls).
@@ -77,6 +84,9 @@ private:
     host::PrefStore& prefs_;
     host::WallClock& clock_;
     host::SoundOutput& sound_;
+    host::Services ownServices_;
+    host::ConsoleServices doubles_{ownServices_.queue};
+    host::Services* services_ = &ownServices_;
     std::unique_ptr<World> world_;
     host::InputFrame pending_;
     bool firstFrameDone_ = false;

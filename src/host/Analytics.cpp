@@ -9,14 +9,14 @@
 namespace host {
 
 void Analytics::Send(const AnalyticsEvent& event) {
+    ++counts_[{event.name, event.parameter}];
     events.push_back(event);
     if (sink) sink->Write(event);
 }
 
 int Analytics::Count(const std::string& name, const std::string& parameter) const {
-    int n = 0;
-    for (const AnalyticsEvent& e : events) n += e.name == name && e.parameter == parameter;
-    return n;
+    const auto it = counts_.find({name, parameter});
+    return it == counts_.end() ? 0 : it->second;
 }
 
 std::string AnalyticsJsonLine(const AnalyticsEvent& event) {

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <string>
-#include <vector>
+#include <utility>
+
+#include "host/RecentList.h"
 
 namespace host {
 
@@ -21,15 +24,22 @@ public:
     virtual void Write(const AnalyticsEvent& event) = 0;
 };
 
-// Every event of the launch, in order (tests and the console read them), passed on to the
-// sink when the platform gave one.
+// The launch's latest events, in order (tests and the console read them), each passed on to the
+// sink when the platform gave one. A launch may run for days headless: older events go, and
+// Count still counts them.
 class Analytics {
 public:
+    static constexpr size_t kKeptEvents = 1024;
+
     void Send(const AnalyticsEvent& event);
+    // Every event of the launch with this name and parameter, kept or not.
     int Count(const std::string& name, const std::string& parameter) const;
 
-    std::vector<AnalyticsEvent> events;
+    RecentList<AnalyticsEvent> events{kKeptEvents};
     AnalyticsSink* sink = nullptr;
+
+private:
+    std::map<std::pair<std::string, std::string>, int> counts_;  // the game sends a few dozen kinds
 };
 
 // {"event": NAME, "parameter": PARAMETER, "value": N, "utc_micros": T}

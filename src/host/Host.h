@@ -14,6 +14,7 @@
 #include "host/Registry.h"
 #include "host/SceneObject.h"
 #include "host/Sequencer.h"
+#include "host/Services.h"
 #include "host/Sound.h"
 #include "host/UrlOpener.h"
 #include "host/WallClock.h"
@@ -22,8 +23,11 @@ namespace host {
 
 // Everything the game takes from its platform, for one launch.
 struct Host {
+    Host(PrefStore& prefStore, WallClock& wallClock, SoundOutput& soundOutput, Services& platformServices)
+        : prefs(prefStore), clock(wallClock), sound(soundOutput), services(platformServices) {}
+    // A host without service providers, for tests of other parts.
     Host(PrefStore& prefStore, WallClock& wallClock, SoundOutput& soundOutput)
-        : prefs(prefStore), clock(wallClock), sound(soundOutput) {}
+        : Host(prefStore, wallClock, soundOutput, unattached_) {}
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
@@ -42,6 +46,7 @@ struct Host {
     PrefStore& prefs;
     WallClock& clock;
     SoundOutput& sound;
+    Services& services;  // ads, purchases, games service, links
 
     std::string appVersion = TABLERALLY_VERSION;
     bool quitRequested = false;  // the platform ends the application after the frame
@@ -49,13 +54,17 @@ struct Host {
     std::vector<std::string> openedUrls;
     UrlOpener* urlOpener = nullptr;
 
+    // The launch's own opener first (the window's), else the services' (the console's record).
     void OpenUrl(const std::string& url) {
         openedUrls.push_back(url);
-        if (urlOpener) urlOpener->Open(url);
+        if (UrlOpener* opener = urlOpener ? urlOpener : services.urls) opener->Open(url);
     }
     void RequestQuit() { quitRequested = true; }
 
     bool IsTouchOverUi(Vec2 screenPx) const { return canvas.HitTest(scene, camera, screenPx) != nullptr; }
+
+private:
+    Services unattached_;
 };
 
 }  // namespace host

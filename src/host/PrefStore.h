@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,6 +45,15 @@ public:
     // Why some write is not stored (waiting for a retry, or refused for good); "" when every
     // write is. Reads already see the unstored writes.
     virtual std::string UnsavedError() const { return ""; }
+
+    // Damage found in the store itself (a file cut short) that may have cost rows, already
+    // reported with a copy kept aside; "" when none. Nothing is wiped on such a store's word.
+    virtual std::string Damage() const { return ""; }
+
+    // For a value only damage or tampering writes, before the game works past it: keeps a copy
+    // of the store as it is now and prints one line on stderr, "tablerally: WHY; ...". A store
+    // with no file has nothing to copy and only prints the line.
+    virtual void KeepDamagedCopy(const std::string& why);
 };
 
 // Volatile store for tests and the console without a data dir.
@@ -76,5 +86,10 @@ private:
 
     std::map<std::string, Value> values_;
 };
+
+inline void PrefStore::KeepDamagedCopy(const std::string& why) {
+    std::fprintf(stderr, "tablerally: %s; the store is in memory only, so no copy is kept; nothing is deleted\n",
+                 why.c_str());
+}
 
 }  // namespace host

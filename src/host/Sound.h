@@ -1,6 +1,8 @@
 #pragma once
+#include <map>
 #include <string>
-#include <vector>
+
+#include "host/RecentList.h"
 
 namespace host {
 
@@ -22,27 +24,42 @@ struct PlayedSound {
     bool loop = false;
 };
 
-// Headless: remembers what played.
+// Headless: remembers the latest sounds and counts every one, in bounded memory however long it plays.
 class RecordingSound final : public SoundOutput {
 public:
+    static constexpr size_t kKeptSounds = 1024;
+
     void Play(const std::string& source, const std::string& clip, float volume, float pitch) override {
-        played.push_back({source, clip, volume, pitch, false});
+        Record({source, clip, volume, pitch, false});
     }
     void PlayLoop(const std::string& source, const std::string& clip, float volume) override {
-        played.push_back({source, clip, volume, 1.0f, true});
+        Record({source, clip, volume, 1.0f, true});
     }
     void StopSource(const std::string& source) override { stopped.push_back(source); }
     void SetListenerVolume(float volume) override { listenerVolume = volume; }
 
+    // Plays of the clip since construction or Clear(), including those no longer in `played`.
     int Count(const std::string& clip) const {
-        int n = 0;
-        for (const auto& p : played) n += p.clip == clip;
-        return n;
+        const auto it = counts_.find(clip);
+        return it == counts_.end() ? 0 : it->second;
+    }
+    void Clear() {
+        played.clear();
+        stopped.clear();
+        counts_.clear();
     }
 
-    std::vector<PlayedSound> played;
-    std::vector<std::string> stopped;
+    RecentList<PlayedSound> played{kKeptSounds};
+    RecentList<std::string> stopped{kKeptSounds};
     float listenerVolume = 1.0f;
+
+private:
+    void Record(PlayedSound sound) {
+        ++counts_[sound.clip];
+        played.push_back(std::move(sound));
+    }
+
+    std::map<std::string, int> counts_;  // one entry per clip name: the content's few dozen
 };
 
 }  // namespace host

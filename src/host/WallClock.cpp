@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 namespace host {
@@ -22,11 +23,26 @@ int64_t SystemClock::NowUtcMicros() const {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-int64_t SystemClock::LocalOffsetSeconds(int64_t utcMicros) const {
+// The offset of the C library's local zone at an instant; 0 when it cannot tell.
+static int64_t ZoneOffsetSeconds(int64_t utcMicros) {
     const std::time_t t = static_cast<std::time_t>(utcMicros / 1000000);
     std::tm local{};
-    localtime_r(&t, &local);
+    if (!localtime_r(&t, &local)) return 0;
     return local.tm_gmtoff;
+}
+
+int64_t SystemClock::LocalOffsetSeconds(int64_t utcMicros) const { return ZoneOffsetSeconds(utcMicros); }
+
+int64_t ManualClock::LocalOffsetSeconds(int64_t utcMicros) const {
+    return followsZone_ ? ZoneOffsetSeconds(utcMicros) : offsetSeconds_;
+}
+
+void ManualClock::FollowTz() {
+    const char* tz = std::getenv("TZ");
+    offsetSeconds_ = 0;
+    followsZone_ = tz && *tz;
+    // localtime_r reads TZ only once unless asked again.
+    if (followsZone_) tzset();
 }
 
 const int64_t ManualClock::kEarliestMicros = DaysFromCivil(1, 1, 1) * 86400 * 1000000;
@@ -64,7 +80,12 @@ bool ManualClock::SetLocal(const std::string& text) {
     const int64_t days = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
     const int64_t localSeconds = days * 86400 + h * 3600 + mi * 60 + s;
     // A zone offset is at most a day or so, but the field is any int64: keep the sum in range.
-    const int64_t utcSeconds = localSeconds - std::clamp<int64_t>(offsetSeconds_, -86400 * 2, 86400 * 2);
+    auto offsetAt = [this](int64_t utcSeconds) {
+        return std::clamp<int64_t>(LocalOffsetSeconds(utcSeconds * 1000000), -86400 * 2, 86400 * 2);
+    };
+    // The offset depends on the instant sought: a second guess settles it across a DST change.
+    const int64_t guess = localSeconds - offsetAt(localSeconds);
+    const int64_t utcSeconds = localSeconds - offsetAt(guess);
     const int64_t micros = utcSeconds * 1000000;
     if (micros < kEarliestMicros || micros > kLatestMicros) return false;
     nowMicros_ = micros;

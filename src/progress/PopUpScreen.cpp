@@ -22,9 +22,4 @@ void Close(host::Host& host, host::SceneObject* screen, const std::string& close
     host.sequencer.Start(closeOrder, std::move(order));
 }
 
-host::Sequence HideAfterClosing(host::SceneObject* screen) {
-    co_await host::WaitSeconds{kCloseSeconds};
-    if (screen) screen->SetActive(false);
-}
-
 }  // namespace popup

@@ -17,6 +17,7 @@ bool IsClosing(const host::SceneObject* screen);
 void Open(host::Host& host, host::SceneObject* screen, const std::string& closeOrder);
 // Nothing when it is hidden or already closing, so a second press closes nothing more.
 void Close(host::Host& host, host::SceneObject* screen, const std::string& closeOrder, host::Sequence order);
-host::Sequence HideAfterClosing(host::SceneObject* screen);
+// The closing sequence that hides the screen is its controller's member: clang 14 cannot build a
+// free coroutine with the address and undefined-behaviour sanitizers and fuzzing coverage together.
 
 }  // namespace popup

@@ -43,7 +43,10 @@ void SettingsManager::CloseSettings() {
     popup::Close(host_, settingsScreen, "CloseSettingsOrder", CloseSettingsOrder());
 }
 
-host::Sequence SettingsManager::CloseSettingsOrder() { return popup::HideAfterClosing(settingsScreen); }
+host::Sequence SettingsManager::CloseSettingsOrder() {
+    co_await host::WaitSeconds{popup::kCloseSeconds};
+    if (settingsScreen) settingsScreen->SetActive(false);
+}
 
 void SettingsManager::Flip(const std::string& pref) { host_.prefs.SetInt(pref, IsOn(pref) ? 0 : 1); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/SceneEdits.h"
+#include "progress/ProgressEvents.h"
 #include "rally/BallScript.h"
 
 using host::Vec2;
@@ -28,6 +29,8 @@ void GameManager::Awake() {
     PreparePopPool(diamondAddAnimsHolder);
     host::Show(transition, true);
     FitLayoutToScreen();
+    host_.events.Subscribe<progress::AmountGranted>(
+        [this](const progress::AmountGranted& e) { ModifyAmount(e.type, e.amount); });
 }
 
 void GameManager::FitLayoutToScreen() {

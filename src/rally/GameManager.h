@@ -391,6 +391,8 @@ private:
 
     // Start-up steps of the saved state.
     void WipeUnversionedOrUnfinished();
+    // Why the keys that decide a wipe cannot be trusted; "" when they can.
+    std::string WipeKeysDamage() const;
     void PreparePopPool(host::SceneObject* holder);
     void LoadClocks();
     int64_t MeasureTimeAway();

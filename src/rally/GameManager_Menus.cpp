@@ -5,6 +5,7 @@
 #include "progress/DataManager.h"
 #include "progress/PopUpScreen.h"
 #include "progress/SettingsManager.h"
+#include "progress/SocialManager.h"
 #include "rally/GameManager.h"
 
 static const std::string kAskedRatePref = "AskedRate";  // 1 once the question was asked
@@ -82,10 +83,10 @@ void GameManager::BuyFromAdditionalScreen() {
     audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
 }
 
-host::Sequence GameManager::CloseAskForRateOrder() { return popup::HideAfterClosing(askForRateScreen); }
-host::Sequence GameManager::CloseQuitScreenOrder() { return popup::HideAfterClosing(quitScreen); }
-host::Sequence GameManager::CloseWhatsNewOrder() { return popup::HideAfterClosing(whatsNewHolder); }
-host::Sequence GameManager::CloseAdditionalScreenOrder() { return popup::HideAfterClosing(additionalScreenHolder); }
+host::Sequence GameManager::CloseAskForRateOrder() { return DisableAfter(askForRateScreen); }
+host::Sequence GameManager::CloseQuitScreenOrder() { return DisableAfter(quitScreen); }
+host::Sequence GameManager::CloseWhatsNewOrder() { return DisableAfter(whatsNewHolder); }
+host::Sequence GameManager::CloseAdditionalScreenOrder() { return DisableAfter(additionalScreenHolder); }
 
 void GameManager::HitBackButton() {
     // The topmost open screen takes the key, tested from the top down. One already closing
@@ -98,13 +99,15 @@ void GameManager::HitBackButton() {
         host::SceneObject* screen;
         void (*close)(GameManager&, SettingsManager*);
     };
-    // The unlocks, offer, gift, full-screen store, purchase and leaderboard screens
-    // take their places between settings and the additional screen as they are built.
+    // The unlocks, offer, gift, full-screen store and purchase screens take their places
+    // between settings and the additional screen as they are built.
     const Layer layers[] = {
         {whatsNewHolder, [](GameManager& gm, SettingsManager*) { gm.CloseWhatsNew(); }},
         {quitScreen, [](GameManager& gm, SettingsManager*) { gm.CloseQuitScreen(); }},
         {askForRateScreen, [](GameManager& gm, SettingsManager*) { gm.CloseAskRate(); }},
         {settings ? settings->settingsScreen : nullptr, [](GameManager&, SettingsManager* s) { s->CloseSettings(); }},
+        {SocialManager::instance ? SocialManager::instance->leaderboardScreen : nullptr,
+         [](GameManager&, SettingsManager*) { SocialManager::instance->CloseFullLeaderboards(); }},
         {additionalScreenHolder, [](GameManager& gm, SettingsManager*) { gm.CloseAdditionalScreen(); }},
         {endScreen, [](GameManager& gm, SettingsManager*) { gm.CloseEndScreen(); }},
     };

@@ -5,6 +5,7 @@
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/ProgressEvents.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/SuperVisionScript.h"
@@ -213,6 +214,7 @@ void GameManager::EndRun(rally::EndCause cause) {
     const int totalShots = host::SaturatingAdd(host_.prefs.GetInt(DataManager::totalShotsPref), score);
     host_.prefs.SetInt(DataManager::totalShotsPref, totalShots);
     DataManager::instance->AddAnalyticsEvent("Shots", "Total", score);
+    host_.events.Emit(progress::RunRecorded{score, playerLevel, totalShots});
 
     host_.sequencer.Start("EndGameOrder", EndGameOrder(cause));
     host_.events.Emit(rally::RunEnded{cause, score});

@@ -7,9 +7,33 @@
 #include "rally/GameManager.h"
 
 void GameManager::WipeUnversionedOrUnfinished() {
+    // A wipe on the word of a damaged row would take a whole save with it. The game only ever
+    // writes the flag as 1 at the tutorial's end, so a damaged one counts as finished; the
+    // version is rewritten straight after.
+    if (const std::string damage = WipeKeysDamage(); !damage.empty()) {
+        if (host_.prefs.Damage().empty()) host_.prefs.KeepDamagedCopy(damage);
+        host_.prefs.SetInt("TutorialCompleted", 1);
+        return;
+    }
     // An unfinished tutorial starts over from nothing, and so does data from before versioning.
-    if (host_.prefs.GetInt("TutorialCompleted") == 0) host_.prefs.DeleteAll();
+    if (!host_.prefs.HasKey("TutorialCompleted")) host_.prefs.DeleteAll();
     if (!host_.prefs.HasKey("VerNum")) host_.prefs.DeleteAll();
+}
+
+std::string GameManager::WipeKeysDamage() const {
+    // Already reported, with its copy, when the store was opened.
+    if (std::string damage = host_.prefs.Damage(); !damage.empty()) return damage;
+    const std::string tutorial = "TutorialCompleted";
+    if (host_.prefs.HasKey(tutorial)) {
+        const std::optional<host::PrefStore::Value> flag = host_.prefs.Find(tutorial);
+        const int* done = flag ? std::get_if<int>(&*flag) : nullptr;
+        if (!done || *done != 1) return "'" + tutorial + "' holds a value the game never writes";
+    }
+    if (host_.prefs.HasKey("VerNum")) {
+        const std::optional<host::PrefStore::Value> version = host_.prefs.Find("VerNum");
+        if (!version || !std::holds_alternative<int>(*version)) return "'VerNum' holds a value that is no version";
+    }
+    return "";
 }
 
 void GameManager::FirstFrame() {

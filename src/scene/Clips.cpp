@@ -61,6 +61,10 @@ const Row kRows[] = {
     // The pop-up message: 1 shown, 0 hidden.
     {"PopUp", {Drive::State, 0, "", Curve::Ease, 0.2f, P({}, {0.8f, 0.8f}, 0, 0)}},
     {"PopUp", {Drive::State, 1, "", Curve::Ease, 0.18f, kNone}},
+    // The leaderboard screen's tab marker slides under the selected view.
+    {"LeaderboardTabMarker", {Drive::LeaderState, 1, "LeaderboardTitles", Curve::Ease, 0.2f, P({-170, 0})}},
+    {"LeaderboardTabMarker", {Drive::LeaderState, 2, "LeaderboardTitles", Curve::Ease, 0.2f, kNone}},
+    {"LeaderboardTabMarker", {Drive::LeaderState, 3, "LeaderboardTitles", Curve::Ease, 0.2f, P({170, 0})}},
     // Hint and hold guide: fade in when shown, 1 fades them out.
     {"IngameHint", {Drive::State, 0, "", Curve::Ease, 0.3f, kNone, true}},
     {"IngameHint", {Drive::State, 1, "", Curve::Ease, 0.5f, P({0, -20}, {1, 1}, 0, 0)}},

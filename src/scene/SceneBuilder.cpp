@@ -75,6 +75,7 @@ void BuildScene(host::Host& host, const Controllers& c) {
     BuildTutorial(host, c);
     BuildPowerUps(host, c);
     BuildCollectionInterface(host, c.collection, c.gameManager);
+    BuildLeaderboards(host, c);
 }
 
 }  // namespace scene

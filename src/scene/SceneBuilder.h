@@ -14,6 +14,7 @@ class TutorialManager;
 class PowerUpManager;
 class SettingsManager;
 class CollectionManager;
+class SocialManager;
 
 namespace scene {
 
@@ -30,6 +31,7 @@ struct Controllers {
     PowerUpManager& powerUps;
     SettingsManager& settings;
     CollectionManager& collection;
+    SocialManager& social;
 
     template <typename List>
     static Controllers From(List& list) {
@@ -37,7 +39,7 @@ struct Controllers {
                 list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
                 list.template Get<PlayerScript>(),      list.template Get<TutorialManager>(),
                 list.template Get<PowerUpManager>(),    list.template Get<SettingsManager>(),
-                list.template Get<CollectionManager>()};
+                list.template Get<CollectionManager>(), list.template Get<SocialManager>()};
     }
 };
 
@@ -82,5 +84,6 @@ void BuildWorld(host::Host& host, const Controllers& c);  // after the playfield
 void BuildTutorial(host::Host& host, const Controllers& c);  // after the playfield and the interface
 void BuildPowerUps(host::Host& host, const Controllers& c);  // after the playfield and the interface
 void BuildMenus(host::Host& host, const Controllers& c);     // after the interface
+void BuildLeaderboards(host::Host& host, const Controllers& c);  // after the interface
 
 }  // namespace scene

@@ -1,7 +1,15 @@
 # Runs a console script and compares its standard output with NAME.expected beside it.
 # A script whose name starts with "fail_" must exit 1 and print NAME.expected on standard error.
+# A line "# TZ=ZONE" runs it in that time zone; any other runs in UTC, whatever the machine's.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
+file(STRINGS ${SCRIPT} tz REGEX "^# TZ=" LIMIT_COUNT 1)
+if(tz)
+  string(REGEX REPLACE "^# TZ=" "" tz "${tz}")
+  set(ENV{TZ} "${tz}")
+else()
+  unset(ENV{TZ})
+endif()
 execute_process(COMMAND ${BIN} --headless --script ${SCRIPT}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(READ ${dir}/${name}.expected expected)

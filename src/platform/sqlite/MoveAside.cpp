@@ -69,11 +69,57 @@ void SyncDirectory(const std::string& dir) {
     close(fd);
 }
 
+// O_EXCL: a copy never replaces a file, even one that appeared since the name was chosen.
+std::string CopyFile(const std::string& from, const std::string& to) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return "tablerally: cannot read " + from + " to copy it: " + std::strerror(errno);
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const std::string error = "tablerally: cannot create " + to + ": " + std::strerror(errno);
+        close(in);
+        return error;
+    }
+    std::string error;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(in, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = "tablerally: cannot read " + from + " to copy it: " + std::strerror(errno);
+            break;
+        }
+        for (ssize_t done = 0; done < got && error.empty();) {
+            const ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno != EINTR) error = "tablerally: cannot write " + to + ": " + std::strerror(errno);
+            if (put > 0) done += put;
+        }
+        if (!error.empty()) break;
+    }
+    if (error.empty() && fsync(out) != 0) error = "tablerally: cannot write " + to + ": " + std::strerror(errno);
+    close(out);
+    close(in);
+    return error;
+}
+
 std::string RenameError(const std::string& from, const std::string& to) {
     return "tablerally: cannot move " + from + " aside to " + to + ": " + std::strerror(errno);
 }
 
 }  // namespace
+
+MovedAside CopyAside(const std::string& path) {
+    const std::string target = FreeName(path);
+    if (std::string error = CopyFile(path, target); !error.empty()) return {"", error};
+    for (const char* suffix : kSiblings) {
+        const std::string sibling = path + suffix;
+        // The log's index is rebuilt from the log by whoever opens the copy.
+        if (!Exists(sibling) || std::strcmp(suffix, "-shm") == 0) continue;
+        if (std::string error = CopyFile(sibling, target + suffix); !error.empty()) return {"", error};
+    }
+    SyncDirectory(DirectoryOf(path));
+    return {target, ""};
+}
 
 MovedAside MoveAside(const std::string& path) {
     const std::string target = FreeName(path);

@@ -13,4 +13,8 @@ struct MovedAside {
 // Never overwrites and never deletes anything.
 MovedAside MoveAside(const std::string& path);
 
+// Copies path and its siblings to the same kind of free name, leaving them in place: a store
+// still in use keeps its damaged state for a later look. Synced before it returns.
+MovedAside CopyAside(const std::string& path);
+
 }  // namespace host

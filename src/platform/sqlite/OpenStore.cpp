@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -139,6 +141,57 @@ Inspection CheckForOrphanLog(const std::string& path) {
     return {Verdict::Ours, ""};
 }
 
+uint32_t BigEndian(const unsigned char* bytes, int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// SQLite writes its file in whole pages, and its header says how many once they are folded in.
+// A file shorter than that was cut (a full disk, a bad copy): SQLite reads the missing bytes as
+// zeros and passes its checks, and a row on the last page may now read as another key.
+// Returns the size the file should have, or 0 when it is whole or too short to tell.
+off_t WholeSize(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    unsigned char header[100];
+    const bool complete = pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    close(fd);
+    if (!complete || std::memcmp(header, "SQLite format 3", 16) != 0) return 0;
+    const uint32_t field = BigEndian(header + 16, 2);
+    const off_t pageSize = field == 1 ? 65536 : field;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return 0;
+    // Pages past the end may still wait in a log that a killed checkpoint left behind.
+    const bool countValid = BigEndian(header + 24, 4) == BigEndian(header + 92, 4) && SizeOf(path + "-wal") == 0;
+    const off_t pages = countValid ? static_cast<off_t>(BigEndian(header + 28, 4)) : 0;
+    const off_t size = SizeOf(path);
+    const off_t whole = std::max(pages * pageSize, (size + pageSize - 1) / pageSize * pageSize);
+    return whole > size ? whole : 0;
+}
+
+// A cut file still holds nearly every row: it stays in use, flagged, after a copy is kept and
+// its tail is made whole (with the zeros SQLite read there anyway, so it is not flagged again).
+std::string KeepCutFile(const std::string& path, OpenedStore& out) {
+    const off_t whole = WholeSize(path);
+    if (whole == 0) return "";
+    const std::string damage = "is cut short (" + std::to_string(SizeOf(path)) + " of " + std::to_string(whole) +
+                               " bytes), so rows may be missing";
+    const MovedAside copy = CopyAside(path);
+    if (!copy.error.empty()) {
+        out.warnings.push_back("tablerally: " + path + " " + damage + "; no copy is kept (" + copy.error +
+                               "); nothing is deleted");
+        return damage;
+    }
+    if (truncate(path.c_str(), whole) != 0) {
+        out.warnings.push_back("tablerally: " + path + " " + damage + "; kept a copy at " + copy.movedTo +
+                               " but cannot make the file whole: " + std::strerror(errno));
+        return damage;
+    }
+    out.warnings.push_back("tablerally: " + path + " " + damage + "; kept a copy at " + copy.movedTo +
+                           "; nothing is deleted on its account");
+    return damage;
+}
+
 // The log and its index that SQLite creates on first read, for cleaning up after a failed open.
 struct Siblings {
     bool log;
@@ -199,8 +252,9 @@ std::string Configure(sqlite3* db, const std::string& path, bool fresh) {
     return error;
 }
 
-// Opens path, moving a damaged file aside once and starting over on a fresh one.
-SqliteHandle OpenOrMoveAside(const std::string& path, OpenedStore& out) {
+// Opens path, moving a damaged file aside once and starting over on a fresh one; a file cut
+// short is kept in use, with its damage.
+SqliteHandle OpenOrMoveAside(const std::string& path, OpenedStore& out, std::string& damage) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         out.error = CheckStoreFile(path);
         if (out.error.empty()) out.error = CreateOwnerOnly(path);
@@ -213,6 +267,8 @@ SqliteHandle OpenOrMoveAside(const std::string& path, OpenedStore& out) {
             if (db) found = Inspect(db.get());
         }
         if (db && (found.verdict == Verdict::Ours || found.verdict == Verdict::Empty)) {
+            // Only a cut that SQLite's checks pass: a worse one is moved aside whole, as it was.
+            if (found.verdict == Verdict::Ours) damage = KeepCutFile(path, out);
             out.error = Configure(db.get(), path, found.verdict == Verdict::Empty);
             if (out.error.empty()) return db;
         } else if (db && found.verdict != Verdict::Damaged) {
@@ -253,8 +309,10 @@ OpenedStore OpenDurableStore(const std::string& dir) {
         out.error = locked.error;
         return out;
     }
-    SqliteHandle db = OpenOrMoveAside(dir + "/" + store::kFileName, out);
+    std::string damage;
+    SqliteHandle db = OpenOrMoveAside(dir + "/" + store::kFileName, out, damage);
     if (db) out.store = SqlitePrefStore::Adopt(std::move(db), std::move(locked.lock), out.error);
+    if (out.store) out.store->SetDamage(damage);
     return out;
 }
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/sqlite/MoveAside.h"
+#include "platform/sqlite/StatementUse.h"
 #include "platform/sqlite/StoreError.h"
 #include "platform/sqlite/StoreSchema.h"
 
@@ -21,21 +23,6 @@ constexpr const char* kClearSql = "DELETE FROM prefs";
 constexpr const char* kBeginSql = "BEGIN IMMEDIATE";
 constexpr const char* kCommitSql = "COMMIT";
 constexpr const char* kRollbackSql = "ROLLBACK";
-
-// Resets a cached statement however the call that used it ends.
-class StatementUse {
-public:
-    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
-    ~StatementUse() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
-    }
-    StatementUse(const StatementUse&) = delete;
-    StatementUse& operator=(const StatementUse&) = delete;
-
-private:
-    sqlite3_stmt* statement_;
-};
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -127,7 +114,7 @@ void SqlitePrefStore::DeleteAll() {
     const bool retrying = HasPending();
     pending_.clear();
     clearPending_ = true;
-    Flush(!retrying);
+    if (holding_ == 0) Flush(!retrying);
 }
 
 std::map<std::string, PrefStore::Value> SqlitePrefStore::Snapshot() const {
@@ -153,6 +140,18 @@ bool SqlitePrefStore::Checkpoint() {
     return UnsavedError().empty();
 }
 
+void SqlitePrefStore::KeepDamagedCopy(const std::string& why) {
+    Checkpoint();
+    const MovedAside copy = CopyAside(path_);
+    if (copy.error.empty()) {
+        std::fprintf(stderr, "tablerally: %s in %s; kept a copy at %s; nothing is deleted\n", why.c_str(),
+                     path_.c_str(), copy.movedTo.c_str());
+    } else {
+        std::fprintf(stderr, "tablerally: %s in %s; nothing is deleted, but no copy is kept: %s\n", why.c_str(),
+                     path_.c_str(), copy.error.c_str());
+    }
+}
+
 std::string SqlitePrefStore::UnsavedError() const {
     if (!refused_.empty()) return refused_;
     return HasPending() ? pendingCause_ : std::string();
@@ -161,7 +160,16 @@ std::string SqlitePrefStore::UnsavedError() const {
 void SqlitePrefStore::Queue(const std::string& key, Value value) {
     const bool retrying = HasPending();
     pending_.insert_or_assign(key, std::move(value));
-    Flush(!retrying);
+    if (holding_ == 0) Flush(!retrying);
+}
+
+bool SqlitePrefStore::WriteTogether(const std::function<void()>& writes, CompanionWrite companion) {
+    const bool retrying = HasPending();
+    ++holding_;
+    writes();
+    --holding_;
+    companions_.push_back(std::move(companion));
+    return holding_ > 0 || Flush(!retrying);
 }
 
 bool SqlitePrefStore::Flush(bool waitForLock) {
@@ -179,6 +187,7 @@ bool SqlitePrefStore::Flush(bool waitForLock) {
         return false;
     }
     pending_.clear();
+    companions_.clear();
     clearPending_ = false;
     pendingCause_.clear();
     if (logFrames_ >= kLogBackstopFrames) CheckpointLog(SQLITE_CHECKPOINT_PASSIVE);
@@ -187,7 +196,7 @@ bool SqlitePrefStore::Flush(bool waitForLock) {
 
 int SqlitePrefStore::WritePending(std::string& cause) {
     // One write commits on its own; a retry of several goes in one transaction, all or nothing.
-    const bool batch = pending_.size() + (clearPending_ ? 1 : 0) > 1;
+    const bool batch = pending_.size() + companions_.size() + (clearPending_ ? 1 : 0) > 1;
     int rc = batch ? Step(statements_.begin.get(), cause) : SQLITE_DONE;
     if (rc == SQLITE_DONE && clearPending_) rc = Step(statements_.clear.get(), cause);
     for (auto it = pending_.begin(); rc == SQLITE_DONE && it != pending_.end();) {
@@ -201,6 +210,9 @@ int SqlitePrefStore::WritePending(std::string& cause) {
         FailSave("'" + it->first + "': " + refusal);
         if (refused_.empty()) refused_ = lastError_;
         it = pending_.erase(it);
+    }
+    for (const CompanionWrite& companion : companions_) {
+        if (rc == SQLITE_DONE) rc = companion(db_.get(), cause);
     }
     if (rc == SQLITE_DONE && batch) rc = Step(statements_.commit.get(), cause);
     return rc;

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/PrefStore.h"
 #include "platform/sqlite/StoreLock.h"
@@ -64,6 +67,23 @@ public:
 
     bool Checkpoint() override;
     std::string UnsavedError() const override;
+    std::string Damage() const override { return damage_; }
+    // Copies the file (folded first, so the copy holds every write) beside it: see MoveAside.h.
+    void KeepDamagedCopy(const std::string& why) override;
+
+    // Set by the opener when the file was found damaged (and copied aside) but still opened.
+    void SetDamage(std::string damage) { damage_ = std::move(damage); }
+
+    // A write to another table of the file (the purchase ledger) that must land together with
+    // prefs writes: SQLITE_DONE when written, else the cause is set. Run again on a retry, so
+    // it must be idempotent.
+    using CompanionWrite = std::function<int(sqlite3* db, std::string& cause)>;
+    // Runs `writes`, holding back the prefs writes they make, and commits them with `companion`
+    // in one transaction: a kill leaves both or neither. False while not stored; then, like any
+    // write, it stays pending (reads see it) and is retried with the next.
+    bool WriteTogether(const std::function<void()>& writes, CompanionWrite companion);
+    // The connection, for the file's other tables; on the thread of every other call.
+    sqlite3* Connection() const { return db_.get(); }
 
     const std::string& Path() const { return path_; }
     // The latest failed read or write as one line, "" if none.
@@ -91,7 +111,7 @@ private:
     SqlitePrefStore(StoreLock lock, SqliteHandle db, Statements statements);
 
     void Queue(const std::string& key, Value value);
-    bool HasPending() const { return clearPending_ || !pending_.empty(); }
+    bool HasPending() const { return clearPending_ || !pending_.empty() || !companions_.empty(); }
     // Writes everything pending in one transaction; false (and still pending) when it fails.
     bool Flush(bool waitForLock);
     int WritePending(std::string& cause);
@@ -114,9 +134,12 @@ private:
     Statements statements_;
     std::string path_;
     std::map<std::string, Value> pending_;
+    std::vector<CompanionWrite> companions_;  // written after pending_, in its transaction
+    int holding_ = 0;                         // inside WriteTogether: writes wait for its commit
     bool clearPending_ = false;  // a DeleteAll not yet stored; pending_ holds the writes after it
     std::string pendingCause_;   // why pending_ is not stored yet
     std::string refused_;        // the first write refused for good, "" if none
+    std::string damage_;
     int logFrames_ = 0;
     bool savePrinted_ = false;
     mutable std::string lastError_;

@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/ConsoleServices.h"
+#include "host/HouseAds.h"
+#include "host/Services.h"
+#include "host/WallClock.h"
+
+namespace host {
+class SqlitePrefStore;
+class PurchaseLedger;
+class SandboxPurchases;
+class GamesService;
+}  // namespace host
+
+// The window's services on a data dir: the house ad break, the sandbox store with its ledger,
+// and the games service, local or on a Redis server. Lives longer than the game it serves.
+class PlatformServices {
+public:
+    PlatformServices();
+    ~PlatformServices();
+    PlatformServices(const PlatformServices&) = delete;
+    PlatformServices& operator=(const PlatformServices&) = delete;
+
+    // "" or one line for stderr. gamesService is "" (local) or redis://...; account names the
+    // player there ("" keeps the data dir's own).
+    std::string Open(host::SqlitePrefStore& store, const std::string& gamesService, const std::string& account);
+
+    host::Services& Services() { return services_; }
+
+private:
+    host::Services services_;
+    host::ServiceRecord record_;
+    host::RecordingUrlOpener urls_{record_};
+    host::SystemClock clock_;
+    host::HouseAds ads_;
+    std::unique_ptr<host::PurchaseLedger> ledger_;
+    std::unique_ptr<host::SandboxPurchases> purchases_;
+    std::unique_ptr<host::GamesService> games_;
+};

@@ -1,0 +1,312 @@
+#include "platform/redis/RedisGamesService.h"
+
+#include <hiredis/hiredis.h>
+
+#include <charconv>
+#include <cstdio>
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kBoardKey = "tablerally:board:";
+constexpr const char* kAchievementsKey = "tablerally:achievements:";
+constexpr const char* kNamesKey = "tablerally:players";
+
+struct ReplyFree {
+    void operator()(redisReply* r) const { freeReplyObject(r); }
+};
+using Reply = std::unique_ptr<redisReply, ReplyFree>;
+
+timeval ToTimeval(std::chrono::milliseconds ms) {
+    return {static_cast<time_t>(ms.count() / 1000), static_cast<suseconds_t>((ms.count() % 1000) * 1000)};
+}
+
+bool IsInteger(const redisReply* r) { return r && r->type == REDIS_REPLY_INTEGER; }
+bool IsString(const redisReply* r) { return r && r->type == REDIS_REPLY_STRING; }
+bool IsNil(const redisReply* r) { return r && r->type == REDIS_REPLY_NIL; }
+
+// A whole decimal number and nothing else, as the server writes integers and integral scores.
+bool ParseNumber(const redisReply* r, int64_t& out) {
+    if (!IsString(r) || r->len == 0 || r->len > 20) return false;
+    const char* end = r->str + r->len;
+    const auto [at, ec] = std::from_chars(r->str, end, out);
+    return ec == std::errc() && at == end;
+}
+
+std::string Text(const redisReply* r) { return std::string(r->str, r->len); }
+
+}  // namespace
+
+// The worker's link to the server: connects when asked and not in a pause after a failure.
+class RedisGamesService::Connection {
+public:
+    Connection(const RedisEndpoint& endpoint, const RedisTimings& timings) : endpoint_(endpoint), timings_(timings) {}
+    ~Connection() { Drop(); }
+
+    // A reply of the expected shape is the caller's to check; null on any failure (cause set).
+    Reply Command(const std::vector<std::string>& words, std::string& cause) {
+        if (!Ready(cause)) return nullptr;
+        std::vector<const char*> argv;
+        std::vector<size_t> lengths;
+        for (const std::string& w : words) {
+            argv.push_back(w.data());
+            lengths.push_back(w.size());
+        }
+        Reply reply(static_cast<redisReply*>(
+            redisCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+        if (!reply) {
+            cause = context_->errstr[0] ? context_->errstr : "no answer";
+            Fail();
+            return nullptr;
+        }
+        if (reply->type == REDIS_REPLY_ERROR) {
+            cause = "the server refused " + words.front() + ": " + Text(reply.get());
+            return nullptr;
+        }
+        return reply;
+    }
+
+    // The reply had a shape the game does not understand: the link is not trusted further.
+    void Fail() {
+        Drop();
+        pauseUntil_ = Clock::now() + backoff_;
+        backoff_ = std::min(backoff_ * 2, timings_.maxBackoff);
+    }
+
+private:
+    bool Ready(std::string& cause) {
+        if (context_) return true;
+        if (Clock::now() < pauseUntil_) {
+            cause = "waiting to reconnect";
+            return false;
+        }
+        context_ = redisConnectWithTimeout(endpoint_.host.c_str(), endpoint_.port, ToTimeval(timings_.connect));
+        if (!context_ || context_->err) {
+            cause = context_ ? std::string("cannot connect: ") + context_->errstr : "cannot connect: out of memory";
+            Fail();
+            return false;
+        }
+        redisSetTimeout(context_, ToTimeval(timings_.command));
+        if (!Authenticate(cause)) return false;
+        backoff_ = timings_.firstBackoff;
+        return true;
+    }
+
+    bool Authenticate(std::string& cause) {
+        if (endpoint_.password.empty()) return true;
+        std::vector<const char*> argv = {"AUTH"};
+        std::vector<size_t> lengths = {4};
+        if (!endpoint_.user.empty()) {
+            argv.push_back(endpoint_.user.data());
+            lengths.push_back(endpoint_.user.size());
+        }
+        argv.push_back(endpoint_.password.data());
+        lengths.push_back(endpoint_.password.size());
+        Reply reply(static_cast<redisReply*>(
+            redisCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+        if (reply && reply->type == REDIS_REPLY_STATUS) return true;
+        // The server's words, not ours: they never echo the password.
+        cause = !reply ? std::string("no answer to AUTH: ") + context_->errstr
+                       : reply->type == REDIS_REPLY_ERROR ? "the server refused the credentials: " + Text(reply.get())
+                                                          : "an odd answer to AUTH";
+        Fail();
+        return false;
+    }
+
+    void Drop() {
+        if (context_) redisFree(context_);
+        context_ = nullptr;
+    }
+
+    const RedisEndpoint& endpoint_;
+    const RedisTimings& timings_;
+    redisContext* context_ = nullptr;
+    Clock::time_point pauseUntil_{};
+    std::chrono::milliseconds backoff_ = timings_.firstBackoff;
+};
+
+RedisGamesService::RedisGamesService(RedisEndpoint endpoint, std::string playerId, std::string playerName,
+                                     ServiceQueue& queue, RedisTimings timings)
+    : endpoint_(std::move(endpoint)), playerId_(std::move(playerId)), playerName_(std::move(playerName)),
+      queue_(queue), timings_(timings), worker_([this] { Run(); }) {}
+
+RedisGamesService::~RedisGamesService() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+bool RedisGamesService::Enqueue(Job job) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_ || jobs_.size() >= timings_.maxWaiting) return false;
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+    return true;
+}
+
+void RedisGamesService::Run() {
+    Connection connection(endpoint_, timings_);
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job(connection);
+    }
+}
+
+void RedisGamesService::Note(const std::string& failure) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failure.empty()) {
+        if (outageReported_) std::fprintf(stderr, "tablerally: games service %s is back\n", endpoint_.Describe().c_str());
+        outageReported_ = false;
+        lastError_.clear();
+        return;
+    }
+    lastError_ = "tablerally: games service " + endpoint_.Describe() + ": " + failure;
+    // Once per outage: a game that posts every run must not fill the terminal.
+    if (!outageReported_) std::fprintf(stderr, "%s\n", lastError_.c_str());
+    outageReported_ = true;
+}
+
+std::string RedisGamesService::LastError() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastError_;
+}
+
+void RedisGamesService::Store(std::vector<std::string> words, std::function<void(bool)> answer) {
+    const bool queued = Enqueue([this, words = std::move(words), answer](Connection& c) {
+        std::string cause;
+        const Reply r = c.Command(words, cause);
+        const bool ok = r && IsInteger(r.get());
+        if (r && !ok) {
+            cause = "an odd answer to " + words.front();
+            c.Fail();
+        }
+        Note(ok ? "" : cause);
+        answer(ok);
+    });
+    if (!queued) answer(false);
+}
+
+void RedisGamesService::SignIn(std::function<void(bool)> done) {
+    // The signed-in state changes on the game thread, when the answer is delivered.
+    Store({"HSET", kNamesKey, playerId_, playerName_}, queue_.Later(std::function<void(bool)>(
+                                                           [this, done = std::move(done)](bool ok) {
+                                                               signedIn_ = ok;
+                                                               if (done) done(ok);
+                                                           })));
+}
+
+void RedisGamesService::ReportScore(const std::string& board, int64_t value, std::function<void(bool)> done) {
+    auto answer = queue_.Later(std::move(done));
+    if (!signedIn_ || value < -kMaxScore || value > kMaxScore) return answer(false);
+    // GT keeps the player's best: a lower score leaves it as it was.
+    Store({"ZADD", kBoardKey + board, "GT", std::to_string(value), playerId_}, answer);
+}
+
+void RedisGamesService::IncrementAchievement(const std::string& id, int steps, std::function<void(bool)> done) {
+    auto answer = queue_.Later(std::move(done));
+    if (!signedIn_ || steps < 0) return answer(false);
+    Store({"HINCRBY", kAchievementsKey + playerId_, id, std::to_string(steps)}, answer);
+}
+
+void RedisGamesService::LoadAchievementSteps(const std::string& id, std::function<void(bool, int64_t)> done) {
+    auto answer = queue_.Later(std::move(done));
+    if (!signedIn_) return answer(false, 0);
+    const bool queued = Enqueue([this, id, answer](Connection& c) {
+        std::string cause;
+        const Reply r = c.Command({"HGET", kAchievementsKey + playerId_, id}, cause);
+        int64_t steps = 0;
+        const bool ok = r && (IsNil(r.get()) || (ParseNumber(r.get(), steps) && steps >= 0));
+        if (r && !ok) {
+            cause = "an odd answer to HGET";
+            c.Fail();
+        }
+        Note(ok ? "" : cause);
+        answer(ok, ok ? steps : 0);
+    });
+    if (!queued) answer(false, 0);
+}
+
+void RedisGamesService::LoadTopScores(const std::string& board, int count,
+                                      std::function<void(bool, std::vector<ScoreEntry>)> done) {
+    auto answer = queue_.Later(std::move(done));
+    count = std::min(count, kMaxPage);
+    if (!signedIn_ || count < 1) return answer(false, {});
+    const bool queued = Enqueue([this, board, count, answer](Connection& c) {
+        std::string cause;
+        std::vector<ScoreEntry> top;
+        const Reply r = c.Command({"ZREVRANGE", kBoardKey + board, "0", std::to_string(count - 1), "WITHSCORES"}, cause);
+        bool ok = r && r->type == REDIS_REPLY_ARRAY && r->elements % 2 == 0 &&
+                  r->elements <= 2 * static_cast<size_t>(count);
+        for (size_t k = 0; ok && k < (r ? r->elements : 0); k += 2) {
+            ScoreEntry e;
+            ok = IsString(r->element[k]) && ParseNumber(r->element[k + 1], e.value);
+            if (!ok) break;
+            e.userId = Text(r->element[k]);
+            e.rank = static_cast<int64_t>(k / 2 + 1);
+            top.push_back(e);
+        }
+        if (r && !ok) cause = "an odd answer to ZREVRANGE";
+        if (ok && !top.empty()) {
+            std::vector<std::string> words = {"HMGET", kNamesKey};
+            for (const ScoreEntry& e : top) words.push_back(e.userId);
+            const Reply names = c.Command(words, cause);
+            ok = names && names->type == REDIS_REPLY_ARRAY && names->elements == top.size();
+            for (size_t k = 0; ok && k < top.size(); ++k) {
+                const redisReply* name = names->element[k];
+                ok = IsString(name) || IsNil(name);
+                // A player who never signed in under a name shows the account.
+                if (ok) top[k].userName = IsString(name) ? Text(name) : top[k].userId;
+            }
+            if (names && !ok) cause = "an odd answer to HMGET";
+        }
+        if (!ok && r) c.Fail();
+        Note(ok ? "" : cause);
+        answer(ok, ok ? top : std::vector<ScoreEntry>{});
+    });
+    if (!queued) answer(false, {});
+}
+
+void RedisGamesService::LoadPlayerScore(const std::string& board,
+                                        std::function<void(bool, std::optional<ScoreEntry>)> done) {
+    auto answer = queue_.Later(std::move(done));
+    if (!signedIn_) return answer(false, std::nullopt);
+    const bool queued = Enqueue([this, board, answer](Connection& c) {
+        std::string cause;
+        const std::string key = kBoardKey + board;
+        const Reply rank = c.Command({"ZREVRANK", key, playerId_}, cause);
+        const Reply score = rank ? c.Command({"ZSCORE", key, playerId_}, cause) : nullptr;
+        std::optional<ScoreEntry> own;
+        bool ok = rank && score;
+        if (ok && IsInteger(rank.get()) && rank->integer >= 0) {
+            ScoreEntry e{playerId_, playerName_, 0, rank->integer + 1};
+            ok = ParseNumber(score.get(), e.value);
+            own = e;
+        } else if (ok) {
+            ok = IsNil(rank.get()) && IsNil(score.get());  // no score on this board yet
+        }
+        if (rank && score && !ok) {
+            cause = "an odd answer to ZREVRANK or ZSCORE";
+            c.Fail();
+        }
+        Note(ok ? "" : cause);
+        answer(ok, ok ? own : std::nullopt);
+    });
+    if (!queued) answer(false, std::nullopt);
+}
+
+}  // namespace host

@@ -1,0 +1,20 @@
+#pragma once
+#include "host/SceneObject.h"
+
+// One row of a leaderboard list: rank and name, score, a loading marker and the board's symbol.
+class HiscoreElement {
+public:
+    host::SceneObject* rowObject = nullptr;  // the row itself, whose copies make the list
+    host::SceneObject* posAndScoreText = nullptr;  // "3. name"
+    host::SceneObject* scoreText = nullptr;
+    host::SceneObject* loadingScoresHolder = nullptr;
+    host::SceneObject* hiscoreSymbol = nullptr;
+    host::SceneObject* levelSymbol = nullptr;
+    host::SceneObject* shotsSymbol = nullptr;
+
+    void IsLoading() const;  // empty texts, the marker shown, no symbol
+    void Loaded() const;     // the marker hidden
+
+    // The same element on a copy of rowObject: each part is the copy's object at the same place.
+    HiscoreElement OnCopy(host::SceneObject* copy) const;
+};
