@@ -150,15 +150,16 @@ static void BuildScreen(host::Host& host, ChallengeManager& cm) {
 
 // The menu's strip: one small entry per slot under the news control; a tap opens the screen.
 static void BuildMenuStrip(host::Host& host, ChallengeManager& cm, SceneObject* menu) {
-    SceneObject* strip = MakePanel(host, "MenuChallenges", menu, kTop, {185.0f, -630.0f}, {160.0f, 150.0f},
+    SceneObject* strip = MakePanel(host, "MenuChallenges", menu, kTop, {185.0f, -640.0f}, {160.0f, 170.0f},
                                    palette::kPanel.WithAlpha(0.85f));
+    MakeText(host, "MenuChallengesTitle", strip, kTop, {0.0f, -14.0f}, "CHALLENGES", 14.0f, palette::kCoin)->text->bold = true;
     strip->blocksTouches = true;
     BindClick(strip, [&cm] { if (!GameManager::gameOn) cm.OpenChallengeScren(); });
     for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) {
         ChallengeManager::SlotViews& v = cm.challengeViews[slot];
         ChallengeManager::SlotLayers& layers = v.menu;
         const std::string p = "MenuChallenge" + std::to_string(slot + 1);
-        SceneObject* entry = MakeUi(host, p, strip, kTop, {0.0f, -27.0f - 48.0f * static_cast<float>(slot)}, {150.0f, 44.0f});
+        SceneObject* entry = MakeUi(host, p, strip, kTop, {0.0f, -47.0f - 48.0f * static_cast<float>(slot)}, {150.0f, 44.0f});
         layers.hidden = MakeUi(host, p + "Hidden", entry, kCenter, {}, {150.0f, 44.0f});
         layers.revealed = MakeUi(host, p + "Revealed", entry, kCenter, {}, {150.0f, 44.0f});
         layers.locked = MakePanel(host, p + "Locked", layers.revealed, kLeft, {18.0f, 0.0f}, {18.0f, 22.0f},
