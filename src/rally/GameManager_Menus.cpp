@@ -91,7 +91,8 @@ host::Sequence GameManager::CloseAdditionalScreenOrder() { return DisableAfter(a
 void GameManager::HitBackButton() {
     // The topmost open screen takes the key, tested from the top down. One already closing
     // swallows it, so a double press never closes two screens.
-    // The challenges screen lies over the collection's panel and under nothing it opens itself.
+    // The challenges screen lies over the collection's panel; the unlocks its closing may open
+    // take the key once it has gone.
     if (challenges.hooks.hitBackButton()) return;
     if (collection.hooks.hitBackButton()) return;
     SettingsManager* settings = SettingsManager::instance;
