@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "GameFixture.h"
+#include "challenges/ChallengeManager.h"
 #include "challenges/TutorialManager.h"
+#include "collection/CollectionManager.h"
 #include "progress/SettingsManager.h"
 
 class BackKey : public GameFixture {
@@ -192,4 +194,33 @@ TEST_F(BackKeyOrder, AScreenReopenedWhileClosingStaysOpen) {
     Seconds(1.0f);
     EXPECT_TRUE(Showing(3));
     EXPECT_EQ(State(3), 0);
+}
+
+TEST_F(BackKey, TheChallengesScreenClosesBeforeWhatIsUnderIt) {
+    ChallengeManager& cm = game.Challenges();
+    host::SceneObject* screen = cm.challengeScreen;
+    // Over the end screen: the first press closes the challenges, a second meanwhile nothing.
+    EndScreenUp();
+    cm.OpenChallengeScren();
+    Back();
+    Back();
+    EXPECT_EQ(screen->animator->state, 1);
+    EXPECT_EQ(gm().endScreenView.endScreen->animator->state, 0);
+    Seconds(0.6f);
+    EXPECT_FALSE(screen->ActiveInHierarchy());
+    EXPECT_TRUE(gm().endScreenView.endScreen->ActiveInHierarchy());
+    Back();
+    ExpectBackOnTheMenu();
+
+    // Over the collection's panel on the menu: the panel stays for the next press.
+    host::SceneObject* panel = game.Collection().characterView->Parent();
+    panel->SetActive(true);
+    cm.OpenChallengeScren();
+    Back();
+    Seconds(0.6f);
+    EXPECT_FALSE(screen->ActiveInHierarchy());
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    Back();
+    EXPECT_FALSE(panel->ActiveInHierarchy());
+    EXPECT_FALSE(gm().popUpsView.quitScreen->ActiveInHierarchy());
 }

@@ -307,6 +307,26 @@ TEST(WindowOffers, TheTopBarOpensTheOffersAPackIsBoughtAndTheBackKeyClosesThem) 
         << "no offer screen";
 }
 
+TEST(WindowChallenges, TheScreenClaimsACompletedChallengeOnce) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const WindowScript run("challenges.script", "540x960");
+    ASSERT_EQ(run.status, 0) << run.Report();
+    // The hand points at the claim; two clicks pay 20 coins once and draw the next challenge.
+    EXPECT_EQ(run.out,
+              "ChallengeManager.challenge1claimGuideHand.active = true\n"
+              "GameManager.RequestAmount = 0\n"
+              "GameManager.RequestAmount = 20\n"
+              "ChallengeManager.GetChallengeProgress = 0\n"
+              "ChallengeManager.challenge1claimGuideHand.active = false\n"
+              "ChallengeManager.challengeScreen.active = false\n")
+        << run.Report();
+    // The full bar of the first panel is drawn green.
+    const Rgb bar = At(run.Shot("challenges.png", 540, 960), 150, 271);
+    EXPECT_GT(bar.g, bar.r + 60) << "no green full bar";
+    EXPECT_GT(bar.g, bar.b + 40) << "no green full bar";
+}
+
 // Windows of other shapes: a wide one with bars beside the game, a narrow tall one.
 class OtherWindowShapes : public ::testing::Test {
 protected:

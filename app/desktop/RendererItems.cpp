@@ -117,6 +117,12 @@ bool Renderer::DrawPanelKind(const Ctx& c) {
         }
         return true;
     }
+    if (s == "pointer") {
+        // A fat arrowhead on a short stem, pointing along the object's +y.
+        Fill(c, {{-h.x, 0}, {h.x, 0}, {0, h.y}}, c.color);
+        Fill(c, path::RoundRect({0, -h.y * 0.45f}, {c.size.x * 0.36f, h.y * 1.0f}, h.x * 0.1f), c.color);
+        return true;
+    }
     if (s == "lock") {
         const float r = std::min(h.x, h.y);
         Band(c, path::Arc({0, r * 0.15f}, {r * 0.5f, r * 0.55f}, 0.0f, 180.0f, 16),

@@ -20,19 +20,25 @@ constexpr float kLargestGoal = 1e7f;
 ChallengeManager::ChallengeManager(host::Host& host) : host_(host) { instance = this; }
 
 ChallengeManager::~ChallengeManager() {
-    if (instance == this) instance = nullptr;
     if (CollectionManager::instance) CollectionManager::instance->isItemLinkedWithChallenge = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
     Purchases::challengeSlots = ChallengeSlots{};
+    GameManager::challenges.hooks = {};  // the back key and the multiplier as if no screen were there
 }
 
 void ChallengeManager::Awake() {
     instance = this;
     SubscribeToPlay();
-    // The collection lies below: it asks through its hook.
-    if (CollectionManager::instance)
+    ConnectGate();
+    // The collection lies below: it asks through its hook, and sees the screen it hides the play
+    // button under and sells slots over.
+    if (CollectionManager::instance) {
         CollectionManager::instance->isItemLinkedWithChallenge = [this](const std::string& category, int index) {
             return IsItemLinkedWithChallenge(category, index);
         };
+        CollectionManager::instance->challengeScreen = challengeScreen;
+    }
     InstallShopWiring();
 }
 
@@ -198,6 +204,7 @@ void ChallengeManager::UpdateAllChallenges() {
         const bool shown = Slot(slot).access && GetChallengeState(slot) == 1;
         text->text->text = shown ? GetChallengeDescWithChallengeString(GetChallengeString(slot), slot) : "";
     }
+    for (int slot = 0; slot < kSlots; ++slot) RefreshSlotViews(slot);
     if (refreshViews) refreshViews();
 }
 
@@ -244,7 +251,11 @@ void ChallengeManager::SaveAllChallengeTimers() {
 
 void ChallengeManager::Update() {
     for (int slot = 0; slot < kSlots; ++slot) UpdateEndScreenBar(slot);
-    for (int slot = 0; slot < kSlots; ++slot) RunCountdown(slot);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        RunCountdown(slot);
+        UpdateSlotCountdownViews(slot);
+    }
+    UpdateTickers();
 }
 
 void ChallengeManager::RunCountdown(int slot) {

@@ -88,12 +88,57 @@ public:
     host::Color challengeColorRed = host::Color::Rgb(0xd64545);
     host::Color challengeColorCompleted = host::Color::Rgb(0x3d7dd8);
     std::string barProgressSound = "barProgressSound";
+
+    // ---- The challenges screen, the menu strip and the end-screen rows (ChallengeManager_Screen.cpp) ----
+    // Of each pair one layer shows: hidden or revealed, locked or unlocked, live (a challenge) or
+    // offline (empty, counting down).
+    struct SlotLayers {
+        host::SceneObject* hidden = nullptr;
+        host::SceneObject* revealed = nullptr;
+        host::SceneObject* locked = nullptr;
+        host::SceneObject* unlocked = nullptr;
+        host::SceneObject* live = nullptr;
+        host::SceneObject* offline = nullptr;
+    };
+    // One slot's views. The console names them with the slot's number as the fields of one class
+    // would be: challenge1hidden, menuChallenge2live, endScreenChallenge3offline, challenge1texts ...
+    struct SlotViews {
+        SlotLayers screen;     // challengeNhidden ...
+        SlotLayers menu;       // menuChallengeNhidden ...
+        SlotLayers endScreen;  // endScreenChallengeNhidden ...
+        std::vector<host::SceneObject*> texts;  // blank while complete
+        host::SceneObject* screenDescription = nullptr;  // challengeScreenDescriptionNtext
+        host::SceneObject* menuDescription = nullptr;    // menuChallengeNdescription, a ticker
+        host::SceneObject* rewardText = nullptr;
+        host::SceneObject* endScreenRewardText = nullptr;
+        host::SceneObject* rewardImage = nullptr;
+        host::SceneObject* endScreenRewardSymbolImage = nullptr;
+        host::SceneObject* doubleXp = nullptr;
+        host::SceneObject* progressText = nullptr;
+        std::vector<host::SceneObject*> bars;
+        std::vector<host::SceneObject*> doneCheckmarks;
+        std::vector<host::SceneObject*> completedHolders;
+        std::vector<host::SceneObject*> timerTexts;
+        std::vector<host::SceneObject*> timerPies;  // fill grows to 1 as the wait ends
+    };
+    SlotViews challengeViews[kSlots];
+    host::Color endScreenChallengeDescCompletedColor = host::Color::Rgb(0x2ecc71);
+    host::Color endScreenChallengeDescNormalColor = host::Color::Rgb(0xffffff);
+    host::SceneObject* challengeScreen = nullptr;  // "State" 1 while closing
+    host::SceneObject* challengeSlot2unlockLevelReqText = nullptr;
+    host::SceneObject* challengeSlot3unlockLevelReqText = nullptr;
+    host::SceneObject* debugTextForChallenges = nullptr;
+    bool updateMenuScrolls = true;
+    bool updateEndscreenScrolls = true;
     float notificationTime = 2.5f;  // game seconds the completion notification stays
 
     // ---- Where a refused claim or a view change goes; unset, nothing happens ----
     std::function<void(const std::string& message)> sendToPurchases;  // "BuyChallengeSlot2" / "3"
     std::function<void(const std::string& source, const std::string& missingItem)> openPlugScreen;
     std::function<void()> refreshViews;  // the screens' part of UpdateAllChallenges
+    // The store's side of a locked slot: its price ("ChallengeSlot2" / "3") and the prices' check.
+    std::function<void(const std::string& identifier)> showSlotPrice;
+    std::function<void()> doubleCheckIapPrices;
 
     explicit ChallengeManager(host::Host& host);
     ~ChallengeManager();
@@ -136,6 +181,14 @@ public:
     void TrashChallenge(int challenge);
     void ResetChallenge(int challenge);
     void CheckChallengeNotifiers();
+
+    // ---- The screen ----
+    void OpenChallengeScren();
+    void CloseChallengesScreen();
+    bool ChallengeScreenIsOpen() const;  // showing and not closing
+    void ActivateChallengeScreenGuideHands();
+    host::Sequence ActivateChallengeScreenGuideHandsOrder();
+    host::Sequence CloseChallengesScreenOrder();
 
     void Register(host::Registry& registry);
 
@@ -190,6 +243,16 @@ private:
     void EmptySlot(int slot);
     void RunCountdown(int slot);
     void UpdateEndScreenBar(int slot);
+
+    // The views (ChallengeManager_Screen.cpp).
+    void ConnectGate();
+    void RefreshSlotViews(int slot);
+    void FillLiveSlot(int slot);
+    void UpdateSlotCountdownViews(int slot);
+    void UpdateTickers();
+    bool HitBackButton();
+    bool IsClaimable(int slot) const;
+    void RegisterScreen(host::Registry& registry);
 
     // Generation (ChallengeManager_Generation.cpp).
     std::string DrawItemLink();

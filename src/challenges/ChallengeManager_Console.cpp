@@ -108,4 +108,5 @@ void ChallengeManager::Register(host::Registry& r) {
     r.Method(c + "TrashChallenge", [this](int challenge) { TrashChallenge(challenge); });
     r.Method(c + "ResetChallenge", [this](int challenge) { ResetChallenge(challenge); });
     r.Method(c + "CheckChallengeNotifiers", [this] { CheckChallengeNotifiers(); });
+    RegisterScreen(r);
 }

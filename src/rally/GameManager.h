@@ -64,6 +64,7 @@ public:
     static inline std::string& currentAdditionalScreenString = state.currentAdditionalScreenString;
     static inline rally::LessonGate& lesson = state.lesson;
     static inline rally::CollectionGate& collection = state.collection;
+    static inline rally::ChallengeGate& challenges = state.challenges;
 
     // A new process starts from GameState's defaults; relaunching in one process must too.
     static void ResetClassState();

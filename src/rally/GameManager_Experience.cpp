@@ -41,8 +41,9 @@ void GameManager::AddXpAnimations() {
 }
 
 void GameManager::UpdateXpMultiplierText() {
-    // Every map owned beyond the first adds a fifth.
-    const int bestUnlockedMap = collection.hooks.bestUnlockedMap();
+    // Every map owned beyond the first adds a fifth; over the challenges screen, whose rewards
+    // the maps do not raise, none does.
+    const int bestUnlockedMap = challenges.hooks.screenOpen() ? 0 : collection.hooks.bestUnlockedMap();
     float m = static_cast<float>(bestUnlockedMap) * 0.2f + 1.0f;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) m = m + m;
     if (!topBarView.xpMultiplierText || !topBarView.xpMultiplierText->text) return;

@@ -91,14 +91,17 @@ host::Sequence GameManager::CloseAdditionalScreenOrder() { return DisableAfter(p
 void GameManager::HitBackButton() {
     // The topmost open screen takes the key, tested from the top down. One already closing
     // swallows it, so a double press never closes two screens.
+    // The challenges screen lies over the collection's panel; the unlocks its closing may open
+    // take the key once it has gone.
+    if (challenges.hooks.hitBackButton()) return;
     if (collection.hooks.hitBackButton()) return;
     SettingsManager* settings = SettingsManager::instance;
     struct Layer {
         host::SceneObject* screen;
         void (*close)(GameManager&, SettingsManager*);
     };
-    // The unlocks, offer, gift, full-screen store, purchase and challenge screens take their
-    // places between settings and the additional screen as they are built.
+    // The unlocks, offer, gift, full-screen store and purchase screens take their places
+    // between settings and the additional screen as they are built.
     const Layer layers[] = {
         {popUpsView.whatsNewHolder, [](GameManager& gm, SettingsManager*) { gm.CloseWhatsNew(); }},
         {popUpsView.quitScreen, [](GameManager& gm, SettingsManager*) { gm.CloseQuitScreen(); }},

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/Math.h"
+#include "rally/ChallengeGate.h"
 #include "rally/CollectionGate.h"
 #include "rally/LessonGate.h"
 
@@ -51,4 +52,5 @@ struct GameState {
     std::string currentAdditionalScreenString;  // empty: none open
     rally::LessonGate lesson;  // what play asks of the lesson above it
     rally::CollectionGate collection;  // what play asks of the collection above it
+    rally::ChallengeGate challenges;  // and of the challenges screen
 };

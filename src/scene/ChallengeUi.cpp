@@ -2,6 +2,7 @@
 #include "scene/ChallengeUi.h"
 
 #include "challenges/ChallengeManager.h"
+#include "scene/ChallengeScreen.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
 #include "scene/content/Content.h"
@@ -24,30 +25,41 @@ static void BuildNotification(host::Host& host, ChallengeManager& cm) {
 
 static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
     SceneObject* panel = host.scene.Find("EndScreenPanel");
-    // Between the reward frames and the retry control, one row of 22 per slot.
+    // Between the reward frames and the retry control, one row of 22 per slot; a tap on them
+    // opens the challenges screen.
     SceneObject* rows = MakeUi(host, "EndScreenChallenges", panel, kCenter, {0.0f, -139.0f}, {440.0f, 66.0f});
+    rows->blocksTouches = true;
+    BindClick(rows, [&cm] { cm.OpenChallengeScren(); });
     SceneObject** descriptions[] = {&cm.endscreenChallenge1description, &cm.endscreenChallenge2description,
                                     &cm.endscreenChallenge3description};
     SceneObject** bars[] = {&cm.endScreenChallenge1progressBar, &cm.endScreenChallenge2progressBar,
                             &cm.endScreenChallenge3progressBar};
-    constexpr Vec2 kBarSize{150.0f, 8.0f};
+    constexpr Vec2 kRowSize{440.0f, 22.0f};
     for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) {
-        const std::string n = std::to_string(slot + 1);
+        ChallengeManager::SlotViews& v = cm.challengeViews[slot];
+        ChallengeManager::SlotLayers& layers = v.endScreen;
+        const std::string p = "EndScreenChallenge" + std::to_string(slot + 1);
         const float y = 22.0f - 22.0f * static_cast<float>(slot);
-        SceneObject* text = MakeText(host, "EndScreenChallenge" + n + "Description", rows, kLeft, {10.0f, y}, "", 16.0f,
-                                     palette::kTextDim);
-        text->text->align = host::Text::Align::Left;
-        text->rect->pivot = {0.0f, 0.5f};
-        *descriptions[slot] = text;
-        SceneObject* back = MakePanel(host, "EndScreenChallenge" + n + "BarBack", rows, kRight, {-85.0f, y}, kBarSize,
-                                      palette::kPanelLight);
-        // Grows from its left end: its horizontal scale is the fill.
-        SceneObject* bar = MakePanel(host, "EndScreenChallenge" + n + "ProgressBar", back, kLeft, {}, kBarSize,
-                                     cm.challengeColorRed);
-        bar->rect->pivot = {0.0f, 0.5f};
-        bar->image->pivot = {0.0f, 0.5f};
-        bar->localScale = {0.0f, 1.0f};
-        *bars[slot] = bar;
+        SceneObject* row = MakeUi(host, p, rows, kCenter, {0.0f, y}, kRowSize);
+        layers.hidden = MakeUi(host, p + "Hidden", row, kCenter, {}, kRowSize);
+        layers.revealed = MakeUi(host, p + "Revealed", row, kCenter, {}, kRowSize);
+        layers.locked = MakeText(host, p + "Locked", layers.revealed, kLeft, {60.0f, 0.0f}, "locked", 16.0f, palette::kTextDim);
+        layers.unlocked = MakeUi(host, p + "Unlocked", layers.revealed, kCenter, {}, kRowSize);
+        layers.live = MakeUi(host, p + "Live", layers.unlocked, kCenter, {}, kRowSize);
+        layers.offline = MakeUi(host, p + "Offline", layers.unlocked, kCenter, {}, kRowSize);
+        // The ticker's window: what is wider than it scrolls through it.
+        *descriptions[slot] = MakeTickerView(host, p + "Description", layers.live, kLeft, {10.0f + 108.965f, 0.0f},
+                                             {217.93f, 22.0f}, 16.0f, palette::kTextDim);
+        *bars[slot] = MakeChallengeBar(host, p + "ProgressBar", layers.live, kRight, {-112.0f, 0.0f}, {150.0f, 8.0f},
+                                       cm.challengeColorRed);
+        SceneObject* reward = MakeUi(host, p + "Reward", layers.live, kRight, {-5.0f, 0.0f}, {0.0f, 22.0f});
+        v.endScreenRewardSymbolImage = MakePanel(host, p + "RewardSymbolImage", reward, kRight, {-2.0f, 0.0f},
+                                                 {15.0f, 15.0f}, palette::kCoin, "icon-Coins");
+        v.endScreenRewardText = MakeText(host, p + "RewardText", reward, kRight, {-20.0f, 0.0f}, "", 14.0f, palette::kCoin);
+        v.endScreenRewardText->text->align = host::Text::Align::Right;
+        v.endScreenRewardText->rect->pivot = {1.0f, 0.5f};
+        MakeText(host, p + "WaitText", layers.offline, kLeft, {70.0f, 0.0f}, "new challenge in", 16.0f, palette::kTextDim);
+        v.timerTexts.push_back(MakeText(host, p + "TimerText", layers.offline, kRight, {-112.0f, 0.0f}, "", 16.0f));
     }
     cm.endScreenTapToChallengeText =
         MakeText(host, "EndScreenTapToChallengeText", panel, kBottom, {0.0f, 17.0f}, "", 16.0f, palette::kTextDim);
@@ -55,6 +67,12 @@ static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
                                       palette::kLife, "circle");
     notifier->SetActive(false);
     cm.endScreenChallengeNotifier = notifier;
+    SceneObject* hand = MakePanel(host, "UnclaimedChallengesGuideHand", rows, kTop, {190.0f, 14.0f}, {26.0f, 30.0f},
+                                  palette::kWhite, "pointer");
+    hand->rotation = 180.0f;  // down at the rows
+    AddAnimator(hand);
+    hand->SetActive(false);
+    cm.unclaimedChallengesGuideHand = hand;
 }
 
 void BuildChallengeUi(host::Host& host, ChallengeManager& challenges) {
@@ -65,6 +83,7 @@ void BuildChallengeUi(host::Host& host, ChallengeManager& challenges) {
     challenges.challengeLevelRequirements = t.challengeLevelRequirements;
     BuildNotification(host, challenges);
     BuildEndScreenRows(host, challenges);
+    BuildChallengeScreen(host, challenges);
 }
 
 }  // namespace scene

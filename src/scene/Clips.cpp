@@ -85,6 +85,10 @@ const Row kRows[] = {
     {"PlayButton", {Drive::State, 0, "", Curve::Ease, 0.25f, kNone}},
     {"PlayButton", {Drive::State, 1, "", Curve::Ease, 0.25f, kHiddenPose}},
     {"EndScreenCrown", {Drive::Always, -1, "", Curve::Wave, 0.5f, W({}, {0, 0}, 4)}},
+    // The challenges' hands nudge toward what they point at; a refused claim shakes its panel.
+    {"*ClaimGuideHand", {Drive::Always, -1, "", Curve::Wave, 1.6f, W({-8, 0})}},
+    {"UnclaimedChallengesGuideHand", {Drive::Always, -1, "", Curve::Wave, 1.6f, W({0, -6})}},
+    {"Challenge*Slot", {Drive::Trigger, -1, "Shake", Curve::Pulse, 0.3f, P({8, 0}, {1, 1}, 2)}},
 
     // The table's size: 0 normal, 1 large, 2 small (widths 2, 3, 1.5).
     {"Table", {Drive::State, 0, "", Curve::Ease, 0.35f, kNone}},

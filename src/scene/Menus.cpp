@@ -17,7 +17,7 @@ static constexpr int kScreenLayer = 20;
 static constexpr int kQuestionLayer = 30;
 
 // A control of these screens clicks as it acts.
-static void Bind(SceneObject* control, std::function<void()> action) {
+void BindClick(SceneObject* control, std::function<void()> action) {
     control->onClick = [action = std::move(action)] {
         if (AudioManager::instance) AudioManager::instance->ClickSound();
         action();
@@ -25,8 +25,8 @@ static void Bind(SceneObject* control, std::function<void()> action) {
 }
 
 // A hidden pop-up screen: a veil that keeps taps off what lies below, and a panel.
-static SceneObject* MakeScreen(host::Host& host, const std::string& name, Vec2 panelSize, int layer,
-                               SceneObject** panelOut) {
+SceneObject* MakeScreen(host::Host& host, const std::string& name, Vec2 panelSize, int layer,
+                        SceneObject** panelOut) {
     SceneObject* screen = MakeUi(host, name, nullptr, kCenter, {}, {800.0f, 1000.0f});
     screen->sortOrder = layer;
     AddAnimator(screen);  // 0 shown, 1 closing
@@ -57,7 +57,7 @@ static void MakeChoice(host::Host& host, SceneObject* panel, Choice yes, Choice 
     float x = -105.0f;
     for (Choice* c : {&yes, &no}) {
         SceneObject* b = MakeButton(host, c->name, panel, kBottom, {x, 60.0f}, {190.0f, 76.0f}, c->label, c->color);
-        Bind(b, std::move(c->onClick));
+        BindClick(b, std::move(c->onClick));
         x = -x;
     }
 }
@@ -66,7 +66,7 @@ static void MakeChoice(host::Host& host, SceneObject* panel, Choice yes, Choice 
 static void MakeSwitch(host::Host& host, const std::string& name, SceneObject* panel, float y, const std::string& what,
                        SceneObject*& onHolder, SceneObject*& offHolder, std::function<void()> flip) {
     SceneObject* button = MakeButton(host, name, panel, kTop, {0.0f, y}, {320.0f, 80.0f}, "", palette::kPanelLight);
-    Bind(button, std::move(flip));
+    BindClick(button, std::move(flip));
     onHolder = MakeUi(host, name + "OnHolder", button, kCenter, {}, {320.0f, 80.0f});
     MakeText(host, name + "OnText", onHolder, kCenter, {}, what + " ON", 30.0f, palette::kButton);
     offHolder = MakeUi(host, name + "OffHolder", button, kCenter, {}, {320.0f, 80.0f});
@@ -83,20 +83,20 @@ static void BuildSettingsScreen(host::Host& host, GameManager& gm, SettingsManag
 
     s.settingsRateGameButton = MakeButton(host, "RateGameButton", panel, kTop, {0.0f, -370.0f}, {320.0f, 76.0f},
                                           "RATE THE GAME", palette::kButtonAlt);
-    Bind(s.settingsRateGameButton, [&gm] { gm.RateGame(); });
+    BindClick(s.settingsRateGameButton, [&gm] { gm.RateGame(); });
     SceneObject* privacy = MakeButton(host, "PrivacyPolicyButton", panel, kTop, {0.0f, -462.0f}, {320.0f, 64.0f},
                                       "PRIVACY POLICY", palette::kPanelLight);
-    Bind(privacy, [&s] { s.OpenPrivacyPolicy(); });
+    BindClick(privacy, [&s] { s.OpenPrivacyPolicy(); });
 
     // Shown only after many taps on the music switch in one visit: it wipes everything.
     s.resetProgressButton = MakeButton(host, "ResetProgressButton", panel, kTop, {0.0f, -545.0f}, {320.0f, 56.0f},
                                        "RESET PROGRESS", palette::kLife);
-    Bind(s.resetProgressButton, [&gm] { gm.ResetProgress(); });
+    BindClick(s.resetProgressButton, [&gm] { gm.ResetProgress(); });
     s.resetProgressButton->SetActive(false);
 
     SceneObject* close = MakeButton(host, "SettingsCloseButton", panel, kBottom, {0.0f, 20.0f}, {200.0f, 64.0f},
                                     "CLOSE", palette::kButton);
-    Bind(close, [&s] { s.CloseSettings(); });
+    BindClick(close, [&s] { s.CloseSettings(); });
 }
 
 static void BuildAskForRateScreen(host::Host& host, GameManager& gm) {
@@ -131,7 +131,7 @@ static void BuildWhatsNew(host::Host& host, GameManager& gm) {
     }
     SceneObject* close = MakeButton(host, "WhatsNewCloseButton", panel, kBottom, {0.0f, 60.0f}, {200.0f, 70.0f},
                                     "OK", palette::kButton);
-    Bind(close, [&gm] { gm.CloseWhatsNew(); });
+    BindClick(close, [&gm] { gm.CloseWhatsNew(); });
 }
 
 static void BuildAdditionalScreen(host::Host& host, GameManager& gm) {
@@ -146,12 +146,12 @@ static void BuildAdditionalScreen(host::Host& host, GameManager& gm) {
     MakePanel(host, "AdditionalScreenNetIcon", net, kCenter, {0.0f, 10.0f}, {90.0f, 60.0f}, palette::kNetSafety, "icon-net");
     SceneObject* buy = MakeButton(host, "AdditionalScreenBuyButton", net, kBottom, {0.0f, 140.0f}, {260.0f, 80.0f}, "",
                                   palette::kButtonAlt);
-    Bind(buy, [&gm] { gm.BuyFromAdditionalScreen(); });
+    BindClick(buy, [&gm] { gm.BuyFromAdditionalScreen(); });
     gm.popUpsView.additionalScreenPriceText = MakeText(host, "AdditionalScreenPriceText", buy, kCenter, {}, "KEEP IT", 30.0f);
     net->SetActive(false);
     SceneObject* close = MakeButton(host, "AdditionalScreenCloseButton", panel, kBottom, {0.0f, 40.0f}, {200.0f, 64.0f},
                                     "NO THANKS", palette::kPanelLight);
-    Bind(close, [&gm] { gm.CloseAdditionalScreen(); });
+    BindClick(close, [&gm] { gm.CloseAdditionalScreen(); });
 }
 
 static void BuildMenuControls(host::Host& host, GameManager& gm, SettingsManager& s) {
@@ -159,10 +159,10 @@ static void BuildMenuControls(host::Host& host, GameManager& gm, SettingsManager
     // Beside the portrait, inside the narrowest canvas a window shows.
     SceneObject* settings = MakeButton(host, "SettingsButton", menu, kTop, {-185.0f, -515.0f}, {150.0f, 60.0f},
                                        "SETTINGS", palette::kPanelLight);
-    Bind(settings, [&s] { if (!GameManager::gameOn) s.OpenSettings(); });
+    BindClick(settings, [&s] { if (!GameManager::gameOn) s.OpenSettings(); });
     SceneObject* news = MakeButton(host, "WhatsNewButton", menu, kTop, {185.0f, -515.0f}, {150.0f, 60.0f}, "NEWS",
                                    palette::kPanelLight);
-    Bind(news, [&gm] { if (!GameManager::gameOn) gm.OpenWhatsNew(); });
+    BindClick(news, [&gm] { if (!GameManager::gameOn) gm.OpenWhatsNew(); });
 
     // The player's portrait, whose eyes blink on the way back from a run.
     SceneObject* portrait = MakePanel(host, "PlayerPortrait", menu, kTop, {0.0f, -330.0f}, {110.0f, 110.0f},

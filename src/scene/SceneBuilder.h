@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "host/Host.h"
@@ -74,6 +75,12 @@ host::SceneObject* MakeButton(host::Host& host, const std::string& name, host::S
                               host::Vec2 anchor, host::Vec2 pos, host::Vec2 size, const std::string& label,
                               host::Color color);
 host::Animator& AddAnimator(host::SceneObject* o, int defaultState = 0);
+// A control that clicks as it acts.
+void BindClick(host::SceneObject* control, std::function<void()> action);
+// A hidden pop-up screen ("State" 0 shown, 1 closing): a veil that keeps taps off what lies
+// below, and a panel of the given size.
+host::SceneObject* MakeScreen(host::Host& host, const std::string& name, host::Vec2 panelSize, int layer,
+                              host::SceneObject** panelOut);
 
 void BuildPlayfield(host::Host& host, const Controllers& c);
 void BuildInterface(host::Host& host, const Controllers& c);

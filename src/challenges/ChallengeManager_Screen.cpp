@@ -1,0 +1,269 @@
+// The three views of the slots: the challenges screen's panels, the menu strip and the end
+// screen's rows; their refresh from the store, the countdowns and tickers of each frame, and the
+// screen's opening, closing and claim hands.
+#include <algorithm>
+#include <cmath>
+
+#include "challenges/ChallengeManager.h"
+#include "collection/CollectionManager.h"
+#include "progress/DataManager.h"
+#include "rally/GameManager.h"
+
+namespace {
+
+constexpr float kMenuTickerWidth = 100.0f;
+constexpr float kEndScreenTickerWidth = 217.93f;
+constexpr float kTickerSpeed = 20.0f;  // canvas units per second
+
+void Show(host::SceneObject* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+
+void SetText(host::SceneObject* o, const std::string& text) {
+    if (o && o->text) o->text->text = text;
+}
+
+// The first layer shows and the second hides, in the screen's panel, the menu entry and the
+// end-screen row alike.
+using Layer = host::SceneObject* ChallengeManager::SlotLayers::*;
+void ShowOver(ChallengeManager::SlotViews& v, Layer shown, Layer hidden) {
+    for (ChallengeManager::SlotLayers* layers : {&v.screen, &v.menu, &v.endScreen}) {
+        Show(layers->*shown, true);
+        Show(layers->*hidden, false);
+    }
+}
+
+host::Color BarColor(const ChallengeManager& cm, float fill) {
+    return fill < 0.25f  ? cm.challengeColorRed
+           : fill < 0.5f ? cm.challengeColorOrange
+           : fill < 0.75f ? cm.challengeColorYellow
+                          : cm.challengeColorGreen;
+}
+
+// A description wider than its view scrolls left and comes in again from the right.
+void Tick(host::SceneObject* o, float width, float dt) {
+    if (!o || !o->text || !o->rect) return;
+    host::Vec2& at = o->rect->anchoredPosition;
+    const float textWidth = o->text->RenderedBounds().x;
+    if (textWidth <= width) {
+        at = {0.0f, 0.0f};
+        return;
+    }
+    at.x -= kTickerSpeed * dt;
+    if (at.x < -textWidth) at.x = width;
+}
+
+}  // namespace
+
+void ChallengeManager::ConnectGate() {
+    rally::ChallengeGate::Hooks& hooks = GameManager::challenges.hooks;
+    hooks.hitBackButton = [this] { return HitBackButton(); };
+    hooks.screenOpen = [this] { return ChallengeScreenIsOpen(); };
+}
+
+// ---- Refresh ----
+
+void ChallengeManager::RefreshSlotViews(int slot) {
+    SlotViews& v = challengeViews[slot];
+    if (slot == 2 && !HasAccessToChallengeSlot(1)) {
+        ShowOver(v, &SlotLayers::hidden, &SlotLayers::revealed);
+        return;
+    }
+    ShowOver(v, &SlotLayers::revealed, &SlotLayers::hidden);
+    if (!HasAccessToChallengeSlot(slot)) {
+        ShowOver(v, &SlotLayers::locked, &SlotLayers::unlocked);
+        if (slot == 0) return;
+        const bool second = slot == 1;
+        if (showSlotPrice) showSlotPrice(second ? "ChallengeSlot2" : "ChallengeSlot3");
+        SetText(second ? challengeSlot2unlockLevelReqText : challengeSlot3unlockLevelReqText,
+                "level " + std::to_string(second ? slot2levelRequirement : slot3levelRequirement));
+        return;
+    }
+    ShowOver(v, &SlotLayers::unlocked, &SlotLayers::locked);
+    if (GetChallengeState(slot) == 0) {
+        ShowOver(v, &SlotLayers::offline, &SlotLayers::live);
+        return;
+    }
+    ShowOver(v, &SlotLayers::live, &SlotLayers::offline);
+    FillLiveSlot(slot);
+}
+
+void ChallengeManager::FillLiveSlot(int slot) {
+    SlotViews& v = challengeViews[slot];
+    const float progress = GetChallengeProgress(slot);
+    const float goal = GetChallengeGoal(slot);
+    const std::string type = GetChallengeRewardType(slot);
+    const bool complete = goal <= progress;
+
+    const std::string description = GetChallengeDescWithChallengeString(GetChallengeString(slot), slot);
+    for (host::SceneObject* text : v.texts) SetText(text, complete ? "" : description);
+    SetText(v.screenDescription, description);
+    if (v.screenDescription)
+        v.screenDescription->color = complete ? endScreenChallengeDescCompletedColor : endScreenChallengeDescNormalColor;
+
+    const std::string amount = std::to_string(GetChallengeReward(slot));
+    SetText(v.rewardText, amount);
+    SetText(v.endScreenRewardText, amount);
+    if (DataManager::instance) {
+        const std::string& symbol = DataManager::instance->GetSymbolWithIdentifier(type);
+        const std::pair<host::SceneObject*, int> images[] = {{v.rewardImage, 25}, {v.endScreenRewardSymbolImage, 15}};
+        for (const auto& [image, side] : images) {
+            if (!image || !image->image) continue;
+            image->image->sprite = image->shape = symbol;
+            DataManager::FixImageSize(image, side, side, false);
+        }
+    }
+    const bool doubled = type == "Experience" && host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1;
+    SetText(v.doubleXp, doubled ? "2x" : "");
+
+    // An active record has a goal of at least one, so the fill is a number.
+    const float fill = goal > 0.0f ? std::min(progress / goal, 1.0f) : 0.0f;
+    for (host::SceneObject* bar : v.bars) {
+        if (!bar) continue;
+        bar->color = BarColor(*this, fill);
+        bar->localScale = {fill, 1.0f};
+    }
+    for (host::SceneObject* o : v.doneCheckmarks) Show(o, fill >= 1.0f);
+    for (host::SceneObject* o : v.completedHolders) Show(o, fill >= 1.0f);
+    const auto whole = [](float f) { return std::to_string(static_cast<long long>(f)); };
+    SetText(v.progressText, whole(std::min(progress, goal)) + "/" + whole(goal));
+}
+
+// ---- Each frame ----
+
+void ChallengeManager::UpdateSlotCountdownViews(int slot) {
+    SlotRefs s = Slot(slot);
+    if (s.state != 0 || !s.access) return;
+    SlotViews& v = challengeViews[slot];
+    const std::string left = DataManager::GetTimeWithFloat(s.timer);
+    for (host::SceneObject* text : v.timerTexts) SetText(text, left);
+    const float waited = defaultTimer > 0.0f ? 1.0f - s.timer / defaultTimer : 1.0f;
+    for (host::SceneObject* pie : v.timerPies)
+        if (pie && pie->image) pie->image->fillAmount = std::clamp(waited, 0.0f, 1.0f);
+}
+
+void ChallengeManager::UpdateTickers() {
+    const float dt = host_.time.deltaTime;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (updateMenuScrolls) Tick(challengeViews[slot].menuDescription, kMenuTickerWidth, dt);
+        if (updateEndscreenScrolls) Tick(Slot(slot).endDescription, kEndScreenTickerWidth, dt);
+    }
+}
+
+// ---- The screen ----
+
+bool ChallengeManager::ChallengeScreenIsOpen() const {
+    if (!challengeScreen || !challengeScreen->ActiveInHierarchy()) return false;
+    return !challengeScreen->animator || challengeScreen->animator->state != 1;
+}
+
+void ChallengeManager::OpenChallengeScren() {
+    if (doubleCheckIapPrices) doubleCheckIapPrices();
+    Show(unclaimedChallengesGuideHand, false);
+    gamesSinceClaimingChallenges = 0;
+    // A screen still on its way out comes back as if just opened.
+    host_.sequencer.Stop("CloseChallengesScreenOrder");
+    if (challengeScreen && challengeScreen->animator) challengeScreen->animator->SetState(0);
+    Show(challengeScreen, true);
+    UpdateAllChallenges();
+    ActivateChallengeScreenGuideHands();
+    if (GameManager::instance) GameManager::instance->UpdateXpMultiplierText();
+}
+
+void ChallengeManager::CloseChallengesScreen() {
+    host_.sequencer.Stop("ActivateChallengeScreenGuideHandsOrder");
+    if (challengeScreen && challengeScreen->animator) challengeScreen->animator->SetState(1);
+    host_.sequencer.Start("CloseChallengesScreenOrder", CloseChallengesScreenOrder());
+    CollectionManager* collection = CollectionManager::instance;
+    if (collection && collection->CheckForUnlocks()) collection->OpenUnlocksScreen();
+    CheckChallengeNotifiers();
+    if (GameManager::instance) GameManager::instance->UpdateXpMultiplierText();
+    HandleChallengesOnEndgame(false);
+}
+
+host::Sequence ChallengeManager::CloseChallengesScreenOrder() {
+    co_await host::WaitSeconds{0.5f};
+    Show(challengeScreen, false);
+}
+
+bool ChallengeManager::IsClaimable(int slot) const {
+    const float goal = GetChallengeGoal(slot);
+    return GetChallengeState(slot) == 1 && goal > 0.0f && GetChallengeProgress(slot) >= goal;
+}
+
+void ChallengeManager::ActivateChallengeScreenGuideHands() {
+    for (int slot = 0; slot < kSlots; ++slot) Show(Slot(slot).claimHand, false);
+    host_.sequencer.Stop("ActivateChallengeScreenGuideHandsOrder");
+    host_.sequencer.Start("ActivateChallengeScreenGuideHandsOrder", ActivateChallengeScreenGuideHandsOrder());
+}
+
+host::Sequence ChallengeManager::ActivateChallengeScreenGuideHandsOrder() {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        co_await host::WaitSeconds{0.5f};
+        if (IsClaimable(slot)) Show(Slot(slot).claimHand, true);
+    }
+}
+
+bool ChallengeManager::HitBackButton() {
+    if (!challengeScreen || !challengeScreen->ActiveInHierarchy()) return false;
+    // One on its way out swallows the key, so a double press closes nothing under it.
+    if (ChallengeScreenIsOpen()) CloseChallengesScreen();
+    return true;
+}
+
+// ---- Console ----
+
+void ChallengeManager::RegisterScreen(host::Registry& r) {
+    const std::string c = "ChallengeManager.";
+    for (int slot = 0; slot < kSlots; ++slot) {
+        SlotViews& v = challengeViews[slot];
+        const std::string n = std::to_string(slot + 1);
+        const std::pair<std::string, SlotLayers*> views[] = {
+            {"challenge" + n, &v.screen}, {"menuChallenge" + n, &v.menu}, {"endScreenChallenge" + n, &v.endScreen}};
+        for (const auto& [prefix, layers] : views) {
+            r.Field(c + prefix + "hidden", layers->hidden);
+            r.Field(c + prefix + "revealed", layers->revealed);
+            r.Field(c + prefix + "locked", layers->locked);
+            r.Field(c + prefix + "unlocked", layers->unlocked);
+            r.Field(c + prefix + "live", layers->live);
+            r.Field(c + prefix + "offline", layers->offline);
+        }
+        r.Field(c + "challengeScreenDescription" + n + "text", v.screenDescription);
+        r.Field(c + "menuChallenge" + n + "description", v.menuDescription);
+        r.Field(c + "challenge" + n + "rewardText", v.rewardText);
+        r.Field(c + "endScreenChallenge" + n + "rewardText", v.endScreenRewardText);
+        r.Field(c + "challenge" + n + "rewardImage", v.rewardImage);
+        r.Field(c + "endScreenChallenge" + n + "rewardSymbolImage", v.endScreenRewardSymbolImage);
+        r.Field(c + "challenge" + n + "doubleXp", v.doubleXp);
+        r.Field(c + "challenge" + n + "progressText", v.progressText);
+        r.Field(c + "challenge" + n + "texts", v.texts);
+        r.Field(c + "challenge" + n + "bars", v.bars);
+        r.Field(c + "challenge" + n + "doneCheckmarks", v.doneCheckmarks);
+        r.Field(c + "challenge" + n + "completedHolders", v.completedHolders);
+        r.Field(c + "challenge" + n + "timerTexts", v.timerTexts);
+        r.Field(c + "challenge" + n + "timerPies", v.timerPies);
+    }
+    r.Field(c + "challengeScreen", challengeScreen);
+    r.Field(c + "challengeSlot2unlockLevelReqText", challengeSlot2unlockLevelReqText);
+    r.Field(c + "challengeSlot3unlockLevelReqText", challengeSlot3unlockLevelReqText);
+    r.Field(c + "debugTextForChallenges", debugTextForChallenges);
+    r.Field(c + "updateMenuScrolls", updateMenuScrolls);
+    r.Field(c + "updateEndscreenScrolls", updateEndscreenScrolls);
+    struct ColorField { const char* name; host::Color& ref; };
+    const ColorField colors[] = {
+        {"endScreenChallengeDescCompletedColor", endScreenChallengeDescCompletedColor},
+        {"endScreenChallengeDescNormalColor", endScreenChallengeDescNormalColor},
+    };
+    for (const ColorField& f : colors)
+        r.Field(c + f.name, [&ref = f.ref] { return host::Value(ref.Hex()); },
+                [&ref = f.ref](const std::string& text) { return host::ParseColor(text, ref); });
+
+    r.Method(c + "OpenChallengeScren", [this] { OpenChallengeScren(); });
+    r.Method(c + "CloseChallengesScreen", [this] { CloseChallengesScreen(); });
+    r.Method(c + "ActivateChallengeScreenGuideHands", [this] { ActivateChallengeScreenGuideHands(); });
+    r.Method(c + "ActivateChallengeScreenGuideHandsOrder", [this] {
+        host_.sequencer.Start("ActivateChallengeScreenGuideHandsOrder", ActivateChallengeScreenGuideHandsOrder());
+    });
+    r.Method(c + "CloseChallengesScreenOrder",
+             [this] { host_.sequencer.Start("CloseChallengesScreenOrder", CloseChallengesScreenOrder()); });
+}
