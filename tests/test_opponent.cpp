@@ -1,5 +1,7 @@
 // The opponent's walk, swing and facing; the robot at the hundredth point.
 #include "PlayFixture.h"
+#include "collection/CollectionManager.h"
+#include "progress/DataManager.h"
 
 using host::Vec2;
 
@@ -116,3 +118,24 @@ INSTANTIATE_TEST_SUITE_P(Runs, RobotNextRun,
                          ::testing::Values(NextRunCase{"Continue", true}, NextRunCase{"Retry", false},
                                            NextRunCase{"Menu", false}),
                          [](const auto& info) { return std::string(info.param.how); });
+
+// The demo build's showcase, run after each point: the next racket, ball, character and map in turn,
+// and a list walked to its end starts over.
+TEST_F(Opponent, ADemoBuildsPointsWalkTheCatalogueKindByKind) {
+    GameManager::buildType = "Demo";
+    const std::string* keys[] = {&DataManager::selectedRacketPref, &DataManager::selectedBallPref,
+                                 &DataManager::selectedCharacterPref, &DataManager::selectedMapsPref};
+    for (int point = 0; point < 4; ++point) {
+        gm().DemoChange();
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(prefs.GetInt(*keys[k]), k <= point ? 1 : 0) << "point " << point;
+    }
+    EXPECT_EQ(CollectionManager::currentRacket, 1) << "the world wears the showcased racket";
+    gm().DemoChange();
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 2);
+
+    gm().nextChange = 3;  // the maps, from their last one
+    gm().nextMap = static_cast<int>(game.Collection().catalogue.mapNames.size()) - 1;
+    gm().DemoChange();
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedMapsPref), 0);
+    EXPECT_EQ(gm().nextChange, 0);
+}

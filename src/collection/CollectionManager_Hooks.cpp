@@ -12,6 +12,12 @@ void CollectionManager::Awake() {
     rally::CollectionGate::Hooks& hooks = GameManager::collection.hooks;
     hooks.bestUnlockedMap = [this] { return GetCurrentBestUnlockedMap(); };
     hooks.hitBackButton = [this] { return HitBackButton(); };
+    hooks.showcaseCount = [this](int kind) {
+        const std::vector<std::string>* lists[] = {&catalogue.racketNames, &catalogue.ballNames,
+                                                   &catalogue.characterNames, &catalogue.mapNames};
+        return kind >= 0 && kind < 4 ? static_cast<int>(lists[kind]->size()) : 0;
+    };
+    hooks.wearSelection = [this] { UpdateStatsAndGraphics(false, true); };
     hooks.openPlugScreen = [this](const std::string& source, const std::string& missingItem) {
         OpenPlugScreen(source, missingItem);
     };

@@ -66,6 +66,7 @@ void BallScript::ChooseOpponentAim(Vec2 meetingPoint) {
 
 void BallScript::ScorePoint(bool aroundTheNet) {
     GameManager::score = host::SaturatingAdd(GameManager::score, 1);  // the console may set any score
+    if (GameManager::buildType == "Demo") GameManager::instance->DemoChange();
     if (GameManager::score == 100) GameManager::instance->SpawnRobotEnemy();
     GameManager::instance->UpdateScoreText();
     AudioManager::instance->ScoreSound(GameManager::score);

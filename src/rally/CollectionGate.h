@@ -15,6 +15,10 @@ struct CollectionGate {
         // The offers for what a refused action lacked ("Lives" for a run that cannot start).
         std::function<void(const std::string& source, const std::string& missingItem)> openPlugScreen =
             [](const std::string&, const std::string&) {};
+        // How many items the catalogue lists for the showcase's kinds (0 racket, 1 ball,
+        // 2 character, 3 map), and the redraw of what is worn after a selection key changed.
+        std::function<int(int kind)> showcaseCount = [](int) { return 1; };
+        std::function<void()> wearSelection = [] {};
     } hooks;
 };
 

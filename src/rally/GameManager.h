@@ -275,6 +275,7 @@ public:
 
     // Opponent and robot.
     void SpawnRobotEnemy();
+    void DemoChange();  // the demo build's showcase: the next item of the next kind, after each point
     void RobotEnemyHit();
     void DespawnRobot();
 

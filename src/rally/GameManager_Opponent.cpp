@@ -1,6 +1,9 @@
 // The opponent: it walks to where it will meet the ball, swings as the ball comes, and gives
-// way to the robot at the hundredth point.
+// way to the robot at the hundredth point; and the demo build's showcase of the catalogue.
+#include <algorithm>
+
 #include "progress/AudioManager.h"
+#include "progress/DataManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 
@@ -56,4 +59,18 @@ void GameManager::RegisterOpponent(host::Registrar& r) {
     TR_METHOD(r, SpawnRobotEnemy);
     TR_METHOD(r, RobotEnemyHit);
     TR_METHOD(r, DespawnRobot);
+    TR_METHOD(r, DemoChange);
+}
+
+void GameManager::DemoChange() {
+    // Racket, ball, character, map in turn, each walking its whole list and starting over.
+    int* const next[] = {&nextRacket, &nextBall, &nextPlayer, &nextMap};
+    const std::string* const keys[] = {&DataManager::selectedRacketPref, &DataManager::selectedBallPref,
+                                       &DataManager::selectedCharacterPref, &DataManager::selectedMapsPref};
+    const int kind = std::clamp(nextChange, 0, 3);
+    int& index = *next[kind];
+    index = index + 1 < collection.hooks.showcaseCount(kind) ? std::max(index + 1, 0) : 0;
+    host_.prefs.SetInt(*keys[kind], index);
+    collection.hooks.wearSelection();
+    nextChange = (kind + 1) % 4;
 }
