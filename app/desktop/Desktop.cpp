@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -208,9 +210,25 @@ bool App::Init(std::string& error) {
     return true;
 }
 
+// With no driver chosen, no sound card and no sound server, SDL's ALSA probe finds nothing and
+// ALSA prints its complaints on stderr: a machine without a device plays silently and quietly.
+static bool NoSoundDevice() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) return false;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && (std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", ec) ||
+                    std::filesystem::exists(std::filesystem::path(runtime) / "pipewire-0", ec)))
+        return false;
+    return true;
+}
+
 void App::AfterFirstPresent() {
     // Sound comes up once the window shows something: the clips take a moment to make.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (NoSoundDevice()) {
+        if (options_.stats) std::fprintf(stderr, "sound: none (no sound device)\n");
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         std::string error;
         if (sound_.Open(error)) soundReady_ = true;
         else if (options_.stats) std::fprintf(stderr, "sound: none (%s)\n", error.c_str());
