@@ -7,6 +7,7 @@
 
 #include "challenges/ChallengeManager.h"
 #include "collection/CollectionManager.h"
+#include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
@@ -16,13 +17,8 @@ namespace {
 constexpr float kBarEasing = 0.14112f;
 constexpr float kEndScreenTickerStart = 25.0f;
 
-void Show(host::SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-
-void SetText(host::SceneObject* o, const std::string& text) {
-    if (o && o->text) o->text->text = text;
-}
+using host::SetText;
+using host::Show;
 
 bool IsWalletType(const std::string& type) {
     return type == "Experience" || type == "Currency" || type == "SpecialCurrency";

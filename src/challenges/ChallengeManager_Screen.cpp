@@ -6,6 +6,7 @@
 
 #include "challenges/ChallengeManager.h"
 #include "collection/CollectionManager.h"
+#include "host/SceneEdits.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
 
@@ -15,13 +16,8 @@ constexpr float kMenuTickerWidth = 100.0f;
 constexpr float kEndScreenTickerWidth = 217.93f;
 constexpr float kTickerSpeed = 20.0f;  // canvas units per second
 
-void Show(host::SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-
-void SetText(host::SceneObject* o, const std::string& text) {
-    if (o && o->text) o->text->text = text;
-}
+using host::SetText;
+using host::Show;
 
 // The first layer shows and the second hides, in the screen's panel, the menu entry and the
 // end-screen row alike.

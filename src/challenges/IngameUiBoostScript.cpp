@@ -1,11 +1,10 @@
 #include "challenges/IngameUiBoostScript.h"
 
 #include "challenges/PowerUpManager.h"
+#include "host/SceneEdits.h"
 #include "rally/MapManager.h"
 
-static void SetState(host::SceneObject* o, int state) {
-    if (o && o->animator) o->animator->SetState(state);
-}
+static void SetState(host::SceneObject* o, int state) { host::SetAnimState(o, state); }
 
 void IngameUiBoostScript::Reset(float timer, const std::string& type, bool newBoost) {
     // A badge taken again while it was fading out stays: its fade must not hide it later.

@@ -3,15 +3,14 @@
 #include <vector>
 
 #include "challenges/PowerUpManager.h"
+#include "host/SceneEdits.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
 #include "rally/MapManager.h"
 
 using host::Vec2;
 
-static void SetState(host::SceneObject* o, int state) {
-    if (o && o->animator) o->animator->SetState(state);
-}
+static void SetState(host::SceneObject* o, int state) { host::SetAnimState(o, state); }
 
 static bool IsCoin(const std::string& type) { return type == "Currency0" || type == "Currency1" || type == "Currency2"; }
 

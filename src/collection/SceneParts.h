@@ -2,21 +2,16 @@
 // Small writes to scene objects that may be missing: an unfilled reference changes nothing.
 #include <string>
 
+#include "host/SceneEdits.h"
 #include "host/SceneObject.h"
 
 namespace collectionparts {
 
-inline void Show(host::SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
+using host::Show;
 inline bool Shown(const host::SceneObject* o) { return o && o->ActiveSelf(); }
-inline void SetText(host::SceneObject* o, const std::string& text) {
-    if (o && o->text) o->text->text = text;
-}
+using host::SetText;
 inline std::string TextOf(const host::SceneObject* o) { return o && o->text ? o->text->text : std::string(); }
-inline void SetState(host::SceneObject* o, int state) {
-    if (o && o->animator) o->animator->SetState(state);
-}
+inline void SetState(host::SceneObject* o, int state) { host::SetAnimState(o, state); }
 inline int StateOf(const host::SceneObject* o) { return o && o->animator ? o->animator->state : 0; }
 inline void Trigger(host::SceneObject* o, const std::string& name) {
     if (o && o->animator) o->animator->SetTrigger(name);

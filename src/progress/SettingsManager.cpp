@@ -1,5 +1,6 @@
 #include "progress/SettingsManager.h"
 
+#include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "progress/PopUpScreen.h"
@@ -10,9 +11,7 @@ SettingsManager::~SettingsManager() {
     if (instance == this) instance = nullptr;
 }
 
-static void Show(host::SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
+using host::Show;
 
 void SettingsManager::FirstFrame() {
     // A switch never touched is on, and stays unwritten until it is first flipped. A tampered
