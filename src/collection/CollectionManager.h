@@ -305,10 +305,6 @@ public:
     // The offer screen is up and not on its way out.
     bool PlugScreenIsOpen() const;
 
-    // The back key on the collection's screens, topmost first: the unlocks go on, the purchase
-    // screen closes, the collection panel closes. False when none of them is open.
-    bool HitBackButton();
-
     void Register(host::Registry& registry);
 
     host::SceneObject* ListHolder(const std::string& category) const;

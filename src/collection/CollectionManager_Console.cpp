@@ -196,5 +196,4 @@ void CollectionManager::Register(host::Registry& r) {
     r.Method(p + "UnlocksNext", [this] { UnlocksNext(); });
     r.Method(p + "CloseUnlocks", [this] { CloseUnlocks(); });
     r.Method(p + "HandleCornerClaimStuff", [this] { HandleCornerClaimStuff(); });
-    r.Method(p + "HitBackButton", [this] { return HitBackButton(); });
 }

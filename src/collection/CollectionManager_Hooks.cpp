@@ -11,13 +11,17 @@ void CollectionManager::Awake() {
     CreateListElements();
     rally::CollectionGate::Hooks& hooks = GameManager::collection.hooks;
     hooks.bestUnlockedMap = [this] { return GetCurrentBestUnlockedMap(); };
-    hooks.hitBackButton = [this] { return HitBackButton(); };
     hooks.showcaseCount = [this](int kind) {
         const std::vector<std::string>* lists[] = {&catalogue.racketNames, &catalogue.ballNames,
                                                    &catalogue.characterNames, &catalogue.mapNames};
         return kind >= 0 && kind < 4 ? static_cast<int>(lists[kind]->size()) : 0;
     };
     hooks.wearSelection = [this] { UpdateStatsAndGraphics(false, true); };
+    hooks.openPendingUnlocks = [this] {
+        if (!CheckForUnlocks()) return false;
+        OpenUnlocksScreen();
+        return true;
+    };
     hooks.openPlugScreen = [this](const std::string& source, const std::string& missingItem) {
         OpenPlugScreen(source, missingItem);
     };
@@ -29,11 +33,8 @@ void CollectionManager::Awake() {
         OnRunEnded(e.score);
         UpdateEndscreenPlugButton();
     });
-    // Leaving the end screen shows what the run unlocked, over the tab the menu was left on.
-    host_.events.Subscribe<rally::EndScreenClosed>([this](const rally::EndScreenClosed&) {
-        if (CheckForUnlocks()) OpenUnlocksScreen();
-        ReturnToMenu();
-    });
+    // Leaving the end screen returns to the tab the menu was left on, under the unlocks it opened.
+    host_.events.Subscribe<rally::EndScreenClosed>([this](const rally::EndScreenClosed&) { ReturnToMenu(); });
 }
 
 void CollectionManager::FirstFrame() {
@@ -55,28 +56,4 @@ void CollectionManager::OnRunEnded(int score) {
     if (score > hiscoreAtRunStart_) AddHiscoresToUnlocks(hiscoreAtRunStart_, score);
     hiscoreAtRunStart_ = std::max(hiscoreAtRunStart_, score);
     HandleCornerClaimStuff();
-}
-
-bool CollectionManager::HitBackButton() {
-    const auto open = [](const host::SceneObject* o) { return o && o->ActiveInHierarchy(); };
-    const auto settled = [](const host::SceneObject* o) { return !o->animator || o->animator->state == 0; };
-    if (open(unlockScreen)) {
-        if (settled(unlockScreen)) UnlocksNext();
-        return true;
-    }
-    if (open(plugScreen)) {
-        if (settled(plugScreen)) ClosePlugScreen();
-        return true;
-    }
-    if (open(purchaseScreenView.purchaseScreen)) {
-        if (settled(purchaseScreenView.purchaseScreen)) ClosePurchaseScreen();
-        return true;
-    }
-    // The lists' panel is the views' parent.
-    host::SceneObject* panel = characterView ? characterView->Parent() : nullptr;
-    if (open(panel)) {
-        panel->SetActive(false);
-        return true;
-    }
-    return false;
 }

@@ -14,6 +14,12 @@ constexpr float kDragSlop = 12.0f;        // canvas units a finger moves before 
 constexpr float kWheelSpeed = 700.0f;     // canvas units per second a wheel notch adds
 constexpr float kMostWheelSpeed = 3500.0f;
 
+bool Within(const SceneObject* o, const SceneObject* ancestor) {
+    for (; o; o = o->Parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
 }  // namespace
 
 TouchTracker::Finger* TouchTracker::Get(int finger) {
@@ -28,12 +34,19 @@ bool TouchTracker::IsDown(int finger) const {
     return false;
 }
 
+SceneObject* TouchTracker::ViewUnder(Vec2 px, const SceneObject* control) const {
+    SceneObject* view = ScrollViewAt(scene_, camera_, canvas_, px);
+    // An item of the view, or the panel it lies on between two items; a screen over it, never.
+    if (!view || !control || (!Within(control, view) && !Within(view, control))) return nullptr;
+    return view;
+}
+
 void TouchTracker::Down(int finger, Vec2 px) {
     if (Get(finger)) return;  // a repeated down for a held finger changes nothing
     Finger f{finger, px, px};
     f.control = canvas_.HitTest(scene_, camera_, px);
     // Only a finger that belongs to a control can drag a view: play never sees it either way.
-    if (f.control) f.view = ScrollViewAt(scene_, camera_, canvas_, px);
+    if (f.control) f.view = ViewUnder(px, f.control);
     if (f.view) {
         f.view->scroll->velocity = 0.0f;  // a touch catches a list still moving
         f.view->scroll->dragging = true;
@@ -80,7 +93,7 @@ void TouchTracker::CancelAll() {
 }
 
 void TouchTracker::Wheel(Vec2 px, float notches) {
-    SceneObject* view = ScrollViewAt(scene_, camera_, canvas_, px);
+    SceneObject* view = ViewUnder(px, canvas_.HitTest(scene_, camera_, px));
     if (!view || !std::isfinite(notches)) return;
     view->scroll->velocity = std::clamp(view->scroll->velocity - notches * kWheelSpeed, -kMostWheelSpeed, kMostWheelSpeed);
 }

@@ -10,8 +10,6 @@ struct CollectionGate {
     struct Hooks {
         // The highest map index owned: each map beyond the first adds a fifth to the experience.
         std::function<int()> bestUnlockedMap = [] { return 0; };
-        // The back key, offered to the collection's own screens first: true when one took it.
-        std::function<bool()> hitBackButton = [] { return false; };
         // The offers for what a refused action lacked ("Lives" for a run that cannot start).
         std::function<void(const std::string& source, const std::string& missingItem)> openPlugScreen =
             [](const std::string&, const std::string&) {};
@@ -19,6 +17,8 @@ struct CollectionGate {
         // 2 character, 3 map), and the redraw of what is worn after a selection key changed.
         std::function<int(int kind)> showcaseCount = [](int) { return 1; };
         std::function<void()> wearSelection = [] {};
+        // Opens the unlocks screen when an unlock waits: true when it did.
+        std::function<bool()> openPendingUnlocks = [] { return false; };
     } hooks;
 };
 

@@ -230,7 +230,7 @@ void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager&
     SceneObject* screen = MakePanel(host, "CollectionPanel", nullptr, kCenter, {0.0f, -55.0f}, {540.0f, 880.0f},
                                     palette::kPanel.WithAlpha(1.0f));
     screen->blocksTouches = true;  // play never sees a tap on the collection
-    screen->sortOrder = 2;
+    screen->sortOrder = layer::kCollection;
 
     cm.collectionTitleText = MakeText(host, "CollectionTitle", screen, kTop, {-120.0f, -38.0f}, "CHARACTERS", 32.0f);
     cm.collectionTitleText->text->bold = true;
@@ -263,7 +263,7 @@ void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager&
 
 void BuildPurchaseScreen(host::Host& host, CollectionManager& cm) {
     SceneObject* screen = MakeUi(host, "PurchaseScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
-    screen->sortOrder = 20;
+    screen->sortOrder = layer::kPurchase;
     AddAnimator(screen);  // 0 shown, 1 closing
     cm.purchaseScreenView.purchaseScreen = screen;
     MakePanel(host, "PurchaseScreenBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, Color::Rgb(0x0b1d2a, 0.6f), "veil")
@@ -350,7 +350,7 @@ SceneObject* BuildCard(host::Host& host, CollectionManager& cm, SceneObject* hol
 
 void BuildUnlockScreen(host::Host& host, CollectionManager& cm) {
     SceneObject* screen = MakeUi(host, "UnlockScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
-    screen->sortOrder = 22;
+    screen->sortOrder = layer::kUnlocks;
     AddAnimator(screen);  // 0 shown, 1 closing
     cm.unlockScreen = screen;
     MakePanel(host, "UnlockScreenBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, Color::Rgb(0x0b1d2a, 0.75f), "veil")

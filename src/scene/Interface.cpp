@@ -119,7 +119,7 @@ void BuildInterface(host::Host& host, const Controllers& c) {
     // As wide as a phone's canvas (the window is never wider than 9:16), so its corners show.
     SceneObject* topBar = MakeUi(host, "TopBar", nullptr, kTop, {0.0f, -50.0f}, {560.0f, 100.0f});
     AddAnimator(topBar);  // 0 shown, 1 tucked away during play
-    topBar->sortOrder = 1;  // over the in-play score, which it meets at the end screen
+    topBar->sortOrder = layer::kTopBar;
     gm.topBarView.topBarAnimator = topBar;
 
     BuildMenuScreen(host, gm);

@@ -83,6 +83,7 @@ void BuildOwnLine(host::Host& host, SocialManager& social, SceneObject* panel) {
 
 void BuildLeaderboardScreen(host::Host& host, SocialManager& social) {
     SceneObject* screen = MakeUi(host, "LeaderboardScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
+    screen->sortOrder = layer::kLeaderboards;
     AddAnimator(screen);  // 0 shown, 1 closing
     social.leaderboardScreen = screen;
     // Keeps the menu's controls behind it out of reach.

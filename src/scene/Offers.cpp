@@ -68,7 +68,7 @@ void BuildSlot(host::Host& host, CollectionManager& cm, SceneObject* panel, int 
 
 void BuildPlugScreen(host::Host& host, CollectionManager& cm) {
     SceneObject* screen = MakeUi(host, "PlugScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
-    screen->sortOrder = 24;  // over the store, the purchase and the unlocks screens that send here
+    screen->sortOrder = layer::kOffers;  // over the store and the purchase screen that send here
     AddAnimator(screen);  // 0 shown, 1 closing
     cm.plugScreen = screen;
     MakePanel(host, "PlugScreenBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kInk.WithAlpha(0.55f), "veil")

@@ -37,6 +37,10 @@ void ServiceCardView::Choose(size_t index) {
     prompt->Choose(index);
 }
 
+void ServiceCardView::Dismiss() {
+    if (choiceCount_ > 0) Choose(choiceCount_ - 1);
+}
+
 static void SetText(SceneObject* o, const std::string& text) {
     if (o->text->text == text) return;
     o->text->text = text;

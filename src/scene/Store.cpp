@@ -41,10 +41,11 @@ SceneObject* MakeEntry(host::Host& host, SceneObject* list, const Entry& e, floa
 
 void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purchases) {
     SceneObject* screen = MakeUi(host, "FullScreenStore", nullptr, kTop, {0.0f, -380.0f}, {510.0f, 740.0f});
-    screen->sortOrder = 20;
+    screen->sortOrder = layer::kFullScreenStore;
     AddAnimator(screen);  // 0 shown, 1 closing
     store.fullScreenStoreScreen = screen;
-    MakePanel(host, "FullScreenStoreBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kInk.WithAlpha(0.5f), "veil");
+    MakePanel(host, "FullScreenStoreBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kInk.WithAlpha(0.5f), "veil")
+        ->blocksTouches = true;
     SceneObject* panel = MakePanel(host, "FullScreenStorePanel", screen, kCenter, {}, screen->rect->size, palette::kPanel);
     panel->blocksTouches = true;
     // A taller canvas gives the store its extra height, below the products.
@@ -107,7 +108,7 @@ void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purc
 
 void BuildGiftScreen(host::Host& host, StoreManager& store) {
     SceneObject* screen = MakeUi(host, "GiftScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
-    screen->sortOrder = 30;
+    screen->sortOrder = layer::kGift;
     AddAnimator(screen);  // 1 closing, 2 opening, 3 opened, 4 summary, 21 opened from elsewhere
     store.giftScreen = screen;
     StoreManager* s = &store;
