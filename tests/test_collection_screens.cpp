@@ -548,6 +548,7 @@ TEST_F(CollectionScreens, TheBackKeyTakesTheTopmostCollectionScreenFirst) {
     Seconds(0.6f);
     game.QueueBackKey();
     Frames(1);
+    Seconds(0.6f);
     EXPECT_FALSE(Shows(cm().characterView));
     game.QueueBackKey();  // nothing of the collection open: the menu ignores it
     Frames(1);

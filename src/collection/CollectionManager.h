@@ -65,6 +65,7 @@ public:
     std::vector<std::string> unlockStrings;
 
     // ---- Collection screen ----
+    host::SceneObject* collectionPanel = nullptr;  // over the menu, holding the views; "State" 1 closing
     host::SceneObject* characterView = nullptr;
     host::SceneObject* racketsView = nullptr;
     host::SceneObject* ballsView = nullptr;
@@ -260,6 +261,9 @@ public:
     void UpdateStatsAndGraphics(bool stats, bool graphics);
 
     // ---- Collection screen ----
+    void OpenCollection();
+    // As the pop-up screens close: a second press of the back key meanwhile closes nothing under it.
+    void CloseCollection();
     void OpenTab(int num);
     void HighlightTab(int num);
     void UpdateNewBalls();
@@ -313,6 +317,7 @@ public:
 private:
     void ArrangeElement(host::SceneObject* element, int index);
     host::Sequence CollectionAnimationsOrder(host::SceneObject* element, float time);
+    host::Sequence CloseCollectionOrder();
     host::Sequence ClosePurchaseScreenOrder();
     host::Sequence CloseUnlocksOrder();
     host::Sequence ClosePlugScreenOrder();

@@ -170,6 +170,8 @@ void CollectionManager::Register(host::Registry& r) {
     r.Method(p + "RequestedItemIsRevealed", [this](std::string c, int i) { return RequestedItemIsRevealed(c, i); });
     r.Method(p + "UpdateStatsAndGraphics", [this](bool stats, bool graphics) { UpdateStatsAndGraphics(stats, graphics); });
     r.Method(p + "OpenTab", [this](int num) { OpenTab(num); });
+    r.Method(p + "OpenCollection", [this] { OpenCollection(); });
+    r.Method(p + "CloseCollection", [this] { CloseCollection(); });
     r.Method(p + "HighlightTab", [this](int num) { HighlightTab(num); });
     r.Method(p + "UpdateNewBalls", [this] { UpdateNewBalls(); });
     r.Method(p + "ChangeNewBallAmounts", [this](std::string type, int amount) { ChangeNewBallAmounts(type, amount, nullptr); });

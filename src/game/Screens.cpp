@@ -39,9 +39,6 @@ void ListScreens(host::Host& host, Controllers& c, scene::ServiceCardView& servi
     ChallengeManager& challenges = c.Get<ChallengeManager>();
     // The fields as they are when asked: a test may build a part of the scene again.
     const auto field = [](SceneObject*& f) { return [&f] { return f; }; };
-    const auto collectionPanel = [&collection] {
-        return collection.characterView ? collection.characterView->Parent() : nullptr;
-    };
     // The gift's shown states are 2, 3, 4 and 21; only 1 is its way out.
     const auto giftClosing = [](const SceneObject& o) { return o.animator && o.animator->state == 1; };
     const auto never = [](const SceneObject&) { return false; };
@@ -65,8 +62,7 @@ void ListScreens(host::Host& host, Controllers& c, scene::ServiceCardView& servi
     Row(s, "Leaderboards", field(social.leaderboardScreen), [&social] { social.CloseFullLeaderboards(); }, kMenuControls);
     Row(s, "Challenges", field(challenges.challengeScreen), [&challenges] { challenges.CloseChallengesScreen(); }, kMenuControls);
     Row(s, "Additional", field(gm.popUpsView.additionalScreenHolder), [&gm] { gm.CloseAdditionalScreen(); });
-    // The collection is a panel over the menu, without a closing animation.
-    Row(s, "Collection", collectionPanel, [collectionPanel] { collectionPanel()->SetActive(false); }, kNothing, never);
+    Row(s, "Collection", field(collection.collectionPanel), [&collection] { collection.CloseCollection(); });
     Row(s, "EndScreen", field(gm.endScreenView.endScreen), [&gm] { gm.CloseEndScreen(); });
 }
 

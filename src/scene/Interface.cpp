@@ -33,7 +33,7 @@ static void BuildInGameScreen(host::Host& host, GameManager& gm) {
     hold->SetActive(false);
 
     // Messages come from the menus and the store too, so the pop-up sits above every screen.
-    SceneObject* popUp = MakePanel(host, "PopUp", nullptr, kCenter, {0.0f, 120.0f}, {440.0f, 80.0f}, palette::kPanel);
+    SceneObject* popUp = MakePanel(host, "PopUp", nullptr, kCenter, {0.0f, 120.0f}, {440.0f, 80.0f}, palette::kPopUpPanel);
     popUp->sortOrder = 100;
     AddAnimator(popUp);  // 1 shown, 0 hidden
     gm.hudView.popUpAnimator = popUp;

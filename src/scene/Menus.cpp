@@ -27,10 +27,9 @@ SceneObject* MakeScreen(host::Host& host, const std::string& name, Vec2 panelSiz
     SceneObject* screen = MakeUi(host, name, nullptr, kCenter, {}, {800.0f, 1000.0f});
     screen->sortOrder = layer;
     AddAnimator(screen);  // 0 shown, 1 closing
-    SceneObject* veil = MakePanel(host, name + "Backdrop", screen, kCenter, {}, {4000.0f, 4000.0f},
-                                  host::Color::Rgb(0x0b1d2a, 0.55f), "veil");
+    SceneObject* veil = MakePanel(host, name + "Backdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kVeil, "veil");
     veil->blocksTouches = true;
-    SceneObject* panel = MakePanel(host, name + "Panel", screen, kCenter, {}, panelSize, palette::kPanel);
+    SceneObject* panel = MakePanel(host, name + "Panel", screen, kCenter, {}, panelSize, palette::kPopUpPanel);
     panel->blocksTouches = true;
     *panelOut = panel;
     screen->SetActive(false);

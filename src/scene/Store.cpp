@@ -44,7 +44,7 @@ void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purc
     screen->sortOrder = layer::kFullScreenStore;
     AddAnimator(screen);  // 0 shown, 1 closing
     store.fullScreenStoreScreen = screen;
-    MakePanel(host, "FullScreenStoreBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kInk.WithAlpha(0.5f), "veil")
+    MakePanel(host, "FullScreenStoreBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kVeil, "veil")
         ->blocksTouches = true;
     SceneObject* panel = MakePanel(host, "FullScreenStorePanel", screen, kCenter, {}, screen->rect->size, palette::kPanel);
     panel->blocksTouches = true;
@@ -116,6 +116,8 @@ void BuildGiftScreen(host::Host& host, StoreManager& store) {
                                   palette::kInk.WithAlpha(0.7f), "veil");
     back->blocksTouches = true;
     back->onClick = [s] { s->GiftScreenBackgroundClick(); };
+    // A tap on the panel is a tap on the background: it takes no touch of its own.
+    MakePanel(host, "GiftScreenPanel", screen, kCenter, {0.0f, -20.0f}, {540.0f, 800.0f}, palette::kPopUpPanel);
 
     store.collectedTitleText = MakeText(host, "CollectedTitleText", screen, kTop, {0.0f, -160.0f}, "collected", 40.0f);
     const struct {
