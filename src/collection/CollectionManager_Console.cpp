@@ -77,6 +77,7 @@ void CollectionManager::Register(host::Registry& r) {
              {"ballsListHolder", &ballsListHolder},
              {"mapListHolder", &mapListHolder},
              {"unlockCardsHolder", &unlockCardsHolder},
+             {"collectionPanel", &collectionPanel},
              {"characterView", &characterView},
              {"racketsView", &racketsView},
              {"ballsView", &ballsView},
