@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/GameTime.h"
+#include "host/ScreenStack.h"
 #include "host/Scrolling.h"
 
 namespace host {
@@ -34,11 +35,12 @@ bool TouchTracker::IsDown(int finger) const {
     return false;
 }
 
-SceneObject* TouchTracker::ViewUnder(Vec2 px, const SceneObject* control) const {
+SceneObject* TouchTracker::ViewUnder(Vec2 px) const {
     SceneObject* view = ScrollViewAt(scene_, camera_, canvas_, px);
-    // An item of the view, or the panel it lies on between two items; a screen over it, never.
-    if (!view || !control || (!Within(control, view) && !Within(view, control))) return nullptr;
-    return view;
+    if (!view) return nullptr;
+    // Only a view of the topmost screen moves: one under a pop-up is out of reach.
+    const ScreenStack::Row* top = canvas_.screens ? canvas_.screens->Top() : nullptr;
+    return !top || Within(view, ScreenStack::ScreenOf(*top)) ? view : nullptr;
 }
 
 void TouchTracker::Down(int finger, Vec2 px) {
@@ -46,7 +48,7 @@ void TouchTracker::Down(int finger, Vec2 px) {
     Finger f{finger, px, px};
     f.control = canvas_.HitTest(scene_, camera_, px);
     // Only a finger that belongs to a control can drag a view: play never sees it either way.
-    if (f.control) f.view = ViewUnder(px, f.control);
+    if (f.control) f.view = ViewUnder(px);
     if (f.view) {
         f.view->scroll->velocity = 0.0f;  // a touch catches a list still moving
         f.view->scroll->dragging = true;
@@ -93,7 +95,7 @@ void TouchTracker::CancelAll() {
 }
 
 void TouchTracker::Wheel(Vec2 px, float notches) {
-    SceneObject* view = ViewUnder(px, canvas_.HitTest(scene_, camera_, px));
+    SceneObject* view = ViewUnder(px);
     if (!view || !std::isfinite(notches)) return;
     view->scroll->velocity = std::clamp(view->scroll->velocity - notches * kWheelSpeed, -kMostWheelSpeed, kMostWheelSpeed);
 }
