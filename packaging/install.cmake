@@ -2,7 +2,6 @@
 set(CMAKE_INSTALL_DOCDIR share/doc/tablerally CACHE PATH "Documentation")
 include(GNUInstallDirs)
 set(TABLERALLY_APP_ID "io.github.tablerally.TableRally" CACHE STRING "The game's application id")
-set(TABLERALLY_HOMEPAGE "https://tablerally.github.io/" CACHE STRING "The project's own pages (ends with /)")
 
 install(TARGETS tablerally RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
