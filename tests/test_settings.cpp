@@ -226,7 +226,7 @@ TEST_F(RateQuestion, IsAskedOnceFromShownLevelSixInAProductionBuild) {
         EXPECT_EQ(Shown(gm().popUpsView.askForRateScreen), c.asks) << c.what;
         EXPECT_EQ(prefs.GetInt("AskedRate"), c.asks ? 1 : c.askedBefore) << c.what;
         if (!c.asks) continue;
-        EXPECT_EQ(gm().popUpsView.askForRatePlatformDescription->text->text, "on Google Play?");
+        EXPECT_EQ(gm().popUpsView.askForRatePlatformDescription->text->text, "on its page?");
         // Closed without rating, it never comes back.
         Click(host().scene.Find("AskForRateLaterButton"));
         Seconds(0.6f);

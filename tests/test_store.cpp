@@ -59,7 +59,7 @@ TEST_F(Store, EachProductIsDeliveredWithItsKeyAndTurnsTheAdsOff) {
         Frames(1);
         EXPECT_EQ(Coins(), coins + d.coins);
         EXPECT_EQ(Diamonds(), diamonds + d.diamonds);
-        if (d.flagKey) EXPECT_EQ(prefs.GetInt(d.flagKey), 1);
+        if (d.flagKey) { EXPECT_EQ(prefs.GetInt(d.flagKey), 1); }
         EXPECT_EQ(prefs.GetInt("AdsOn"), 0);
         EXPECT_EQ(prefs.GetInt("PurchasedSomething"), 1);
         EXPECT_EQ(Analytics("Purchases", d.analyticsParameter), 1);

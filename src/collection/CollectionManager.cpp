@@ -199,6 +199,9 @@ float CollectionManager::ExperienceMultiplier() const {
 
 std::string CollectionManager::MapBonusText(int mapIndex) const {
     const int best = GetCurrentBestUnlockedMap();
-    if (best < mapIndex) return "+" + std::to_string(20 * mapIndex) + "% experience from all maps";
-    return "+" + std::to_string(20 * best) + "% experience";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    std::string text = "+";
+    text += std::to_string(20 * std::max(best, mapIndex));
+    text += best < mapIndex ? "% experience from all maps" : "% experience";
+    return text;
 }

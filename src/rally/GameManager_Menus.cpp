@@ -29,7 +29,8 @@ void GameManager::TryAskingForRate() {
     if (playerLevel <= 4 || buildType != "Production" || host_.prefs.GetInt(kAskedRatePref) != 0) return;
     host_.prefs.SetInt(kAskedRatePref, 1);
     popup::Open(host_, popUpsView.askForRateScreen, "CloseAskForRateOrder");
-    SetText(popUpsView.askForRatePlatformDescription, "on Google Play?");
+    // The desktop build has no phone store: the question names where the rating goes.
+    SetText(popUpsView.askForRatePlatformDescription, links::kRatePlace);
 }
 
 void GameManager::RateGame() {
