@@ -347,11 +347,13 @@ TEST_F(Store, ThePurchaseScreenRecommendsTheCoinPackThatCoversTheItem) {
         EXPECT_TRUE(Shows(store().purchaseScreenRecommendation)) << coins;
         EXPECT_EQ(Text(store().purchaseScreenRecommendationAmount), text) << coins;
     }
+    host::SceneObject* buy = cm.purchaseScreenView.purchaseScreenPurchaseButton;
+    EXPECT_EQ(buy->color, cm.purchaseButtonCantAffordColor);
     Click("PurchaseScreenRecommendation");
     EXPECT_EQ(doubles().record.purchases, std::vector<std::string>{"vexacoinpackthree"});
     Frames(1);
-    cm.UpdatePurchaseScreennButton();
     EXPECT_FALSE(Shows(store().purchaseScreenRecommendation)) << "the pack covered the price";
+    EXPECT_EQ(buy->color, cm.purchaseButtonCanAffordColor) << "the screen follows the wallet at once";
 
     // Coin packs buy no diamonds: a diamond price recommends none.
     gm().ModifyAmount("Currency", -Coins());

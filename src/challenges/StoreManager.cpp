@@ -230,6 +230,11 @@ void StoreManager::HandleDiamondPurchase(int amountOfDiamonds) {
 void StoreManager::HandleCoinPurchase(int amountOfCoins) {
     GameManager::instance->ModifyAmount("Currency", amountOfCoins);
     host_.events.Emit(progress::CurrencyBought{progress::CurrencyBought::Kind::Coins, amountOfCoins});
+    // A pack bought from the purchase screen's recommendation: its buy button and the
+    // recommendation follow the wallet at once, not at the next opening.
+    CollectionManager* collection = CollectionManager::instance;
+    const host::SceneObject* screen = collection ? collection->purchaseScreenView.purchaseScreen : nullptr;
+    if (screen && screen->ActiveInHierarchy()) collection->UpdatePurchaseScreennButton();
 }
 
 // ---- The purchase screen's coin pack ----
