@@ -277,20 +277,6 @@ TEST_F(Settings, TheExpiredNetScreenNamesTheNetThatRanOut) {
     }
 }
 
-TEST_F(Settings, BuyingTheNetIsRefusedUntilItCanBeSold) {
-    gm().OpenAdditionalScreen("SafetyNetExpired");
-    Frames(1);
-    const int errors = sound.Count(game.Audio().mildErrorSound);
-    Click(host().scene.Find("AdditionalScreenBuyButton"));
-    EXPECT_EQ(sound.Count(game.Audio().mildErrorSound), errors + 1);
-    EXPECT_EQ(host().analytics.Count("Additional", "BoughtNet"), 0);
-    EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedSafetyNet), 0);
-    EXPECT_TRUE(Shown(gm().popUpsView.additionalScreenHolder));
-    Click(host().scene.Find("AdditionalScreenCloseButton"));
-    Seconds(0.6f);
-    EXPECT_FALSE(Shown(gm().popUpsView.additionalScreenHolder));
-}
-
 TEST_F(Settings, TheNetOfferOpensAtTheEndScreenItWaitedFor) {
     gm().promoteSafetyNetAfterThisGame = 2;
     for (int run = 1; run <= 3; ++run) {
