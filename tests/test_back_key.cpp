@@ -386,3 +386,17 @@ TEST_F(BackKey, PendingUnlocksComeBeforeTheRateQuestion) {
         EXPECT_EQ(prefs.GetInt("AskedRate"), asks ? 1 : 0) << c.what;
     }
 }
+
+// The end screen leaving after a retry does not hold the new run's first touches.
+TEST_F(BackKey, ARetriedRunTakesTouchesWhileTheEndScreenLeaves) {
+    EndScreenUp();
+    // A corner of the canvas, beside the end screen's panel and controls.
+    const host::Vec2 corner = host().canvas.CanvasToScreen(host().camera, {-250.0f, -470.0f});
+    gm().RetryGame();
+    Frames(2);
+    ASSERT_EQ(gm().endScreenView.endScreen->animator->state, 1);
+    EXPECT_FALSE(host().IsTouchOverUi(corner));
+    // A modal screen in its place holds it.
+    gm().OpenQuitScreen();
+    EXPECT_TRUE(host().IsTouchOverUi(corner));
+}

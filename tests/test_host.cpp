@@ -212,12 +212,14 @@ TEST(Canvas, HitTestFollowsTheDrawingOrderAndTheTopmostOpenScreen) {
     ui("UnderButton", under, {0.0f, 0.0f}, {300.0f, 600.0f}, 0, true);
     host::SceneObject* menu = ui("Menu", nullptr, {}, {1000.0f, 1000.0f}, 0, false);
     ui("MenuButton", menu, {0.0f, -200.0f}, {200.0f, 200.0f}, 0, true);
-    for (host::SceneObject* screen : {top, under}) {
-        host::ScreenStack::Row row;
-        row.name = screen->name;
-        row.screen = [screen] { return screen; };
-        stack.Add(row);
-    }
+    const auto row = [](host::SceneObject* screen) {
+        host::ScreenStack::Row r;
+        r.name = screen->name;
+        r.screen = [screen] { return screen; };
+        return r;
+    };
+    stack.Add(row(top));
+    host::ScreenStack::Row& underRow = stack.Add(row(under));
 
     const float ppu = 1920.0f / 1000.0f;
     const auto at = [&](Vec2 canvasPoint) { return Vec2{540.0f, 960.0f} + canvasPoint * ppu; };
@@ -245,6 +247,15 @@ TEST(Canvas, HitTestFollowsTheDrawingOrderAndTheTopmostOpenScreen) {
         const host::SceneObject* hit = canvas.HitTest(scene, cam, at(c.point));
         EXPECT_EQ(hit ? hit->name : std::string("nothing"), c.hit ? c.hit : "nothing") << c.what;
     }
+    // A screen that is not modal lets a tap beside its controls go on (to play), never to the
+    // controls under it.
+    top->SetActive(false);
+    under->SetActive(true);
+    underRow.modal = false;
+    EXPECT_EQ(canvas.HitTest(scene, cam, at(empty)), nullptr);
+    EXPECT_EQ(canvas.HitTest(scene, cam, at({0.0f, -280.0f}))->name, "UnderButton");
+    under->FindChild("UnderButton")->SetActive(false);
+    EXPECT_EQ(canvas.HitTest(scene, cam, at({0.0f, -280.0f})), nullptr) << "the menu's control under it";
 }
 
 // A headless launch may play for days: what is recorded stays bounded and the counts stay whole.

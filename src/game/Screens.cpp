@@ -16,8 +16,8 @@ constexpr Covers kNothing{};
 constexpr Covers kMenuControls{true, true};
 constexpr Covers kTopBar{false, true};
 
-void Row(ScreenStack& s, const char* name, std::function<SceneObject*()> screen, std::function<void()> back, Covers covers = kNothing,
-         std::function<bool(const SceneObject&)> closing = {}) {
+ScreenStack::Row& Row(ScreenStack& s, const char* name, std::function<SceneObject*()> screen, std::function<void()> back,
+                      Covers covers = kNothing, std::function<bool(const SceneObject&)> closing = {}) {
     ScreenStack::Row row;
     row.name = name;
     row.screen = std::move(screen);
@@ -25,7 +25,7 @@ void Row(ScreenStack& s, const char* name, std::function<SceneObject*()> screen,
     row.closing = std::move(closing);
     row.hidesPlayButton = covers.playButton;
     row.hidesTopBar = covers.topBar;
-    s.Add(std::move(row));
+    return s.Add(std::move(row));
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void ListScreens(host::Host& host, Controllers& c, scene::ServiceCardView& servi
     Row(s, "Challenges", field(challenges.challengeScreen), [&challenges] { challenges.CloseChallengesScreen(); }, kMenuControls);
     Row(s, "Additional", field(gm.popUpsView.additionalScreenHolder), [&gm] { gm.CloseAdditionalScreen(); });
     Row(s, "Collection", field(collection.collectionPanel), [&collection] { collection.CloseCollection(); });
-    Row(s, "EndScreen", field(gm.endScreenView.endScreen), [&gm] { gm.CloseEndScreen(); });
+    Row(s, "EndScreen", field(gm.endScreenView.endScreen), [&gm] { gm.CloseEndScreen(); }).modal = false;
 }
 
 }  // namespace game

@@ -75,7 +75,8 @@ SceneObject* Canvas::HitTest(const Scene& scene, const Camera& cam, Vec2 screenP
     SceneObject* top = row ? ScreenStack::ScreenOf(*row) : nullptr;
     HitWalk walk{*this, cam, ScreenToCanvas(cam, screenPx), top};
     for (SceneObject* root : HitWalk::Ordered(scene.Roots(Space::Ui))) walk.Visit(*root, false);
-    return walk.hit ? walk.hit : top;
+    if (walk.hit || !row || !row->modal) return walk.hit;
+    return top;
 }
 
 }  // namespace host

@@ -39,7 +39,7 @@ struct Canvas {
     Rect RectOf(const SceneObject& o, const Camera& cam) const;
 
     // The control drawn topmost under a screen point, or null. With a screen of the stack open, a
-    // point beside its controls gives the screen itself: the tap lands there and goes no further.
+    // point beside its controls gives the screen itself (a modal one): the tap goes no further.
     SceneObject* HitTest(const Scene& scene, const Camera& cam, Vec2 screenPx) const;
 };
 

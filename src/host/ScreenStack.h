@@ -25,10 +25,13 @@ public:
         std::function<bool(const SceneObject&)> closing;
         bool hidesPlayButton = false;
         bool hidesTopBar = false;
+        // A tap beside its controls lands on it and goes no further. The end screen's does not:
+        // the run a retry starts plays under it while it leaves.
+        bool modal = true;
     };
 
     // Below every row added before it.
-    void Add(Row row) { rows_.push_back(std::move(row)); }
+    Row& Add(Row row) { return rows_.emplace_back(std::move(row)); }
     void Clear() { rows_.clear(); }
     const std::vector<Row>& Rows() const { return rows_; }
     const Row* Find(const std::string& name) const;
