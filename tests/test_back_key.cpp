@@ -349,7 +349,6 @@ TEST_F(BackKey, TheChallengesScreenClosesBeforeWhatIsUnderIt) {
 // Leaving the end screen or the gift with an unlock pending shows the unlocks, and the rate
 // question waits for a return with none, so it never lies over the cards.
 TEST_F(BackKey, PendingUnlocksComeBeforeTheRateQuestion) {
-    CollectionManager& cm = game.Collection();
     struct Case {
         const char* what;
         bool unlockPending;
@@ -364,6 +363,7 @@ TEST_F(BackKey, PendingUnlocksComeBeforeTheRateQuestion) {
     for (const Case& c : cases) {
         prefs.SetInt("AskedRate", 0);
         Launch();
+        CollectionManager& cm = game.Collection();
         if (c.fromGift) {
             GameManager::freeGiftTimer = 0.0f;
             StoreManager::instance->OpenGiftScreen(true);
