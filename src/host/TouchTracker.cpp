@@ -144,7 +144,9 @@ void TouchTracker::FireClicks() {
 
 const SceneObject* TouchTracker::Pressed() const {
     for (const Finger& f : fingers_)
-        if (f.control && !f.up && !f.scrolling && canvas_.HitTest(scene_, camera_, f.at) == f.control) return f.control;
+        // Only what acts gives under the finger: a panel or a screen's background held stays still.
+        if (f.control && f.control->onClick && !f.up && !f.scrolling && canvas_.HitTest(scene_, camera_, f.at) == f.control)
+            return f.control;
     return nullptr;
 }
 
