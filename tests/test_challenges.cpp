@@ -722,6 +722,36 @@ TEST_F(ChallengesInPlay, TheFirstPointAboveTheHiscoreCountsOnce) {
     EXPECT_EQ(cm().GetChallengeProgress(1), 1.0f);
 }
 
+// A continue goes on with the same run: its first point passes the hiscore its first part set,
+// and counts nothing more. The next new run counts again.
+TEST_F(ChallengesInPlay, AContinuedRunDoesNotCountTheHiscoreAgain) {
+    prefs.SetInt(D::hiscorePref, 1);
+    LaunchWith({"Hiscore"});
+    Serve();
+    ASSERT_TRUE(UntilOpponentReturns());
+    ReturnStraight();
+    ASSERT_EQ(GameManager::score, 2);
+    ASSERT_EQ(cm().GetChallengeProgress(0), 1.0f);
+    gm().EndGame("Bounds");
+    ASSERT_EQ(prefs.GetInt(D::hiscorePref), 2);
+    Seconds(3.0f);  // the end screen has come and paid
+
+    gm().ContinueGame();
+    Seconds(1.0f);
+    ServeSwipe();
+    ASSERT_EQ(GameManager::score, 3);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 1.0f);
+    gm().EndGame("Bounds");
+    Seconds(3.0f);
+
+    gm().RetryGame();
+    Seconds(1.0f);
+    GameManager::score = 3;
+    ServeSwipe();
+    ASSERT_EQ(GameManager::score, 4);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 2.0f);
+}
+
 TEST_F(ChallengesInPlay, WalkingAddsHalfTheDistanceAndPlayingItsSeconds) {
     LaunchWith({"Distance", "Time"});
     StartRun();

@@ -278,6 +278,5 @@ private:
     void PlaySound(const std::string& clip, float volume);
 
     host::Host& host_;
-    bool hiscoreReported_ = false;  // this run's first point above the hiscore was reported
-    int64_t timeAway_ = 0;          // heard before the first frame, taken off the clocks in it
+    int64_t timeAway_ = 0;  // heard before the first frame, taken off the clocks in it
 };

@@ -14,10 +14,7 @@ constexpr float kNarrowTable = 1.5f;
 
 void ChallengeManager::SubscribeToPlay() {
     host::Events& events = host_.events;
-    events.Subscribe<rally::RunStarted>([this](const rally::RunStarted&) {
-        hiscoreReported_ = false;
-        HandleChallengesOnGameStart();
-    });
+    events.Subscribe<rally::RunStarted>([this](const rally::RunStarted&) { HandleChallengesOnGameStart(); });
     events.Subscribe<rally::PointScored>([this](const rally::PointScored& e) { ReportPoint(e.score, e.aroundTheNet); });
     events.Subscribe<rally::Dashed>([this](const rally::Dashed&) { ProgressChallenges("Dash", 1.0f); });
     events.Subscribe<rally::DistanceWalked>(
@@ -37,8 +34,9 @@ void ChallengeManager::ReportPoint(int score, bool aroundTheNet) {
     if (GameManager::tableWidth == kWideTable) ProgressChallenges("LargeTable", 1.0f);
     if (GameManager::tableWidth == kNarrowTable) ProgressChallenges("SmallTable", 1.0f);
     // The stored hiscore changes only at the run's end, so the first point above it is the one.
-    if (!hiscoreReported_ && score > host_.prefs.GetInt(DataManager::hiscorePref)) {
-        hiscoreReported_ = true;
+    // The flag outlives a continue, whose first point also passes the hiscore the first part set.
+    if (!GameManager::hasHitHiscoreThisGame && score > host_.prefs.GetInt(DataManager::hiscorePref)) {
+        GameManager::hasHitHiscoreThisGame = true;
         ProgressChallenges("Hiscore", 1.0f);
     }
 }
