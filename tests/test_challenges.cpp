@@ -417,6 +417,28 @@ TEST_F(Challenges, ExperienceRewardsGoToTheExperience) {
     EXPECT_EQ(store.GetInt(D::xpPref), before + 700);
 }
 
+// The next challenge is drawn before the reward is paid, so a reward that raises the level
+// leaves a next challenge of the level it was claimed at. Below shown level 10 every draw is of
+// tier 1, so each reward type has one amount there.
+TEST_F(Challenges, AClaimDrawsTheNextChallengeAtTheLevelItWasClaimedAt) {
+    int experienceDraws = 0;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        store.SetInt(D::xpPref, game.Manager().levelRequirements[8]);
+        Put(0, "Dash", 10.0f, 10.0f, "Experience", 5000);
+        Launch(seed);
+        const int claimedAt = GameManager::playerLevel;
+        ASSERT_EQ(claimedAt, 8);
+        cm().ClaimChallenge(0);
+        ASSERT_GE(GameManager::playerLevel + 1, 10);
+        const std::string type = cm().GetChallengeRewardType(0);
+        const int expected = type == "Experience" ? 10 * claimedAt + 260 : type == "Currency" ? 20 : 2;
+        EXPECT_EQ(cm().GetChallengeReward(0), expected) << type;
+        if (type == "Experience") ++experienceDraws;
+    }
+    EXPECT_GT(experienceDraws, 0) << "no seed drew an experience reward";
+}
+
 // Whatever write a kill lands after, the relaunch finds either nothing done (the challenge still
 // there to claim, the slot still empty) or everything: paid once, next challenge drawn. Tapping
 // once more then leaves the wallet changed exactly once.
@@ -462,6 +484,41 @@ TEST_F(Challenges, AKillBetweenAnyTwoWritesOfAPayOutNeitherPaysTwiceNorLosesIt) 
             if (!cut) break;
             ASSERT_LT(writes, 40) << "the pay-out never finished";
         }
+    }
+}
+
+// The same for a reward that raises the level: whichever write a kill lands after, the next
+// challenge is the one drawn at the level the reward was claimed at (tier 1 below shown level 10).
+TEST_F(Challenges, AKillDuringALevellingClaimKeepsTheDrawBeforeThePay) {
+    for (int writes = 0;; ++writes) {
+        SCOPED_TRACE("cut after " + std::to_string(writes) + " writes");
+        store.disk.DeleteAll();
+        store.SetInt("TutorialCompleted", 1);
+        store.SetInt("VerNum", 3);
+        store.SetInt("FirstChallenge", 1);
+        const int xp = game.Manager().levelRequirements[8];
+        store.SetInt(D::xpPref, xp);
+        Put(0, "Dash", 10.0f, 10.0f, "Experience", 5000);
+        Launch();
+        ASSERT_EQ(GameManager::playerLevel, 8);
+
+        store.writesLeft = writes;
+        cm().ClaimChallenge(0);
+        const bool cut = store.writesLeft == 0;
+        Launch();
+        EXPECT_EQ(store.GetString(ChallengeManager::challengePayoutPref), "");
+        const int paid = store.GetInt(D::xpPref) - xp;
+        if (paid == 0) {
+            EXPECT_EQ(cm().GetChallengeReward(0), 5000);
+            EXPECT_EQ(cm().GetChallengeProgress(0), 10.0f);
+        } else {
+            EXPECT_EQ(paid, 5000);
+            const std::string type = cm().GetChallengeRewardType(0);
+            EXPECT_EQ(cm().GetChallengeReward(0), type == "Experience" ? 340 : type == "Currency" ? 20 : 2) << type;
+            EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
+        }
+        if (!cut) break;
+        ASSERT_LT(writes, 60) << "the pay-out never finished";
     }
 }
 
