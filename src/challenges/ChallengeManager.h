@@ -264,7 +264,6 @@ private:
     // Reports from play (ChallengeManager_Events.cpp).
     void SubscribeToPlay();
     void ReportPoint(int score, bool aroundTheNet);
-    void ReportRunEnd();
 
     // Pay-outs (ChallengeManager_Progress.cpp).
     int Balance(const std::string& type) const;

@@ -20,7 +20,10 @@ void ChallengeManager::SubscribeToPlay() {
     events.Subscribe<rally::DistanceWalked>(
         [this](const rally::DistanceWalked& e) { ProgressChallenges("Distance", e.distance * 0.5f); });
     events.Subscribe<rally::TimePlayed>([this](const rally::TimePlayed& e) { ProgressChallenges("Time", e.seconds); });
-    events.Subscribe<rally::RunEnded>([this](const rally::RunEnded&) { ReportRunEnd(); });
+    events.Subscribe<rally::RunEnded>([this](const rally::RunEnded&) { ProgressChallenges("Games", 1.0f); });
+    events.Subscribe<rally::ExperienceEarned>(
+        [this](const rally::ExperienceEarned& e) { ProgressChallenges("Experience", static_cast<float>(e.amount)); });
+    events.Subscribe<rally::EndSequenceStarted>([this](const rally::EndSequenceStarted&) { HandleChallengesOnEndgame(true); });
     events.Subscribe<rally::TimeAway>([this](const rally::TimeAway& e) { timeAway_ = e.seconds; });
     events.Subscribe<rally::ClocksSaved>([this](const rally::ClocksSaved&) { SaveAllChallengeTimers(); });
     // A level can open a slot, whose countdown starts then.
@@ -39,11 +42,4 @@ void ChallengeManager::ReportPoint(int score, bool aroundTheNet) {
         GameManager::hasHitHiscoreThisGame = true;
         ProgressChallenges("Hiscore", 1.0f);
     }
-}
-
-void ChallengeManager::ReportRunEnd() {
-    ProgressChallenges("Games", 1.0f);
-    if (GameManager::experienceThisGame > 0)
-        ProgressChallenges("Experience", static_cast<float>(GameManager::experienceThisGame));
-    HandleChallengesOnEndgame(true);
 }

@@ -22,13 +22,10 @@ void CollectionManager::Awake() {
         OpenPlugScreen(source, missingItem);
     };
     host_.events.Subscribe<progress::LevelReached>([this](const progress::LevelReached& e) { OnLevelReached(e.level); });
-    host_.events.Subscribe<rally::RunStarted>([this](const rally::RunStarted&) {
-        hiscoreAtRunStart_ = host_.prefs.GetInt(DataManager::hiscorePref);
-    });
-    host_.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) {
-        OnRunEnded(e.score);
-        UpdateEndscreenPlugButton();
-    });
+    host_.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded&) { UpdateEndscreenPlugButton(); });
+    host_.events.Subscribe<rally::HiscoreBeaten>(
+        [this](const rally::HiscoreBeaten& e) { AddHiscoresToUnlocks(e.oldScore, e.newScore); });
+    host_.events.Subscribe<rally::EndScreenShown>([this](const rally::EndScreenShown&) { HandleCornerClaimStuff(); });
     // Leaving the end screen shows what the run unlocked, over the tab the menu was left on.
     host_.events.Subscribe<rally::EndScreenClosed>([this](const rally::EndScreenClosed&) {
         if (CheckForUnlocks()) OpenUnlocksScreen();
@@ -49,12 +46,6 @@ void CollectionManager::OnLevelReached(int playerLevel) {
     // One announcement per level gained, however many one grant of experience passes.
     for (int level = announcedLevel_ + 1; level <= playerLevel; ++level) AddLevelToUnlocks(level + 1);
     announcedLevel_ = std::max(announcedLevel_, playerLevel);
-}
-
-void CollectionManager::OnRunEnded(int score) {
-    if (score > hiscoreAtRunStart_) AddHiscoresToUnlocks(hiscoreAtRunStart_, score);
-    hiscoreAtRunStart_ = std::max(hiscoreAtRunStart_, score);
-    HandleCornerClaimStuff();
 }
 
 bool CollectionManager::HitBackButton() {

@@ -16,7 +16,6 @@ SocialManager::~SocialManager() {
 void SocialManager::Awake() {
     instance = this;
     endScreenRows_ = MakeRows(endScreenRowTemplate, kEndScreenRows);
-    host_.events.Subscribe<progress::RunRecorded>([this](const progress::RunRecorded& run) { OnRunRecorded(run); });
     // Bought currency is backed up on the games service, for a new installation to restore.
     host_.events.Subscribe<progress::CurrencyBought>([this](const progress::CurrencyBought& bought) {
         if (bought.kind == progress::CurrencyBought::Kind::Coins) SaveCoins(bought.amount);
@@ -78,14 +77,6 @@ void SocialManager::AddHiscoreToLeaderboardApple(int64_t score, const std::strin
                                : type == "Shots" ? &appleShotsLeaderboardId
                                                  : nullptr;
     if (board && IsSignedIn()) host_.services.games->ReportScore(*board, score, nullptr);
-}
-
-void SocialManager::OnRunRecorded(const progress::RunRecorded& run) {
-    HandleLeaderboards("Hiscore", run.score);
-    LoadEndScreenLeaderboard();
-    // The level board ends at 99: the top level is never posted.
-    if (run.level + 1 < 100) HandleLeaderboards("Level", run.level + 1);
-    HandleLeaderboards("Shots", run.totalShots);
 }
 
 void SocialManager::ToAchievement() {
