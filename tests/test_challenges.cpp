@@ -633,7 +633,9 @@ TEST_F(Challenges, TamperedChallengeKeysLoadEmptyOrSane) {
         {"a state of 7", [this] { Put(0, "Shots", 10, 0); store.SetInt(D::challenge1statePref, 7); }, 0, 0},
         {"a state as text", [this] { Put(0, "Shots", 10, 0); store.SetString(D::challenge1statePref, "1"); }, 0, 0},
         {"a locked slot", [this] { Put(2, "Shots", 10, 10); }, 0, 0},
-        {"huge progress", [this] { Put(0, "Shots", 10, 1e30f); }, 1, 10},
+        // Play stores progress uncapped: past the goal is kept, however far.
+        {"progress past the goal", [this] { Put(0, "Shots", 15, 22); }, 1, 22},
+        {"huge progress", [this] { Put(0, "Shots", 10, 1e30f); }, 1, 1e30f},
         {"negative progress", [this] { Put(0, "Shots", 10, -1e30f); }, 1, 0},
         {"progress of no number", [this] { Put(0, "Shots", 10, std::numeric_limits<float>::infinity()); }, 1, 0},
         {"goal and progress as ints", [this] {
@@ -683,15 +685,62 @@ TEST_F(Challenges, ATamperedOrUnreadableJournalIsDropped) {
     }
 }
 
-TEST_F(Challenges, TamperedTimersWaitAFullPeriodAtMost) {
-    cm().TrashChallenge(0);
-    store.SetFloat(D::challenge1timerPref, 1e9f);
+// A stored wait is kept whatever its length (a scene with a longer default writes longer ones);
+// one that is no number waits a full period.
+TEST_F(Challenges, StoredTimersAreKeptAndOnlyOnesOfNoNumberWaitAFullPeriod) {
+    struct Case {
+        const char* name;
+        void (*store)(host::PrefStore&);
+        float timer;
+    };
+    const Case cases[] = {
+        {"longer than a full wait", [](host::PrefStore& p) { p.SetFloat(D::challenge1timerPref, 500.0f); }, 500.0f},
+        {"a billion seconds", [](host::PrefStore& p) { p.SetFloat(D::challenge1timerPref, 1e9f); }, 1e9f},
+        {"text", [](host::PrefStore& p) { p.SetString(D::challenge1timerPref, "soon"); }, 120.0f},
+        {"no number", [](host::PrefStore& p) { p.SetFloat(D::challenge1timerPref, std::numeric_limits<float>::quiet_NaN()); }, 120.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cm().TrashChallenge(0);
+        c.store(store);
+        Launch();
+        EXPECT_EQ(cm().challenge1timer, c.timer);
+        EXPECT_EQ(store.GetFloat(D::challenge1timerPref), c.timer);
+        EXPECT_EQ(cm().GetChallengeState(0), 0);
+    }
+}
+
+// A launch rewrites nothing the game could have stored; one that finds damage says so once,
+// however many keys it repairs.
+TEST_F(Challenges, ALaunchRepairsOnlyDamageAndSaysSoOnce) {
+    OpenAllSlots();
+    const auto ChallengeKeys = [this] {
+        std::map<std::string, host::PrefStore::Value> keys;
+        for (const auto& [key, value] : store.disk.Snapshot())
+            if (key.rfind("eaa", 0) == 0) keys.emplace(key, value);
+        return keys;
+    };
+    Put(0, "Shots", 15.0f, 22.0f);
+    Put(1, "Dash", 10.0f, 3.0f);
+    cm().TrashChallenge(2);
+    store.SetFloat(D::challenge3timerPref, 500.0f);
+    const auto kept = ChallengeKeys();
+    testing::internal::CaptureStderr();
     Launch();
-    EXPECT_EQ(cm().challenge1timer, 120.0f);
-    store.SetString(D::challenge1timerPref, "soon");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ChallengeKeys(), kept);
+
+    store.SetFloat(D::challenge1progressPref, -4.0f);
+    store.SetString(D::challenge2goalPref, "ten");
+    store.SetString(D::challenge3timerPref, "soon");
+    testing::internal::CaptureStderr();
     Launch();
-    EXPECT_EQ(cm().challenge1timer, 120.0f);
-    EXPECT_EQ(cm().GetChallengeState(0), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("tablerally: the challenge key '", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
+    EXPECT_EQ(cm().GetChallengeState(1), 0);
+    EXPECT_EQ(cm().challenge3timer, 120.0f);
 }
 
 // ---- The end screen ----

@@ -241,6 +241,7 @@ private:
     void LoadSlot(int slot);
     bool IsSane(int slot) const;
     void EmptySlot(int slot);
+    void ReportRepair(const std::string& key);  // before the first repair of a launch
     void RunCountdown(int slot);
     void UpdateEndScreenBar(int slot);
 
@@ -277,5 +278,6 @@ private:
     void PlaySound(const std::string& clip, float volume);
 
     host::Host& host_;
+    bool repairReported_ = false;
     int64_t timeAway_ = 0;  // heard before the first frame, taken off the clocks in it
 };
