@@ -108,7 +108,8 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
 
     Click(cm().purchaseScreenView.purchaseScreenPurchaseButton);
     EXPECT_EQ(gm().RequestAmount("Currency"), 0);
-    EXPECT_EQ(Owned("Racket"), "bbaa");  // padded to the list by the purchase
+    // The launch padded it to the shipped catalogue's rackets, more than this one's.
+    EXPECT_EQ(Owned("Racket"), Padded("bb", content::ShippedCatalogue().racketNames.size()));
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
     EXPECT_EQ(CollectionManager::currentRacket, 1);
     EXPECT_EQ(GameManager::totalStrStat, 2.0f);
@@ -527,8 +528,9 @@ TEST_F(CollectionLaunch, TheFirstFrameWearsTheStoredSelectionAndOpensTheFirstTab
     EXPECT_EQ(PlayerScript::instance->racketSr->image->sprite, shipped.racketSprites[1]);
     EXPECT_EQ(cm.menuCurrentRacketImage->image->sprite, shipped.racketThumbnails[1]);
     EXPECT_EQ(Text(cm.collectionTitleText), "CHARACTERS");
-    EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), "bb");
-    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), "b");
+    EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), Padded("bb", shipped.racketNames.size()));
+    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), Padded("b", shipped.mapNames.size()));
+    EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), Padded("zb", shipped.characterNames.size()));
     EXPECT_EQ(Text(cm.endScreenCornerText), "menu");
     EXPECT_EQ(cm.characterListHolder->Children().size(), shipped.characterNames.size());
 }

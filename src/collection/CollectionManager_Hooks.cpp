@@ -18,6 +18,7 @@ void CollectionManager::Awake() {
         return kind >= 0 && kind < 4 ? static_cast<int>(lists[kind]->size()) : 0;
     };
     hooks.wearSelection = [this] { UpdateStatsAndGraphics(false, true); };
+    hooks.listHolder = [this](const std::string& category) -> const host::SceneObject* { return ListHolder(category); };
     hooks.openPlugScreen = [this](const std::string& source, const std::string& missingItem) {
         OpenPlugScreen(source, missingItem);
     };
@@ -34,8 +35,8 @@ void CollectionManager::Awake() {
 }
 
 void CollectionManager::FirstFrame() {
-    // The game manager's first frame has marked the first items owned; a string shorter than
-    // its list reads "not owned" past its end, and the first purchase pads it to the list.
+    // The game manager's first frame has padded the ownership strings to the lists and marked
+    // the first items owned.
     announcedLevel_ = GameManager::playerLevel;
     UpdateStatsAndGraphics(true, true);
     OpenTab(0);

@@ -24,8 +24,9 @@ void SocialManager::Awake() {
 }
 
 void SocialManager::FirstFrame() {
-    // An absent key counts as 1; the first answer to a sign-in writes it.
-    if (!host_.prefs.HasKey("AutoLogin") || host_.prefs.GetInt("AutoLogin") == 1) Init();
+    // Signed in automatically from the first start on, until a sign-in fails.
+    if (!host_.prefs.HasKey("AutoLogin")) host_.prefs.SetInt("AutoLogin", 1);
+    if (host_.prefs.GetInt("AutoLogin") == 1) Init();
 }
 
 // ---- Sign-in ----
@@ -43,9 +44,7 @@ void SocialManager::Init() {
 }
 
 void SocialManager::ProcessAuthentication(bool success) {
-    // An absent key already means 1 and is left so: a fresh store stays as the game made it.
-    if (!success) host_.prefs.SetInt("AutoLogin", 0);
-    else if (host_.prefs.HasKey("AutoLogin")) host_.prefs.SetInt("AutoLogin", 1);
+    host_.prefs.SetInt("AutoLogin", success ? 1 : 0);
     if (!success) return;
     // Pushes what was bought while signed out, and the restore follows the push.
     SaveDiamonds(0);
