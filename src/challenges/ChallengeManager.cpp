@@ -103,6 +103,7 @@ void ChallengeManager::FirstFrame() {
     // A pay-out cut short redraws its slot, so it goes before the slots are judged.
     RecoverPendingPayout();
     for (int slot = 0; slot < kSlots; ++slot) LoadSlot(slot);
+    // After the load: taken off the timers before it, the time away would be overwritten.
     NegateTimeFromChallengeTimers(static_cast<float>(timeAway_));
     // The saved clock now says "now", so the timers must too: a quick quit keeps the time away.
     if (timeAway_ > 0) SaveAllChallengeTimers();

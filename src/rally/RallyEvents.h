@@ -51,11 +51,6 @@ struct PointScored {
     bool aroundTheNet = false;
 };
 
-struct PlayerShot {
-    float speed = 0.0f;
-    bool dashShot = false;
-};
-
 struct Dashed {};
 
 struct SafetyNetUsed {};  // the armed net sent a missed ball back
