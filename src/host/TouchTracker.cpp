@@ -29,12 +29,6 @@ TouchTracker::Finger* TouchTracker::Get(int finger) {
     return nullptr;
 }
 
-bool TouchTracker::IsDown(int finger) const {
-    for (const Finger& f : fingers_)
-        if (f.id == finger && !f.up) return true;
-    return false;
-}
-
 SceneObject* TouchTracker::ViewUnder(Vec2 px) const {
     SceneObject* view = ScrollViewAt(scene_, camera_, canvas_, px);
     if (!view) return nullptr;
