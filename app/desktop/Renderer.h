@@ -7,6 +7,7 @@
 
 #include "Animation.h"
 #include "Painter.h"
+#include "TextLayout.h"
 #include "host/Host.h"
 #include "scene/Pictures.h"
 
@@ -53,7 +54,8 @@ private:
     void DrawShape(const Ctx& c);
     void DrawWorldShape(const Ctx& c);
     void DrawUiShape(const Ctx& c);
-    void DrawText(const Ctx& c, Vec2 center, Vec2 rectSize);
+    void DrawText(const Ctx& c);
+    const TextLayout& LayoutOf(const host::SceneObject& o, int px, const TextBox& box);
     void DrawTrail(const host::SceneObject& o, float alpha);
 
     // Helpers in shape-local units.
@@ -88,6 +90,15 @@ private:
     };
     std::unordered_map<const host::SceneObject*, TrailPoints> trails_;
     std::unordered_set<std::string> unknownShapes_;
+    struct CachedLayout {
+        std::string text;
+        int px = 0;
+        bool bold = false;
+        int maxLines = 1;
+        Vec2 box;
+        TextLayout layout;
+    };
+    std::unordered_map<const host::SceneObject*, CachedLayout> layouts_;
 };
 
 }  // namespace desktop

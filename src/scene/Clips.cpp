@@ -53,6 +53,11 @@ const Row kRows[] = {
     {"ScreenTransition", {Drive::State, 1, "", Curve::Ease, 0.35f, P({}, {1, 1}, 0, 1, 0.6f)}},
     // The in-play screen (the big score) shows only while the top bar is tucked away, so it
     // never pokes out below the bar over the end screen.
+    // The reach ring lights (and the ball's shadow ring with it) while a swipe would hit.
+    {"RangeRing", {Drive::State, 0, "", Curve::Ease, 0.12f, kNone}},
+    {"RangeRing", {Drive::State, 1, "", Curve::Ease, 0.06f, P({}, {1.06f, 1.06f}, 0, 1, 1.0f)}},
+    {"BallRangeRing", {Drive::LeaderState, 0, "RangeRing", Curve::Ease, 0.12f, kNone}},
+    {"BallRangeRing", {Drive::LeaderState, 1, "RangeRing", Curve::Ease, 0.06f, P({}, {1.3f, 1.3f}, 0, 1, 1.0f)}},
     {"InGameScreen", {Drive::LeaderState, 0, "TopBar", Curve::Ease, 0.2f, P({}, {1, 1}, 0, 0)}},
     {"InGameScreen", {Drive::LeaderState, 1, "TopBar", Curve::Ease, 0.2f, kNone}},
     // The top bar tucks away during play.

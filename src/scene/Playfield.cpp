@@ -83,6 +83,7 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     collecting->collider = Collider{Collider::Shape::Circle, {}, 0.3f, {}, true, true};
     SceneObject* ring = MakeWorld(host, "RangeRing", player, "ring", {}, {2.0f, 2.0f}, palette::kRing);
     ring->sortOrder = -1;
+    AddAnimator(ring);  // 1 lights it: the ball can be hit now
     gm.playfieldView.rangeRing = ring;
     gm.playfieldView.ballInHand = MakeWorld(host, "BallInHand", gm.playfieldView.playerHandsAnimator, "ball", {-0.38f, 0.3f}, {0.16f, 0.16f},
                               palette::kBall);
