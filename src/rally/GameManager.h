@@ -261,6 +261,7 @@ public:
     // Player control.
     float GetRange() const;
     void UpdateRange();
+    void UpdateHitCue();  // the reach ring lights while the ball can be returned
     void Dash(host::Vec2 pos, const std::string& source);
     void EndDash();
     void ResetAllDashing();
