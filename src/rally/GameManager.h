@@ -285,6 +285,8 @@ public:
     host::Sequence PopUp();
     host::Sequence DisableHintAfterDelay();
     host::Sequence DisableAfter(host::SceneObject* g);
+    static constexpr float kLifeBannerSeconds = 2.5f;
+    host::Sequence HideLifeBannerAfter(float seconds);
     // "Hide", "Show" or "Bounce" (the net's animator states 0, 1, 2); another name does nothing.
     enum class NetPose { Hide, Show, Bounce };
     void HandleSafetyNetAnimations(const std::string& type);

@@ -83,6 +83,7 @@ const Row kRows[] = {
     {"*AddAnim", {Drive::Clip, -1, "AddAnim2", Curve::Travel, 0.5f, P({0, -76}, {0.7f, 0.7f}, 0, 0)}},
     {"*AddAnim", {Drive::Clip, -1, "AddAnim3", Curve::Travel, 0.5f, P({34, -64}, {0.7f, 0.7f}, 20, 0)}},
     // The in-play score pulses at every point.
+    {"LivesNotification", {Drive::Clip, -1, "LifeBanner", Curve::Decay, 0.35f, P({0, 60}, {1, 1}, 0, 0)}},
     {"ScoreText", {Drive::Clip, -1, "Pulse", Curve::Pulse, 0.3f, P({}, {1.35f, 1.35f})}},
     {"LoseLifeMarker", {Drive::State, 0, "", Curve::Ease, 0.35f, kNone, true}},
     {"PlayButton", {Drive::Always, -1, "", Curve::Wave, 0.8f, W({}, {0.035f, 0.035f})}},
