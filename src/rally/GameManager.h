@@ -286,6 +286,7 @@ public:
     host::Sequence DisableHintAfterDelay();
     host::Sequence DisableAfter(host::SceneObject* g);
     static constexpr float kLifeBannerSeconds = 2.5f;
+    static constexpr const char* kSafetyNetSaveMessage = "saved by the safety net!";
     host::Sequence HideLifeBannerAfter(float seconds);
     // "Hide", "Show" or "Bounce" (the net's animator states 0, 1, 2); another name does nothing.
     enum class NetPose { Hide, Show, Bounce };
