@@ -109,8 +109,9 @@ void Renderer::Draw(const host::Host& host, const Viewport& area, const SceneObj
     painter_.SetClip(area.x, area.y, area.w, area.h);
 
     const float ppu = cam.PixelsPerUnit();
-    const Affine worldToScreen{ppu, 0, 0, -ppu, area.x + area.w * 0.5f - cam.position.x * ppu,
-                               area.y + area.h * 0.5f + cam.position.y * ppu};
+    const Vec2 shake = feel_.Shake(now_, static_cast<float>(area.h));
+    const Affine worldToScreen{ppu, 0, 0, -ppu, area.x + area.w * 0.5f - cam.position.x * ppu + shake.x,
+                               area.y + area.h * 0.5f + cam.position.y * ppu + shake.y};
     for (const SceneObject* o : Ordered(host.scene.Roots(host::Space::World))) DrawWorld(*o, worldToScreen, 1.0f);
 
     canvasPpu_ = host.canvas.PixelsPerUnit(cam);
@@ -137,16 +138,23 @@ void Renderer::DrawPaused(const Viewport& area) {
 void Renderer::DrawWorld(const SceneObject& o, const Affine& parent, float alpha) {
     if (!o.ActiveSelf()) return;
     const Pose pose = PoseOf(o);
+    // The ball in play gives a little on a good shot.
+    const Vec2 squash = inTrail_ && o.shape == "ball" ? feel_.Squash(now_) : Vec2{1.0f, 1.0f};
     const Affine local = Affine::Translate(o.localPosition + pose.offset) * Affine::Rotate(o.rotation + pose.rotation) *
-                         Affine::Scale({o.localScale.x * pose.scale.x, o.localScale.y * pose.scale.y});
+                         Affine::Scale({o.localScale.x * pose.scale.x * squash.x, o.localScale.y * pose.scale.y * squash.y});
     const Affine m = parent * local;
     alpha *= pose.alpha * o.groupAlpha.value_or(1.0f);
-    if (o.trail) DrawTrail(o, alpha);
+    const bool wasInTrail = inTrail_;
+    if (o.trail) {
+        DrawTrail(o, alpha);
+        inTrail_ = true;
+    }
     if (!o.shape.empty() && alpha > 0.003f) {
         const Vec2 size = o.image ? o.image->size : Vec2{1, 1};
         DrawShape({o, m, size, Alpha(o.color, alpha), pose, alpha, false});
     }
     for (const SceneObject* c : Ordered(o.Children())) DrawWorld(*c, m, alpha);
+    inTrail_ = wasInTrail;
 }
 
 void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {

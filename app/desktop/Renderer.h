@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "Animation.h"
+#include "Feel.h"
 #include "Painter.h"
 #include "TextLayout.h"
 #include "host/Host.h"
@@ -33,6 +34,7 @@ public:
 
     long long PixelsTouched() const { return painter_.PixelsTouched(); }
     const Painter& Painting() const { return painter_; }
+    Feel& Feeling() { return feel_; }
 
 private:
     struct Ctx {
@@ -75,6 +77,8 @@ private:
 
     Painter painter_;
     TextCache& text_;
+    Feel feel_;
+    bool inTrail_ = false;  // drawing under a trailing object (the ball in play)
     Animations animations_;
     std::unordered_map<const host::SceneObject*, scene::DrawHints> hints_;
     const host::Host* host_ = nullptr;

@@ -58,6 +58,17 @@ const Row kRows[] = {
     {"RangeRing", {Drive::State, 1, "", Curve::Ease, 0.06f, P({}, {1.06f, 1.06f}, 0, 1, 1.0f)}},
     {"BallRangeRing", {Drive::LeaderState, 0, "RangeRing", Curve::Ease, 0.12f, kNone}},
     {"BallRangeRing", {Drive::LeaderState, 1, "RangeRing", Curve::Ease, 0.06f, P({}, {1.3f, 1.3f}, 0, 1, 1.0f)}},
+    // A collected pick-up (its "State" 1) pops into sparks; an expired one (2) fades.
+    {"PowerUpBurst", {Drive::ParentState, 1, "", Curve::Hold, 0.6f, kNone}},
+    {"PowerUpBall", {Drive::ParentState, 1, "", Curve::Ease, 0.15f, P({}, {1.6f, 1.6f}, 0, 0)}},
+    {"PowerUpBall", {Drive::ParentState, 2, "", Curve::Ease, 0.8f, P({}, {0.6f, 0.6f}, 0, 0)}},
+    {"PowerUpSprite", {Drive::ParentState, 1, "", Curve::Ease, 0.15f, P({}, {1.6f, 1.6f}, 0, 0)}},
+    {"PowerUpSprite", {Drive::ParentState, 2, "", Curve::Ease, 0.8f, P({}, {0.6f, 0.6f}, 0, 0)}},
+    {"PowerUpRing", {Drive::ParentState, 1, "", Curve::Ease, 0.15f, P({}, {1.6f, 1.6f}, 0, 0)}},
+    {"PowerUpRing", {Drive::ParentState, 2, "", Curve::Ease, 0.8f, P({}, {0.6f, 0.6f}, 0, 0)}},
+    {"PowerUpGlow", {Drive::ParentState, 1, "", Curve::Ease, 0.15f, P({}, {1.6f, 1.6f}, 0, 0)}},
+    {"PowerUpGlow", {Drive::ParentState, 2, "", Curve::Ease, 0.8f, P({}, {0.6f, 0.6f}, 0, 0)}},
+    {"LandingMarker", {Drive::Always, -1, "", Curve::Wave, 2.0f, W({}, {0.12f, 0.12f})}},
     {"InGameScreen", {Drive::LeaderState, 0, "TopBar", Curve::Ease, 0.2f, P({}, {1, 1}, 0, 0)}},
     {"InGameScreen", {Drive::LeaderState, 1, "TopBar", Curve::Ease, 0.2f, kNone}},
     // The top bar tucks away during play.
@@ -216,7 +227,9 @@ std::vector<ClipUse> ClipsOf(const host::Scene& scene, const host::SceneObject& 
     std::vector<ClipUse> clips;
     for (const Row& r : kRows)
         if (Matches(r.match, o))
-            clips.push_back({&r.clip, r.clip.drive == Drive::LeaderState ? scene.Find(r.clip.name) : &o});
+            clips.push_back({&r.clip, r.clip.drive == Drive::LeaderState   ? scene.Find(r.clip.name)
+                                      : r.clip.drive == Drive::ParentState ? o.Parent()
+                                                                           : &o});
     return clips;
 }
 

@@ -139,6 +139,12 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     AddAnimator(marker);
     gm.playfieldView.moveEffectHolder = marker;
 
+    // Where the ball comes down next: read at a glance where to stand.
+    SceneObject* landing = MakeWorld(host, "LandingMarker", nullptr, "ring", {}, {0.34f, 0.34f}, palette::kWhite.WithAlpha(0.7f));
+    landing->sortOrder = 6;  // on the table, under the figures and the ball
+    landing->SetActive(false);
+    ball.landingMarker = landing;
+
     SceneObject* net = MakeWorld(host, "SafetyNet", nullptr, "safety-net", {0.0f, -7.75f}, {8.0f, 0.3f},
                                  palette::kNetSafety);
     AddAnimator(net);  // 0 hidden, 1 shown, 2 bounce

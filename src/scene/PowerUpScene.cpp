@@ -28,6 +28,8 @@ static void BuildPickUpTemplate(host::Host& host, PowerUpManager& manager) {
     script.ballSr = MakeWorld(host, "PowerUpBall", pickUp, "ball", {}, {0.4f, 0.4f}, palette::kBall);
     // Drawn in gold: coins are the pick-up seen most.
     script.powerUpSr = MakeWorld(host, "PowerUpSprite", pickUp, "", {}, {0.3f, 0.3f}, palette::kCoin);
+    // Sparks when it is collected (its parent's "State" 1).
+    MakeWorld(host, "PowerUpBurst", pickUp, "particles", {}, {1.2f, 1.2f}, palette::kGold);
 
     SceneObject* area = host.scene.Create("PowerUpTouchArea", pickUp);
     area->collider = Collider{Collider::Shape::Circle, {}, 0.3f, {}, true, true};
