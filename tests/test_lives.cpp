@@ -219,9 +219,18 @@ TEST_F(Lives, TheFreeGiftBecomesReady) {
     Seconds(0.5f);
     EXPECT_EQ(Text(gm().clocksView.freeGiftTimerTexts[0]), "0:00");
     EXPECT_FALSE(gm().promoteFreeGiftAfterThisGame);
+    EXPECT_TRUE(gm().clocksView.freeGiftCountdown->ActiveSelf());
+    EXPECT_FALSE(gm().clocksView.freeGiftReadyText->ActiveSelf());
     Seconds(1.0f);
     EXPECT_EQ(GameManager::freeGiftTimer, 0.0f);
     EXPECT_TRUE(gm().promoteFreeGiftAfterThisGame);
+    // The menu says the gift is ready, not "free gift in 0:00".
+    EXPECT_FALSE(gm().clocksView.freeGiftCountdown->ActiveSelf());
+    EXPECT_TRUE(gm().clocksView.freeGiftReadyText->ActiveSelf());
+    GameManager::freeGiftTimer = 600.0f;  // taken: the next wait counts down again
+    Frames(1);
+    EXPECT_TRUE(gm().clocksView.freeGiftCountdown->ActiveSelf());
+    EXPECT_FALSE(gm().clocksView.freeGiftReadyText->ActiveSelf());
 }
 
 TEST_F(Lives, TheSaveClockWritesEveryTenSeconds) {

@@ -57,6 +57,10 @@ void GameManager::UpdateSafetyNetTimers() {
 
 void GameManager::UpdateFreeGiftTimers() {
     WriteClock(clocksView.freeGiftTimerTexts, DataManager::GetTimeWithFloat(freeGiftTimer));
+    // "free gift in 0:00" would read as a wait: a ready gift says so.
+    const bool ready = freeGiftTimer <= 0.0f;
+    Show(clocksView.freeGiftCountdown, !ready);
+    Show(clocksView.freeGiftReadyText, ready);
 }
 
 void GameManager::UpdatePlayButtons() {

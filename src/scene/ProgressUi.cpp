@@ -104,7 +104,16 @@ static void BuildMenuClocks(host::Host& host, GameManager& gm) {
     gm.clocksView.safetyNetTimerHolder = net->Parent();
     gm.clocksView.safetyNetTimerTexts = {net};
     gm.clocksView.safetyNetTimerHolder->SetActive(false);
-    gm.clocksView.freeGiftTimerTexts = {MakeClock(host, "FreeGiftTimer", menu, {172.0f, 44.0f}, "free gift in")};
+    SceneObject* gift = MakeClock(host, "FreeGiftTimer", menu, {172.0f, 44.0f}, "free gift in");
+    gm.clocksView.freeGiftTimerTexts = {gift};
+    SceneObject* panel = gift->Parent();
+    SceneObject* countdown = MakeUi(host, "FreeGiftCountdown", panel, kCenter, {}, panel->rect->size);
+    host.scene.SetParent(panel->FindChild("FreeGiftTimerLabel"), countdown);
+    host.scene.SetParent(gift, countdown);
+    gm.clocksView.freeGiftCountdown = countdown;
+    gm.clocksView.freeGiftReadyText = MakeText(host, "FreeGiftReadyText", panel, kCenter, {}, "free gift ready!", 20.0f, palette::kCoin);
+    gm.clocksView.freeGiftReadyText->text->bold = true;
+    gm.clocksView.freeGiftReadyText->SetActive(false);
 
     // Centred: a menu wider than a narrow phone would put a corner off the screen.
     gm.menuView.versionText = MakeText(host, "VersionText", menu, kBottom, {0.0f, 24.0f}, "", 18.0f, palette::kTextDim);
