@@ -18,6 +18,11 @@ bool IsPanel(const SceneObject& o) {
     return o.rect && !o.shape.empty() && o.shape != "text" && o.shape != "veil" && o.shape != "fade";
 }
 
+// A bar's filled part: its image's fill, or its width scaled to the fraction.
+bool IsBar(const SceneObject& o) {
+    return (o.image && o.image->fill != host::Image::Fill::None) || o.localScale.x < 1.0f;
+}
+
 Rect Inset(Rect r) {
     const Vec2 size = r.Size();
     const float mx = std::min(12.0f, size.x * 0.08f), my = std::min(4.0f, size.y * 0.05f);
@@ -75,6 +80,7 @@ TextBox BoxOf(const host::Host& host, const SceneObject& text) {
     }
     // Pictures beside it on its line (an icon, a badge, a button) end its room.
     auto bound = [&](const SceneObject& n) {
+        if (IsBar(n)) return;  // texts sit on bars
         const Rect r = host.canvas.RectOf(n, cam);
         if (r.max.y <= own.min.y || r.min.y >= own.max.y || r.Contains(own.Center())) return;
         if (r.Center().x < own.Center().x) lo = std::max(lo, r.max.x + 4.0f);

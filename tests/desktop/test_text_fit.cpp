@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../GameFixture.h"
+#include "challenges/ChallengeManager.h"
 #include "host/Scrolling.h"
 #include "desktop/Painter.h"
 #include "desktop/TextLayout.h"
@@ -32,6 +33,10 @@ const Screen kScreens[] = {
     {"end screen", {"launch", "wait 1", "press PlayButton", "wait 1", "swipe -1 -3.5 -0.6 -0.4", "wait 15", "check"}},
     {"challenges", {"launch", "wait 1", "store eaac float 15", "call ChallengeManager.UpdateAllChallenges",
                     "press MenuChallenges", "wait 1.5", "check"}},
+    // Every objective the game can draw, with a big goal and reward, on the screen and the end screen.
+    {"challenge objectives", {"launch", "wait 1", "press MenuChallenges", "wait 1.5", "objectives"}},
+    {"end-screen objectives", {"launch", "wait 1", "press PlayButton", "wait 1", "swipe -1 -3.5 -0.6 -0.4", "wait 15",
+                               "objectives"}},
     {"collection tabs", {"store aaaa int 12345", "store aaaf int 700", "store aaag int 6", "launch", "wait 1",
                          "press CollectionButton", "wait 1", "tabs"}},
     {"store", {"launch", "wait 1", "press MenuStoreButton", "wait 1", "check"}},
@@ -108,6 +113,7 @@ std::vector<std::string> Misfits(const host::Host& host, desktop::TextCache& cac
             if (p->space != host::Space::Ui || p->shape.empty() || p->shape == "text" || p->text || !p->ActiveInHierarchy() ||
                 !Under(p.get(), a.box.panel) || Under(a.o, p.get()) || p.get() == a.box.panel)
                 continue;
+            if ((p->image && p->image->fill != host::Image::Fill::None) || p->localScale.x < 1.0f) continue;  // texts sit on bars
             const host::Rect r = host.canvas.RectOf(*p, host.camera);
             if (!host::InsideScrollViews(*p, host.camera, host.canvas, r.Center())) continue;
             if (Overlap(a.ink, r, 2.0f) && !Holds(r, a.ink))
@@ -171,6 +177,17 @@ TEST_P(TextFit, EveryTextOfEveryScreenFitsItsBox) {
                 ASSERT_NE(hint, nullptr);
                 for (const std::string& tip : GameManager::lesson.tipStrings) {
                     hint->text->text = tip;
+                    check();
+                }
+            } else if (line == "objectives") {
+                ChallengeManager& cm = tg.game.Challenges();
+                for (const std::string& objective : cm.challengeStrings) {
+                    tg.prefs.SetString("eaaa", objective);
+                    tg.prefs.SetFloat("eaab", 1500.0f);
+                    tg.prefs.SetFloat("eaac", 700.0f);
+                    tg.prefs.SetInt("eaas", 2500);
+                    cm.UpdateAllChallenges();
+                    run("tick");
                     check();
                 }
             } else if (line == "tabs") {
