@@ -124,6 +124,18 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
     EXPECT_FALSE(Shows(cm().purchaseScreenView.purchaseScreen));
 }
 
+// A list's price is green only when the wallet covers it, one coin short or not.
+TEST_F(CollectionScreens, AListPriceIsGreenOnlyWhenTheWalletCoversIt) {
+    GameManager::playerLevel = 1;  // the second racket, 300 coins, is revealed
+    for (const auto& [coins, color] : {std::pair{299, cm().purchaseButtonCantAffordColor},
+                                       std::pair{300, cm().purchaseButtonCanAffordColor}}) {
+        Coins(coins);
+        cm().OpenTab(1);
+        EXPECT_EQ(Text(Parts("Racket", 1).priceText), "300");
+        EXPECT_EQ(Parts("Racket", 1).purchaseButton->color, color) << coins;
+    }
+}
+
 TEST_F(CollectionScreens, ShortOfThePriceBuysNothingAndTellsWhy) {
     GameManager::playerLevel = 1;
     struct Case {

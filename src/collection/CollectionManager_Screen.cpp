@@ -232,6 +232,9 @@ void CollectionManager::DrawElement(const std::string& type, int i, const Elemen
             Show(e.purchaseButtonDiamond, !coins);
             Show(e.purchaseButtonCoin, coins);
             FixTextAndCurrencyVisuals(e.priceText, coins ? e.purchaseButtonCoin : e.purchaseButtonDiamond);
+            // Green only when the wallet covers it, as on the purchase screen.
+            const bool affordable = GameManager::instance->RequestAmount(priceType) >= GetCostWithCategoryAndIndex(type, i);
+            Tint(e.purchaseButton, affordable ? purchaseButtonCanAffordColor : purchaseButtonCantAffordColor);
         }
         if (map && !DataManager::instance->OwnsSelectedItem("Map", i - 1)) {
             Tint(e.purchaseButton, purchaseButtonUnavailableColor);
