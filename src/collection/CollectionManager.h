@@ -130,6 +130,8 @@ public:
     host::SceneObject* plugScreenLifeInfo = nullptr;
     host::SceneObject* plugScreenRemoveAdsInfo = nullptr;
     host::SceneObject* plugScreenTimerText = nullptr;  // its countdown ticks while it shows
+    host::SceneObject* plugScreenLifeInfoText = nullptr;  // what the clock counts to
+    bool plugScreenOpenedShortOfLives = false;  // a refill while it shows has done its job
     std::string oldPlugScreenTimer;
     std::string item1selectedOnPlugScreen;
     std::string item2selectedOnPlugScreen;
