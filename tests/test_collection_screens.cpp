@@ -124,6 +124,17 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
     EXPECT_FALSE(Shows(cm().purchaseScreenView.purchaseScreen));
 }
 
+// The main menu's portrait is the worn character's head.
+TEST_F(CollectionScreens, TheMenuPortraitWearsTheSelectedCharactersHead) {
+    const Catalogue& k = cm().catalogue;
+    for (int c : {0, 2, 1}) {
+        prefs.SetInt(DataManager::selectedCharacterPref, c);
+        cm().UpdateStatsAndGraphics(false, true);
+        ASSERT_NE(cm().menuPortraitHeadImage, nullptr);
+        EXPECT_EQ(cm().menuPortraitHeadImage->image->sprite, k.characterHeadSprites[static_cast<size_t>(c)]) << c;
+    }
+}
+
 // A list's price is green only when the wallet covers it, one coin short or not.
 TEST_F(CollectionScreens, AListPriceIsGreenOnlyWhenTheWalletCoversIt) {
     GameManager::playerLevel = 1;  // the second racket, 300 coins, is revealed

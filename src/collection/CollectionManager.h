@@ -94,6 +94,7 @@ public:
 
     host::SceneObject* menuPlayerAnimator = nullptr;  // its object is the menu figure
     host::SceneObject* menuHeadImage = nullptr;
+    host::SceneObject* menuPortraitHeadImage = nullptr;  // the main menu's portrait: the character's head
     host::SceneObject* menuHeadOutlineImage = nullptr;
     host::SceneObject* menuTorsoImage = nullptr;
     host::SceneObject* menuLeftLeg1image = nullptr;
