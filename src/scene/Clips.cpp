@@ -58,6 +58,10 @@ const Row kRows[] = {
     {"RangeRing", {Drive::State, 1, "", Curve::Ease, 0.06f, P({}, {1.06f, 1.06f}, 0, 1, 1.0f)}},
     {"BallRangeRing", {Drive::LeaderState, 0, "RangeRing", Curve::Ease, 0.12f, kNone}},
     {"BallRangeRing", {Drive::LeaderState, 1, "RangeRing", Curve::Ease, 0.06f, P({}, {1.3f, 1.3f}, 0, 1, 1.0f)}},
+    // The lesson's walk targets: the one to reach breathes; a reached one (2) shrinks and dims.
+    {"MoveTarget*", {Drive::State, 0, "", Curve::Ease, 0.2f, kNone}},
+    {"MoveTarget*", {Drive::StateWave, 0, "", Curve::Wave, 1.4f, W({}, {0.12f, 0.12f})}},
+    {"MoveTarget*", {Drive::State, 2, "", Curve::Ease, 0.35f, P({}, {0.55f, 0.55f}, 0, 0.3f)}},
     // A collected pick-up (its "State" 1) pops into sparks; an expired one (2) fades.
     {"PowerUpBurst", {Drive::ParentState, 1, "", Curve::Hold, 0.6f, kNone}},
     {"PowerUpBall", {Drive::ParentState, 1, "", Curve::Ease, 0.15f, P({}, {1.6f, 1.6f}, 0, 0)}},
