@@ -58,6 +58,9 @@ const Row kRows[] = {
     {"RangeRing", {Drive::State, 1, "", Curve::Ease, 0.06f, P({}, {1.06f, 1.06f}, 0, 1, 1.0f)}},
     {"BallRangeRing", {Drive::LeaderState, 0, "RangeRing", Curve::Ease, 0.12f, kNone}},
     {"BallRangeRing", {Drive::LeaderState, 1, "RangeRing", Curve::Ease, 0.06f, P({}, {1.3f, 1.3f}, 0, 1, 1.0f)}},
+    // A gift's bubble, once collected (1), pops and is gone.
+    {"RewardBubble", {Drive::State, 0, "", Curve::Ease, 0.2f, kNone}},
+    {"RewardBubble", {Drive::State, 1, "", Curve::Ease, 0.25f, P({}, {1.35f, 1.35f}, 0, 0)}},
     // The lesson's walk targets: the one to reach breathes; a reached one (2) shrinks and dims.
     {"MoveTarget*", {Drive::State, 0, "", Curve::Ease, 0.2f, kNone}},
     {"MoveTarget*", {Drive::StateWave, 0, "", Curve::Wave, 1.4f, W({}, {0.12f, 0.12f})}},
