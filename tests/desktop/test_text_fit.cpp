@@ -39,6 +39,9 @@ const Screen kScreens[] = {
                                "objectives"}},
     {"collection tabs", {"store aaaa int 12345", "store aaaf int 700", "store aaag int 6", "launch", "wait 1",
                          "press CollectionButton", "wait 1", "tabs"}},
+    // Newly revealed items wear their NEW mark beside the name.
+    {"new items", {"launch", "wait 1", "call GameManager.ModifyExperience 900", "wait 0.5", "press CollectionButton",
+                   "wait 1", "tabs"}},
     {"store", {"launch", "wait 1", "press MenuStoreButton", "wait 1", "check"}},
     {"offers", {"launch", "wait 1", "press MenuScreenTopBarDiamondsButton", "wait 1", "check"}},
     {"settings", {"launch", "wait 1", "press SettingsButton", "wait 1", "check"}},
