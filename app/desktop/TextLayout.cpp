@@ -68,7 +68,6 @@ TextBox BoxOf(const host::Host& host, const SceneObject& text) {
     const Rect screen = Inset({half * -1.0f, half});
     if (!found) room = screen;
     else if (!shrunkBar) room = {{std::max(room.min.x, screen.min.x), room.min.y}, {std::min(room.max.x, screen.max.x), room.max.y}};
-    box.clamped = !shrunkBar;
     float lo = room.min.x, hi = room.max.x;
     if (t.boxWidth > 0.0f) {
         // Its own width, placed as its alignment places the text, within the room.

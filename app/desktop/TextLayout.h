@@ -15,7 +15,6 @@ struct TextBox {
     host::Rect own;  // the text's own rectangle
     const host::SceneObject* panel = nullptr;  // what it sits on; null: the canvas
     int maxLines = 1;
-    bool clamped = false;  // the visible canvas bounds it (no shrunk bar above it)
 };
 TextBox BoxOf(const host::Host& host, const host::SceneObject& text);
 

@@ -211,6 +211,39 @@ TEST_P(TextFit, EveryTextOfEveryScreenFitsItsBox) {
     }
 }
 
+// The layout itself on a font whose glyphs are all half the size wide and whose lines are the
+// size high: it keeps one line while it fits, breaks at spaces up to the lines allowed, shrinks
+// what is still too wide or tall, never below half the size, and says when it does not fit.
+TEST(TextLayout, WrapsAtSpacesThenShrinksDownToHalfTheSize) {
+    const desktop::MeasureText measure = [](const std::string& s, int px, bool) {
+        return host::Vec2{0.5f * static_cast<float>(px) * static_cast<float>(s.size()), static_cast<float>(px)};
+    };
+    struct Case {
+        const char* text;
+        host::Vec2 box;
+        int maxLines;
+        int px;  // the size laid out
+        std::vector<std::string> lines;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"tap to move", {200, 40}, 1, 20, {"tap to move"}, true},                  // 110 px wide
+        {"tap to move", {200, 40}, 2, 20, {"tap to move"}, true},                  // fits on one line: no break
+        {"add power with a longer swipe", {200, 100}, 2, 20, {"add power with a", "longer swipe"}, true},
+        {"add power with a longer swipe", {200, 100}, 1, 13, {"add power with a longer swipe"}, true},
+        // Two lines of 20 are too tall for 30: at 15 the break moves and both fit.
+        {"add power with a longer swipe", {200, 30}, 2, 15, {"add power with a longer", "swipe"}, true},
+        {"unbreakablewordthatistoolong", {100, 100}, 2, 10, {"unbreakablewordthatistoolong"}, false},  // floor: half of 20
+    };
+    for (const Case& c : cases) {
+        const desktop::TextLayout l = desktop::LayOutText(c.text, false, 20, c.box, c.maxLines, measure);
+        EXPECT_EQ(l.pixelSize, c.px) << c.text << " in " << c.box.x << "x" << c.box.y;
+        EXPECT_EQ(l.lines, c.lines) << c.text;
+        EXPECT_EQ(l.fits, c.fits) << c.text;
+        if (c.fits) EXPECT_LE(l.width, c.box.x) << c.text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneScreens, TextFit, ::testing::Values(std::pair{400, 900}, std::pair{540, 960}),
                          [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
 
