@@ -240,7 +240,7 @@ TEST(TextLayout, WrapsAtSpacesThenShrinksDownToHalfTheSize) {
         EXPECT_EQ(l.pixelSize, c.px) << c.text << " in " << c.box.x << "x" << c.box.y;
         EXPECT_EQ(l.lines, c.lines) << c.text;
         EXPECT_EQ(l.fits, c.fits) << c.text;
-        if (c.fits) EXPECT_LE(l.width, c.box.x) << c.text;
+        if (c.fits) { EXPECT_LE(l.width, c.box.x) << c.text; }
     }
 }
 
