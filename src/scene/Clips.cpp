@@ -50,9 +50,6 @@ const Row kRows[] = {
     {"*Holder", {Drive::State, 1, "", Curve::Ease, 0.4f, kHiddenPose}},
     {"CollectionPanel", {Drive::State, 0, "", Curve::Ease, 0.28f, kNone, true}},
     {"CollectionPanel", {Drive::State, 1, "", Curve::Ease, 0.4f, kHiddenPose}},
-    // A gift's bubble bursts once collected.
-    {"RewardBubble", {Drive::State, 0, "", Curve::Ease, 0.2f, kNone, true}},
-    {"RewardBubble", {Drive::State, 1, "", Curve::Ease, 0.3f, P({}, {1.35f, 1.35f}, 0, 0)}},
     // The screen transition: 1 lays a veil over the world, 0 lifts it.
     {"ScreenTransition", {Drive::State, 0, "", Curve::Ease, 0.35f, P({}, {1, 1}, 0, 1, 0)}},
     {"ScreenTransition", {Drive::State, 1, "", Curve::Ease, 0.35f, P({}, {1, 1}, 0, 1, 0.6f)}},
