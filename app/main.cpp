@@ -11,6 +11,7 @@
 #include "console/Console.h"
 #include "game/Bot.h"
 #include "game/Game.h"
+#include "host/PlayerName.h"
 #include "scene/content/Content.h"
 #if TABLERALLY_HAS_STORE
 #include "PlatformServices.h"
@@ -77,6 +78,12 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
         else if (a == "--games-account") {
             if (!value(args.gamesAccount)) return false;
             if (args.gamesAccount.empty()) { error = "--games-account needs a name"; return false; }
+            // Every player of the server sees it: never a line break, a control character or a page of text.
+            if (!host::IsCleanName(args.gamesAccount)) {
+                error = "--games-account takes a name of at most " + std::to_string(host::kMaxNameChars) +
+                        " printable characters, without spaces at its ends";
+                return false;
+            }
         }
         else if (a == "--data-dir") {
             if (!value(args.dataDir)) return false;

@@ -141,3 +141,17 @@ TEST(ProgramDataDir, ADamagedWipeKeyKeepsTheSaveAndACopy) {
         EXPECT_EQ(next.out, "GameManager.currencyAmount = 25\n");
     }
 }
+
+// Options that would publish or accept what the game cannot keep are refused before anything runs.
+TEST(ProgramArguments, RefusesAnAccountNameNoPlayerShouldSee) {
+    TempDir scratch;
+    const std::string names[] = {"'two\nlines'", "'" + std::string(120 * 1024, 'm') + "'", "' padded'"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.substr(0, 20));
+        const Ran ran = RunProgram(scratch, "--games-account " + name, "launch\n");
+        EXPECT_EQ(ran.status, 2);
+        EXPECT_NE(ran.err.find("--games-account takes a name of at most 32 printable characters"), std::string::npos)
+            << ran.err.substr(0, 200);
+        EXPECT_LT(ran.err.size(), 200u) << "the message repeats the name";
+    }
+}

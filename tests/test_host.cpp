@@ -10,6 +10,7 @@
 #include "host/Analytics.h"
 #include "host/Canvas.h"
 #include "host/Physics.h"
+#include "host/PlayerName.h"
 #include "host/Random.h"
 #include "host/Sequencer.h"
 #include "host/Sound.h"
@@ -251,4 +252,34 @@ TEST(ManualClock, FollowsTheZoneTzNames) {
     if (saved) setenv("TZ", saved->c_str(), 1);
     else unsetenv("TZ");
     tzset();
+}
+
+// Names from other players: printable, valid UTF-8, short, whatever the bytes were.
+TEST(PlayerName, CleansEveryNameToAShortPrintableOne) {
+    struct Case {
+        std::string raw;
+        std::string shown;
+    };
+    const std::string thirtyTwo(host::kMaxNameChars, 'a');
+    const Case cases[] = {
+        {"Ann", "Ann"},
+        {"  Ann \t Lee\r\n", "Ann Lee"},
+        {"M\xC3\xA4rta", "M\xC3\xA4rta"},                    // two-byte characters stay
+        {"\xE2\x80\xAEnimda", "nimda"},                       // a direction override goes
+        {"bad\xFFname", "bad?name"},
+        {"\xC0\xAF", "??"},                                    // an overlong slash
+        {"\xED\xA0\x80x", "???x"},                             // a surrogate half
+        {"cut\xE2\x82", "cut??"},                               // a character cut short
+        {std::string("nul\0byte", 8), "nul byte"},
+        {thirtyTwo + "tail", thirtyTwo},
+        {std::string(3 << 20, '\n') + "x", ""},              // only the first kilobyte is looked at
+        {std::string(40, '\xE2') , std::string(host::kMaxNameChars, '?')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw.substr(0, 40));
+        EXPECT_EQ(host::CleanName(c.raw), c.shown);
+        EXPECT_TRUE(host::IsCleanName(c.shown));
+    }
+    EXPECT_FALSE(host::IsCleanName("two\nlines"));
+    EXPECT_FALSE(host::IsCleanName(thirtyTwo + "a"));
 }
