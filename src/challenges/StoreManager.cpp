@@ -59,6 +59,7 @@ void StoreManager::InstallOfferHooks() {
 }
 
 void StoreManager::FirstFrame() {
+    RecoverGift();
     UpdateFreeGiftStuff();
     UpdateUnlimitedLivesRelated();
 }
