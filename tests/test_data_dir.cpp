@@ -155,3 +155,30 @@ TEST(ProgramArguments, RefusesAnAccountNameNoPlayerShouldSee) {
         EXPECT_LT(ran.err.size(), 200u) << "the message repeats the name";
     }
 }
+
+// On a nearly full disk the log the writes leave is what fills it: a write that finds no room
+// folds the log into the file and tries again, so the session keeps saving. The disk is a
+// 64 KiB tmpfs in a mount namespace of its own.
+TEST(ProgramDataDir, AFullDiskFreedByFoldingTheLogKeepsEveryWrite) {
+    TempDir scratch;
+    const std::string mount = scratch.File("disk");
+    const std::string probe = "unshare -rm sh -c 'mkdir -p " + mount + " && mount -t tmpfs -o size=64k none " + mount +
+                              "' >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "no mount namespace here for a small disk";
+    std::string fill;
+    for (int k = 0; k < 35; ++k) fill += "store key" + std::to_string(100 + k) + " int " + std::to_string(k) + "\n";
+    WriteBytes(scratch.File("fill.script"), fill);
+    WriteBytes(scratch.File("count.script"), "prefs\n");
+    const std::string binary = TABLERALLY_BINARY, dir = mount + "/data";
+    const std::string command = "unshare -rm sh -c 'mkdir -p " + mount + " && mount -t tmpfs -o size=64k none " + mount +
+                                " && " + binary + " --headless --data-dir " + dir + " --script " +
+                                scratch.File("fill.script") + " 2>" + scratch.File("err") + " && " + binary +
+                                " --headless --data-dir " + dir + " --script " + scratch.File("count.script") + "' >" +
+                                scratch.File("out");
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(scratch.File("err"));
+    const std::string prefs = ReadBytes(scratch.File("out"));
+    for (int k = 0; k < 35; ++k) {
+        EXPECT_NE(prefs.find("\"key" + std::to_string(100 + k) + "\": " + std::to_string(k)), std::string::npos)
+            << "key" << 100 + k << " was lost";
+    }
+}

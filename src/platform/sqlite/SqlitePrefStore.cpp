@@ -176,12 +176,17 @@ bool SqlitePrefStore::Flush(bool waitForLock) {
     if (!HasPending()) return true;
     sqlite3_busy_timeout(db_.get(), waitForLock ? kBusyTimeoutMs : 0);
     std::string cause;
-    if (WritePending(cause) != SQLITE_DONE) {
-        // SQLite rolls some failures back itself; a transaction left open would block the next try.
-        std::string ignored;
-        if (!sqlite3_get_autocommit(db_.get()) && Step(statements_.rollback.get(), ignored) != SQLITE_DONE) {
-            cause += "; " + ignored;
-        }
+    int rc = WritePending(cause);
+    if (rc != SQLITE_DONE) RollBack(cause);
+    // The log may be what filled the disk: folded into the file and cut to nothing, it leaves
+    // room for the write once more.
+    if ((rc & 0xFF) == SQLITE_FULL) {
+        CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+        cause.clear();
+        rc = WritePending(cause);
+        if (rc != SQLITE_DONE) RollBack(cause);
+    }
+    if (rc != SQLITE_DONE) {
         FailSave(cause);
         pendingCause_ = lastError_;
         return false;
@@ -192,6 +197,14 @@ bool SqlitePrefStore::Flush(bool waitForLock) {
     pendingCause_.clear();
     if (logFrames_ >= kLogBackstopFrames) CheckpointLog(SQLITE_CHECKPOINT_PASSIVE);
     return true;
+}
+
+void SqlitePrefStore::RollBack(std::string& cause) {
+    // SQLite rolls some failures back itself; a transaction left open would block the next try.
+    std::string ignored;
+    if (!sqlite3_get_autocommit(db_.get()) && Step(statements_.rollback.get(), ignored) != SQLITE_DONE) {
+        cause += "; " + ignored;
+    }
 }
 
 int SqlitePrefStore::WritePending(std::string& cause) {

@@ -28,7 +28,8 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // Preferences in an SQLite file. Each Set is committed, in the file's write-ahead log, by the
 // time it returns. A write that cannot be committed (a full disk, another program holding the
-// write lock) stays pending: reads see it, and the next write or Checkpoint() retries it. A
+// write lock) stays pending: reads see it, and the next write or Checkpoint() retries it (a full
+// disk after folding the log into the file, which may free the room). A
 // value SQLite refuses (a string near or over kMaxValueBytes) is refused for good. The first failure
 // is printed to stderr once: "tablerally: progress cannot be saved: CAUSE (PATH)".
 // The log is folded into the file at open, in Checkpoint() and at close; during play only once
@@ -115,6 +116,7 @@ private:
     // Writes everything pending in one transaction; false (and still pending) when it fails.
     bool Flush(bool waitForLock);
     int WritePending(std::string& cause);
+    void RollBack(std::string& cause);
     // SQLITE_DONE with refusal set when SQLite will never take this value.
     int WriteOne(const std::string& key, const Value& value, std::string& cause, std::string& refusal);
     int BindUpsert(const std::string& key, const Value& value);
