@@ -103,6 +103,8 @@ TEST(ProgramDataDir, ADamagedWipeKeyKeepsTheSaveAndACopy) {
         {"past int", "UPDATE prefs SET value = 1099511627776 WHERE key = 'TutorialCompleted'"},
         {"a kind this game has not", "UPDATE prefs SET kind = 7 WHERE key = 'TutorialCompleted'"},
         {"a version as text", "UPDATE prefs SET kind = 2, value = 'three' WHERE key = 'VerNum'"},
+        {"the flag's row deleted", "DELETE FROM prefs WHERE key = 'TutorialCompleted'"},
+        {"the version's row deleted", "DELETE FROM prefs WHERE key = 'VerNum'"},
         {"the file cut by a byte", nullptr},
     };
     for (const Case& c : cases) {

@@ -461,7 +461,11 @@ int WriteToAFullDisk(const std::string& dir) {
     SqlitePrefStore& store = *opened.store;
     store.SetInt("coins", 1);
     FillDisk(dir + "/ballast");
-    for (int i = 2; i < 40 && store.UnsavedError().empty(); ++i) store.SetInt("coins", i);
+    // Rows that need room of their own: folding the log into the file cannot make it.
+    for (int i = 2; i < 1000 && store.UnsavedError().empty(); ++i) {
+        store.SetString("filler." + std::to_string(i), std::string(2000, 'f'));
+        store.SetInt("coins", i);
+    }
     std::fprintf(stderr, "unsaved: %s\n", store.UnsavedError().c_str());
     const int wanted = store.GetInt("coins");
     if (wanted < 2) return std::fprintf(stderr, "reads lost the pending write\n"), 1;
