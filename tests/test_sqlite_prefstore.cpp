@@ -1,5 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -287,6 +290,13 @@ public:
         EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
         sqlite3_free(message);
     }
+    int QueryInt(const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
+        const int value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return value;
+    }
 
 private:
     sqlite3* db_ = nullptr;
@@ -298,7 +308,7 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-// While another program holds the write lock, writes wait once, stay pending and read back;
+// While another program holds the write lock, writes stay pending and read back;
 // the player is told once; the first write after the lock is gone stores them all.
 TEST_F(SqlitePrefStoreTest, WritesBlockedByAnotherWriterArePendingUntilItLetsGo) {
     auto store = OpenClean(dir.Path());
@@ -332,6 +342,33 @@ TEST_F(SqlitePrefStoreTest, WritesBlockedByAnotherWriterArePendingUntilItLetsGo)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Snapshot(),
               (std::map<std::string, PrefStore::Value>{{"after", std::string("y")}, {"kept", 2}, {"speed", 1.5f}}));
+}
+
+// A lock held by another program never stalls the game: the write and the checkpoint at a run's
+// end fail at once instead of waiting for it, and a retry between frames stores the write as
+// soon as the lock is gone, with no other write to carry it.
+TEST_F(SqlitePrefStoreTest, AHeldLockNeverStallsAFrameAndTheWriteLandsBetweenFrames) {
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    {
+        OtherConnection other(DbPath());
+        other.Exec("BEGIN IMMEDIATE");
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        store->SetInt("coins", 5);
+        EXPECT_FALSE(store->Checkpoint());
+        store->RetryUnsaved();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        testing::internal::GetCapturedStderr();
+        EXPECT_LT(waited, std::chrono::milliseconds(SqlitePrefStore::kBusyTimeoutMs / 2)) << "a frame waited for the lock";
+        EXPECT_NE(store->UnsavedError(), "");
+        other.Exec("ROLLBACK");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(SqlitePrefStore::kRetryEveryMs + 50));
+    store->RetryUnsaved();
+    EXPECT_EQ(store->UnsavedError(), "");
+    OtherConnection reader(DbPath());
+    EXPECT_EQ(reader.QueryInt("SELECT value FROM prefs WHERE key = 'coins'"), 5);
 }
 
 // Closing the store is the last retry: a lock released before then loses nothing.

@@ -93,10 +93,12 @@ SqlitePrefStore::SqlitePrefStore(StoreLock lock, SqliteHandle db, Statements sta
     // launch does not wait for it.
     sqlite3_busy_timeout(db_.get(), 0);
     CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
-    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
 }
 
-SqlitePrefStore::~SqlitePrefStore() { Checkpoint(); }
+// The last retry, off any frame: it may wait for another program's lock.
+SqlitePrefStore::~SqlitePrefStore() {
+    if (Flush(true)) CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+}
 
 void SqlitePrefStore::SetInt(const std::string& key, int value) { Queue(key, value); }
 void SqlitePrefStore::SetFloat(const std::string& key, float value) { Queue(key, value); }
@@ -111,10 +113,9 @@ std::string SqlitePrefStore::GetString(const std::string& key) const {
 bool SqlitePrefStore::HasKey(const std::string& key) const { return Lookup(key).found; }
 
 void SqlitePrefStore::DeleteAll() {
-    const bool retrying = HasPending();
     pending_.clear();
     clearPending_ = true;
-    if (holding_ == 0) Flush(!retrying);
+    if (holding_ == 0) Flush(false);
 }
 
 std::map<std::string, PrefStore::Value> SqlitePrefStore::Snapshot() const {
@@ -136,8 +137,16 @@ std::map<std::string, PrefStore::Value> SqlitePrefStore::Snapshot() const {
 
 bool SqlitePrefStore::Checkpoint() {
     // A checkpoint would only wait again for the lock that held the writes back.
-    if (Flush(true)) CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+    if (Flush(false)) CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
     return UnsavedError().empty();
+}
+
+void SqlitePrefStore::RetryUnsaved() {
+    if (!HasPending() || holding_ > 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextRetry_) return;
+    nextRetry_ = now + std::chrono::milliseconds(kRetryEveryMs);
+    Flush(false);
 }
 
 void SqlitePrefStore::KeepDamagedCopy(const std::string& why) {
@@ -158,18 +167,16 @@ std::string SqlitePrefStore::UnsavedError() const {
 }
 
 void SqlitePrefStore::Queue(const std::string& key, Value value) {
-    const bool retrying = HasPending();
     pending_.insert_or_assign(key, std::move(value));
-    if (holding_ == 0) Flush(!retrying);
+    if (holding_ == 0) Flush(false);
 }
 
 bool SqlitePrefStore::WriteTogether(const std::function<void()>& writes, CompanionWrite companion) {
-    const bool retrying = HasPending();
     ++holding_;
     writes();
     --holding_;
     companions_.push_back(std::move(companion));
-    return holding_ > 0 || Flush(!retrying);
+    return holding_ > 0 || Flush(false);
 }
 
 bool SqlitePrefStore::Flush(bool waitForLock) {
