@@ -1,8 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -10,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <bit>
 #include <cfloat>
