@@ -12,6 +12,7 @@
 #include "host/Physics.h"
 #include "host/PlayerName.h"
 #include "host/Random.h"
+#include "host/SceneObject.h"
 #include "host/Sequencer.h"
 #include "host/Sound.h"
 #include "host/WallClock.h"
@@ -282,4 +283,17 @@ TEST(PlayerName, CleansEveryNameToAShortPrintableOne) {
     }
     EXPECT_FALSE(host::IsCleanName("two\nlines"));
     EXPECT_FALSE(host::IsCleanName(thirtyTwo + "a"));
+}
+
+// An animator fires for as long as the game runs: it keeps counts, not every trigger.
+TEST(AnimatorTriggers, CountPerNameAndTellTheLatest) {
+    host::Animator animator;
+    for (int k = 0; k < 30000; ++k) animator.SetTrigger(k % 3 == 0 ? "Shake" : "Pop");
+    animator.SetTrigger("Shake");
+    EXPECT_EQ(animator.TriggerCount("Shake"), 10001);
+    EXPECT_EQ(animator.TriggerCount("Pop"), 20000);
+    EXPECT_EQ(animator.TriggerCount("Never"), 0);
+    EXPECT_EQ(animator.triggersFired, 30001u);
+    EXPECT_EQ(animator.lastTrigger, "Shake");
+    EXPECT_EQ(animator.triggerCounts.size(), 2u);
 }
