@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         if (args.dataDir.empty()) {
             const host::DataDirResult dir = host::DefaultDataDir();
             if (!dir.error.empty()) {
-                std::cerr << "tablerally: " << dir.error << " (use --data-dir DIR)\n";
+                std::cerr << dir.error << "\n";  // it says what to do
                 return 1;
             }
             args.dataDir = dir.path;

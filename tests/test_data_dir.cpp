@@ -184,3 +184,16 @@ TEST(ProgramDataDir, AFullDiskFreedByFoldingTheLogKeepsEveryWrite) {
             << "key" << 100 + k << " was lost";
     }
 }
+
+// Without HOME or XDG_DATA_HOME the window has no place for the save: one line says so and what to do.
+TEST(ProgramDataDir, NoHomeIsOneClearLine) {
+    if (std::system((std::string(TABLERALLY_BINARY) + " --help | grep -q -- --window").c_str()) != 0)
+        GTEST_SKIP() << "this build has no window";
+    TempDir scratch;
+    const std::string command = "env -u HOME -u XDG_DATA_HOME " + std::string(TABLERALLY_BINARY) + " >" +
+                                scratch.File("out") + " 2>" + scratch.File("err");
+    const int rc = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
+    EXPECT_EQ(ReadBytes(scratch.File("err")),
+              "tablerally: no data directory: neither XDG_DATA_HOME nor HOME is an absolute path (use --data-dir DIR)\n");
+}

@@ -418,6 +418,22 @@ TEST_F(SqlitePrefStoreTest, OversizedStringIsRefusedAndTheOldValueKept) {
     }
 }
 
+// A runaway key is named by its first 64 bytes and its size, never echoed whole.
+TEST_F(SqlitePrefStoreTest, AMessageNamesAHugeKeyByItsStart) {
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    const std::string key = "\xC3\xA9" + std::string(20 << 20, 'k');  // a character across the cut stays whole
+    testing::internal::CaptureStderr();
+    store->SetInt(key, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("tablerally: progress cannot be saved: '\xC3\xA9" + std::string(62, 'k') + "... (" +
+                            std::to_string(key.size()) + " bytes)': ",
+                        0),
+              0u)
+        << err.substr(0, 300);
+    EXPECT_LT(err.size(), 400u);
+}
+
 // A typed read of a row of another type names the key once, however often it is read.
 TEST_F(SqlitePrefStoreTest, WrongTypedReadsNameTheKeyOnce) {
     {

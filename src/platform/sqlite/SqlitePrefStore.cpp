@@ -49,6 +49,15 @@ std::optional<PrefStore::Value> DecodeValue(sqlite3_stmt* statement, int kindCol
     return std::nullopt;
 }
 
+// A key as a message names it: its first 64 bytes (a runaway key must not echo itself whole).
+std::string KeyForMessage(const std::string& key) {
+    constexpr size_t kShown = 64;
+    if (key.size() <= kShown) return key;
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;
+    return key.substr(0, cut) + "... (" + std::to_string(key.size()) + " bytes)";
+}
+
 const char* TypeName(const PrefStore::Value& value) {
     switch (value.index()) {
         case 0: return "an int";
@@ -227,7 +236,7 @@ int SqlitePrefStore::WritePending(std::string& cause) {
             continue;
         }
         // Refused for good: retrying would fail the same way and hold back every other write.
-        FailSave("'" + it->first + "': " + refusal);
+        FailSave("'" + KeyForMessage(it->first) + "': " + refusal);
         if (refused_.empty()) refused_ = lastError_;
         it = pending_.erase(it);
     }
@@ -322,7 +331,7 @@ T SqlitePrefStore::Typed(const std::string& key, T fallback, const char* wanted)
     if (namedKeys_.insert(key).second) {
         const std::string held = row.value ? std::string("holds ") + TypeName(*row.value)
                                            : std::string("holds a value this game does not write");
-        std::fprintf(stderr, "tablerally: '%s' in %s %s, not %s; it reads as the default\n", key.c_str(),
+        std::fprintf(stderr, "tablerally: '%s' in %s %s, not %s; it reads as the default\n", KeyForMessage(key).c_str(),
                      path_.c_str(), held.c_str(), wanted);
     }
     return fallback;
