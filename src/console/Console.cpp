@@ -99,11 +99,40 @@ static bool Number(const std::string& w, double& out) { return host::ParseFloat(
 
 static std::string NotANumber(const std::string& w) { return "'" + w + "' is not a number"; }
 
+namespace {
+
+// One line of at most `limit` bytes; false at the end of the input. A longer line is cut at the
+// limit with `tooLong` set and its rest left unread: a line of gigabytes is never held.
+bool ReadLine(std::istream& in, std::string& line, size_t limit, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return false;
+    for (bool any = false;; any = true) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) return any;
+        if (c == '\n') return true;
+        if (line.size() == limit) {
+            tooLong = true;
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+}
+
+}  // namespace
+
 int Console::Run(std::istream& in, std::ostream& out, std::ostream& err) {
     std::string line;
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    bool tooLong = false;
+    while (ReadLine(in, line, kMaxLineBytes, tooLong)) {
         ++lineNo;
+        if (tooLong) {
+            out.flush();
+            err << "error: line " << lineNo << ": longer than " << kMaxLineBytes << " bytes\n";
+            return 1;
+        }
         const std::string error = RunLine(line, out);
         if (!error.empty()) {
             out.flush();
