@@ -150,3 +150,15 @@ TEST(Console, AFolderGivenAsTheScriptIsAnError) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
+
+TEST(Console, AnUnknownTimeZoneIsSaidOnce) {
+    const std::string command = "printf 'launch\\ntick\\nlaunch\\n' | TZ=Garbage/Zone " + std::string(TABLERALLY_BINARY) +
+                                " --headless --script - 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string err;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) err.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(err, "tablerally: TZ 'Garbage/Zone' names no zone this system knows; local time is UTC\n");
+}

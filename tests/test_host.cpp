@@ -297,3 +297,28 @@ TEST(AnimatorTriggers, CountPerNameAndTellTheLatest) {
     EXPECT_EQ(animator.lastTrigger, "Shake");
     EXPECT_EQ(animator.triggerCounts.size(), 2u);
 }
+
+// A TZ the C library cannot read leaves the clock on UTC: FollowTz says so, for the console to tell.
+TEST(ManualClockZone, AZoneTheSystemDoesNotKnowIsToldAndReadsAsUtc) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "tells an unknown zone only with glibc";
+#endif
+    const char* before = std::getenv("TZ");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    struct Case {
+        const char* tz;
+        bool known;
+    };
+    for (const Case c : {Case{"Garbage/Zone", false}, Case{"Etc/Unknown", false}, Case{"xyz", false},
+                         Case{"Europe/Paris", true}, Case{"UTC", true}, Case{"EST5EDT", true}, Case{"<+03>-3", true},
+                         Case{"Asia/Tokyo", true}}) {
+        SCOPED_TRACE(c.tz);
+        setenv("TZ", c.tz, 1);
+        host::ManualClock clock;
+        EXPECT_EQ(clock.FollowTz(), c.known);
+        if (!c.known) EXPECT_EQ(clock.LocalOffsetSeconds(clock.NowUtcMicros()), 0);
+    }
+    if (saved) setenv("TZ", saved->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+}

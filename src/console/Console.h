@@ -61,6 +61,7 @@ private:
     host::ManualClock& clock_;
     host::PrefStore& prefs_;
     game::LaunchOptions options_;
+    std::string zoneWarning_;  // said on the first Run
     std::map<std::string, Extra> extras_;
     std::vector<std::function<void()>> frameHooks_;
 };
