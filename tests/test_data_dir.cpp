@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "TempDir.h"
@@ -196,4 +197,38 @@ TEST(ProgramDataDir, NoHomeIsOneClearLine) {
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
     EXPECT_EQ(ReadBytes(scratch.File("err")),
               "tablerally: no data directory: neither XDG_DATA_HOME nor HOME is an absolute path (use --data-dir DIR)\n");
+}
+
+// A mistyped --data-dir never puts a save among other files: a system folder, or a folder that
+// holds other files and none of the game's, is refused and left as it was.
+TEST(ProgramDataDir, ASystemFolderOrAFolderOfOtherFilesIsRefused) {
+    TempDir scratch;
+    const std::string foreign = scratch.File("documents");
+    std::filesystem::create_directories(foreign);
+    WriteBytes(foreign + "/letter.txt", "dear");
+    struct Case {
+        std::string dir;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/", "tablerally: / is a system folder"},
+        {"/usr/share", "tablerally: /usr/share is a system folder"},
+        {foreign, "tablerally: " + foreign + " holds other files and no save of this game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        const Ran ran = RunProgram(scratch, "--data-dir " + c.dir, "store aaaa int 5\nlaunch\n");
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_EQ(ran.err.rfind(c.message, 0), 0u) << ran.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists("/prefs.db"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(foreign), std::filesystem::directory_iterator()), 1);
+
+    // An empty folder, and then the same folder with the save in it, are the game's.
+    const std::string empty = scratch.File("empty");
+    std::filesystem::create_directories(empty);
+    EXPECT_EQ(RunProgram(scratch, "--data-dir " + empty, "store aaaa int 5\n").status, 0);
+    const Ran again = RunProgram(scratch, "--data-dir " + empty, "prefs\n");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("\"aaaa\": 5"), std::string::npos) << again.out;
 }

@@ -297,6 +297,7 @@ SqliteHandle OpenOrMoveAside(const std::string& path, OpenedStore& out, std::str
 OpenedStore OpenDurableStore(const std::string& dir) {
     OpenedStore out;
     out.error = MakeDataDir(dir);
+    if (out.error.empty()) out.error = CheckDataDirIsOurs(dir);
     if (!out.error.empty()) return out;
     // SQLite keeps its log beside the file: in a dir it cannot write, every open would fail
     // later with a vaguer message.
