@@ -832,6 +832,27 @@ TEST(StoreLock, SecondOpenerOfTheSameDirIsRefused) {
     EXPECT_EQ(third->GetInt("still"), 1);
 }
 
+// The lock file is only a door: with it deleted, the store file's own lock still keeps a
+// second game out, and the first one's writes are all there afterwards.
+TEST(StoreLock, ADeletedLockFileLetsNoSecondGameIn) {
+    TempDir dir;
+    auto first = OpenClean(dir.Path());
+    ASSERT_TRUE(first);
+    first->SetInt("coins", 10);
+    ASSERT_TRUE(std::filesystem::remove(dir.Path() + "/lock"));
+    {
+        const OpenedStore second = OpenDurableStore(dir.Path());
+        EXPECT_FALSE(second.store);
+        EXPECT_EQ(second.error, "tablerally: another game is already running on " + dir.Path());
+    }
+    first->SetInt("coins", 20);  // the refused opener dropped none of the first one's locks
+    EXPECT_EQ(first->UnsavedError(), "");
+    first.reset();
+    auto again = OpenClean(dir.Path());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetInt("coins"), 20);
+}
+
 TEST(StoreLock, DifferentDirsDoNotConflict) {
     TempDir a;
     TempDir b;

@@ -311,7 +311,10 @@ OpenedStore OpenDurableStore(const std::string& dir) {
         return out;
     }
     std::string damage;
-    SqliteHandle db = OpenOrMoveAside(dir + "/" + store::kFileName, out, damage);
+    const std::string path = dir + "/" + store::kFileName;
+    SqliteHandle db = OpenOrMoveAside(path, out, damage);
+    if (db) out.error = locked.lock.LockStoreFile(path, dir);
+    if (!out.error.empty()) return out;
     if (db) out.store = SqlitePrefStore::Adopt(std::move(db), std::move(locked.lock), out.error);
     if (out.store) out.store->SetDamage(damage);
     return out;
