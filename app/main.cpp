@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
         PlatformServices services;
         if (const std::string e = services.Open(*store.sqlite, args.gamesService, args.gamesAccount); !e.empty()) {
             std::cerr << e << "\n";
-            return 1;
+            return services.BadAddress() ? 2 : 1;  // as --help says of a bad command line
         }
         args.window.services = &services.Services();
 #endif

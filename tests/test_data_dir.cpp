@@ -232,3 +232,18 @@ TEST(ProgramDataDir, ASystemFolderOrAFolderOfOtherFilesIsRefused) {
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.out.find("\"aaaa\": 5"), std::string::npos) << again.out;
 }
+
+// A games service address that cannot be read is a bad command line: exit 2, as --help says.
+TEST(ProgramArguments, ABadGamesServiceAddressExitsTwo) {
+    if (std::system((std::string(TABLERALLY_BINARY) + " --help | grep -q -- --window").c_str()) != 0)
+        GTEST_SKIP() << "this build has no window";
+    TempDir scratch;
+    for (const char* url : {"redis://nohost", "redis://db:99999", "ftp://db:1"}) {
+        SCOPED_TRACE(url);
+        const std::string command = std::string(TABLERALLY_BINARY) + " --data-dir " + scratch.File("data") +
+                                    " --games-service " + url + " >" + scratch.File("out") + " 2>" + scratch.File("err");
+        const int rc = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << ReadBytes(scratch.File("err"));
+        EXPECT_EQ(ReadBytes(scratch.File("err")).rfind("tablerally: --games-service: ", 0), 0u) << ReadBytes(scratch.File("err"));
+    }
+}
