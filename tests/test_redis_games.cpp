@@ -366,6 +366,7 @@ TEST_F(RedisGames, OddEntriesOnABoardLeaveTheRestShown) {
     ASSERT_TRUE(raw.Exchange({"ZADD", board, "99.5", "mallory"}, 1s, cause)) << cause;
     ASSERT_TRUE(raw.Exchange({"ZADD", board, "+inf", "infinite"}, 1s, cause)) << cause;
     ASSERT_TRUE(raw.Exchange({"ZADD", board, "1e300", "huge"}, 1s, cause)) << cause;
+    ASSERT_TRUE(raw.Exchange({"ZADD", board, "-inf", "sunk"}, 1s, cause)) << cause;
     std::string longName = "Mal\nlory\x01\xff";
     longName += std::string(1 << 20, 'm');
     ASSERT_TRUE(raw.Exchange({"HSET", "tablerally:players", "mallory", longName}, 1s, cause)) << cause;
@@ -378,7 +379,7 @@ TEST_F(RedisGames, OddEntriesOnABoardLeaveTheRestShown) {
     ASSERT_TRUE(top.Wait(queue));
     ASSERT_TRUE(std::get<0>(*top.got)) << games.LastError();
     const auto& rows = std::get<1>(*top.got);
-    ASSERT_EQ(rows.size(), 25u);
+    ASSERT_EQ(rows.size(), 25u) << "22 players, three odd ones at the top and the sunk one past the page";
     EXPECT_EQ(rows[0].value, RedisGamesService::kMaxScore);
     EXPECT_EQ(rows[1].value, RedisGamesService::kMaxScore);
     EXPECT_EQ(rows[2].value, 99);
@@ -386,6 +387,16 @@ TEST_F(RedisGames, OddEntriesOnABoardLeaveTheRestShown) {
     EXPECT_EQ(rows[24].value, 0);
     EXPECT_EQ(rows[24].userName, "Ann Ann") << "the name sent is the cleaned one";
     EXPECT_TRUE(Post(games, queue, "hiscore", 5)) << "the odd entries cost the link nothing: " << games.LastError();
+
+    RedisGamesService sunk(Local(server->Port()), "sunk", "Sunk", queue, Quick());
+    ASSERT_TRUE(SignIn(sunk, queue));
+    Answer<bool, std::optional<ScoreEntry>> own;
+    sunk.LoadPlayerScore("hiscore", own.Take());
+    ASSERT_TRUE(own.Wait(queue));
+    ASSERT_TRUE(std::get<0>(*own.got)) << sunk.LastError();
+    ASSERT_TRUE(std::get<1>(*own.got).has_value());
+    EXPECT_EQ(std::get<1>(*own.got)->value, -RedisGamesService::kMaxScore);
+    EXPECT_EQ(std::get<1>(*own.got)->rank, 26);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "platform/redis/RedisGamesService.h"
 
-#include <charconv>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "host/PlayerName.h"
@@ -35,7 +36,10 @@ std::string Text(const redisReply* r) { return std::string(r->str, r->len); }
 // A score as another game may have written it: an integer as it is; a fraction, a huge or an
 // infinite number clamped into what the game shows; anything else is no score at all.
 bool ParseScore(const redisReply* r, int64_t& out) {
-    if (ParseNumber(r, out)) return out >= -RedisGamesService::kMaxScore && out <= RedisGamesService::kMaxScore;
+    if (ParseNumber(r, out)) {
+        out = std::clamp(out, -RedisGamesService::kMaxScore, RedisGamesService::kMaxScore);
+        return true;
+    }
     if (!IsString(r) || r->len == 0 || r->len > 64) return false;
     std::string text(r->str, r->len);
     if (text[0] == '+') text.erase(0, 1);
