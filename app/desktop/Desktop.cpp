@@ -76,6 +76,7 @@ bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::str
         }
         o.width = w;
         o.height = h;
+        o.sizeGiven = true;
         return true;
     }
     if (a == "--screenshot") return value(o.screenshot);
@@ -205,9 +206,10 @@ bool App::Init(std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    // A window larger than the screen costs its pixels in memory and shows none of them.
+    // A window asked larger than the screen costs its pixels in memory and shows none of them.
+    // The default size is left to the window manager to fit.
     SDL_DisplayMode screen{};
-    if (!options_.fullscreen && SDL_GetDesktopDisplayMode(0, &screen) == 0 && screen.w > 0 && screen.h > 0 &&
+    if (options_.sizeGiven && !options_.fullscreen && SDL_GetDesktopDisplayMode(0, &screen) == 0 && screen.w > 0 && screen.h > 0 &&
         (options_.width > screen.w || options_.height > screen.h)) {
         error = "--window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
                 " is larger than the screen (" + std::to_string(screen.w) + "x" + std::to_string(screen.h) + ")";
