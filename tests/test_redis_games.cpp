@@ -341,11 +341,17 @@ TEST(RedisReplyScan, MeasuresWholeRepliesWithinTheLimits) {
         {"$3\r\nabcd\r\n", -1},      // no line end where the length says
         {"$65\r\n", -1},               // longer than the limit, refused before it comes
         {"$1x\r\n", -1},
+        {":-12\r\n", 6},
+        {":+1\r\n", -1},               // numbers as the server writes them, or none
+        {":01\r\n", -1},
+        {"$-0\r\n", -1},
+        {":0\r\n", 4},
         {"*2\r\n$1\r\na\r\n:1\r\n", 15},
         {"*2\r\n$1\r\na\r\n", 0},
         {"*5\r\n", -1},                // more items than the limit
         {"*1\r\n*1\r\n*1\r\n*1\r\n:1\r\n", -1},  // nested too deep
         {"?what\r\n", -1},
+        {"*1\r\n?-1\r\n", -1},        // no type of reply, whatever follows
         {"", 0},
         {"+" + std::string(100, 'a'), -1},  // a line longer than the limit never ends
     };

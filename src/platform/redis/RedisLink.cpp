@@ -18,19 +18,30 @@ namespace {
 constexpr int kMaxDepth = 3;
 constexpr size_t kMaxLine = 64 * 1024;  // a status or error line
 
+// A number as the server writes one (and the parser reads): an optional '-', no '+', no
+// leading zero, within 64 bits.
+bool StrictInteger(const char* first, const char* last, long long& out) {
+    const char* digits = first + (first < last && *first == '-' ? 1 : 0);
+    if (digits == last || (*digits == '0' && (last - digits > 1 || digits != first))) return false;
+    const auto [stop, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && stop == last;
+}
+
 // -1 bad, 0 partial, else the offset after the reply starting at `at`.
 long long ScanFrom(const std::string& b, size_t at, int depth, const ReplyLimits& limits) {
     if (at >= b.size()) return 0;
+    const char type = b[at];
+    if (type != '+' && type != '-' && type != ':' && type != '$' && type != '*') return -1;
     const size_t end = b.find("\r\n", at + 1);
     if (end == std::string::npos) return b.size() - at > kMaxLine ? -1 : 0;
-    const char type = b[at];
     const char* first = b.data() + at + 1;
     const char* last = b.data() + end;
     const size_t next = end + 2;
-    if (type == '+' || type == '-' || type == ':') return static_cast<long long>(next);
+    if (type == '+' || type == '-') return static_cast<long long>(next);
     long long n = 0;
-    const auto [stop, ec] = std::from_chars(first, last, n);
-    if (ec != std::errc() || stop != last || n < -1) return -1;
+    if (!StrictInteger(first, last, n)) return -1;
+    if (type == ':') return static_cast<long long>(next);
+    if (n < -1) return -1;
     if (n == -1) return static_cast<long long>(next);
     if (type == '$') {
         if (static_cast<unsigned long long>(n) > limits.maxBytes) return -1;
