@@ -122,7 +122,7 @@ void ChallengeManager::DetermineNewChallenge(int number) {
         host_.prefs.SetInt(keys.rewardAmount, rewardAmount);
         host_.prefs.SetString(keys.rewardType, rewardType);
         host_.prefs.SetFloat(keys.timer, 0.0f);
-        Slot(number).state = 1;
+        slots[number].state = 1;
         host_.prefs.SetInt(keys.state, 1);
         if (first) host_.prefs.SetInt(firstChallengePref, 1);
     }
