@@ -163,13 +163,12 @@ TEST_F(Challenges, DrawsScaleWithTheLevel) {
             // Strip the link: a category word and two digits.
             for (const char* category : {"Character", "Racket", "Ball", "Map"})
                 if (objective.rfind(category, 0) == 0) objective = objective.substr(std::string(category).size() + 2);
-            const auto found = std::find(t.challengeStrings.begin(), t.challengeStrings.end(), objective);
-            ASSERT_NE(found, t.challengeStrings.end()) << cm().GetChallengeString(1);
-            const size_t action = static_cast<size_t>(found - t.challengeStrings.begin());
-            EXPECT_LE(t.challengeLevelRequirements[action], c.shownLevel) << objective;
+            const auto found = std::find_if(t.begin(), t.end(), [&](const ChallengeTemplate& row) { return row.action == objective; });
+            ASSERT_NE(found, t.end()) << cm().GetChallengeString(1);
+            EXPECT_LE(found->level, c.shownLevel) << objective;
             const float goal = cm().GetChallengeGoal(1);
-            const int tier = static_cast<int>(goal) / t.challengeTierStages[action];
-            EXPECT_EQ(goal, static_cast<float>(tier * t.challengeTierStages[action]));
+            const int tier = static_cast<int>(goal) / found->baseGoal;
+            EXPECT_EQ(goal, static_cast<float>(tier * found->baseGoal));
             tiers.insert(tier);
 
             const std::string type = cm().GetChallengeRewardType(1);
@@ -224,7 +223,7 @@ TEST_F(Challenges, DescriptionsFillInTheGoalAndNameTheItem) {
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("BallxxDash", 1), "dash 12 times with " + c.ballNames[0]);
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Juggle", 1), "");
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Racket99Shots", 1), "hit 12 shots");
-    cm().challengeDescriptions[0] = "_ and _";
+    cm().templates[0].description = "_ and _";
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Shots", 1), " 12  and  12 ");
 }
 

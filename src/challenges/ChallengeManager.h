@@ -8,6 +8,15 @@
 
 #include "host/Host.h"
 
+// One action the generator may draw. The console shows the column of each as a list:
+// challengeStrings, challengeDescriptions, challengeTierStages, challengeLevelRequirements.
+struct ChallengeTemplate {
+    std::string action;       // the name play reports
+    std::string description;  // "_" shows the goal
+    int baseGoal = 1;         // the goal is this times the tier
+    int level = 1;            // the lowest shown level that draws it
+};
+
 // The three challenge slots: each holds at most one generated objective (an action, sometimes
 // only with a given item in use) with a goal and a reward. The record lives in the store; the
 // states, timers and access flags are kept here as well. Split by concern over
@@ -22,11 +31,7 @@ public:
     static inline const std::string challengePayoutPref = "ChallengePayout";
     static inline const std::string firstChallengePref = "FirstChallenge";
 
-    // ---- Authored lists, one entry per action the generator may draw ----
-    std::vector<std::string> challengeStrings;
-    std::vector<std::string> challengeDescriptions;  // each "_" shows the goal
-    std::vector<int> challengeTierStages;             // base goal; times the tier
-    std::vector<int> challengeLevelRequirements;      // lowest shown level that draws it
+    std::vector<ChallengeTemplate> templates;  // authored; see content::ShippedChallengeTemplates
 
     // ---- A slot's views: the challenges screen, the menu strip and the end-screen row (ChallengeManager_Screen.cpp) ----
     // Of each pair one layer shows: hidden or revealed, locked or unlocked, live (a challenge) or
@@ -212,7 +217,9 @@ private:
     bool IsClaimable(int slot) const;
     void RegisterScreen(host::Registry& registry);
 
-    void RegisterSlots(host::Registry& registry);  // ChallengeManager_Console.cpp
+    // ChallengeManager_Console.cpp
+    void RegisterSlots(host::Registry& registry);
+    void RegisterTemplates(host::Registry& registry);
 
     // Generation (ChallengeManager_Generation.cpp).
     std::string DrawItemLink();

@@ -1,14 +1,28 @@
 // What the console can read, set and call on the challenges.
 #include "challenges/ChallengeManager.h"
 
+namespace {
+
+// One column of the templates as a list.
+template <typename T>
+host::Registry::Getter Column(const std::vector<ChallengeTemplate>& rows, T ChallengeTemplate::*member) {
+    return [&rows, member] {
+        std::vector<T> values;
+        for (const ChallengeTemplate& row : rows) values.push_back(row.*member);
+        return host::Value(values);
+    };
+}
+
+}  // namespace
+
 void ChallengeManager::Register(host::Registry& r) {
     const std::string c = "ChallengeManager.";
     host::Registrar fields(r, "ChallengeManager");
-    TR_FIELDS(fields, challengeStrings, challengeDescriptions, challengeTierStages, challengeLevelRequirements,
-              rerollPrice, gamesSinceClaimingChallenges, defaultTimer, notificationTime, startWait, barProgressSound,
+    TR_FIELDS(fields, rerollPrice, gamesSinceClaimingChallenges, defaultTimer, notificationTime, startWait, barProgressSound,
               ingameChallengeNotificationHolder, endScreenChallengeNotifier, endScreenTapToChallengeText,
               unclaimedChallengesGuideHand);
     RegisterSlots(r);
+    RegisterTemplates(r);
 
     struct ColorField { const char* name; host::Color& ref; };
     const ColorField colors[] = {
@@ -76,4 +90,13 @@ void ChallengeManager::RegisterSlots(host::Registry& r) {
         r.Field(c + "endScreenChallenge" + n + "progressBar", s.endBar);
         if (slot > 0) r.Field(c + "challengeSlot" + n + "unlockLevelReqText", s.unlockLevelText);
     }
+}
+
+// The templates column by column, read-only, under the list names scripts use.
+void ChallengeManager::RegisterTemplates(host::Registry& r) {
+    const std::string c = "ChallengeManager.";
+    r.Field(c + "challengeStrings", Column(templates, &ChallengeTemplate::action));
+    r.Field(c + "challengeDescriptions", Column(templates, &ChallengeTemplate::description));
+    r.Field(c + "challengeTierStages", Column(templates, &ChallengeTemplate::baseGoal));
+    r.Field(c + "challengeLevelRequirements", Column(templates, &ChallengeTemplate::level));
 }

@@ -73,11 +73,7 @@ static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
 }
 
 void BuildChallengeUi(host::Host& host, ChallengeManager& challenges, const Controllers& others) {
-    const content::ChallengeTemplates& t = content::ShippedChallengeTemplates();
-    challenges.challengeStrings = t.challengeStrings;
-    challenges.challengeDescriptions = t.challengeDescriptions;
-    challenges.challengeTierStages = t.challengeTierStages;
-    challenges.challengeLevelRequirements = t.challengeLevelRequirements;
+    challenges.templates = content::ShippedChallengeTemplates();
     BuildNotification(host, challenges);
     BuildEndScreenRows(host, challenges);
     BuildChallengeScreen(host, challenges, others);
