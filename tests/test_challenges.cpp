@@ -227,6 +227,34 @@ TEST_F(Challenges, DescriptionsFillInTheGoalAndNameTheItem) {
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Shots", 1), " 12  and  12 ");
 }
 
+// Scripts reach the slots and the templates by the numbered and listed names.
+TEST_F(Challenges, TheConsoleNamesReachEachSlotAndTemplateColumn) {
+    host::Registry& r = game.Host().registry;
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        const std::string n = std::to_string(slot + 1);
+        const std::string c = "ChallengeManager.";
+        ASSERT_EQ(r.Set(c + "challenge" + n + "timer", std::to_string(10 + slot)), "");
+        ASSERT_EQ(r.Set(c + "slot" + n + "levelRequirement", std::to_string(50 + slot)), "");
+        ASSERT_EQ(r.Set(c + "endScreenChallenge" + n + "oldProgress", "0.5"), "");
+        cm().slots[slot].runObjective = "Dash" + n;
+        EXPECT_EQ(r.Get(c + "prefSaverChallengeString" + n)->s, "Dash" + n);
+    }
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(cm().slots[slot].timer, static_cast<float>(10 + slot));
+        EXPECT_EQ(cm().slots[slot].levelRequirement, 50 + slot);
+        EXPECT_EQ(cm().slots[slot].oldProgress, 0.5f);
+    }
+    EXPECT_FALSE(r.HasField("ChallengeManager.challengeSlot1unlockLevelReqText"));  // the first is never sold
+
+    cm().templates = {{"Shots", "hit_shots", 25, 1}, {"Dash", "dash_times", 10, 2}};
+    EXPECT_EQ(host::ToJson(*r.Get("ChallengeManager.challengeStrings")), R"(["Shots", "Dash"])");
+    EXPECT_EQ(host::ToJson(*r.Get("ChallengeManager.challengeDescriptions")), R"(["hit_shots", "dash_times"])");
+    EXPECT_EQ(host::ToJson(*r.Get("ChallengeManager.challengeTierStages")), "[25, 10]");
+    EXPECT_EQ(host::ToJson(*r.Get("ChallengeManager.challengeLevelRequirements")), "[1, 2]");
+    EXPECT_NE(r.Set("ChallengeManager.challengeStrings", "[]"), "") << "the templates are authored, not set";
+}
+
 TEST_F(Challenges, SlotsOpenByLevelOrPurchaseAndOutOfRangeSlotsAreNeutral) {
     GameManager::playerLevel = 18;
     EXPECT_TRUE(cm().HasAccessToChallengeSlot(0));

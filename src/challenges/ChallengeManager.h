@@ -6,16 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "challenges/ChallengeTemplate.h"
 #include "host/Host.h"
-
-// One action the generator may draw. The console shows the column of each as a list:
-// challengeStrings, challengeDescriptions, challengeTierStages, challengeLevelRequirements.
-struct ChallengeTemplate {
-    std::string action;       // the name play reports
-    std::string description;  // "_" shows the goal
-    int baseGoal = 1;         // the goal is this times the tier
-    int level = 1;            // the lowest shown level that draws it
-};
 
 // The three challenge slots: each holds at most one generated objective (an action, sometimes
 // only with a given item in use) with a goal and a reward. The record lives in the store; the

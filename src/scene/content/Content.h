@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "challenges/ChallengeManager.h"
+#include "challenges/ChallengeTemplate.h"
 #include "collection/Catalogue.h"
 
 namespace content {
