@@ -46,9 +46,9 @@ static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
         layers.offline = MakeUi(host, p + "Offline", layers.unlocked, kCenter, {}, kRowSize);
         // The ticker's window: what is wider than it scrolls through it.
         s.endDescription = MakeTickerView(host, p + "Description", layers.live, kLeft, {10.0f + 108.965f, 0.0f},
-                                             {217.93f, 22.0f}, 16.0f, palette::kTextDim);
+                                          {217.93f, 22.0f}, 16.0f, palette::kTextDim);
         s.endBar = MakeChallengeBar(host, p + "ProgressBar", layers.live, kRight, {-112.0f, 0.0f}, {150.0f, 8.0f},
-                                       cm.challengeColorRed);
+                                    cm.challengeColorRed);
         SceneObject* reward = MakeUi(host, p + "Reward", layers.live, kRight, {-5.0f, 0.0f}, {0.0f, 22.0f});
         v.endScreenRewardSymbolImage = MakePanel(host, p + "RewardSymbolImage", reward, kRight, {-2.0f, 0.0f},
                                                  {15.0f, 15.0f}, palette::kCoin, "icon-Coins");
