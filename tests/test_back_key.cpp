@@ -154,6 +154,11 @@ protected:
         Frames(1);
         ASSERT_TRUE(Showing(layer)) << kLayers[layer].name;
     }
+    // Each case on a fresh store: a gift left open by the one before would pay out at the launch.
+    void Relaunch() {
+        prefs.DeleteAll();
+        Launch();
+    }
     host::SceneObject* Screen(size_t layer) { return kLayers[layer].screen(game); }
     bool Showing(size_t layer) { return Screen(layer)->ActiveInHierarchy(); }
     int State(size_t layer) { return Screen(layer)->animator ? Screen(layer)->animator->state : 0; }
@@ -177,7 +182,7 @@ TEST_F(BackKeyOrder, OfTwoOpenScreensTheKeyClosesTheHigherOneThenTheOther) {
         for (size_t second = 0; second < kLayerCount; ++second) {
             // The end screen comes of a run, which starts from the menu with nothing over it.
             if (first == second || second == kEnd) continue;
-            Launch();
+            Relaunch();
             Open(first);
             Open(second);
             if (HasFatalFailure()) return;
@@ -208,7 +213,7 @@ TEST_F(BackKeyOrder, OfTwoOpenScreensTheKeyClosesTheHigherOneThenTheOther) {
 
 TEST_F(BackKeyOrder, OneScreenClosesOnceAndTheBareMenuThenAsksToQuit) {
     for (size_t layer = 0; layer < kLayerCount; ++layer) {
-        Launch();
+        Relaunch();
         Open(layer);
         if (HasFatalFailure()) return;
         const int state = State(layer);
@@ -229,7 +234,7 @@ TEST_F(BackKeyOrder, OneScreenClosesOnceAndTheBareMenuThenAsksToQuit) {
 
 TEST_F(BackKeyOrder, ThePlayButtonHidesUnderItsPopUpsAndComesBackAsTheyClose) {
     for (size_t layer = 0; layer < kEnd; ++layer) {
-        Launch();
+        Relaunch();
         Open(layer);
         if (HasFatalFailure()) return;
         const host::SceneObject* play = game.Collection().playButtonAnimator;
