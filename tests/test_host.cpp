@@ -389,7 +389,7 @@ TEST(ManualClockZone, AZoneTheSystemDoesNotKnowIsToldAndReadsAsUtc) {
         setenv("TZ", c.tz, 1);
         host::ManualClock clock;
         EXPECT_EQ(clock.FollowTz(), c.known);
-        if (!c.known) EXPECT_EQ(clock.LocalOffsetSeconds(clock.NowUtcMicros()), 0);
+        if (!c.known) { EXPECT_EQ(clock.LocalOffsetSeconds(clock.NowUtcMicros()), 0); }
     }
     if (saved) setenv("TZ", saved->c_str(), 1);
     else unsetenv("TZ");

@@ -62,7 +62,10 @@ std::string CheckDataDirIsOurs(const std::string& dir) {
     std::unique_ptr<char, decltype(&std::free)> real(realpath(dir.c_str(), nullptr), &std::free);
     if (!real) return "tablerally: cannot find " + dir + ": " + std::strerror(errno);
     if (IsSystemFolder(real.get())) return "tablerally: " + dir + " is a system folder, not a place for a save (give --data-dir a folder of its own)";
-    std::unique_ptr<DIR, decltype(&closedir)> listing(opendir(real.get()), &closedir);
+    struct CloseDir {
+        void operator()(DIR* d) const { closedir(d); }
+    };
+    std::unique_ptr<DIR, CloseDir> listing(opendir(real.get()));
     if (!listing) return "tablerally: cannot read " + dir + ": " + std::strerror(errno);
     bool ours = false, others = false;
     while (const dirent* entry = readdir(listing.get())) {
