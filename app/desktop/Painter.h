@@ -120,6 +120,19 @@ private:
         int x0, y0, x1, y1;
     };
 
+    // An opaque draw's pixels that hide what lies under them (Face), and the draws they hide.
+    struct Face {
+        Box box, clip;
+        const Vec2* points;  // a convex outline's, or null for a rectangle
+        uint32_t count;
+        float turn;
+    };
+    static constexpr char kHidden = 2;  // in moving_: under a later face
+    static constexpr size_t kFaces = 256;
+    bool FaceOf(const Command& c, Face& out) const;
+    static bool Covers(const Face& f, const int box[4]);
+    void MarkHidden();
+
     void Record(Command c);
     void Execute(const Command& c);
     void ExecuteRows(const Command& c, int y0, int y1);
@@ -156,6 +169,7 @@ private:
     bool cached_ = false;
     uint64_t cacheKey_ = 0;  // the draws in the picture, in order
     std::vector<char> moving_;
+    std::vector<Face> faces_;
     std::vector<int> stillFor_;
     uint64_t frame_ = 0;
     long long hits_ = 0, builds_ = 0;

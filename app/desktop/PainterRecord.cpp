@@ -170,6 +170,74 @@ void Painter::BeginFrame() {
 
 static bool Overlap(const int a[4], const int b[4]) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
 
+// The pixels a draw sets to one opaque colour, whatever lay under them: an opaque rectangle's
+// within its clip, or a convex opaque fill's inside, a pixel clear of its edges (where the
+// coverage is whole).
+bool Painter::FaceOf(const Command& c, Face& out) const {
+    out.clip = {c.clip[0], c.clip[1], c.clip[2], c.clip[3]};
+    out.points = nullptr;
+    if (c.opaqueCover) {
+        out.box = {std::max(c.rect[0], c.clip[0]), std::max(c.rect[1], c.clip[1]), std::min(c.rect[0] + c.rect[2], c.clip[2]),
+                   std::min(c.rect[1] + c.rect[3], c.clip[3])};
+        return out.box.x0 < out.box.x1 && out.box.y0 < out.box.y1;
+    }
+    if (c.op != Op::Fill || c.contours != 1 || c.paint.top.a < 1.0f || (c.paint.gradient && c.paint.bottom.a < 1.0f)) return false;
+    const uint32_t n = contourSizes_[c.firstContour];
+    if (n < 3 || c.area < 256.0) return false;
+    const Vec2* p = points_.data() + c.firstPoint;
+    // Convex: every corner turns the same way, or goes straight on (within rounding: a dent
+    // that small stays well inside the pixel's margin that Covers keeps from the edges).
+    float turn = 0.0f;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Vec2 a = p[i], b = p[(i + 1) % n], d = p[(i + 2) % n];
+        const Vec2 e0 = b - a, e1 = d - b;
+        const float cross = e0.x * e1.y - e0.y * e1.x;
+        if (!std::isfinite(cross)) return false;
+        if (std::fabs(cross) <= 1e-4f * std::sqrt((e0.x * e0.x + e0.y * e0.y) * (e1.x * e1.x + e1.y * e1.y))) continue;
+        if (turn == 0.0f) turn = cross > 0.0f ? 1.0f : -1.0f;
+        else if (cross * turn < 0.0f) return false;
+    }
+    if (turn == 0.0f) return false;
+    out.points = p;
+    out.count = n;
+    out.turn = turn;
+    out.box = {c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]};
+    return true;
+}
+
+// Whether the face sets every pixel of the box.
+bool Painter::Covers(const Face& f, const int b[4]) {
+    if (b[0] < std::max(f.clip.x0, f.box.x0) || b[1] < std::max(f.clip.y0, f.box.y0) || b[2] > std::min(f.clip.x1, f.box.x1) ||
+        b[3] > std::min(f.clip.y1, f.box.y1))
+        return false;
+    if (!f.points) return true;
+    // Each corner of the box at least a pixel inside every edge.
+    const Vec2 corners[4] = {{static_cast<float>(b[0]), static_cast<float>(b[1])}, {static_cast<float>(b[2]), static_cast<float>(b[1])},
+                             {static_cast<float>(b[2]), static_cast<float>(b[3])}, {static_cast<float>(b[0]), static_cast<float>(b[3])}};
+    for (uint32_t i = 0; i < f.count; ++i) {
+        const Vec2 a = f.points[i], e = f.points[(i + 1) % f.count] - a;
+        const float length = std::sqrt(e.x * e.x + e.y * e.y);
+        if (length == 0.0f) continue;
+        for (const Vec2 q : corners)
+            if (f.turn * (e.x * (q.y - a.y) - e.y * (q.x - a.x)) < length) return false;
+    }
+    return true;
+}
+
+// Draws wholly under a later opaque face count for nothing: never drawn, never in the picture,
+// and what moves under a panel leaves the panel and what lies over it still.
+void Painter::MarkHidden() {
+    faces_.clear();
+    for (size_t i = commands_.size(); i-- > 0;) {
+        const Command& c = commands_[i];
+        if (c.bounds[0] < c.bounds[2] && c.bounds[1] < c.bounds[3])
+            for (const Face& f : faces_)
+                if (Covers(f, c.bounds)) { moving_[i] = kHidden; break; }
+        Face f;
+        if (moving_[i] != kHidden && faces_.size() < kFaces && FaceOf(c, f)) faces_.push_back(f);
+    }
+}
+
 // Moving: what changed in the last frames, and whatever is drawn later over a moving draw.
 // The rest meets no moving draw after it, so it may be drawn first, as a picture, and the
 // moving ones over it. Returns the picture's key: the still draws, in order.
@@ -177,18 +245,20 @@ uint64_t Painter::MarkMoving(uint64_t seed) {
     const size_t n = commands_.size();
     stillFor_.assign(n, 0);
     moving_.assign(n, 0);
+    MarkHidden();
     for (size_t i = 0; i < n; ++i) {
         // Identical draws are one picture: the least settled of them speaks for all.
         const auto it = std::lower_bound(lastStill_.begin(), lastStill_.end(), std::pair<uint64_t, int>{hashes_[i], -1});
         if (it != lastStill_.end() && it->first == hashes_[i]) stillFor_[i] = std::min(it->second + 1, kSettle);
         // Something that moved lately counts as moving a while: a picture that changes with every
         // blink would be made anew each time.
-        moving_[i] = stillFor_[i] < kSettle;
+        if (moving_[i] != kHidden) moving_[i] = stillFor_[i] < kSettle;
     }
     drawnNow_.clear();
     uint64_t key = seed;
     for (size_t i = 0; i < n; ++i) {
         const Command& c = commands_[i];
+        if (moving_[i] == kHidden) continue;  // neither drawn nor in the picture
         if (!moving_[i])
             for (const Box& b : drawnNow_) {
                 const int bb[4] = {b.x0, b.y0, b.x1, b.y1};
@@ -303,7 +373,7 @@ void Painter::EndFrame() {
     bool plain = true;
     for (size_t i = 0; i < n && plain; ++i) plain = moving_[i] || commands_[i].opaqueCover;
     const bool smallUnder = TilesOf(drawnNow_) * 3 <= static_cast<long long>(width_) * height_ || plain;
-    const bool build = !hit && covered && smallUnder;  // a new picture, at the price of the frame drawn as usual
+    const bool build = !hit && covered && smallUnder;
     if (build) {
         cached_ = true;
         cacheKey_ = key;
@@ -320,7 +390,7 @@ void Painter::EndFrame() {
                 if (!moving_[i]) ExecuteRows(commands_[i], y0, y1);
         if (keep && !plain) SaveUnder(y0, y1);
         for (size_t i = 0; i < n; ++i)
-            if (!fromPicture || moving_[i]) ExecuteRows(commands_[i], y0, y1);
+            if ((!fromPicture || moving_[i]) && moving_[i] != kHidden) ExecuteRows(commands_[i], y0, y1);
     }
     frameKnown_ = keep;
     knownPixels_ = pixels_;

@@ -74,4 +74,41 @@ TEST(PainterCache, ABackdropAloneAndAVeilOverEverythingMatchDrawingAnew) {
     EXPECT_GT(painter.CacheHits(), 25);
 }
 
+// A figure breathes behind an opaque panel with a shadow, another beside it; one stands half
+// under the panel's rounded corner, and a badge over the panel blinks.
+void PanelScene(Painter& p, int t) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    const float breath = 0.4f * static_cast<float>(t % 7);
+    p.FillConvex(desktop::path::Ellipse({90, 150}, {20 + breath, 30 + breath}, 24), Color::Rgb(0xf4a261));  // wholly under
+    p.FillConvex(desktop::path::Ellipse({36, 45}, {6, 6}, 16), Color::Rgb(0xe76f51, 0.8f));              // by the corner
+    p.FillConvex(desktop::path::Ellipse({170, 150}, {8, 8 + breath}, 16), Color::Rgb(0xffffff));          // beside it
+    p.Fill({desktop::path::RoundRect({90, 160}, {130, 250}, 24)}, Paint::Solid(Color::Rgb(0x0b1d2a, 0.35f)));  // the shadow
+    p.Fill({desktop::path::RoundRect({90, 155}, {120, 240}, 24)},
+           Paint::Vertical(Color::Rgb(0x264653), Color::Rgb(0x1b3440), 35, 275));  // the face
+    p.FillRect(40, 200, 100, 30, Color::Rgb(0x2a9d8f));
+    if (t / 5 % 2) p.FillConvex(desktop::path::Ellipse({120, 90}, {10, 10}, 16), Color::Rgb(0xe9c46a, 0.9f));
+    p.Fill({desktop::path::RoundRect({90, 100}, {80, 20}, 6)}, Paint::Solid(Color::Rgb(0xffffff, 0.3f)));
+}
+
+TEST(PainterCache, DrawsUnderAnOpaquePanelLeaveThePanelStill) {
+    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH);
+    Painter painter, reference;
+    long long lastFrame = 0;
+    for (int t = 0; t < 60; ++t) {
+        painter.Bind(cached.data(), kW, kH, kW);
+        painter.ResetStats();
+        painter.BeginFrame();
+        PanelScene(painter, t);
+        painter.EndFrame();
+        lastFrame = painter.PixelsTouched();
+        reference.Bind(fresh.data(), kW, kH, kW);
+        PanelScene(reference, t);
+        ASSERT_EQ(cached, fresh) << "frame " << t;
+    }
+    // The figure under the panel moves every frame, yet the panel stays in the picture: a frame
+    // draws the figure beside it, the badge and what lies over that, not the panel (half the frame).
+    EXPECT_GT(painter.CacheHits(), 30);
+    EXPECT_LT(lastFrame, kW * kH / 4);
+}
+
 }  // namespace
