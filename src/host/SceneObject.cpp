@@ -12,8 +12,19 @@ Vec2 Text::RenderedBounds() const {
     return {0.56f * fontSize * static_cast<float>(glyphs), fontSize * 1.17f};
 }
 
+void Animator::SetTrigger(const std::string& name) {
+    auto it = std::find_if(triggerCounts.begin(), triggerCounts.end(), [&](const auto& c) { return c.first == name; });
+    if (it == triggerCounts.end()) triggerCounts.emplace_back(name, 1);
+    else ++it->second;
+    ++triggersFired;
+    lastTrigger = name;
+    elapsed = 0.0f;
+}
+
 int Animator::TriggerCount(const std::string& name) const {
-    return static_cast<int>(std::count(triggers.begin(), triggers.end(), name));
+    for (const auto& [n, count] : triggerCounts)
+        if (n == name) return count;
+    return 0;
 }
 
 SceneObject* SceneObject::FindChild(const std::string& childName) const {
@@ -113,8 +124,17 @@ std::vector<SceneObject*> Scene::Roots(Space space) const {
 }
 
 void Scene::AdvanceAnimators(float dt) {
-    for (const auto& o : objects_)
-        if (o->animator) o->animator->elapsed += dt;
+    for (; scannedForAnimators_ < objects_.size(); ++scannedForAnimators_)
+        if (auto& a = objects_[scannedForAnimators_]->animator) animators_.push_back(&*a);
+    for (Animator* a : animators_) a->elapsed += dt;
+}
+
+const std::vector<SceneObject*>& Scene::Controls() const {
+    for (; scannedForControls_ < objects_.size(); ++scannedForControls_) {
+        SceneObject* o = objects_[scannedForControls_].get();
+        if (o->space == Space::Ui && o->blocksTouches) controls_.push_back(o);
+    }
+    return controls_;
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Math.h"
@@ -37,14 +38,18 @@ struct Image {
 struct Animator {
     int state = 0;
     int defaultState = 0;
-    std::vector<std::string> triggers;  // every trigger fired, in order
+    // Triggers fired: how many of each name (a handful of names), in all, and the last. A count,
+    // not a log, so an animator fired all day stays the same size.
+    std::vector<std::pair<std::string, int>> triggerCounts;
+    int triggersFired = 0;
+    std::string lastTrigger;
     std::string clip;                   // last clip played
     int clipPlays = 0;
     bool clipPlaying = false;
     float elapsed = 0.0f;  // game seconds since the last change of state, trigger or clip
 
     void SetState(int s) { if (s != state) { state = s; elapsed = 0.0f; } }
-    void SetTrigger(const std::string& name) { triggers.push_back(name); elapsed = 0.0f; }
+    void SetTrigger(const std::string& name);
     void Play(const std::string& name) { clip = name; ++clipPlays; clipPlaying = true; elapsed = 0.0f; }
     void Stop() { clipPlaying = false; }
     int TriggerCount(const std::string& name) const;
@@ -145,10 +150,19 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
     std::vector<SceneObject*> Roots(Space space) const;
 
+    // Animators are given when an object is made (or copied): those made since the last call
+    // join the list, so a frame walks the animators, not every object.
     void AdvanceAnimators(float dt);
+    // The UI objects that block touches, in creation order (what a touch may land on). Controls
+    // are made as controls: objects made since the last call join the list.
+    const std::vector<SceneObject*>& Controls() const;
 
 private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Animator*> animators_;
+    size_t scannedForAnimators_ = 0;
+    mutable std::vector<SceneObject*> controls_;
+    mutable size_t scannedForControls_ = 0;
 };
 
 }  // namespace host
