@@ -95,7 +95,7 @@ public:
     // so a frame with the same still draws puts them back and draws only what moves.
     void BeginFrame();
     void EndFrame();
-    void ForgetCache() { cached_ = false; lastStill_.clear(); frameKnown_ = false; }
+    void ForgetCache() { cached_ = false; lastStill_.clear(); restless_.clear(); frameKnown_ = false; }
     long long CacheHits() const { return hits_; }
     long long CacheBuilds() const { return builds_; }
 
@@ -132,6 +132,16 @@ private:
     bool FaceOf(const Command& c, Face& out) const;
     static bool Covers(const Face& f, const int box[4]);
     void MarkHidden();
+
+    // Places where draws changed lately (Restless, NoteChanges).
+    struct Restless_ {
+        Box box;
+        uint64_t lastChange;
+    };
+    static constexpr uint64_t kRestlessFrames = 90;  // longer than a countdown's second
+    static constexpr size_t kRestlessDraws = 64, kRestlessPlaces = 32;
+    bool Restless(const Command& c) const;
+    void NoteChanges();
 
     void Record(Command c);
     void Execute(const Command& c);
@@ -170,6 +180,8 @@ private:
     uint64_t cacheKey_ = 0;  // the draws in the picture, in order
     std::vector<char> moving_;
     std::vector<Face> faces_;
+    std::vector<Restless_> restless_;
+    std::vector<char> changed_;  // this frame: new, or still until a mover reached it
     std::vector<int> stillFor_;
     uint64_t frame_ = 0;
     long long hits_ = 0, builds_ = 0;

@@ -238,6 +238,47 @@ void Painter::MarkHidden() {
     }
 }
 
+// Whether a draw lies wholly where something changed lately (a countdown's text, a figure
+// easing into place by fractions of a pixel): it stays out of the picture while things keep
+// changing there, instead of joining it between changes and leaving it again.
+bool Painter::Restless(const Command& c) const {
+    for (const Restless_& r : restless_)
+        if (c.bounds[0] >= r.box.x0 && c.bounds[1] >= r.box.y0 && c.bounds[2] <= r.box.x1 && c.bounds[3] <= r.box.y1) return true;
+    return false;
+}
+
+// Where the draws that changed this frame lie (new ones, and still ones a mover now reaches),
+// unless much of the frame changed (a screen opening): each joins the place it overlaps, or
+// makes a new one; places quiet for a while are let go.
+void Painter::NoteChanges() {
+    restless_.erase(std::remove_if(restless_.begin(), restless_.end(), [this](const Restless_& r) { return frame_ - r.lastChange > kRestlessFrames; }),
+                    restless_.end());
+    size_t fresh = 0;
+    double area = 0.0;
+    for (size_t i = 0; i < commands_.size(); ++i)
+        if (changed_[i]) { ++fresh; area += commands_[i].area; }
+    const double frameArea = static_cast<double>(width_) * height_;
+    if (fresh == 0 || fresh > kRestlessDraws || area * 2.0 > frameArea) return;
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (!changed_[i] || c.bounds[0] >= c.bounds[2] || c.bounds[1] >= c.bounds[3]) continue;
+        const Box b{c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]};
+        auto it = std::find_if(restless_.begin(), restless_.end(), [&](const Restless_& r) {
+            return b.x0 < r.box.x1 && r.box.x0 < b.x1 && b.y0 < r.box.y1 && r.box.y0 < b.y1;
+        });
+        if (it == restless_.end()) {
+            if (restless_.size() >= kRestlessPlaces) continue;
+            restless_.push_back({b, frame_});
+            continue;
+        }
+        const Box u{std::min(b.x0, it->box.x0), std::min(b.y0, it->box.y0), std::max(b.x1, it->box.x1), std::max(b.y1, it->box.y1)};
+        // A place stays small: what wanders far is moving anyway.
+        if (static_cast<double>(u.x1 - u.x0) * (u.y1 - u.y0) * 16.0 > frameArea) continue;
+        it->box = u;
+        it->lastChange = frame_;
+    }
+}
+
 // Moving: what changed in the last frames, and whatever is drawn later over a moving draw.
 // The rest meets no moving draw after it, so it may be drawn first, as a picture, and the
 // moving ones over it. Returns the picture's key: the still draws, in order.
@@ -252,17 +293,19 @@ uint64_t Painter::MarkMoving(uint64_t seed) {
         if (it != lastStill_.end() && it->first == hashes_[i]) stillFor_[i] = std::min(it->second + 1, kSettle);
         // Something that moved lately counts as moving a while: a picture that changes with every
         // blink would be made anew each time.
-        if (moving_[i] != kHidden) moving_[i] = stillFor_[i] < kSettle;
+        if (moving_[i] != kHidden) moving_[i] = stillFor_[i] < kSettle || Restless(commands_[i]);
     }
     drawnNow_.clear();
+    changed_.assign(n, 0);
     uint64_t key = seed;
     for (size_t i = 0; i < n; ++i) {
         const Command& c = commands_[i];
         if (moving_[i] == kHidden) continue;  // neither drawn nor in the picture
+        changed_[i] = stillFor_[i] == 0;
         if (!moving_[i])
             for (const Box& b : drawnNow_) {
                 const int bb[4] = {b.x0, b.y0, b.x1, b.y1};
-                if (Overlap(c.bounds, bb)) { moving_[i] = 1; break; }
+                if (Overlap(c.bounds, bb)) { moving_[i] = 1; changed_[i] = stillFor_[i] == kSettle; break; }
             }
         if (moving_[i]) {
             stillFor_[i] = std::min(stillFor_[i], kSettle - 1);  // under a mover: it waits too
@@ -271,6 +314,7 @@ uint64_t Painter::MarkMoving(uint64_t seed) {
             key = Mix(key, hashes_[i]);
         }
     }
+    NoteChanges();
     lastStill_.resize(n);
     for (size_t i = 0; i < n; ++i) lastStill_[i] = {hashes_[i], stillFor_[i]};
     std::sort(lastStill_.begin(), lastStill_.end());

@@ -111,4 +111,33 @@ TEST(PainterCache, DrawsUnderAnOpaquePanelLeaveThePanelStill) {
     EXPECT_LT(lastFrame, kW * kH / 4);
 }
 
+// A countdown's text changes every 40 frames; a figure eases into place by ever smaller
+// fractions of a pixel, so that some frames draw it the same and some do not.
+void CountdownScene(Painter& p, int t, float figureX) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    p.Fill({desktop::path::RoundRect({90, 230}, {150, 120}, 12)}, Paint::Solid(Color::Rgb(0x264653, 0.9f)));
+    const int second = t / 40;
+    p.FillRect(60 + second % 3, 220, 40 + second % 2, 16, Color::Rgb(0xffffff, 0.8f));
+    p.FillConvex(desktop::path::Ellipse({figureX, 80.0f}, {14, 20}, 24), Color::Rgb(0xf4a261));
+}
+
+TEST(PainterCache, ACountdownAndAFigureSettlingMakeFewPictures) {
+    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH);
+    Painter painter, reference;
+    float x = 60.0f;
+    for (int t = 0; t < 240; ++t) {
+        x += (90.25f - x) * 0.08f;
+        painter.Bind(cached.data(), kW, kH, kW);
+        painter.BeginFrame();
+        CountdownScene(painter, t, x);
+        painter.EndFrame();
+        reference.Bind(fresh.data(), kW, kH, kW);
+        CountdownScene(reference, t, x);
+        ASSERT_EQ(cached, fresh) << "frame " << t;
+    }
+    // Not two new pictures each second (one when the text changes, one when it settles).
+    EXPECT_GT(painter.CacheHits(), 200);
+    EXPECT_LT(painter.CacheBuilds(), 6);
+}
+
 }  // namespace
