@@ -105,7 +105,12 @@ void Painter::Record(Command c) {
     c.clip[0] = clipX0_; c.clip[1] = clipY0_; c.clip[2] = clipX1_; c.clip[3] = clipY1_;
     c.top = clipY0_;
     if (recording_) {
-        commands_.push_back(c);
+        // What touches no pixel (clipped away) is not kept: it would only count as moving.
+        if (c.bounds[0] < c.bounds[2] && c.bounds[1] < c.bounds[3]) commands_.push_back(c);
+        else if (c.op == Op::Fill) {
+            points_.resize(c.firstPoint);
+            contourSizes_.resize(c.firstContour);
+        }
         return;
     }
     Execute(c);
@@ -249,10 +254,15 @@ bool Painter::Restless(const Command& c) const {
 
 // Where the draws that changed this frame lie (new ones, and still ones a mover now reaches),
 // unless much of the frame changed (a screen opening): each joins the place it overlaps, or
-// makes a new one; places quiet for a while are let go.
+// makes a new one.
 void Painter::NoteChanges() {
-    restless_.erase(std::remove_if(restless_.begin(), restless_.end(), [this](const Restless_& r) { return frame_ - r.lastChange > kRestlessFrames; }),
-                    restless_.end());
+    // Places are let go together with those nearly as quiet: each let go makes a new picture,
+    // so the rows of a list that opened one after another go in one.
+    const bool due = std::any_of(restless_.begin(), restless_.end(), [this](const Restless_& r) { return frame_ - r.lastChange > kRestlessFrames; });
+    if (due)
+        restless_.erase(std::remove_if(restless_.begin(), restless_.end(),
+                                       [this](const Restless_& r) { return 4 * (frame_ - r.lastChange) > 3 * kRestlessFrames; }),
+                        restless_.end());
     size_t fresh = 0;
     double area = 0.0;
     for (size_t i = 0; i < commands_.size(); ++i)
