@@ -95,8 +95,10 @@ public:
     // so a frame with the same still draws puts them back and draws only what moves.
     void BeginFrame();
     void EndFrame();
-    void ForgetCache() { cached_ = false; lastStill_.clear(); restless_.clear(); frameKnown_ = false; }
+    void ForgetCache() { cached_ = false; lastStill_.clear(); restless_.clear(); frameKnown_ = lastExact_ = false; }
     long long CacheHits() const { return hits_; }
+    // Frames drawn only where they differ from the one before.
+    long long ChangedRedraws() const { return redraws_; }
     long long CacheBuilds() const { return builds_; }
 
 private:
@@ -148,7 +150,9 @@ private:
     void ExecuteRows(const Command& c, int y0, int y1);
     uint64_t HashOf(const Command& c, uint64_t h) const;
     uint64_t MarkMoving(uint64_t seed);
-    long long TilesOf(const std::vector<Box>& boxes);
+    long long TilesOf(const std::vector<Box>& boxes, std::vector<uint8_t>& tiles);
+    bool RedrawChanged();
+    void FinishFrame(const int clip[4]);
     template <class F> void ForTiles(const std::vector<uint8_t>& tiles, int y0, int y1, F f) const;
     void SaveUnder(int y0, int y1);
     void RestoreUnder(int y0, int y1);
@@ -181,6 +185,18 @@ private:
     std::vector<char> moving_;
     std::vector<Face> faces_;
     std::vector<Restless_> restless_;
+    // The visible draws of this frame and the last (RedrawChanged), and what it works with.
+    struct Drawn {
+        uint64_t hash;
+        Box box;
+    };
+    std::vector<Drawn> drawn_, lastDrawn_;
+    bool lastExact_ = false;  // the bound frame holds last frame as drawn, nothing since
+    std::vector<uint32_t> orderNow_, orderLast_;
+    std::vector<char> stays_, stayed_;
+    std::vector<Box> changedBoxes_;
+    std::vector<uint8_t> dirty_;
+    long long redraws_ = 0;
     std::vector<char> changed_;  // this frame: new, or still until a mover reached it
     std::vector<int> stillFor_;
     uint64_t frame_ = 0;

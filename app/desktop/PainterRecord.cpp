@@ -114,7 +114,7 @@ void Painter::Record(Command c) {
         return;
     }
     Execute(c);
-    frameKnown_ = false;  // drawn outside a frame (the pause veil): the frame's memory is off
+    frameKnown_ = lastExact_ = false;  // drawn outside a frame (the pause veil): the frame's memory is off
     points_.resize(c.firstPoint);
     contourSizes_.resize(c.firstContour);
 }
@@ -332,16 +332,77 @@ uint64_t Painter::MarkMoving(uint64_t seed) {
 }
 
 // Marks the tiles the boxes touch (nested panels are kept once); returns the pixels they hold.
-long long Painter::TilesOf(const std::vector<Box>& boxes) {
+long long Painter::TilesOf(const std::vector<Box>& boxes, std::vector<uint8_t>& tiles) {
     tilesX_ = (width_ + kTile - 1) / kTile;
     const int tilesY = (height_ + kTile - 1) / kTile;
-    tiles_.assign(static_cast<size_t>(tilesX_) * static_cast<size_t>(tilesY), 0);
+    tiles.assign(static_cast<size_t>(tilesX_) * static_cast<size_t>(tilesY), 0);
     for (const Box& b : boxes)
         for (int ty = b.y0 / kTile; ty <= (b.y1 - 1) / kTile; ++ty) {
-            uint8_t* row = tiles_.data() + static_cast<size_t>(ty) * static_cast<size_t>(tilesX_);
+            uint8_t* row = tiles.data() + static_cast<size_t>(ty) * static_cast<size_t>(tilesX_);
             std::fill(row + b.x0 / kTile, row + (b.x1 - 1) / kTile + 1, uint8_t{1});
         }
-    return static_cast<long long>(std::count(tiles_.begin(), tiles_.end(), uint8_t{1})) * kTile * kTile;
+    return static_cast<long long>(std::count(tiles.begin(), tiles.end(), uint8_t{1})) * kTile * kTile;
+}
+
+// When the bound frame still holds all of last frame, only the tiles where the draws differ
+// are drawn again, every draw over them in order: the rest of the frame is as it was. False
+// (nothing drawn) when too much changed or the draws that stayed changed order.
+bool Painter::RedrawChanged() {
+    drawn_.clear();
+    for (size_t i = 0; i < commands_.size(); ++i)
+        if (moving_[i] != kHidden) drawn_.push_back({hashes_[i], {commands_[i].bounds[0], commands_[i].bounds[1], commands_[i].bounds[2], commands_[i].bounds[3]}});
+    const bool same = lastExact_ && knownPixels_ == pixels_ && knownPitch_ == pitch_ && knownWidth_ == width_ && knownHeight_ == height_;
+    if (!same) return false;
+    // A draw stays when its hash is drawn as often as last frame; the rest changed.
+    auto byHash = [](const std::vector<Drawn>& list, std::vector<uint32_t>& order) {
+        order.resize(list.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return list[a].hash < list[b].hash; });
+    };
+    byHash(drawn_, orderNow_);
+    byHash(lastDrawn_, orderLast_);
+    stays_.assign(drawn_.size(), 0);
+    stayed_.assign(lastDrawn_.size(), 0);
+    for (size_t a = 0, b = 0; a < orderNow_.size() && b < orderLast_.size();) {
+        const uint64_t h = drawn_[orderNow_[a]].hash, g = lastDrawn_[orderLast_[b]].hash;
+        if (h < g) { ++a; continue; }
+        if (g < h) { ++b; continue; }
+        size_t a1 = a, b1 = b;
+        while (a1 < orderNow_.size() && drawn_[orderNow_[a1]].hash == h) ++a1;
+        while (b1 < orderLast_.size() && lastDrawn_[orderLast_[b1]].hash == h) ++b1;
+        if (a1 - a == b1 - b) {
+            for (size_t k = a; k < a1; ++k) stays_[orderNow_[k]] = 1;
+            for (size_t k = b; k < b1; ++k) stayed_[orderLast_[k]] = 1;
+        }
+        a = a1;
+        b = b1;
+    }
+    // The draws that stay keep their order, so every tile no changed draw touches is as it was.
+    changedBoxes_.clear();
+    size_t b = 0;
+    for (size_t a = 0; a < drawn_.size(); ++a) {
+        if (!stays_[a]) { changedBoxes_.push_back(drawn_[a].box); continue; }
+        while (b < lastDrawn_.size() && !stayed_[b]) ++b;
+        if (b == lastDrawn_.size() || lastDrawn_[b].hash != drawn_[a].hash) return false;
+        ++b;
+    }
+    for (size_t k = 0; k < lastDrawn_.size(); ++k)
+        if (!stayed_[k]) changedBoxes_.push_back(lastDrawn_[k].box);
+    if (TilesOf(changedBoxes_, dirty_) * 2 > static_cast<long long>(width_) * height_) return false;
+    for (int y0 = 0; y0 < height_; y0 += kBand)
+        ForTiles(dirty_, y0, std::min(height_, y0 + kBand), [this](int x0, int x1, int ya, int yb) {
+            for (size_t i = 0; i < commands_.size(); ++i) {
+                if (moving_[i] == kHidden) continue;
+                Command c = commands_[i];
+                c.clip[0] = std::max(c.clip[0], x0); c.clip[2] = std::min(c.clip[2], x1);
+                c.clip[1] = std::max(c.clip[1], ya); c.clip[3] = std::min(c.clip[3], yb);
+                if (c.clip[0] < c.clip[2] && c.clip[1] < c.clip[3] && c.bounds[0] < c.clip[2] && c.clip[0] < c.bounds[2] &&
+                    c.bounds[1] < c.clip[3] && c.clip[1] < c.bounds[3])
+                    Execute(c);
+            }
+        });
+    ++redraws_;
+    return true;
 }
 
 // Each run of marked tiles in rows [y0, y1), always in the same order: f(x0, x1, ya, yb).
@@ -402,6 +463,11 @@ void Painter::EndFrame() {
     hashes_.resize(n);
     for (size_t i = 0; i < n; ++i) hashes_[i] = HashOf(commands_[i], seed);
     const uint64_t key = MarkMoving(seed);
+    if (RedrawChanged()) {
+        frameKnown_ = false;  // the picture's pixels under the moving draws are not kept
+        FinishFrame(clip);
+        return;
+    }
 
     // The picture may not depend on what the frame held before: it starts with opaque
     // rectangles over all of it (the backdrop and the bars beside it), standing still.
@@ -426,7 +492,7 @@ void Painter::EndFrame() {
     // everything is drawn anew while it fades.
     bool plain = true;
     for (size_t i = 0; i < n && plain; ++i) plain = moving_[i] || commands_[i].opaqueCover;
-    const bool smallUnder = TilesOf(drawnNow_) * 3 <= static_cast<long long>(width_) * height_ || plain;
+    const bool smallUnder = TilesOf(drawnNow_, tiles_) * 3 <= static_cast<long long>(width_) * height_ || plain;
     const bool build = !hit && covered && smallUnder;
     if (build) {
         cached_ = true;
@@ -447,11 +513,16 @@ void Painter::EndFrame() {
             if ((!fromPicture || moving_[i]) && moving_[i] != kHidden) ExecuteRows(commands_[i], y0, y1);
     }
     frameKnown_ = keep;
+    FinishFrame(clip);
+}
+
+void Painter::FinishFrame(const int clip[4]) {
+    lastExact_ = true;
+    lastDrawn_.swap(drawn_);
     knownPixels_ = pixels_;
     knownPitch_ = pitch_;
     knownWidth_ = width_;
     knownHeight_ = height_;
-
     commands_.clear();
     points_.clear();
     contourSizes_.clear();

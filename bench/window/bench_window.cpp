@@ -95,7 +95,7 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, const Op
     w.renderer->Forget();  // a new scene
     const desktop::Viewport area = desktop::FitGameArea(w.width, w.height);
     const desktop::Painter& p = w.renderer->Painting();
-    const long long hits = p.CacheHits(), builds = p.CacheBuilds();
+    const long long hits = p.CacheHits(), builds = p.CacheBuilds(), redraws = p.ChangedRedraws();
     int frame = 0;
     for (auto _ : state) {
         if (o.live) {
@@ -112,6 +112,8 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, const Op
     // Frames started from the cached picture, and pictures made, per frame drawn.
     state.counters["cached"] = benchmark::Counter(static_cast<double>(p.CacheHits() - hits), benchmark::Counter::kAvgIterations);
     state.counters["rebuilt"] = benchmark::Counter(static_cast<double>(p.CacheBuilds() - builds), benchmark::Counter::kAvgIterations);
+    // Frames drawn only where they differ from the one before.
+    state.counters["changed"] = benchmark::Counter(static_cast<double>(p.ChangedRedraws() - redraws), benchmark::Counter::kAvgIterations);
 }
 
 void DrawAndPresent(benchmark::State& state, const std::string& script, bool live = false, const char* panel = nullptr) {

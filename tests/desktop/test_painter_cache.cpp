@@ -43,8 +43,9 @@ TEST(PainterCache, EveryFrameMatchesDrawingItAllAnew) {
         ASSERT_EQ(std::vector<uint32_t>(target, target + kW * kH), fresh) << "frame " << t;
         if (t == 45) cached.FillRect(0, 0, kW, kH, Color::Rgb(0x0b1d2a, 0.55f));  // a veil between frames
     }
-    // It did start frames from its picture, and made few of them.
-    EXPECT_GT(cached.CacheHits(), 40);
+    // It did start frames from what it kept (its picture, or last frame where little changed),
+    // and made few pictures.
+    EXPECT_GT(cached.CacheHits() + cached.ChangedRedraws(), 40);
     EXPECT_LT(cached.CacheBuilds(), 15);
 }
 
@@ -71,7 +72,7 @@ TEST(PainterCache, ABackdropAloneAndAVeilOverEverythingMatchDrawingAnew) {
         ASSERT_EQ(cached, fresh) << "frame " << t;
     }
     // The panning frames started from the backdrop, and the scene at rest from its picture.
-    EXPECT_GT(painter.CacheHits(), 25);
+    EXPECT_GT(painter.CacheHits() + painter.ChangedRedraws(), 25);
 }
 
 // A figure breathes behind an opaque panel with a shadow, another beside it; one stands half
@@ -107,7 +108,7 @@ TEST(PainterCache, DrawsUnderAnOpaquePanelLeaveThePanelStill) {
     }
     // The figure under the panel moves every frame, yet the panel stays in the picture: a frame
     // draws the figure beside it, the badge and what lies over that, not the panel (half the frame).
-    EXPECT_GT(painter.CacheHits(), 30);
+    EXPECT_GT(painter.CacheHits() + painter.ChangedRedraws(), 30);
     EXPECT_LT(lastFrame, kW * kH / 4);
 }
 
@@ -136,8 +137,42 @@ TEST(PainterCache, ACountdownAndAFigureSettlingMakeFewPictures) {
         ASSERT_EQ(cached, fresh) << "frame " << t;
     }
     // Not two new pictures each second (one when the text changes, one when it settles).
-    EXPECT_GT(painter.CacheHits(), 200);
+    EXPECT_GT(painter.CacheHits() + painter.ChangedRedraws(), 200);
     EXPECT_LT(painter.CacheBuilds(), 6);
+}
+
+// A pop-up over the menu: a translucent veil over everything while a figure breathes under it,
+// a panel over the veil, and two labels on it that swap places in the order once.
+void PopUpScene(Painter& p, int t) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    p.FillConvex(desktop::path::Ellipse({40, 60}, {10 + 0.3f * static_cast<float>(t % 5), 14}, 20), Color::Rgb(0xf4a261));
+    p.FillRect(0, 0, kW, kH, Color::Rgb(0x0b1d2a, 0.55f));
+    p.Fill({desktop::path::RoundRect({90, 200}, {140, 120}, 12)}, Paint::Solid(Color::Rgb(0x264653, 0.95f)));
+    // Two overlapping labels, the same draws in the other order from frame 20 on.
+    const auto white = [&p] { p.FillRect(60, 190, 40, 12, Color::Rgb(0xffffff, 0.7f)); };
+    const auto gold = [&p] { p.FillRect(70, 190, 40, 12, Color::Rgb(0xe9c46a, 0.7f)); };
+    if (t < 20) { white(); gold(); }
+    else { gold(); white(); }
+}
+
+TEST(PainterCache, APopUpOverAMovingFigureRedrawsOnlyAroundIt) {
+    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH);
+    Painter painter, reference;
+    long long lastFrame = 0;
+    for (int t = 0; t < 40; ++t) {
+        painter.Bind(cached.data(), kW, kH, kW);
+        painter.ResetStats();
+        painter.BeginFrame();
+        PopUpScene(painter, t);
+        painter.EndFrame();
+        lastFrame = painter.PixelsTouched();
+        reference.Bind(fresh.data(), kW, kH, kW);
+        PopUpScene(reference, t);
+        ASSERT_EQ(cached, fresh) << "frame " << t;
+    }
+    // Everything lies over the figure, yet a frame draws only the tiles around it.
+    EXPECT_GT(painter.ChangedRedraws(), 30);
+    EXPECT_LT(lastFrame, kW * kH / 4);
 }
 
 }  // namespace
