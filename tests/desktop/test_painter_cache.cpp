@@ -75,6 +75,28 @@ TEST(PainterCache, ABackdropAloneAndAVeilOverEverythingMatchDrawingAnew) {
     EXPECT_GT(painter.CacheHits() + painter.ChangedRedraws(), 25);
 }
 
+// Plays `frames` frames of a scene through the frame cache, each checked against drawing it
+// all anew; returns the pixels the last frame touched.
+template <class Scene>
+long long PlayMatchingFresh(Painter& painter, int frames, Scene scene) {
+    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH);
+    Painter reference;
+    long long lastFrame = 0;
+    for (int t = 0; t < frames; ++t) {
+        painter.Bind(cached.data(), kW, kH, kW);
+        painter.ResetStats();
+        painter.BeginFrame();
+        scene(painter, t);
+        painter.EndFrame();
+        lastFrame = painter.PixelsTouched();
+        reference.Bind(fresh.data(), kW, kH, kW);
+        scene(reference, t);
+        EXPECT_EQ(cached, fresh) << "frame " << t;
+        if (cached != fresh) break;
+    }
+    return lastFrame;
+}
+
 // A figure breathes behind an opaque panel with a shadow, another beside it; one stands half
 // under the panel's rounded corner, and a badge over the panel blinks.
 void PanelScene(Painter& p, int t) {
@@ -92,20 +114,8 @@ void PanelScene(Painter& p, int t) {
 }
 
 TEST(PainterCache, DrawsUnderAnOpaquePanelLeaveThePanelStill) {
-    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH);
-    Painter painter, reference;
-    long long lastFrame = 0;
-    for (int t = 0; t < 60; ++t) {
-        painter.Bind(cached.data(), kW, kH, kW);
-        painter.ResetStats();
-        painter.BeginFrame();
-        PanelScene(painter, t);
-        painter.EndFrame();
-        lastFrame = painter.PixelsTouched();
-        reference.Bind(fresh.data(), kW, kH, kW);
-        PanelScene(reference, t);
-        ASSERT_EQ(cached, fresh) << "frame " << t;
-    }
+    Painter painter;
+    const long long lastFrame = PlayMatchingFresh(painter, 60, PanelScene);
     // The figure under the panel moves every frame, yet the panel stays in the picture: a frame
     // draws the figure beside it, the badge and what lies over that, not the panel (half the frame).
     EXPECT_GT(painter.CacheHits() + painter.ChangedRedraws(), 30);
@@ -156,20 +166,8 @@ void PopUpScene(Painter& p, int t) {
 }
 
 TEST(PainterCache, APopUpOverAMovingFigureRedrawsOnlyAroundIt) {
-    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH);
-    Painter painter, reference;
-    long long lastFrame = 0;
-    for (int t = 0; t < 40; ++t) {
-        painter.Bind(cached.data(), kW, kH, kW);
-        painter.ResetStats();
-        painter.BeginFrame();
-        PopUpScene(painter, t);
-        painter.EndFrame();
-        lastFrame = painter.PixelsTouched();
-        reference.Bind(fresh.data(), kW, kH, kW);
-        PopUpScene(reference, t);
-        ASSERT_EQ(cached, fresh) << "frame " << t;
-    }
+    Painter painter;
+    const long long lastFrame = PlayMatchingFresh(painter, 40, PopUpScene);
     // Everything lies over the figure, yet a frame draws only the tiles around it.
     EXPECT_GT(painter.ChangedRedraws(), 30);
     EXPECT_LT(lastFrame, kW * kH / 4);
