@@ -196,6 +196,7 @@ private:
     std::vector<char> stays_, stayed_;
     std::vector<Box> changedBoxes_;
     std::vector<uint8_t> dirty_;
+    std::vector<Box> dirtyRects_;
     long long redraws_ = 0;
     std::vector<char> changed_;  // this frame: new, or still until a mover reached it
     std::vector<int> stillFor_;

@@ -389,18 +389,23 @@ bool Painter::RedrawChanged() {
     for (size_t k = 0; k < lastDrawn_.size(); ++k)
         if (!stayed_[k]) changedBoxes_.push_back(lastDrawn_[k].box);
     if (TilesOf(changedBoxes_, dirty_) * 2 > static_cast<long long>(width_) * height_) return false;
-    for (int y0 = 0; y0 < height_; y0 += kBand)
-        ForTiles(dirty_, y0, std::min(height_, y0 + kBand), [this](int x0, int x1, int ya, int yb) {
-            for (size_t i = 0; i < commands_.size(); ++i) {
-                if (moving_[i] == kHidden) continue;
-                Command c = commands_[i];
-                c.clip[0] = std::max(c.clip[0], x0); c.clip[2] = std::min(c.clip[2], x1);
-                c.clip[1] = std::max(c.clip[1], ya); c.clip[3] = std::min(c.clip[3], yb);
-                if (c.clip[0] < c.clip[2] && c.clip[1] < c.clip[3] && c.bounds[0] < c.clip[2] && c.clip[0] < c.bounds[2] &&
-                    c.bounds[1] < c.clip[3] && c.clip[1] < c.bounds[3])
-                    Execute(c);
-            }
-        });
+    // Runs of tiles the rows below continue make one rectangle: each draw over it is drawn once.
+    dirtyRects_.clear();
+    ForTiles(dirty_, 0, height_, [this](int x0, int x1, int ya, int yb) {
+        for (Box& r : dirtyRects_)
+            if (r.x0 == x0 && r.x1 == x1 && r.y1 == ya) { r.y1 = yb; return; }
+        dirtyRects_.push_back({x0, ya, x1, yb});
+    });
+    for (const Box& r : dirtyRects_)
+        for (size_t i = 0; i < commands_.size(); ++i) {
+            if (moving_[i] == kHidden) continue;
+            Command c = commands_[i];
+            c.clip[0] = std::max(c.clip[0], r.x0); c.clip[2] = std::min(c.clip[2], r.x1);
+            c.clip[1] = std::max(c.clip[1], r.y0); c.clip[3] = std::min(c.clip[3], r.y1);
+            if (c.clip[0] < c.clip[2] && c.clip[1] < c.clip[3] && c.bounds[0] < c.clip[2] && c.clip[0] < c.bounds[2] &&
+                c.bounds[1] < c.clip[3] && c.clip[1] < c.bounds[3])
+                Execute(c);
+        }
     ++redraws_;
     return true;
 }
