@@ -107,6 +107,7 @@ private:
         Op op = Op::Fill;
         int clip[4] = {};
         int top = 0;             // the clip's top as recorded, before a band cuts it
+        int left = 0, right = 0; // and its sides, before a redrawn rectangle cuts them
         Paint paint;             // Fill: the paint; Rect: top; Rows: top, bottom
         Color middle;            // Rows
         int rect[4] = {};        // Rect, Rows
@@ -158,12 +159,14 @@ private:
     void RestoreUnder(int y0, int y1);
     void RedrawUnder(int y0, int y1);
 
-    void Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top);
+    // `top`, `left` and `right`: the clip as recorded, so that rows and columns cut out of a
+    // draw come out as drawing it whole gives them.
+    void Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top, int left, int right);
     void DoFillRect(int x, int y, int w, int h, Color color);
     void DoBlit(const SDL_Surface* argb, float x0, float y0, float x1, float y1, Color tint);
     void DoRows(int x, int y, int w, int h, Color top, Color middle, Color bottom);
     struct Ink;
-    void Composite(int y, int x0, int x1, const float* coverage, const Ink& ink);
+    void Composite(int y, int x0, int x1, int from, int to, const float* coverage, const Ink& ink);
 
     uint32_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;

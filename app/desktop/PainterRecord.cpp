@@ -104,6 +104,8 @@ void Painter::Blit(const SDL_Surface* argb, float x0, float y0, float x1, float 
 void Painter::Record(Command c) {
     c.clip[0] = clipX0_; c.clip[1] = clipY0_; c.clip[2] = clipX1_; c.clip[3] = clipY1_;
     c.top = clipY0_;
+    c.left = clipX0_;
+    c.right = clipX1_;
     if (recording_) {
         // What touches no pixel (clipped away) is not kept: it would only count as moving.
         if (c.bounds[0] < c.bounds[2] && c.bounds[1] < c.bounds[3]) commands_.push_back(c);
@@ -123,7 +125,7 @@ void Painter::Execute(const Command& c) {
     clipX0_ = c.clip[0]; clipY0_ = c.clip[1]; clipX1_ = c.clip[2]; clipY1_ = c.clip[3];
     switch (c.op) {
     case Op::Fill:
-        Raster(points_.data() + c.firstPoint, contourSizes_.data() + c.firstContour, c.contours, c.paint, c.top);
+        Raster(points_.data() + c.firstPoint, contourSizes_.data() + c.firstContour, c.contours, c.paint, c.top, c.left, c.right);
         break;
     case Op::Rect: DoFillRect(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top); break;
     case Op::Rows: DoRows(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top, c.middle, c.paint.bottom); break;

@@ -157,6 +157,8 @@ void PopUpScene(Painter& p, int t) {
     p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
     p.FillConvex(desktop::path::Ellipse({40, 60}, {10 + 0.3f * static_cast<float>(t % 5), 14}, 20), Color::Rgb(0xf4a261));
     p.FillRect(0, 0, kW, kH, Color::Rgb(0x0b1d2a, 0.55f));
+    // A slanted outline over the figure and well beyond it: the tiles redrawn cut its edges.
+    p.FillConvex({{41.3f, 10.2f}, {97.7f, 63.1f}, {38.9f, 121.6f}, {3.4f, 58.8f}}, Color::Rgb(0xffffff, 0.3f));
     p.Fill({desktop::path::RoundRect({90, 200}, {140, 120}, 12)}, Paint::Solid(Color::Rgb(0x264653, 0.95f)));
     // Two overlapping labels, the same draws in the other order from frame 20 on.
     const auto white = [&p] { p.FillRect(60, 190, 40, 12, Color::Rgb(0xffffff, 0.7f)); };
