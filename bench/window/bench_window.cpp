@@ -185,7 +185,8 @@ void BM_ShopLiveFrame(benchmark::State& state) {
     DrawAndPresent(state, "launch\nwait 1\ncall StoreManager.OpenFullScreenStore\nwait 1\n", true);
 }
 void BM_GiftLiveFrame(benchmark::State& state) {
-    DrawAndPresent(state, "launch\nwait 1\ncall StoreManager.OpenGiftScreen true\nwait 1\n", true);
+    // The gift is free: its bubbles burst one by one.
+    DrawAndPresent(state, "launch\nwait 1\nset GameManager.freeGiftTimer 0\ncall StoreManager.OpenGiftScreen true\nwait 1\n", true);
 }
 void BM_OffersLiveFrame(benchmark::State& state) {
     DrawAndPresent(state, "launch\nwait 1\ncall CollectionManager.OpenPlugScreen \"Store\" \"Diamonds\"\nwait 1\n", true);
