@@ -12,19 +12,9 @@ Vec2 Text::RenderedBounds() const {
     return {0.56f * fontSize * static_cast<float>(glyphs), fontSize * 1.17f};
 }
 
-void Animator::SetTrigger(const std::string& name) {
-    auto it = std::find_if(triggerCounts.begin(), triggerCounts.end(), [&](const auto& c) { return c.first == name; });
-    if (it == triggerCounts.end()) triggerCounts.emplace_back(name, 1);
-    else ++it->second;
-    ++triggersFired;
-    lastTrigger = name;
-    elapsed = 0.0f;
-}
-
 int Animator::TriggerCount(const std::string& name) const {
-    for (const auto& [n, count] : triggerCounts)
-        if (n == name) return count;
-    return 0;
+    const auto it = triggerCounts.find(name);
+    return it == triggerCounts.end() ? 0 : it->second;
 }
 
 SceneObject* SceneObject::FindChild(const std::string& childName) const {
