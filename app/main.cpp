@@ -93,7 +93,10 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
             }
         } else {
 #ifdef TABLERALLY_HAS_WINDOW
-            if (desktop::ParseWindowOption(argc, argv, i, args.window, error)) continue;
+            if (desktop::ParseWindowOption(argc, argv, i, args.window, error)) {
+                args.window.sizeGiven = args.window.sizeGiven || a == "--window";
+                continue;
+            }
             if (!error.empty()) return false;
 #endif
             error = "unknown option '" + a + "' (see --help)";
@@ -225,6 +228,7 @@ int main(int argc, char** argv) {
         args.window.buildType = args.buildType;
         args.window.script = args.script;
         args.window.bot = args.bot;
+        if (!args.dataDir.empty()) args.window.placeFile = args.dataDir + "/window";
 #if TABLERALLY_HAS_STORE
         PlatformServices services;
         if (const std::string e = services.Open(*store.sqlite, args.gamesService, args.gamesAccount); !e.empty()) {

@@ -22,6 +22,7 @@
 #include "Icon.h"
 #include "Renderer.h"
 #include "UrlOpener.h"
+#include "WindowPlace.h"
 #include "console/BotCommand.h"
 #include "console/Console.h"
 #include "game/Bot.h"
@@ -35,7 +36,8 @@
 namespace desktop {
 
 const char* kWindowHelp = R"(window options (without --headless):
-  --window WxH          window size in pixels (default 540x960)
+  --window WxH          window size in pixels, this once (default: the size it had last,
+                        at first 540x960 shrunk to fit the screen)
   --fullscreen          fill the screen (F11 switches while playing)
   --screenshot FILE     save a PNG of the window after --after seconds of play, then exit
   --after SECONDS       when the --screenshot is taken (default 1)
@@ -45,7 +47,8 @@ With --script the console drives the live game in the window; it adds:
   click NAME                  press the control NAME as a finger would
   screenshot FILE.png         save the window's current frame
   mouse X Y                   click the window at pixel (X, Y), through its event queue
-  key escape                  press Esc (the back key) through the window's event queue
+  key KEY                     press KEY through the window's event queue: escape (the back
+                              key), up, down, left, right, tab, enter, space or f11
 When the script ends the game plays on, unless the script said 'quit'.)";
 
 bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::string& error) {
@@ -147,6 +150,8 @@ private:
     bool Screenshot(game::Game& game, const std::string& path, std::string& error);
     void AfterFirstPresent();
     void SetWindowIcon();
+    WindowPlace FirstPlace() const;
+    void RememberPlace();
     void CheckScreenshotOption(game::Game& game);
     int Loop(game::Game& game, host::ManualClock* clock);
     Viewport Area() const;
@@ -170,6 +175,7 @@ private:
     std::unique_ptr<host::TouchTracker> tracker_;
     const host::Host* boundHost_ = nullptr;
     Viewport lastArea_{};
+    WindowPlace windowed_;  // the window's size out of full screen
     bool quit_ = false;
     bool focused_ = true;
     bool mouseDown_ = false;
@@ -181,6 +187,7 @@ private:
 };
 
 App::~App() {
+    RememberPlace();
     drawer_.reset();
     text_.reset();
     if (frame_) SDL_FreeSurface(frame_);
@@ -199,18 +206,47 @@ bool App::Init(std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    const WindowPlace place = FirstPlace();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Table Rally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, flags);
+    if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && place.height + kTitleBar <= usable.h && place.width <= usable.w) {
+        // Centred in what the panels leave, with the title bar inside it too.
+        x = usable.x + (usable.w - place.width) / 2;
+        y = usable.y + kTitleBar + (usable.h - kTitleBar - place.height) / 2;
+    }
+    window_ = SDL_CreateWindow("Table Rally", x, y, place.width, place.height, flags);
     if (!window_) { error = std::string("cannot open a window: ") + SDL_GetError(); return false; }
-    SDL_SetWindowMinimumSize(window_, 120, 200);
+    windowed_ = place;
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     SetWindowIcon();
     if (!SDL_GetWindowSurface(window_)) { error = std::string("cannot draw in the window: ") + SDL_GetError(); return false; }
     text_ = std::make_unique<TextCache>();
     if (!text_->Init(error)) return false;
     drawer_ = std::make_unique<Renderer>(*text_);
     return true;
+}
+
+// The size given on the command line, else the one remembered, else the phone's; either of the
+// last two shrunk to the screen's usable area.
+WindowPlace App::FirstPlace() const {
+    WindowPlace place{options_.width, options_.height, options_.fullscreen};
+    if (options_.sizeGiven) return place;
+    if (!options_.placeFile.empty())
+        if (const std::optional<WindowPlace> kept = LoadWindowPlace(options_.placeFile)) place = {kept->width, kept->height, kept->fullscreen || options_.fullscreen};
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return place;
+    return FitInto(place, RoomFor(usable.w, usable.h));
+}
+
+// What the next start opens with: the size the window had out of full screen, and whether it was.
+void App::RememberPlace() {
+    if (!window_ || options_.sizeGiven || options_.placeFile.empty()) return;
+    WindowPlace place = windowed_;
+    place.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!SaveWindowPlace(options_.placeFile, place) && options_.stats)
+        std::fprintf(stderr, "window: cannot keep its size in %s\n", options_.placeFile.c_str());
 }
 
 // The launcher's icon on the window too: the same drawing at a size window managers scale well.
@@ -308,7 +344,10 @@ void App::PumpEvents(game::Game& game) {
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (e.window.event == SDL_WINDOWEVENT_RESIZED && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+                    windowed_.width = e.window.data1;
+                    windowed_.height = e.window.data2;
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     focused_ = false;
                     sound_.Pause(true);
                     if (game.IsLaunched()) game.SetFocus(false);
@@ -328,8 +367,10 @@ void App::PumpEvents(game::Game& game) {
                 } else if (e.key.keysym.sym == SDLK_s && options_.buildType == "Demo") {
                     if (game.IsLaunched()) game.QueueTimeScaleKey();
                 } else if (e.key.keysym.sym == SDLK_F11) {
-                    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
                     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    // Out of full screen at the size it had before (or was remembered with).
+                    if (full) SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -559,17 +600,25 @@ void App::AddWindowCommands(console::Console& console, game::Game& game) {
         }
         return "";
     });
-    console.AddCommand("key", "key escape", [this, &game, &console](const std::vector<std::string>& a, std::ostream&) -> std::string {
-        if (a.size() != 1 || a[0] != "escape") return "'key' takes escape";
+    console.AddCommand("key", "key KEY", [this, &game, &console](const std::vector<std::string>& a, std::ostream&) -> std::string {
+        static const std::pair<const char*, SDL_Keycode> kKeys[] = {
+            {"escape", SDLK_ESCAPE}, {"up", SDLK_UP}, {"down", SDLK_DOWN}, {"left", SDLK_LEFT}, {"right", SDLK_RIGHT},
+            {"tab", SDLK_TAB}, {"enter", SDLK_RETURN}, {"space", SDLK_SPACE}, {"f11", SDLK_F11}};
+        const auto* key = a.size() == 1 ? std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return a[0] == k.first; })
+                                        : std::end(kKeys);
+        if (key == std::end(kKeys)) return "'key' takes one of escape, up, down, left, right, tab, enter, space, f11";
         if (!game.IsLaunched()) return "the game is not launched (use 'launch' first)";
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(window_);
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = SDLK_ESCAPE;
-        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        if (SDL_PushEvent(&e) < 0) return std::string("cannot press a key: ") + SDL_GetError();
-        console.RunFrames(1, kFrame);  // the frame after it reads the event
+        // Down, a frame, up, a frame: as a finger presses and lets go.
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.windowID = SDL_GetWindowID(window_);
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = key->second;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(key->second);
+            if (SDL_PushEvent(&e) < 0) return std::string("cannot press a key: ") + SDL_GetError();
+            console.RunFrames(1, kFrame);  // the frame after it reads the event
+        }
         return "";
     });
     console.AddCommand("screenshot", "screenshot FILE.png", [this, &game](const std::vector<std::string>& a, std::ostream&) -> std::string {

@@ -15,6 +15,8 @@ struct WindowOptions {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
+    bool sizeGiven = false;  // --window: this size, this once; otherwise the remembered one
+    std::string placeFile;   // where the window's size and full screen are kept, or empty
     host::Services* services = nullptr;  // the platform's services; the console's doubles when null
     std::string screenshot;  // --screenshot FILE: one shot after `after` seconds of play, then exit
     double after = 1.0;
