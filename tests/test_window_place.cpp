@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TempDir.h"
+#include "WindowSupport.h"
 #include "host/Png.h"
 
 namespace {
@@ -15,13 +16,7 @@ using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-bool Succeeds(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string WhyNoWindow() {
-    if (!Succeeds(std::string(TABLERALLY_BINARY) + " --help | grep -q -- --window")) return "this build has no window";
-    if (!Succeeds("command -v xvfb-run")) return "xvfb-run is not installed (tools/setup installs it)";
-    return "";
-}
+using testing_support::WhyNoWindow;
 
 // One run on a 1366 x 768 screen: a shot, F11 when asked, a second shot. The sizes of the two.
 struct Played {
