@@ -102,3 +102,28 @@ TEST(WindowSize, AnExplicitWindowSizeWinsAndIsNotRemembered) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowSize, ABigWindowIsDrawnAtMost1080x1920AndClicksLandWhereTheyShow) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const std::string cmd = "cd '" + dir.Path() + "' && SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s '-screen 0 1400x2400x24' " +
+                            TABLERALLY_BINARY + " --data-dir data --script " + TABLERALLY_SOURCE_DIR +
+                            "/tests/window/big.script --window 1200x2200 --fast >out.txt 2>err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadBytes(dir.File("err.txt"));
+    // The play control, low in the middle of the window, started a run.
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), "GameManager.gameOn = true\n");
+    host::RgbaImage shot;
+    std::string error;
+    ASSERT_TRUE(host::ReadPng(dir.File("big.png"), shot, error)) << error;
+    // 1200 x 2200 at 1920 / 2200 of its size.
+    EXPECT_EQ(shot.width, 1047);
+    EXPECT_EQ(shot.height, 1920);
+    // The shot is the phone's picture at that size: the green play control low in the middle.
+    const uint32_t play = shot.Pixel(330, 1700);
+    EXPECT_GT((play >> 16) & 0xff, (play >> 24) + 60) << "no green play control where it should be";
+}
+
+}  // namespace

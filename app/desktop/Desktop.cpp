@@ -22,6 +22,7 @@
 #include "ControlWalk.h"
 #include "Icon.h"
 #include "PadPlay.h"
+#include "Presenter.h"
 #include "Renderer.h"
 #include "UrlOpener.h"
 #include "WindowPlace.h"
@@ -161,9 +162,7 @@ private:
     void RememberPlace();
     void CheckScreenshotOption(game::Game& game);
     int Loop(game::Game& game, host::ManualClock* clock);
-    Viewport Area() const;
-    Vec2 ToGame(float outX, float outY) const;
-    bool InGameArea(float outX, float outY) const;
+    Viewport Area();
     int FingerFor(SDL_FingerID id, bool create);
     void OnKey(const SDL_KeyboardEvent& key, game::Game& game);
     void OnPad(const SDL_Event& e, game::Game& game);
@@ -181,8 +180,8 @@ private:
     host::AnalyticsSink* analytics_;
     game::Bot* bot_ = nullptr;  // plays after each frame when on
     SDL_Window* window_ = nullptr;
-    SDL_Surface* frame_ = nullptr;         // our own frame when the window's format is not XRGB
-    const SDL_Surface* drawnFrom_ = nullptr;
+    std::unique_ptr<Presenter> presenter_ = std::make_unique<Presenter>();
+    bool drawn_ = false;  // our frame holds a picture
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<Renderer> drawer_;
     host::sdl::SdlSound sound_;
@@ -217,15 +216,14 @@ App::~App() {
     if (virtualPad_) SDL_JoystickClose(virtualPad_);
     drawer_.reset();
     text_.reset();
-    if (frame_) SDL_FreeSurface(frame_);
+    presenter_.reset();  // before its window
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
 bool App::Init(std::string& error) {
-    // We draw every pixel ourselves into the window's native framebuffer: it starts fast and
-    // stays small (no GPU driver is loaded). SDL_FRAMEBUFFER_ACCELERATION in the environment
-    // chooses otherwise.
+    // SDL's software renderer draws into the window's own framebuffer, not into another GPU
+    // texture (SDL_FRAMEBUFFER_ACCELERATION in the environment chooses otherwise).
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -248,7 +246,9 @@ bool App::Init(std::string& error) {
     windowed_ = place;
     SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     SetWindowIcon();
-    if (!SDL_GetWindowSurface(window_)) { error = std::string("cannot draw in the window: ") + SDL_GetError(); return false; }
+    // Scripts run flat out with --fast: nothing waits for the display then.
+    if (!presenter_->Open(window_, !(options_.fast && !options_.script.empty()), error)) return false;
+    if (options_.stats) std::fprintf(stderr, "renderer: %s\n", presenter_->Describe().c_str());
     text_ = std::make_unique<TextCache>();
     if (!text_->Init(error)) return false;
     drawer_ = std::make_unique<Renderer>(*text_);
@@ -314,13 +314,9 @@ void App::AfterFirstPresent() {
     sound_.AddClips(scene::SynthesizeSounds(22050));
 }
 
-Viewport App::Area() const {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    return surface ? FitGameArea(surface->w, surface->h) : Viewport{0, 0, 1, 1};
-}
-
-Vec2 App::ToGame(float outX, float outY) const {
-    return {outX - static_cast<float>(lastArea_.x), static_cast<float>(lastArea_.h) - (outY - static_cast<float>(lastArea_.y))};
+Viewport App::Area() {
+    presenter_->Fit();
+    return presenter_->WholeFrame();
 }
 
 void App::Bind(game::Game& game) {
@@ -344,12 +340,6 @@ void App::Bind(game::Game& game) {
     }
 }
 
-bool App::InGameArea(float outX, float outY) const {
-    // The bars beside a pillarboxed game are not the phone's screen: nothing there is a touch.
-    return outX >= static_cast<float>(lastArea_.x) && outX < static_cast<float>(lastArea_.x + lastArea_.w) &&
-           outY >= static_cast<float>(lastArea_.y) && outY < static_cast<float>(lastArea_.y + lastArea_.h);
-}
-
 int App::FingerFor(SDL_FingerID id, bool create) {
     const auto it = fingers_.find(id);
     if (it != fingers_.end()) return it->second;
@@ -365,11 +355,8 @@ int App::FingerFor(SDL_FingerID id, bool create) {
 
 void App::PumpEvents(game::Game& game) {
     Bind(game);
-    int winW = 1, winH = 1, outW = 1, outH = 1;
-    SDL_GetWindowSize(window_, &winW, &winH);
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) { outW = surface->w; outH = surface->h; }
-    const float sx = static_cast<float>(outW) / static_cast<float>(std::max(winW, 1));
-    const float sy = static_cast<float>(outH) / static_cast<float>(std::max(winH, 1));
+    const Presenter& view = *presenter_;
+    const float fingerW = view.WindowWidth(), fingerH = view.WindowHeight();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -393,6 +380,7 @@ void App::PumpEvents(game::Game& game) {
                     if (game.IsLaunched()) game.SetFocus(true);
                 }
                 break;
+            case SDL_RENDER_DEVICE_RESET: presenter_->DeviceLost(); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: OnKey(e.key, game); break;
             case SDL_CONTROLLERDEVICEADDED:
@@ -401,14 +389,14 @@ void App::PumpEvents(game::Game& game) {
             case SDL_CONTROLLERBUTTONUP: OnPad(e, game); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !tracker_) break;
-                if (!InGameArea(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy)) break;
+                if (!view.InGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) break;
                 mouseDown_ = true;
                 DropHighlight();
-                tracker_->Down(0, ToGame(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
+                tracker_->Down(0, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_ || !tracker_) break;
-                tracker_->Move(0, ToGame(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy));
+                tracker_->Move(0, view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEWHEEL: {
                 if (e.wheel.which == SDL_TOUCH_MOUSEID || !tracker_) break;
@@ -416,24 +404,22 @@ void App::PumpEvents(game::Game& game) {
                 SDL_GetMouseState(&mx, &my);
                 const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -static_cast<float>(e.wheel.y)
                                                                                    : static_cast<float>(e.wheel.y);
-                tracker_->Wheel(ToGame(static_cast<float>(mx) * sx, static_cast<float>(my) * sy), notches);
+                tracker_->Wheel(view.ToGame(static_cast<float>(mx), static_cast<float>(my)), notches);
                 break;
             }
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !tracker_ || !mouseDown_) break;
                 mouseDown_ = false;
-                tracker_->Up(0, ToGame(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
+                tracker_->Up(0, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 if (!tracker_) break;
-                if (e.type == SDL_FINGERDOWN &&
-                    !InGameArea(e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH)))
-                    break;
+                if (e.type == SDL_FINGERDOWN && !view.InGame(e.tfinger.x * fingerW, e.tfinger.y * fingerH)) break;
                 const int id = FingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                 if (id < 0) break;
-                const Vec2 p = ToGame(e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH));
+                const Vec2 p = view.ToGame(e.tfinger.x * fingerW, e.tfinger.y * fingerH);
                 if (e.type == SDL_FINGERDOWN) DropHighlight();
                 if (e.type == SDL_FINGERDOWN) tracker_->Down(id, p);
                 else if (e.type == SDL_FINGERMOTION) tracker_->Move(id, p);
@@ -582,33 +568,17 @@ void App::Step(game::Game& game, host::ManualClock* clock) {
 void App::DrawFrame(game::Game& game) {
     if (!game.IsLaunched()) return;
     Bind(game);
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
-    const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xff0000 &&
-                        surface->format->Gmask == 0xff00 && surface->format->Bmask == 0xff;
-    SDL_Surface* target = surface;
-    if (!direct) {
-        // An unusual window format: draw in our own and let SDL convert.
-        if (!frame_ || frame_->w != surface->w || frame_->h != surface->h) {
-            if (frame_) SDL_FreeSurface(frame_);
-            frame_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-        }
-        target = frame_;
-    }
-    if (!target) return;
     KeepHighlight();
     drawer_->SetHighlight(walkingControls_ ? highlight_ : nullptr);
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    drawer_->Draw(game.Host(), lastArea_, tracker_ ? tracker_->Pressed() : nullptr, static_cast<uint32_t*>(target->pixels),
-                  target->w, target->h, target->pitch / 4);
+    drawer_->Draw(game.Host(), lastArea_, tracker_ ? tracker_->Pressed() : nullptr, presenter_->Pixels(), presenter_->Width(),
+                  presenter_->Height(), presenter_->Width());
     if (!focused_ && options_.script.empty()) drawer_->DrawPaused(lastArea_);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (!direct) SDL_BlitSurface(frame_, nullptr, surface, nullptr);
-    drawnFrom_ = target;
+    drawn_ = true;
 }
 
 void App::Present() {
-    SDL_UpdateWindowSurface(window_);
+    if (drawn_) presenter_->Present();
+    else presenter_->Blank();
     const double now = MonotonicSeconds();
     if (!firstPresented_) {
         firstPresented_ = true;
@@ -634,21 +604,13 @@ void App::Present() {
 
 bool App::Screenshot(game::Game& game, const std::string& path, std::string& error) {
     DrawFrame(game);
-    const SDL_Surface* frame = drawnFrom_;
-    if (!frame) {
+    if (!drawn_) {
         error = "nothing has been drawn yet";
         return false;
     }
-    // Row by row from the frame: a full-screen copy would be the biggest thing the window holds.
-    const bool written = host::WritePng(path, frame->w, frame->h, [frame](int y, uint8_t* p) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) + static_cast<size_t>(y) * static_cast<size_t>(frame->pitch));
-        for (int x = 0; x < frame->w; ++x, p += 4) {
-            p[0] = static_cast<uint8_t>(row[x] >> 16);
-            p[1] = static_cast<uint8_t>(row[x] >> 8);
-            p[2] = static_cast<uint8_t>(row[x]);
-            p[3] = 0xff;
-        }
-    }, error);
+    // Row by row from our frame: a full-screen copy would be the biggest thing the window holds.
+    const Presenter& view = *presenter_;
+    const bool written = host::WritePng(path, view.ShotWidth(), view.ShotHeight(), [&view](int y, uint8_t* p) { view.ShotRow(y, p); }, error);
     Present();
     return written;
 }
@@ -877,10 +839,6 @@ int App::RunScript() {
         Present();
     });
     // Something on screen before the script's first frame.
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
-        const auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255.0f)); };
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, byte(palette::kInk.r), byte(palette::kInk.g), byte(palette::kInk.b)));
-    }
     Present();
 
     std::string line;
