@@ -109,6 +109,9 @@ TEST_F(ChallengeScreen, TheBarsTextsAndCheckmarksShowHowFarAChallengeIs) {
         }
         for (host::SceneObject* o : views(0).doneCheckmarks) EXPECT_EQ(Shown(o), k.done) << what;
         for (host::SceneObject* o : views(0).completedHolders) EXPECT_EQ(Shown(o), k.done) << what;
+        // CLAIM is bright only when it would pay.
+        ASSERT_NE(views(0).claimButton, nullptr);
+        EXPECT_EQ(views(0).claimButton->color, k.done ? c.claimReadyColor : c.claimWaitingColor) << what;
         // The menu's description gives way to the claim note; the screen's turns the completed colour.
         for (host::SceneObject* t : views(0).texts) EXPECT_EQ(t->text->text.empty(), k.done) << what;
         EXPECT_EQ(views(0).screenDescription->color,
@@ -249,6 +252,32 @@ TEST_F(ChallengeScreen, ClosingTheScreenChecksTheNotifierTwiceAndOpeningItResets
     Click("EndScreenChallenges");
     EXPECT_TRUE(ChallengeManager::instance->ChallengeScreenIsOpen());
     EXPECT_FALSE(Shown(cm().unclaimedChallengesGuideHand));
+}
+
+// What a claim revealed is in the collection's tab once the screen closes over the menu; over
+// the end screen the tab waits for the end screen's own close.
+TEST_F(ChallengeScreen, ClosingOverTheMenuRefreshesTheCollectionTabAndOverTheEndScreenLeavesIt) {
+    CollectionManager& collection = game.Collection();
+    GameManager::playerLevel = 60;  // every racket revealed
+    collection.OpenTab(1);
+    const auto owns = [&collection] { return collection.collectionOwnsText->text->text; };
+    struct Case {
+        const char* name;
+        bool overEndScreen;
+        int racket;
+    };
+    for (const Case c : {Case{"over the end screen", true, 2}, Case{"over the menu", false, 3}}) {
+        SCOPED_TRACE(c.name);
+        gm().endScreenView.endScreen->SetActive(c.overEndScreen);
+        const std::string before = owns();
+        collection.MarkItemOwned("Racket", c.racket);  // bought away from the list
+        ASSERT_EQ(owns(), before);
+        cm().OpenChallengeScren();
+        cm().CloseChallengesScreen();
+        EXPECT_TRUE(collection.racketsView->ActiveSelf());
+        EXPECT_EQ(owns() != before, !c.overEndScreen);
+        Seconds(0.6f);
+    }
 }
 
 TEST_F(ChallengeScreen, LongDescriptionsScrollThroughTheirViewsAndShortOnesStandStill) {

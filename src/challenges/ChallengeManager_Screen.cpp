@@ -124,6 +124,7 @@ void ChallengeManager::FillLiveSlot(int slot) {
     }
     for (host::SceneObject* o : v.doneCheckmarks) Show(o, fill >= 1.0f);
     for (host::SceneObject* o : v.completedHolders) Show(o, fill >= 1.0f);
+    if (v.claimButton) v.claimButton->color = fill >= 1.0f ? claimReadyColor : claimWaitingColor;
     const auto whole = [](float f) { return std::to_string(static_cast<long long>(f)); };
     SetText(v.progressText, whole(std::min(progress, goal)) + "/" + whole(goal));
 }
@@ -175,7 +176,13 @@ void ChallengeManager::CloseChallengesScreen() {
     host_.sequencer.Start("CloseChallengesScreenOrder", CloseChallengesScreenOrder());
     CollectionManager* collection = CollectionManager::instance;
     if (collection && collection->CheckForUnlocks()) collection->OpenUnlocksScreen();
+    // Over the menu, the collection's tab is refreshed for what a claim may have revealed; over
+    // the end screen that waits until the end screen closes.
+    const GameManager* gm = GameManager::instance;
+    const host::SceneObject* endScreen = gm ? gm->endScreenView.endScreen : nullptr;
+    if (collection && !(endScreen && endScreen->ActiveInHierarchy())) collection->ReturnToMenu();
     CheckChallengeNotifiers();
+    if (collection) collection->UpdatePlayButtonVisibility();
     if (GameManager::instance) GameManager::instance->UpdateXpMultiplierText();
     HandleChallengesOnEndgame(false);
 }

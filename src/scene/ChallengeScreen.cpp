@@ -4,7 +4,6 @@
 #include "challenges/ChallengeManager.h"
 #include "challenges/StoreManager.h"
 #include "collection/CollectionManager.h"
-#include "progress/AudioManager.h"
 #include "rally/GameManager.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
@@ -42,16 +41,6 @@ SceneObject* MakeChallengeBar(host::Host& host, const std::string& name, SceneOb
     return bar;
 }
 
-// Refused until the purchases can sell a slot: the message and the mild error sound.
-static void RefuseSlotPurchase(const std::string&) {
-    if (GameManager::instance) GameManager::instance->ShowPopUpMessage("slots cannot be bought yet", 2.5f);
-    if (AudioManager::instance) AudioManager::instance->PlayRequestedClip(AudioManager::instance->mildErrorSound, 1.0f);
-}
-
-static void RefuseRefill(const std::string&, const std::string&) {
-    if (GameManager::instance) GameManager::instance->ShowPopUpMessage("not enough diamonds", 2.5f);
-}
-
 // The panel's live layer: what to do, the reward, the bar, and the claim and trash controls.
 static void BuildLivePanel(host::Host& host, ChallengeManager& cm, int slot, SceneObject* live) {
     ChallengeManager::SlotViews& v = cm.challengeViews[slot];
@@ -73,6 +62,7 @@ static void BuildLivePanel(host::Host& host, ChallengeManager& cm, int slot, Sce
     SceneObject* claim = MakeButton(host, p + "ClaimButton", live, kBottom, {-60.0f, 38.0f}, {200.0f, 52.0f}, "CLAIM",
                                     palette::kButton);
     BindClick(claim, [&cm, slot] { cm.ClaimChallenge(slot); });
+    v.claimButton = claim;
     // Behind the claim control while it pays: a glow that says so.
     SceneObject* glow = MakePanel(host, p + "CompletedGlow", live, kBottom, {-60.0f, 38.0f}, {224.0f, 70.0f},
                                   palette::kCoin.WithAlpha(0.35f), "glow");
@@ -199,8 +189,6 @@ static void BuildMenuStrip(host::Host& host, ChallengeManager& cm, SceneObject* 
 void BuildChallengeScreen(host::Host& host, ChallengeManager& cm, const Controllers& others) {
     BuildScreen(host, cm, others);
     BuildMenuStrip(host, cm, host.scene.Find("MenuScreen"));
-    cm.sendToPurchases = RefuseSlotPurchase;
-    cm.openPlugScreen = RefuseRefill;
 }
 
 }  // namespace scene
