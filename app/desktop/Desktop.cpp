@@ -283,8 +283,9 @@ int App::FingerFor(SDL_FingerID id, bool create) {
 
 void App::PumpEvents(game::Game& game) {
     Bind(game);
-    const Presenter& view = *presenter_;
-    const float fingerW = view.WindowWidth(), fingerH = view.WindowHeight();
+    const FrameLayout& view = presenter_->Layout();
+    // Touches come as fractions of the window.
+    const float fingerW = static_cast<float>(view.winW), fingerH = static_cast<float>(view.winH);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -54,48 +54,69 @@ std::string Presenter::Describe() const {
     return std::string(info.name) + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "");
 }
 
+FrameLayout LayOutFrame(int winW, int winH, int outW, int outH) {
+    FrameLayout l;
+    l.winW = std::max(winW, 1);
+    l.winH = std::max(winH, 1);
+    l.outW = std::max(outW, 1);
+    l.outH = std::max(outH, 1);
+    l.area = FitGameArea(l.outW, l.outH);
+    l.scale = std::min({1.0f, static_cast<float>(FrameLayout::kMostWidth) / static_cast<float>(l.area.w),
+                        static_cast<float>(FrameLayout::kMostHeight) / static_cast<float>(l.area.h)});
+    l.drawW = std::max(1, static_cast<int>(std::lround(static_cast<float>(l.area.w) * l.scale)));
+    l.drawH = std::max(1, static_cast<int>(std::lround(static_cast<float>(l.area.h) * l.scale)));
+    l.shotW = std::max(l.drawW, static_cast<int>(std::lround(static_cast<float>(l.outW) * l.scale)));
+    l.shotBar = (l.shotW - l.drawW) / 2;
+    return l;
+}
+
+host::Vec2 FrameLayout::ToGame(float windowX, float windowY) const {
+    const float ox = windowX * static_cast<float>(outW) / static_cast<float>(winW);
+    const float oy = windowY * static_cast<float>(outH) / static_cast<float>(winH);
+    return {(ox - static_cast<float>(area.x)) * scale, static_cast<float>(drawH) - (oy - static_cast<float>(area.y)) * scale};
+}
+
+bool FrameLayout::InGame(float windowX, float windowY) const {
+    const float ox = windowX * static_cast<float>(outW) / static_cast<float>(winW);
+    const float oy = windowY * static_cast<float>(outH) / static_cast<float>(winH);
+    return ox >= static_cast<float>(area.x) && ox < static_cast<float>(area.x + area.w) && oy >= static_cast<float>(area.y) &&
+           oy < static_cast<float>(area.y + area.h);
+}
+
 void Presenter::Fit() {
-    SDL_GetWindowSize(window_, &winW_, &winH_);
-    if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0) {
-        outW_ = winW_;
-        outH_ = winH_;
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) {
+        outW = winW;
+        outH = winH;
     }
-    winW_ = std::max(winW_, 1);
-    winH_ = std::max(winH_, 1);
-    outW_ = std::max(outW_, 1);
-    outH_ = std::max(outH_, 1);
-    area_ = FitGameArea(outW_, outH_);
-    scale_ = std::min({1.0f, static_cast<float>(kMostWidth) / static_cast<float>(area_.w),
-                       static_cast<float>(kMostHeight) / static_cast<float>(area_.h)});
-    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(area_.w) * scale_)));
-    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(area_.h) * scale_)));
-    shotW_ = std::max(w, static_cast<int>(std::lround(static_cast<float>(outW_) * scale_)));
-    shotBar_ = (shotW_ - w) / 2;
-    if (w == drawW_ && h == drawH_ && !frame_.empty()) return;
-    drawW_ = w;
-    drawH_ = h;
-    frame_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0xff000000u);
+    const FrameLayout was = layout_;
+    layout_ = LayOutFrame(winW, winH, outW, outH);
+    if (layout_.drawW == was.drawW && layout_.drawH == was.drawH && !frame_.empty()) return;
+    frame_.assign(static_cast<size_t>(layout_.drawW) * static_cast<size_t>(layout_.drawH), 0xff000000u);
 }
 
 bool Presenter::MakeTexture() {
-    if (texture_ && textureW_ == drawW_ && textureH_ == drawH_) return true;
+    const FrameLayout& l = layout_;
+    if (texture_ && textureW_ == l.drawW && textureH_ == l.drawH) return true;
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, drawW_, drawH_);
-    textureW_ = drawW_;
-    textureH_ = drawH_;
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, l.drawW, l.drawH);
+    textureW_ = l.drawW;
+    textureH_ = l.drawH;
     // Scaled up, smoothly; at its own size, pixel for pixel.
-    if (texture_) SDL_SetTextureScaleMode(texture_, scale_ < 1.0f ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (texture_) SDL_SetTextureScaleMode(texture_, l.scale < 1.0f ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return texture_ != nullptr;
 }
 
 void Presenter::Present() {
     // The bars only where there are bars: the frame covers the rest.
-    if (area_.w < outW_ || area_.h < outH_) {
+    const FrameLayout& l = layout_;
+    if (l.area.w < l.outW || l.area.h < l.outH) {
         SDL_SetRenderDrawColor(renderer_, bar_[0], bar_[1], bar_[2], 0xff);
         SDL_RenderClear(renderer_);
     }
-    if (MakeTexture() && SDL_UpdateTexture(texture_, nullptr, frame_.data(), drawW_ * 4) == 0) {
-        const SDL_Rect to{area_.x, area_.y, area_.w, area_.h};
+    if (MakeTexture() && SDL_UpdateTexture(texture_, nullptr, frame_.data(), l.drawW * 4) == 0) {
+        const SDL_Rect to{l.area.x, l.area.y, l.area.w, l.area.h};
         SDL_RenderCopy(renderer_, texture_, nullptr, &to);
     }
     SDL_RenderPresent(renderer_);
@@ -112,24 +133,12 @@ void Presenter::Blank() {
     SDL_RenderPresent(renderer_);
 }
 
-host::Vec2 Presenter::ToGame(float windowX, float windowY) const {
-    const float ox = windowX * static_cast<float>(outW_) / static_cast<float>(winW_);
-    const float oy = windowY * static_cast<float>(outH_) / static_cast<float>(winH_);
-    return {(ox - static_cast<float>(area_.x)) * scale_, static_cast<float>(drawH_) - (oy - static_cast<float>(area_.y)) * scale_};
-}
-
-bool Presenter::InGame(float windowX, float windowY) const {
-    const float ox = windowX * static_cast<float>(outW_) / static_cast<float>(winW_);
-    const float oy = windowY * static_cast<float>(outH_) / static_cast<float>(winH_);
-    return ox >= static_cast<float>(area_.x) && ox < static_cast<float>(area_.x + area_.w) && oy >= static_cast<float>(area_.y) &&
-           oy < static_cast<float>(area_.y + area_.h);
-}
-
 void Presenter::ShotRow(int y, uint8_t* p) const {
-    const uint32_t* row = frame_.data() + static_cast<size_t>(y) * static_cast<size_t>(drawW_);
-    for (int x = 0; x < shotW_; ++x, p += 4) {
-        const int fx = x - shotBar_;
-        if (fx < 0 || fx >= drawW_) {
+    const FrameLayout& l = layout_;
+    const uint32_t* row = frame_.data() + static_cast<size_t>(y) * static_cast<size_t>(l.drawW);
+    for (int x = 0; x < l.shotW; ++x, p += 4) {
+        const int fx = x - l.shotBar;
+        if (fx < 0 || fx >= l.drawW) {
             p[0] = bar_[0];
             p[1] = bar_[1];
             p[2] = bar_[2];
