@@ -154,13 +154,25 @@ App::~App() {
     SDL_Quit();
 }
 
+// The game takes no typed text, so X's input method need not read the locale's compose table
+// (twice) on the way to the first frame: SDL starts under the C locale, and the player's is put back.
+static bool InitVideo() {
+    const char* was = std::getenv("LC_ALL");
+    const std::string saved = was ? was : "";
+    setenv("LC_ALL", "C", 1);
+    const bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (was) setenv("LC_ALL", saved.c_str(), 1);
+    else unsetenv("LC_ALL");
+    return ok;
+}
+
 bool App::Init(std::string& error) {
     // SDL's software renderer draws into the window's own framebuffer, not into another GPU
     // texture (SDL_FRAMEBUFFER_ACCELERATION in the environment chooses otherwise).
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!InitVideo()) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }

@@ -189,6 +189,10 @@ void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
         const Vec2 top{rect.Center().x, rect.max.y};
         if (k < 1.0f) m = m * Affine::Translate(top) * Affine::Scale({k, k}) * Affine::Translate(-top);
     }
+    if (OutOfScrollView(o, m, rect)) {
+        for (const SceneObject* c : o.Children()) KeepPoses(*c);
+        return;
+    }
     alpha *= pose.alpha * o.groupAlpha.value_or(1.0f);
     if (&o == highlight_) ring_ = {true, canvasToScreen_ * m * Affine::Translate(rect.Center()), rect.Size()};
     if (alpha > 0.003f && (!o.shape.empty() || o.text)) {
@@ -201,6 +205,29 @@ void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
     if (o.scroll) ClipToRect(o, m);
     for (const SceneObject* c : Ordered(o.Children())) DrawUi(*c, m, alpha);
     if (o.scroll) painter_.SetClip(outer.x, outer.y, outer.w, outer.h);
+}
+
+// A list element scrolled out of its view by more than its own size (what pokes out of it
+// stays near it) draws nothing.
+bool Renderer::OutOfScrollView(const SceneObject& o, const Affine& m, const host::Rect& rect) const {
+    const SceneObject* content = o.Parent();
+    const SceneObject* view = content ? content->Parent() : nullptr;
+    if (!view || !view->scroll || view->scroll->content != content) return false;
+    const Affine toScreen = canvasToScreen_ * m;
+    const Vec2 a = toScreen.Apply(rect.min), b = toScreen.Apply(rect.max);
+    const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    const float mx = x1 - x0, my = y1 - y0;
+    const Painter::ClipRect clip = painter_.Clip();
+    return x1 + mx < static_cast<float>(clip.x) || x0 - mx > static_cast<float>(clip.x + clip.w) ||
+           y1 + my < static_cast<float>(clip.y) || y0 - my > static_cast<float>(clip.y + clip.h);
+}
+
+// The poses of what is not drawn still follow the game: it shows as it would have when it comes
+// back into view, not opening anew.
+void Renderer::KeepPoses(const SceneObject& o) {
+    if (!o.ActiveSelf()) return;
+    PoseOf(o);
+    for (const SceneObject* c : o.Children()) KeepPoses(*c);
 }
 
 // ---- Helpers ----

@@ -53,6 +53,8 @@ private:
     void DrawUi(const host::SceneObject& o, const Affine& parent, float alpha);
     std::vector<const host::SceneObject*> Ordered(const std::vector<host::SceneObject*>& objects) const;
     Pose PoseOf(const host::SceneObject& o);
+    bool OutOfScrollView(const host::SceneObject& o, const Affine& m, const host::Rect& rect) const;
+    void KeepPoses(const host::SceneObject& o);
     const scene::DrawHints& HintsOf(const host::SceneObject& o);
 
     void DrawShape(const Ctx& c);
