@@ -116,12 +116,27 @@ void Renderer::Draw(const host::Host& host, const Viewport& area, const SceneObj
 
     canvasPpu_ = host.canvas.PixelsPerUnit(cam);
     canvasToScreen_ = {canvasPpu_, 0, 0, -canvasPpu_, area.x + area.w * 0.5f, area.y + area.h * 0.5f};
+    ring_.seen = false;
     for (const SceneObject* o : Ordered(host.scene.Roots(host::Space::Ui))) DrawUi(*o, Affine{}, 1.0f);
+    DrawRing();
 
     painter_.EndFrame();  // before the text cache may let pictures go
     shownLast_.swap(shownNow_);
     shownNow_.clear();
     text_.EndFrame();
+}
+
+// A light ring with a dark edge a little outside the highlighted control: seen on any colour.
+void Renderer::DrawRing() {
+    if (!ring_.seen) return;
+    constexpr float kGap = 6.0f, kLight = 5.0f, kDark = 2.5f;  // canvas units
+    const Vec2 s = ring_.size;
+    auto round = [&](float grow) {
+        const Vec2 size{s.x + 2.0f * grow, s.y + 2.0f * grow};
+        return Painter::Transform(ring_.m, path::RoundRect({0, 0}, size, std::min(size.x, size.y) * 0.25f + grow * 0.5f));
+    };
+    painter_.FillBand(round(kGap + kLight + kDark), round(kGap - kDark), kInk.WithAlpha(0.8f), true);
+    painter_.FillBand(round(kGap + kLight), round(kGap), palette::kWhite, true);
 }
 
 void Renderer::DrawPaused(const Viewport& area) {
@@ -179,6 +194,7 @@ void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
         return;
     }
     alpha *= pose.alpha * o.groupAlpha.value_or(1.0f);
+    if (&o == highlight_) ring_ = {true, canvasToScreen_ * m * Affine::Translate(rect.Center()), rect.Size()};
     if (alpha > 0.003f && (!o.shape.empty() || o.text)) {
         const Ctx c{o, canvasToScreen_ * m * Affine::Translate(rect.Center()), rect.Size(), Alpha(o.color, alpha), pose, alpha, true};
         if (!o.shape.empty() && o.shape != "text") DrawShape(c);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "console/Console.h"
+#include "desktop/Presenter.h"
 #include "desktop/Renderer.h"
 #include "game/Game.h"
 #include "host/Scrolling.h"
@@ -24,25 +25,27 @@ struct Display {
     desktop::TextCache text;
 
     Display() {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // as the window sets it
         if (SDL_Init(SDL_INIT_VIDEO) != 0) { std::fprintf(stderr, "%s\n", SDL_GetError()); std::exit(1); }
         std::string error;
         if (!text.Init(error)) { std::fprintf(stderr, "%s\n", error.c_str()); std::exit(1); }
     }
 };
 
-// One window of a size, with its renderer.
+// One window of a size, with its painter and the window's way of showing frames (without
+// vsync: the frames are timed, not paced).
 struct Window {
     SDL_Window* window = nullptr;
     std::unique_ptr<desktop::Renderer> renderer;
+    desktop::Presenter presenter;
     int width = 0, height = 0;
 
     Window(desktop::TextCache& text, int w, int h) : width(w), height(h) {
         window = SDL_CreateWindow("Table Rally bench", 0, 0, w, h, 0);
-        if (!window) { std::fprintf(stderr, "%s\n", SDL_GetError()); std::exit(1); }
+        std::string error;
+        if (!window || !presenter.Open(window, false, error)) { std::fprintf(stderr, "%s%s\n", SDL_GetError(), error.c_str()); std::exit(1); }
         renderer = std::make_unique<desktop::Renderer>(text);
     }
-    SDL_Surface* Surface() const { return SDL_GetWindowSurface(window); }
 };
 
 // The window of the benchmark's size: its arguments are width and height.
@@ -93,7 +96,7 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, const Op
     Screen screen(script, w.width, w.height, o.newPlayer);
     if (o.panel) screen.game.Host().scene.Find(o.panel)->SetActive(true);
     w.renderer->Forget();  // a new scene
-    const desktop::Viewport area = desktop::FitGameArea(w.width, w.height);
+    const desktop::Viewport area = w.presenter.WholeFrame();
     const desktop::Painter& p = w.renderer->Painting();
     const long long hits = p.CacheHits(), builds = p.CacheBuilds(), redraws = p.ChangedRedraws();
     int frame = 0;
@@ -104,9 +107,9 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, const Op
             screen.game.Frame();
             state.ResumeTiming();
         }
-        SDL_Surface* s = w.Surface();
-        w.renderer->Draw(screen.game.Host(), area, nullptr, static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
-        SDL_UpdateWindowSurface(w.window);
+        desktop::Presenter& view = w.presenter;
+        w.renderer->Draw(screen.game.Host(), area, nullptr, view.Pixels(), view.Width(), view.Height(), view.Width());
+        view.Present();
     }
     state.counters["pixels"] = static_cast<double>(w.renderer->PixelsTouched());
     // Frames started from the cached picture, and pictures made, per frame drawn.
@@ -125,11 +128,7 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, bool liv
 
 void BM_EmptyFrame(benchmark::State& state) {
     Window& w = TheWindow(state);
-    for (auto _ : state) {
-        SDL_Surface* s = w.Surface();
-        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0x1d, 0x5c, 0x7a));
-        SDL_UpdateWindowSurface(w.window);
-    }
+    for (auto _ : state) w.presenter.Blank();
 }
 
 void BM_MenuFrame(benchmark::State& state) { DrawAndPresent(state, "launch\nwait 1\n"); }
