@@ -478,6 +478,50 @@ TEST_F(CollectionScreens, ListsScrollByDragAndWheelWithoutStealingTaps) {
     EXPECT_NE(canvas.HitTest(host().scene, host().camera, screenOf(top)), top);
 }
 
+TEST_F(CollectionScreens, AListUnderAPopUpNeitherScrollsNorTakesATap) {
+    Relaunch(content::ShippedCatalogue());
+    GameManager::playerLevel = 50;
+    prefs.SetString(DataManager::characterOwnagePref, "bbaaaaaaaaaa");
+    host::TouchTracker tracker(host().scene, host().camera, host().canvas);
+    host::SceneObject* list = cm().characterListHolder;
+    const host::Canvas& canvas = host().canvas;
+    auto screenOf = [&](host::SceneObject* o) { return canvas.CanvasToScreen(host().camera, canvas.RectOf(*o, host().camera).Center()); };
+    auto frame = [&] {
+        EXPECT_TRUE(tracker.Flush().empty());  // play sees no finger over the screens either
+        tracker.FireClicks();
+    };
+    cm().OpenPlugScreen("Menu", "Currency");
+    Frames(1);
+
+    const float ppu = canvas.PixelsPerUnit(host().camera);
+    const host::Vec2 second = screenOf(Element("Character", 1));
+    tracker.Down(0, second);
+    frame();
+    for (int k = 1; k <= 10; ++k) {
+        tracker.Move(0, second + host::Vec2{0.0f, 15.0f * ppu * static_cast<float>(k)});
+        frame();
+    }
+    tracker.Up(0, second + host::Vec2{0.0f, 150.0f * ppu});
+    frame();
+    for (int k = 0; k < 10; ++k) tracker.Wheel(screenOf(cm().characterView), -3.0f);
+    for (int k = 0; k < 60; ++k) frame();
+    EXPECT_FLOAT_EQ(list->rect->anchoredPosition.y, 0.0f);
+    tracker.Down(0, second);
+    frame();
+    tracker.Up(0, second);
+    frame();
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedCharacterPref), 0) << "the tap went through the offers";
+
+    // Once the offers have gone, the same tap selects.
+    cm().ClosePlugScreen();
+    Seconds(0.6f);
+    tracker.Down(0, second);
+    frame();
+    tracker.Up(0, second);
+    frame();
+    EXPECT_EQ(prefs.GetInt(DataManager::selectedCharacterPref), 1);
+}
+
 TEST_F(CollectionScreens, ConsoleNamesReachTheScreens) {
     cm().Register(host().registry);
     std::string error;
@@ -579,6 +623,7 @@ TEST_F(CollectionScreens, TheBackKeyTakesTheTopmostCollectionScreenFirst) {
     Seconds(0.6f);
     game.QueueBackKey();
     Frames(1);
+    Seconds(0.6f);
     EXPECT_FALSE(Shows(cm().characterView));
     game.QueueBackKey();  // nothing of the collection open: the menu ignores it
     Frames(1);

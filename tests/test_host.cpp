@@ -9,6 +9,7 @@
 
 #include "host/Analytics.h"
 #include "host/Canvas.h"
+#include "host/ScreenStack.h"
 #include "host/Physics.h"
 #include "host/PlayerName.h"
 #include "host/Random.h"
@@ -185,6 +186,78 @@ TEST(Canvas, HitTestFindsTheTopmostActiveControl) {
     EXPECT_EQ(canvas.HitTest(scene, cam, {10.0f, 10.0f}), nullptr);
     button->SetActive(false);
     EXPECT_EQ(canvas.HitTest(scene, cam, centre + Vec2{0.0f, -100.0f * ppu})->name, "Panel");
+}
+
+// Taps follow what is drawn on top, and with screens of the stack open only the topmost one's
+// controls (and what is drawn over it) take them; a tap beside them lands on the screen itself.
+TEST(Canvas, HitTestFollowsTheDrawingOrderAndTheTopmostOpenScreen) {
+    host::Scene scene;
+    host::Camera cam;  // 1080 x 1920
+    host::ScreenStack stack;
+    host::Canvas canvas;
+    canvas.screens = &stack;
+    auto ui = [&](const char* name, host::SceneObject* parent, Vec2 pos, Vec2 size, int order, bool blocks) {
+        host::SceneObject* o = scene.Create(name, parent, host::Space::Ui);
+        o->rect.emplace();
+        o->rect->anchoredPosition = pos;
+        o->rect->size = size;
+        o->sortOrder = order;
+        o->blocksTouches = blocks;
+        return o;
+    };
+    // Made in the opposite order to their layers: the overlay first, the menu last.
+    host::SceneObject* overlay = ui("Overlay", nullptr, {}, {1000.0f, 1000.0f}, 300, false);
+    ui("OverlayButton", overlay, {300.0f, 300.0f}, {100.0f, 100.0f}, 0, true);
+    host::SceneObject* top = ui("Top", nullptr, {}, {1000.0f, 1000.0f}, 20, false);
+    ui("TopButton", top, {0.0f, -200.0f}, {100.0f, 100.0f}, 0, true);
+    host::SceneObject* under = ui("Under", nullptr, {}, {1000.0f, 1000.0f}, 10, false);
+    ui("UnderButton", under, {0.0f, 0.0f}, {300.0f, 600.0f}, 0, true);
+    host::SceneObject* menu = ui("Menu", nullptr, {}, {1000.0f, 1000.0f}, 0, false);
+    ui("MenuButton", menu, {0.0f, -200.0f}, {200.0f, 200.0f}, 0, true);
+    const auto row = [](host::SceneObject* screen) {
+        host::ScreenStack::Row r;
+        r.name = screen->name;
+        r.screen = [screen] { return screen; };
+        return r;
+    };
+    stack.Add(row(top));
+    host::ScreenStack::Row& underRow = stack.Add(row(under));
+
+    const float ppu = 1920.0f / 1000.0f;
+    const auto at = [&](Vec2 canvasPoint) { return Vec2{540.0f, 960.0f} + canvasPoint * ppu; };
+    const Vec2 topButton{0.0f, -200.0f}, underOnly{0.0f, 200.0f}, overlayButton{300.0f, 300.0f}, empty{-400.0f, 400.0f};
+    struct Case {
+        const char* what;
+        bool topOpen, underOpen, overlayShown;
+        Vec2 point;
+        const char* hit;  // null: nothing
+    };
+    const Case cases[] = {
+        {"nothing open: the menu's control", false, false, false, topButton, "MenuButton"},
+        {"nothing open: beside every control", false, false, false, empty, nullptr},
+        {"under open: its control over the menu's", false, true, false, topButton, "UnderButton"},
+        {"under open: beside its controls", false, true, false, empty, "Under"},
+        {"both open: the top's control", true, true, false, topButton, "TopButton"},
+        {"both open: the under one's control is out of reach", true, true, false, underOnly, "Top"},
+        {"both open: the overlay drawn over them", true, true, true, overlayButton, "OverlayButton"},
+        {"top open alone: the menu under it is out of reach", true, false, false, {0.0f, -280.0f}, "Top"},
+    };
+    for (const Case& c : cases) {
+        top->SetActive(c.topOpen);
+        under->SetActive(c.underOpen);
+        overlay->SetActive(c.overlayShown);
+        const host::SceneObject* hit = canvas.HitTest(scene, cam, at(c.point));
+        EXPECT_EQ(hit ? hit->name : std::string("nothing"), c.hit ? c.hit : "nothing") << c.what;
+    }
+    // A screen that is not modal lets a tap beside its controls go on (to play), never to the
+    // controls under it.
+    top->SetActive(false);
+    under->SetActive(true);
+    underRow.modal = false;
+    EXPECT_EQ(canvas.HitTest(scene, cam, at(empty)), nullptr);
+    EXPECT_EQ(canvas.HitTest(scene, cam, at({0.0f, -280.0f}))->name, "UnderButton");
+    under->FindChild("UnderButton")->SetActive(false);
+    EXPECT_EQ(canvas.HitTest(scene, cam, at({0.0f, -280.0f})), nullptr) << "the menu's control under it";
 }
 
 // A headless launch may play for days: what is recorded stays bounded and the counts stay whole.

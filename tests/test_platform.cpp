@@ -307,6 +307,16 @@ TEST_F(TrackerFixture, ControlsTakeTheirFingersAndClickOnlyWhenLiftedOverThem) {
     }
 }
 
+// A panel takes the finger from play but, acting on nothing, is not drawn pressed under it.
+TEST_F(TrackerFixture, APanelHeldIsNotPressed) {
+    button->onClick = nullptr;
+    tracker.Down(0, {50, 50});
+    EXPECT_TRUE(tracker.Flush().empty());
+    EXPECT_EQ(tracker.Pressed(), nullptr);
+    tracker.Up(0, {50, 50});
+    EXPECT_TRUE(tracker.Flush().empty());
+}
+
 TEST_F(TrackerFixture, HiddenControlsAndLostFocusDoNotClick) {
     tracker.Down(0, {50, 50});
     tracker.Flush();

@@ -208,7 +208,6 @@ private:
     void FillLiveSlot(int slot);
     void UpdateSlotCountdownViews(int slot);
     void UpdateTickers();
-    bool HitBackButton();
     bool IsClaimable(int slot) const;
     void RegisterScreen(host::Registry& registry);
 

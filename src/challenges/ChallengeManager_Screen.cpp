@@ -54,7 +54,6 @@ void Tick(host::SceneObject* o, float width, float dt) {
 
 void ChallengeManager::ConnectGate() {
     rally::ChallengeGate::Hooks& hooks = GameManager::challenges.hooks;
-    hooks.hitBackButton = [this] { return HitBackButton(); };
     hooks.screenOpen = [this] { return ChallengeScreenIsOpen(); };
 }
 
@@ -207,13 +206,6 @@ host::Sequence ChallengeManager::ActivateChallengeScreenGuideHandsOrder() {
         co_await host::WaitSeconds{0.5f};
         if (IsClaimable(slot)) Show(slots[slot].claimHand, true);
     }
-}
-
-bool ChallengeManager::HitBackButton() {
-    if (!challengeScreen || !challengeScreen->ActiveInHierarchy()) return false;
-    // One on its way out swallows the key, so a double press closes nothing under it.
-    if (ChallengeScreenIsOpen()) CloseChallengesScreen();
-    return true;
 }
 
 // ---- Console ----

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "challenges/StoreManager.h"
+#include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
@@ -114,8 +115,11 @@ void StoreManager::OpenGift(bool forced) {
     }
 
     if (forced) {
+        // A gift opened again on the way out stays: its pending close is called off.
+        host_.sequencer.Stop("CloseGiftScreenOrder");
         Show(giftScreen, true);
         SetAnimState(giftScreen, 21);
+        if (CollectionManager::instance) CollectionManager::instance->UpdatePlayButtonVisibility();
     } else {
         SetAnimState(giftScreen, 2);
     }
@@ -188,7 +192,11 @@ void StoreManager::GiftScreenBackgroundClick() {
 
 void StoreManager::CloseGiftScreen() {
     if (giftOpeningInProgress) return;
+    // What the gift's experience reached is shown next, over the menu.
+    CollectionManager* collection = CollectionManager::instance;
+    if (collection && collection->CheckForUnlocks()) collection->OpenUnlocksScreen();
     SetAnimState(giftScreen, 1);
+    if (collection) collection->UpdatePlayButtonVisibility();
     host_.sequencer.Start("CloseGiftScreenOrder", CloseGiftScreenOrder());
 }
 

@@ -65,6 +65,7 @@ public:
     std::vector<std::string> unlockStrings;
 
     // ---- Collection screen ----
+    host::SceneObject* collectionPanel = nullptr;  // over the menu, holding the views; "State" 1 closing
     host::SceneObject* characterView = nullptr;
     host::SceneObject* racketsView = nullptr;
     host::SceneObject* ballsView = nullptr;
@@ -272,6 +273,9 @@ public:
     void UpdateStatsAndGraphics(bool stats, bool graphics);
 
     // ---- Collection screen ----
+    void OpenCollection();
+    // As the pop-up screens close: a second press of the back key meanwhile closes nothing under it.
+    void CloseCollection();
     void OpenTab(int num);
     void HighlightTab(int num);
     void UpdateNewBalls();
@@ -317,10 +321,6 @@ public:
     // The offer screen is up and not on its way out.
     bool PlugScreenIsOpen() const;
 
-    // The back key on the collection's screens, topmost first: the unlocks go on, the purchase
-    // screen closes, the collection panel closes. False when none of them is open.
-    bool HitBackButton();
-
     void Register(host::Registry& registry);
 
     host::SceneObject* ListHolder(const std::string& category) const;
@@ -329,6 +329,7 @@ public:
 private:
     void ArrangeElement(host::SceneObject* element, int index);
     host::Sequence CollectionAnimationsOrder(host::SceneObject* element, float time);
+    host::Sequence CloseCollectionOrder();
     host::Sequence ClosePurchaseScreenOrder();
     host::Sequence CloseUnlocksOrder();
     host::Sequence ClosePlugScreenOrder();

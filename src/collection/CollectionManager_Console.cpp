@@ -77,6 +77,7 @@ void CollectionManager::Register(host::Registry& r) {
              {"ballsListHolder", &ballsListHolder},
              {"mapListHolder", &mapListHolder},
              {"unlockCardsHolder", &unlockCardsHolder},
+             {"collectionPanel", &collectionPanel},
              {"characterView", &characterView},
              {"racketsView", &racketsView},
              {"ballsView", &ballsView},
@@ -169,6 +170,8 @@ void CollectionManager::Register(host::Registry& r) {
     r.Method(p + "GetCurrentBestUnlockedMap", [this] { return GetCurrentBestUnlockedMap(); });
     r.Method(p + "UpdateStatsAndGraphics", [this](bool stats, bool graphics) { UpdateStatsAndGraphics(stats, graphics); });
     r.Method(p + "OpenTab", [this](int num) { OpenTab(num); });
+    r.Method(p + "OpenCollection", [this] { OpenCollection(); });
+    r.Method(p + "CloseCollection", [this] { CloseCollection(); });
     r.Method(p + "HighlightTab", [this](int num) { HighlightTab(num); });
     r.Method(p + "UpdateNewBalls", [this] { UpdateNewBalls(); });
     r.Method(p + "ChangeNewBallAmounts", [this](std::string type, int amount) { ChangeNewBallAmounts(type, amount, nullptr); });
@@ -196,5 +199,4 @@ void CollectionManager::Register(host::Registry& r) {
     r.Method(p + "UnlocksNext", [this] { UnlocksNext(); });
     r.Method(p + "CloseUnlocks", [this] { CloseUnlocks(); });
     r.Method(p + "HandleCornerClaimStuff", [this] { HandleCornerClaimStuff(); });
-    r.Method(p + "HitBackButton", [this] { return HitBackButton(); });
 }

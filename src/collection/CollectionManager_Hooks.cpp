@@ -12,13 +12,17 @@ void CollectionManager::Awake() {
     InstallRevealFacts();
     rally::CollectionGate::Hooks& hooks = GameManager::collection.hooks;
     hooks.bestUnlockedMap = [this] { return GetCurrentBestUnlockedMap(); };
-    hooks.hitBackButton = [this] { return HitBackButton(); };
     hooks.showcaseCount = [this](int kind) {
         const std::vector<std::string>* lists[] = {&catalogue.racketNames, &catalogue.ballNames,
                                                    &catalogue.characterNames, &catalogue.mapNames};
         return kind >= 0 && kind < 4 ? static_cast<int>(lists[kind]->size()) : 0;
     };
     hooks.wearSelection = [this] { UpdateStatsAndGraphics(false, true); };
+    hooks.openPendingUnlocks = [this] {
+        if (!CheckForUnlocks()) return false;
+        OpenUnlocksScreen();
+        return true;
+    };
     hooks.listHolder = [this](const std::string& category) -> const host::SceneObject* { return ListHolder(category); };
     hooks.openPlugScreen = [this](const std::string& source, const std::string& missingItem) {
         OpenPlugScreen(source, missingItem);
@@ -28,11 +32,8 @@ void CollectionManager::Awake() {
     host_.events.Subscribe<rally::HiscoreBeaten>(
         [this](const rally::HiscoreBeaten& e) { AddHiscoresToUnlocks(e.oldScore, e.newScore); });
     host_.events.Subscribe<rally::EndScreenShown>([this](const rally::EndScreenShown&) { HandleCornerClaimStuff(); });
-    // Leaving the end screen shows what the run unlocked, over the tab the menu was left on.
-    host_.events.Subscribe<rally::EndScreenClosed>([this](const rally::EndScreenClosed&) {
-        if (CheckForUnlocks()) OpenUnlocksScreen();
-        ReturnToMenu();
-    });
+    // Leaving the end screen returns to the tab the menu was left on, under the unlocks it opened.
+    host_.events.Subscribe<rally::EndScreenClosed>([this](const rally::EndScreenClosed&) { ReturnToMenu(); });
 }
 
 void CollectionManager::FirstFrame() {
@@ -48,28 +49,4 @@ void CollectionManager::OnLevelReached(int playerLevel) {
     // One announcement per level gained, however many one grant of experience passes.
     for (int level = announcedLevel_ + 1; level <= playerLevel; ++level) AddLevelToUnlocks(level + 1);
     announcedLevel_ = std::max(announcedLevel_, playerLevel);
-}
-
-bool CollectionManager::HitBackButton() {
-    const auto open = [](const host::SceneObject* o) { return o && o->ActiveInHierarchy(); };
-    const auto settled = [](const host::SceneObject* o) { return !o->animator || o->animator->state == 0; };
-    if (open(unlockScreen)) {
-        if (settled(unlockScreen)) UnlocksNext();
-        return true;
-    }
-    if (open(plugScreen)) {
-        if (settled(plugScreen)) ClosePlugScreen();
-        return true;
-    }
-    if (open(purchaseScreenView.purchaseScreen)) {
-        if (settled(purchaseScreenView.purchaseScreen)) ClosePurchaseScreen();
-        return true;
-    }
-    // The lists' panel is the views' parent.
-    host::SceneObject* panel = characterView ? characterView->Parent() : nullptr;
-    if (open(panel)) {
-        panel->SetActive(false);
-        return true;
-    }
-    return false;
 }

@@ -7,8 +7,6 @@
 #include "collection/CollectionManager.h"
 #include "collection/SceneParts.h"
 #include "progress/DataManager.h"
-#include "progress/SettingsManager.h"
-#include "progress/SocialManager.h"
 #include "rally/GameManager.h"
 
 using namespace collectionparts;
@@ -198,19 +196,11 @@ void CollectionManager::ClickTopBarLives() {
 }
 
 void CollectionManager::UpdatePlayButtonVisibility() {
-    bool visible = true;
-    if (Shown(giftScreen)) visible = StateOf(giftScreen) == 1;
-    const SettingsManager* settings = SettingsManager::instance;
-    const SocialManager* social = SocialManager::instance;
-    const SceneObject* popUps[] = {challengeScreen, settings ? settings->settingsScreen : nullptr, purchaseScreenView.purchaseScreen,
-                                   plugScreen, social ? social->leaderboardScreen : nullptr};
-    for (const SceneObject* screen : popUps)
-        if (IsUpAndSettled(screen)) visible = false;
-    SetState(playButtonAnimator, visible ? 0 : 1);
-
-    bool popUpUp = !visible || Shown(giftScreen) || Shown(fullScreenStoreScreen);
-    for (const SceneObject* screen : popUps) popUpUp = popUpUp || Shown(screen);
-    for (SceneObject* button : topBarButtons) button->SetActive(!popUpUp);
+    // The screens that cover it are marked in the launch's list of screens; one on its way out
+    // gives the button back at once.
+    SetState(playButtonAnimator, host_.screens.PlayButtonCovered() ? 1 : 0);
+    const bool covered = host_.screens.TopBarCovered();
+    for (SceneObject* button : topBarButtons) button->SetActive(!covered);
 }
 
 void CollectionManager::HandleEndscreenGiftStuff() {

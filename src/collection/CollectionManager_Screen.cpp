@@ -7,6 +7,7 @@
 #include "collection/SceneParts.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/PopUpScreen.h"
 #include "rally/GameManager.h"
 
 using namespace collectionparts;
@@ -80,6 +81,19 @@ void CollectionManager::SetBar(SceneObject* bar, float value, float max, bool co
     if (!bar) return;
     if (colour) bar->color = value >= 0.0f ? positiveStatColor : negativeStatColor;
     ScaleBar(bar, max != 0.0f ? value / max : 0.0f);
+}
+
+// ---- The panel ----
+
+void CollectionManager::OpenCollection() { popup::Open(host_, collectionPanel, "CloseCollectionOrder"); }
+
+void CollectionManager::CloseCollection() {
+    popup::Close(host_, collectionPanel, "CloseCollectionOrder", CloseCollectionOrder());
+}
+
+host::Sequence CollectionManager::CloseCollectionOrder() {
+    co_await host::WaitSeconds{popup::kCloseSeconds};
+    Show(collectionPanel, false);
 }
 
 // ---- Tabs ----

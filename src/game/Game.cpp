@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "game/Controllers.h"
+#include "game/Screens.h"
 #include "scene/ChallengeUi.h"
 #include "scene/SceneBuilder.h"
 #include "scene/ServiceCard.h"
@@ -53,6 +54,7 @@ void Game::Launch(const LaunchOptions& options) {
     scene::BuildChallengeUi(host, world_->controllers.Get<ChallengeManager>(), controllers);
     world_->serviceCard.Build(host);
     world_->controllers.Awake();
+    ListScreens(host, world_->controllers, world_->serviceCard);
 
     RegisterAll();
     pending_ = {};

@@ -1,7 +1,9 @@
 #include "host/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "host/ScreenStack.h"
 #include "host/Scrolling.h"
 
 namespace host {
@@ -36,16 +38,45 @@ Rect Canvas::RectOf(const SceneObject& o, const Camera& cam) const {
     return {min, min + size};
 }
 
-SceneObject* Canvas::HitTest(const Scene& scene, const Camera& cam, Vec2 screenPx) const {
-    const Vec2 p = ScreenToCanvas(cam, screenPx);
-    // Later objects are drawn over earlier ones, so the last hit wins: walked from the last.
-    const std::vector<SceneObject*>& controls = scene.Controls();
-    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        SceneObject* o = *it;
-        if (!o->blocksTouches || !o->ActiveInHierarchy()) continue;
-        if (RectOf(*o, cam).Contains(p) && InsideScrollViews(*o, cam, *this, p)) return o;
+namespace {
+
+// Walks the canvas in the order the window paints it: siblings by sortOrder (ties in the order
+// made), each parent under its children.
+struct HitWalk {
+    const Canvas& canvas;
+    const Camera& cam;
+    Vec2 p;
+    const SceneObject* top;
+    SceneObject* hit = nullptr;
+
+    void Visit(SceneObject& o, bool inTop) {
+        if (!o.ActiveSelf()) return;
+        if (&o == top) {
+            hit = nullptr;  // everything painted so far lies under the topmost screen
+            inTop = true;
+        }
+        if (o.space == Space::Ui && o.blocksTouches && canvas.RectOf(o, cam).Contains(p) && InsideScrollViews(o, cam, canvas, p) &&
+            (inTop || !canvas.screens || !canvas.screens->InOpenRowBelowTop(o)))
+            hit = &o;
+        for (SceneObject* c : Ordered(o.Children())) Visit(*c, inTop);
     }
-    return nullptr;
+
+    static std::vector<SceneObject*> Ordered(std::vector<SceneObject*> objects) {
+        std::stable_sort(objects.begin(), objects.end(),
+                         [](const SceneObject* a, const SceneObject* b) { return a->sortOrder < b->sortOrder; });
+        return objects;
+    }
+};
+
+}  // namespace
+
+SceneObject* Canvas::HitTest(const Scene& scene, const Camera& cam, Vec2 screenPx) const {
+    const ScreenStack::Row* row = screens ? screens->Top() : nullptr;
+    SceneObject* top = row ? ScreenStack::ScreenOf(*row) : nullptr;
+    HitWalk walk{*this, cam, ScreenToCanvas(cam, screenPx), top};
+    for (SceneObject* root : HitWalk::Ordered(scene.Roots(Space::Ui))) walk.Visit(*root, false);
+    if (walk.hit || !row || !row->modal) return walk.hit;
+    return top;
 }
 
 }  // namespace host

@@ -3,6 +3,10 @@
 #include "host/SceneObject.h"
 
 namespace host {
+class ScreenStack;
+}
+
+namespace host {
 
 struct Rect {
     Vec2 min{};
@@ -16,6 +20,8 @@ struct Rect {
 // as the screen's aspect makes it. Canvas units have their origin at the centre, y up.
 struct Canvas {
     Vec2 referenceResolution{800.0f, 1000.0f};
+    // The open screens: with one up, only its controls and what is drawn over it take a tap.
+    const ScreenStack* screens = nullptr;
 
     Vec2 Size(const Camera& cam) const { return {referenceResolution.y * cam.Aspect(), referenceResolution.y}; }
     float PixelsPerUnit(const Camera& cam) const { return static_cast<float>(cam.pixelHeight) / referenceResolution.y; }
@@ -32,7 +38,8 @@ struct Canvas {
     Vec2 PivotPosition(const SceneObject& o, const Camera& cam) const;
     Rect RectOf(const SceneObject& o, const Camera& cam) const;
 
-    // The topmost active control under a screen point, or null.
+    // The control drawn topmost under a screen point, or null. With a screen of the stack open, a
+    // point beside its controls gives the screen itself (a modal one): the tap goes no further.
     SceneObject* HitTest(const Scene& scene, const Camera& cam, Vec2 screenPx) const;
 };
 

@@ -11,6 +11,7 @@
 #include "host/Physics.h"
 #include "host/PrefStore.h"
 #include "host/Random.h"
+#include "host/ScreenStack.h"
 #include "host/Registry.h"
 #include "host/SceneObject.h"
 #include "host/Sequencer.h"
@@ -24,7 +25,9 @@ namespace host {
 // Everything the game takes from its platform, for one launch.
 struct Host {
     Host(PrefStore& prefStore, WallClock& wallClock, SoundOutput& soundOutput, Services& platformServices)
-        : prefs(prefStore), clock(wallClock), sound(soundOutput), services(platformServices) {}
+        : prefs(prefStore), clock(wallClock), sound(soundOutput), services(platformServices) {
+        canvas.screens = &screens;
+    }
     // A host without service providers, for tests of other parts.
     Host(PrefStore& prefStore, WallClock& wallClock, SoundOutput& soundOutput)
         : Host(prefStore, wallClock, soundOutput, unattached_) {}
@@ -38,6 +41,7 @@ struct Host {
     Random random;
     Camera camera;
     Canvas canvas;
+    ScreenStack screens;  // the screens that lie over one another, top first (game/ fills it)
     InputFrame input;
     Registry registry;
     Analytics analytics;

@@ -125,12 +125,4 @@ void Scene::AdvanceAnimators(float dt) {
     for (Animator* a : animators_) a->elapsed += dt;
 }
 
-const std::vector<SceneObject*>& Scene::Controls() const {
-    for (; scannedForControls_ < objects_.size(); ++scannedForControls_) {
-        SceneObject* o = objects_[scannedForControls_].get();
-        if (o->space == Space::Ui && o->blocksTouches) controls_.push_back(o);
-    }
-    return controls_;
-}
-
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/GameTime.h"
+#include "host/ScreenStack.h"
 #include "host/Scrolling.h"
 
 namespace host {
@@ -14,6 +15,12 @@ constexpr float kDragSlop = 12.0f;        // canvas units a finger moves before 
 constexpr float kWheelSpeed = 700.0f;     // canvas units per second a wheel notch adds
 constexpr float kMostWheelSpeed = 3500.0f;
 
+bool Within(const SceneObject* o, const SceneObject* ancestor) {
+    for (; o; o = o->Parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
 }  // namespace
 
 TouchTracker::Finger* TouchTracker::Get(int finger) {
@@ -22,12 +29,20 @@ TouchTracker::Finger* TouchTracker::Get(int finger) {
     return nullptr;
 }
 
+SceneObject* TouchTracker::ViewUnder(Vec2 px) const {
+    SceneObject* view = ScrollViewAt(scene_, camera_, canvas_, px);
+    if (!view) return nullptr;
+    // Only a view of the topmost screen moves: one under a pop-up is out of reach.
+    const ScreenStack::Row* top = canvas_.screens ? canvas_.screens->Top() : nullptr;
+    return !top || Within(view, ScreenStack::ScreenOf(*top)) ? view : nullptr;
+}
+
 void TouchTracker::Down(int finger, Vec2 px) {
     if (Get(finger)) return;  // a repeated down for a held finger changes nothing
     Finger f{finger, px, px};
     f.control = canvas_.HitTest(scene_, camera_, px);
     // Only a finger that belongs to a control can drag a view: play never sees it either way.
-    if (f.control) f.view = ScrollViewAt(scene_, camera_, canvas_, px);
+    if (f.control) f.view = ViewUnder(px);
     if (f.view) {
         f.view->scroll->velocity = 0.0f;  // a touch catches a list still moving
         f.view->scroll->dragging = true;
@@ -74,7 +89,7 @@ void TouchTracker::CancelAll() {
 }
 
 void TouchTracker::Wheel(Vec2 px, float notches) {
-    SceneObject* view = ScrollViewAt(scene_, camera_, canvas_, px);
+    SceneObject* view = ViewUnder(px);
     if (!view || !std::isfinite(notches)) return;
     view->scroll->velocity = std::clamp(view->scroll->velocity - notches * kWheelSpeed, -kMostWheelSpeed, kMostWheelSpeed);
 }
@@ -123,7 +138,9 @@ void TouchTracker::FireClicks() {
 
 const SceneObject* TouchTracker::Pressed() const {
     for (const Finger& f : fingers_)
-        if (f.control && !f.up && !f.scrolling && canvas_.HitTest(scene_, camera_, f.at) == f.control) return f.control;
+        // Only what acts gives under the finger: a panel or a screen's background held stays still.
+        if (f.control && f.control->onClick && !f.up && !f.scrolling && canvas_.HitTest(scene_, camera_, f.at) == f.control)
+            return f.control;
     return nullptr;
 }
 

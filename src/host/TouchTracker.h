@@ -49,6 +49,7 @@ private:
         float speed = 0.0f;              // canvas units per second, smoothed
     };
     void Drag(Finger& f, Vec2 px);
+    SceneObject* ViewUnder(Vec2 px) const;
     Finger* Get(int finger);
 
     const Scene& scene_;

@@ -7,9 +7,6 @@ namespace rally {
 // pattern is CollectionGate's. The defaults answer as if no challenges screen were there.
 struct ChallengeGate {
     struct Hooks {
-        // The back key, offered to the challenges screen before the screens under it: true when
-        // the screen took it.
-        std::function<bool()> hitBackButton = [] { return false; };
         // The challenges screen is showing and not on its way out: the multiplier text shows no
         // map bonus over it.
         std::function<bool()> screenOpen = [] { return false; };

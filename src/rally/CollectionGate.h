@@ -14,8 +14,6 @@ struct CollectionGate {
     struct Hooks {
         // The highest map index owned: each map beyond the first adds a fifth to the experience.
         std::function<int()> bestUnlockedMap = [] { return 0; };
-        // The back key, offered to the collection's own screens first: true when one took it.
-        std::function<bool()> hitBackButton = [] { return false; };
         // The offers for what a refused action lacked ("Lives" for a run that cannot start).
         std::function<void(const std::string& source, const std::string& missingItem)> openPlugScreen =
             [](const std::string&, const std::string&) {};
@@ -23,6 +21,8 @@ struct CollectionGate {
         // 2 character, 3 map), and the redraw of what is worn after a selection key changed.
         std::function<int(int kind)> showcaseCount = [](int) { return 1; };
         std::function<void()> wearSelection = [] {};
+        // Opens the unlocks screen when an unlock waits: true when it did.
+        std::function<bool()> openPendingUnlocks = [] { return false; };
         // The list holder of a category ("Character", "Racket", "Ball", "Map"), one element per
         // item: the ownership strings are padded to it.
         std::function<const host::SceneObject*(const std::string& category)> listHolder =

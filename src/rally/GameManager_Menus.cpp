@@ -4,7 +4,6 @@
 #include "progress/DataManager.h"
 #include "progress/PopUpScreen.h"
 #include "progress/SettingsManager.h"
-#include "progress/SocialManager.h"
 #include "rally/GameManager.h"
 
 static const std::string kAskedRatePref = "AskedRate";  // 1 once the question was asked
@@ -18,10 +17,10 @@ void GameManager::CloseEndScreen() {
     host::SetAnimState(hudView.transition, 0);
     // The same closing as a retry's: the end screen animates out and hides 0.5 s later.
     host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
-    // Unlocks take this turn once they exist; the rate question waits for a return with none.
-    TryAskingForRate();
-    UpdateXpMultiplierText();
+    // The rate question waits for a return with no unlock pending, so it never lies over the cards.
+    if (!collection.hooks.openPendingUnlocks()) TryAskingForRate();
     host_.events.Emit(rally::EndScreenClosed{});
+    UpdateXpMultiplierText();
 }
 
 void GameManager::TryAskingForRate() {
@@ -87,34 +86,9 @@ host::Sequence GameManager::CloseWhatsNewOrder() { return DisableAfter(popUpsVie
 host::Sequence GameManager::CloseAdditionalScreenOrder() { return DisableAfter(popUpsView.additionalScreenHolder); }
 
 void GameManager::HitBackButton() {
-    // The topmost open screen takes the key, tested from the top down. One already closing
-    // swallows it, so a double press never closes two screens.
-    // The challenges screen lies over the collection's panel; the unlocks its closing may open
-    // take the key once it has gone.
-    if (challenges.hooks.hitBackButton()) return;
-    if (collection.hooks.hitBackButton()) return;
-    SettingsManager* settings = SettingsManager::instance;
-    struct Layer {
-        host::SceneObject* screen;
-        void (*close)(GameManager&, SettingsManager*);
-    };
-    const Layer layers[] = {
-        {popUpsView.whatsNewHolder, [](GameManager& gm, SettingsManager*) { gm.CloseWhatsNew(); }},
-        {popUpsView.quitScreen, [](GameManager& gm, SettingsManager*) { gm.CloseQuitScreen(); }},
-        {popUpsView.askForRateScreen, [](GameManager& gm, SettingsManager*) { gm.CloseAskRate(); }},
-        {settings ? settings->settingsScreen : nullptr, [](GameManager&, SettingsManager* s) { s->CloseSettings(); }},
-        {SocialManager::instance ? SocialManager::instance->leaderboardScreen : nullptr,
-         [](GameManager&, SettingsManager*) { SocialManager::instance->CloseFullLeaderboards(); }},
-        {popUpsView.additionalScreenHolder, [](GameManager& gm, SettingsManager*) { gm.CloseAdditionalScreen(); }},
-        {endScreenView.endScreen, [](GameManager& gm, SettingsManager*) { gm.CloseEndScreen(); }},
-    };
-    for (const Layer& layer : layers) {
-        if (!popup::IsShowing(layer.screen)) continue;
-        if (!popup::IsClosing(layer.screen)) layer.close(*this, settings);
-        return;
-    }
-    // Nothing open: the menu asks whether to quit; a run ignores the key.
-    if (!gameOn) OpenQuitScreen();
+    // The topmost open screen takes the key (the launch lists them, top first); with none, the
+    // menu asks whether to quit and a run ignores the key.
+    if (!host_.screens.Back() && !gameOn) OpenQuitScreen();
 }
 
 void GameManager::RegisterMenus(host::Registrar& r) {

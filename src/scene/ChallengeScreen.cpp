@@ -15,7 +15,6 @@ using host::Vec2;
 using namespace anchor;
 
 // Over the collection's panel, under the purchase, unlocks and settings screens.
-static constexpr int kChallengeScreenLayer = 15;
 
 // A view that shows its content only inside its own rectangle: the tickers' window. Its content
 // is as tall as the view, so it never scrolls.
@@ -134,7 +133,7 @@ static void BuildSlotPanel(host::Host& host, ChallengeManager& cm, StoreManager&
 
 static void BuildScreen(host::Host& host, ChallengeManager& cm, const Controllers& others) {
     SceneObject* panel = nullptr;
-    cm.challengeScreen = MakeScreen(host, "ChallengeScreen", {490.0f, 780.0f}, kChallengeScreenLayer, &panel);
+    cm.challengeScreen = MakeScreen(host, "ChallengeScreen", {490.0f, 780.0f}, layer::kChallenges, &panel);
     SceneObject* title = MakeText(host, "ChallengeScreenTitle", panel, kTop, {0.0f, -50.0f}, "CHALLENGES", 40.0f);
     title->text->bold = true;
     for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) BuildSlotPanel(host, cm, others.store, slot, panel);

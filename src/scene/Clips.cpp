@@ -48,6 +48,8 @@ const Row kRows[] = {
     {"*Screen", {Drive::State, 1, "", Curve::Ease, 0.4f, kHiddenPose}},
     {"*Holder", {Drive::State, 0, "", Curve::Ease, 0.28f, kNone, true}},
     {"*Holder", {Drive::State, 1, "", Curve::Ease, 0.4f, kHiddenPose}},
+    {"CollectionPanel", {Drive::State, 0, "", Curve::Ease, 0.28f, kNone, true}},
+    {"CollectionPanel", {Drive::State, 1, "", Curve::Ease, 0.4f, kHiddenPose}},
     // The screen transition: 1 lays a veil over the world, 0 lifts it.
     {"ScreenTransition", {Drive::State, 0, "", Curve::Ease, 0.35f, P({}, {1, 1}, 0, 1, 0)}},
     {"ScreenTransition", {Drive::State, 1, "", Curve::Ease, 0.35f, P({}, {1, 1}, 0, 1, 0.6f)}},

@@ -231,7 +231,9 @@ void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager&
     SceneObject* screen = MakePanel(host, "CollectionPanel", nullptr, kCenter, {0.0f, -55.0f}, {540.0f, 880.0f},
                                     palette::kPanel.WithAlpha(1.0f));
     screen->blocksTouches = true;  // play never sees a tap on the collection
-    screen->sortOrder = 2;
+    screen->sortOrder = layer::kCollection;
+    AddAnimator(screen);  // 0 shown, 1 closing
+    cm.collectionPanel = screen;
 
     cm.collectionTitleText = MakeText(host, "CollectionTitle", screen, kTop, {-120.0f, -38.0f}, "CHARACTERS", 32.0f);
     cm.collectionTitleText->text->bold = true;
@@ -239,7 +241,7 @@ void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager&
                                      palette::kTextDim);
     SceneObject* close = MakeButton(host, "CollectionCloseButton", screen, kTop, {225.0f, -38.0f}, {56.0f, 50.0f}, "X",
                                     palette::kButtonAlt);
-    close->onClick = [screen] { screen->SetActive(false); };
+    close->onClick = [&cm] { cm.CloseCollection(); };
 
     BuildMenuFigure(host, cm, screen);
     cm.characterView = BuildListView(host, "CharacterView", screen, cm.characterListHolder);
@@ -256,7 +258,7 @@ void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager&
                                        {110.0f, 100.0f}, "", palette::kButtonAlt);
         MakePanel(host, "CollectionButtonIcon", open, kCenter, {0.0f, 12.0f}, {44.0f, 44.0f}, palette::kText, "tab-rackets");
         MakeText(host, "CollectionButtonLabel", open, kBottom, {0.0f, 20.0f}, "items", 18.0f)->text->bold = true;
-        open->onClick = [screen] { screen->SetActive(true); };
+        open->onClick = [&cm] { cm.OpenCollection(); };
     }
 }
 
@@ -264,10 +266,10 @@ void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager&
 
 void BuildPurchaseScreen(host::Host& host, CollectionManager& cm) {
     SceneObject* screen = MakeUi(host, "PurchaseScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
-    screen->sortOrder = 20;
+    screen->sortOrder = layer::kPurchase;
     AddAnimator(screen);  // 0 shown, 1 closing
     cm.purchaseScreenView.purchaseScreen = screen;
-    MakePanel(host, "PurchaseScreenBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, Color::Rgb(0x0b1d2a, 0.6f), "veil")
+    MakePanel(host, "PurchaseScreenBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kVeil, "veil")
         ->blocksTouches = true;
     SceneObject* panel = MakePanel(host, "PurchaseScreenPanel", screen, kCenter, {0.0f, -20.0f}, {440.0f, 560.0f},
                                    palette::kPanelLight);
@@ -351,7 +353,7 @@ SceneObject* BuildCard(host::Host& host, CollectionManager& cm, SceneObject* hol
 
 void BuildUnlockScreen(host::Host& host, CollectionManager& cm) {
     SceneObject* screen = MakeUi(host, "UnlockScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
-    screen->sortOrder = 22;
+    screen->sortOrder = layer::kUnlocks;
     AddAnimator(screen);  // 0 shown, 1 closing
     cm.unlockScreen = screen;
     MakePanel(host, "UnlockScreenBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, Color::Rgb(0x0b1d2a, 0.75f), "veil")

@@ -35,7 +35,7 @@ static void BuildInGameScreen(host::Host& host, GameManager& gm) {
     hold->SetActive(false);
 
     // Messages come from the menus and the store too, so the pop-up sits above every screen.
-    SceneObject* popUp = MakePanel(host, "PopUp", nullptr, kCenter, {0.0f, 120.0f}, {440.0f, 80.0f}, palette::kPanel);
+    SceneObject* popUp = MakePanel(host, "PopUp", nullptr, kCenter, {0.0f, 120.0f}, {440.0f, 80.0f}, palette::kPopUpPanel);
     popUp->sortOrder = 100;
     AddAnimator(popUp);  // 1 shown, 0 hidden
     gm.hudView.popUpAnimator = popUp;
@@ -122,7 +122,7 @@ void BuildInterface(host::Host& host, const Controllers& c) {
     // As wide as a phone's canvas (the window is never wider than 9:16), so its corners show.
     SceneObject* topBar = MakeUi(host, "TopBar", nullptr, kTop, {0.0f, -50.0f}, {560.0f, 100.0f});
     AddAnimator(topBar);  // 0 shown, 1 tucked away during play
-    topBar->sortOrder = 1;  // over the in-play score, which it meets at the end screen
+    topBar->sortOrder = layer::kTopBar;
     gm.topBarView.topBarAnimator = topBar;
 
     BuildMenuScreen(host, gm);

@@ -83,11 +83,12 @@ void BuildOwnLine(host::Host& host, SocialManager& social, SceneObject* panel) {
 
 void BuildLeaderboardScreen(host::Host& host, SocialManager& social) {
     SceneObject* screen = MakeUi(host, "LeaderboardScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
+    screen->sortOrder = layer::kLeaderboards;
     AddAnimator(screen);  // 0 shown, 1 closing
     social.leaderboardScreen = screen;
     // Keeps the menu's controls behind it out of reach.
     SceneObject* veil = MakePanel(host, "LeaderboardBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f},
-                                  palette::kInk.WithAlpha(0.45f), "veil");
+                                  palette::kVeil, "veil");
     veil->blocksTouches = true;
     SceneObject* panel = MakePanel(host, "LeaderboardPanel", screen, kCenter, {0.0f, -50.0f}, {560.0f, 820.0f}, palette::kPanel);
     panel->blocksTouches = true;

@@ -13,9 +13,6 @@ using host::SceneObject;
 using host::Vec2;
 using namespace anchor;
 
-// Over the menu and the end screen, under the pop-up message.
-static constexpr int kScreenLayer = 20;
-static constexpr int kQuestionLayer = 30;
 
 // A control of these screens clicks as it acts.
 void BindClick(SceneObject* control, std::function<void()> action) {
@@ -31,10 +28,9 @@ SceneObject* MakeScreen(host::Host& host, const std::string& name, Vec2 panelSiz
     SceneObject* screen = MakeUi(host, name, nullptr, kCenter, {}, {800.0f, 1000.0f});
     screen->sortOrder = layer;
     AddAnimator(screen);  // 0 shown, 1 closing
-    SceneObject* veil = MakePanel(host, name + "Backdrop", screen, kCenter, {}, {4000.0f, 4000.0f},
-                                  host::Color::Rgb(0x0b1d2a, 0.55f), "veil");
+    SceneObject* veil = MakePanel(host, name + "Backdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kVeil, "veil");
     veil->blocksTouches = true;
-    SceneObject* panel = MakePanel(host, name + "Panel", screen, kCenter, {}, panelSize, palette::kPanel);
+    SceneObject* panel = MakePanel(host, name + "Panel", screen, kCenter, {}, panelSize, palette::kPopUpPanel);
     panel->blocksTouches = true;
     *panelOut = panel;
     screen->SetActive(false);
@@ -77,7 +73,7 @@ static void MakeSwitch(host::Host& host, const std::string& name, SceneObject* p
 
 static void BuildSettingsScreen(host::Host& host, GameManager& gm, SettingsManager& s) {
     SceneObject* panel = nullptr;
-    s.settingsScreen = MakeScreen(host, "SettingsScreen", {480.0f, 700.0f}, kScreenLayer, &panel);
+    s.settingsScreen = MakeScreen(host, "SettingsScreen", {480.0f, 700.0f}, layer::kSettings, &panel);
     MakeTitle(host, "SettingsTitle", panel, "SETTINGS");
     MakeSwitch(host, "AudioSwitch", panel, -160.0f, "SOUND", s.audioOnHolder, s.audioOffHolder, [&s] { s.AudioOnOff(); });
     MakeSwitch(host, "MusicSwitch", panel, -260.0f, "MUSIC", s.musicOnHolder, s.musicOffHolder, [&s] { s.MusicOnOff(); });
@@ -102,7 +98,7 @@ static void BuildSettingsScreen(host::Host& host, GameManager& gm, SettingsManag
 
 static void BuildAskForRateScreen(host::Host& host, GameManager& gm) {
     SceneObject* panel = nullptr;
-    gm.popUpsView.askForRateScreen = MakeScreen(host, "AskForRateScreen", {480.0f, 400.0f}, kQuestionLayer, &panel);
+    gm.popUpsView.askForRateScreen = MakeScreen(host, "AskForRateScreen", {480.0f, 400.0f}, layer::kAskForRate, &panel);
     MakeTitle(host, "AskForRateTitle", panel, "ENJOYING IT?");
     MakeText(host, "AskForRateQuestion", panel, kTop, {0.0f, -130.0f}, "Would you rate Table Rally", 28.0f);
     gm.popUpsView.askForRatePlatformDescription = MakeText(host, "AskForRatePlatformDescription", panel, kTop, {0.0f, -170.0f},
@@ -113,7 +109,7 @@ static void BuildAskForRateScreen(host::Host& host, GameManager& gm) {
 
 static void BuildQuitScreen(host::Host& host, GameManager& gm) {
     SceneObject* panel = nullptr;
-    gm.popUpsView.quitScreen = MakeScreen(host, "QuitScreen", {460.0f, 320.0f}, kQuestionLayer, &panel);
+    gm.popUpsView.quitScreen = MakeScreen(host, "QuitScreen", {460.0f, 320.0f}, layer::kQuit, &panel);
     MakeTitle(host, "QuitTitle", panel, "LEAVE THE GAME?");
     MakeChoice(host, panel, {"QuitConfirmButton", "QUIT", palette::kLife, [&gm] { gm.QuitGame(); }},
                {"QuitCancelButton", "STAY", palette::kButton, [&gm] { gm.CloseQuitScreen(); }});
@@ -121,7 +117,7 @@ static void BuildQuitScreen(host::Host& host, GameManager& gm) {
 
 static void BuildWhatsNew(host::Host& host, GameManager& gm) {
     SceneObject* panel = nullptr;
-    gm.popUpsView.whatsNewHolder = MakeScreen(host, "WhatsNewHolder", {500.0f, 480.0f}, kQuestionLayer, &panel);
+    gm.popUpsView.whatsNewHolder = MakeScreen(host, "WhatsNewHolder", {500.0f, 480.0f}, layer::kWhatsNew, &panel);
     MakeTitle(host, "WhatsNewTitle", panel, "WHAT'S NEW");
     const char* lines[] = {"sound and music switches", "the back key walks back through screens",
                            "rate the game from the settings"};
@@ -137,7 +133,7 @@ static void BuildWhatsNew(host::Host& host, GameManager& gm) {
 
 static void BuildAdditionalScreen(host::Host& host, GameManager& gm) {
     SceneObject* panel = nullptr;
-    gm.popUpsView.additionalScreenHolder = MakeScreen(host, "AdditionalScreenHolder", {480.0f, 480.0f}, kScreenLayer, &panel);
+    gm.popUpsView.additionalScreenHolder = MakeScreen(host, "AdditionalScreenHolder", {480.0f, 480.0f}, layer::kAdditional, &panel);
     // One face per kind of offer; the expired safety net is the only one so far.
     SceneObject* net = MakeUi(host, "AdditionalScreenSafetyNetExpired", panel, kCenter, {}, {480.0f, 480.0f});
     gm.popUpsView.additionalScreenSafetyNetExpired = net;

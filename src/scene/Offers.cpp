@@ -68,13 +68,13 @@ void BuildSlot(host::Host& host, CollectionManager& cm, SceneObject* panel, int 
 
 void BuildPlugScreen(host::Host& host, CollectionManager& cm) {
     SceneObject* screen = MakeUi(host, "PlugScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
-    screen->sortOrder = 24;  // over the store, the purchase and the unlocks screens that send here
+    screen->sortOrder = layer::kOffers;  // over the store and the purchase screen that send here
     AddAnimator(screen);  // 0 shown, 1 closing
     cm.plugScreen = screen;
-    MakePanel(host, "PlugScreenBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kInk.WithAlpha(0.55f), "veil")
+    MakePanel(host, "PlugScreenBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kVeil, "veil")
         ->blocksTouches = true;
     SceneObject* panel = MakePanel(host, "PlugScreenPanel", screen, kCenter, {0.0f, -10.0f}, {480.0f, 640.0f},
-                                   palette::kPanel);
+                                   palette::kPopUpPanel);
     panel->blocksTouches = true;
     AddAnimator(panel);
     cm.plugScreenContentPop = panel;

@@ -60,6 +60,25 @@ inline constexpr host::Vec2 kRight{1.0f, 0.5f};
 inline constexpr host::Vec2 kBottomLeft{0.0f, 0.0f};
 }  // namespace anchor
 
+// Drawing layers of the canvas's screens (sortOrder, higher on top). A screen that can open over
+// another is drawn over it, in the order the back key closes them (game/Screens.cpp).
+namespace layer {
+inline constexpr int kCollection = 2;
+inline constexpr int kTopBar = 3;  // over the in-play score and the end screen, under every pop-up
+inline constexpr int kAdditional = 14;
+inline constexpr int kChallenges = 15;
+inline constexpr int kLeaderboards = 17;
+inline constexpr int kPurchase = 30;
+inline constexpr int kFullScreenStore = 31;
+inline constexpr int kGift = 32;
+inline constexpr int kOffers = 33;
+inline constexpr int kUnlocks = 34;
+inline constexpr int kSettings = 35;
+inline constexpr int kAskForRate = 36;
+inline constexpr int kQuit = 37;
+inline constexpr int kWhatsNew = 38;
+}  // namespace layer
+
 // Building blocks shared by the scene's parts.
 host::SceneObject* MakeWorld(host::Host& host, const std::string& name, host::SceneObject* parent,
                              const std::string& shape, host::Vec2 pos, host::Vec2 size, host::Color color);

@@ -14,7 +14,7 @@ void ServiceCardView::Build(host::Host& host) {
     SceneObject* veil = MakePanel(host, "ServiceCardVeil", root_, kCenter, {}, {4000.0f, 4000.0f},
                                   palette::kInk.WithAlpha(0.7f), "veil");
     veil->blocksTouches = true;
-    SceneObject* panel = MakePanel(host, "ServiceCardPanel", root_, kCenter, {}, {560.0f, 520.0f}, palette::kPanel);
+    SceneObject* panel = MakePanel(host, "ServiceCardPanel", root_, kCenter, {}, {560.0f, 520.0f}, palette::kPopUpPanel);
     panel->blocksTouches = true;
     title_ = MakeText(host, "ServiceCardTitle", panel, kTop, {0.0f, -70.0f}, "", 30.0f, palette::kTextDim);
     body_ = MakeText(host, "ServiceCardBody", panel, kCenter, {0.0f, 60.0f}, "", 40.0f);
@@ -35,6 +35,10 @@ void ServiceCardView::Choose(size_t index) {
     showing_ = nullptr;
     root_->SetActive(false);
     prompt->Choose(index);
+}
+
+void ServiceCardView::Dismiss() {
+    if (choiceCount_ > 0) Choose(choiceCount_ - 1);
 }
 
 static void SetText(SceneObject* o, const std::string& text) {

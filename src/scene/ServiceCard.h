@@ -13,7 +13,9 @@ public:
     // After the services' results: shows what they ask now.
     void Update(host::Services& services);
 
-    const host::SceneObject* Root() const { return root_; }
+    host::SceneObject* Root() const { return root_; }
+    // The back key: the card's last choice (cancel, close, skip) lets it go.
+    void Dismiss();
 
 private:
     void Choose(size_t index);

@@ -94,10 +94,11 @@ float MakeProducts(host::Host& host, const std::string& view, SceneObject* list,
 
 void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purchases) {
     SceneObject* screen = MakeUi(host, "FullScreenStore", nullptr, kTop, {0.0f, -380.0f}, {510.0f, 740.0f});
-    screen->sortOrder = 20;
+    screen->sortOrder = layer::kFullScreenStore;
     AddAnimator(screen);  // 0 shown, 1 closing
     store.fullScreenStoreScreen = screen;
-    MakePanel(host, "FullScreenStoreBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kInk.WithAlpha(0.5f), "veil");
+    MakePanel(host, "FullScreenStoreBackdrop", screen, kCenter, {}, {4000.0f, 4000.0f}, palette::kVeil, "veil")
+        ->blocksTouches = true;
     SceneObject* panel = MakePanel(host, "FullScreenStorePanel", screen, kCenter, {}, screen->rect->size, palette::kPanel);
     panel->blocksTouches = true;
     // A taller canvas gives the store its extra height, below the products.
@@ -149,7 +150,7 @@ void BuildShopTab(host::Host& host, StoreManager& store, Purchases& purchases, C
 
 void BuildGiftScreen(host::Host& host, StoreManager& store) {
     SceneObject* screen = MakeUi(host, "GiftScreen", nullptr, kCenter, {}, {800.0f, 1000.0f});
-    screen->sortOrder = 30;
+    screen->sortOrder = layer::kGift;
     AddAnimator(screen);  // 1 closing, 2 opening, 3 opened, 4 summary, 21 opened from elsewhere
     store.giftScreen = screen;
     StoreManager* s = &store;
@@ -157,6 +158,8 @@ void BuildGiftScreen(host::Host& host, StoreManager& store) {
                                   palette::kInk.WithAlpha(0.7f), "veil");
     back->blocksTouches = true;
     back->onClick = [s] { s->GiftScreenBackgroundClick(); };
+    // A tap on the panel is a tap on the background: it takes no touch of its own.
+    MakePanel(host, "GiftScreenPanel", screen, kCenter, {0.0f, -20.0f}, {540.0f, 800.0f}, palette::kPopUpPanel);
 
     store.collectedTitleText = MakeText(host, "CollectedTitleText", screen, kTop, {0.0f, -160.0f}, "collected", 40.0f);
     const struct {
