@@ -36,7 +36,7 @@ std::string GameManager::WipeKeysDamage() const {
     }
     // Runs count only after both flags are written: a save holding what they earn without one lost a row.
     for (const char* flag : {"TutorialCompleted", "VerNum"}) {
-        if (!host_.prefs.HasKey(flag) && HoldsProgress()) return "'" + std::string(flag) + "' is missing from a save with progress";
+        if (!host_.prefs.HasKey(flag) && HoldsProgress()) return std::string("'").append(flag).append("' is missing from a save with progress");
     }
     return "";
 }

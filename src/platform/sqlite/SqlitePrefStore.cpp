@@ -243,7 +243,11 @@ int SqlitePrefStore::WritePending(std::string& cause) {
             continue;
         }
         // Refused for good: retrying would fail the same way and hold back every other write.
-        FailSave("'" + KeyForMessage(it->first) + "': " + refusal);
+        std::string message = KeyForMessage(it->first);  // built by appending: GCC 12's -Wrestrict misfires on "'" + s
+        message.insert(0, 1, '\'');
+        message += "': ";
+        message += refusal;
+        FailSave(message);
         if (refused_.empty()) refused_ = lastError_;
         it = pending_.erase(it);
     }
