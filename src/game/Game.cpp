@@ -42,6 +42,7 @@ void Game::Launch(const LaunchOptions& options) {
     world_ = std::make_unique<World>(prefs_, clock_, sound_, *services_);
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
+    host.launchSeed = options.seed;
     host.analytics.sink = analyticsSink_;
     host.urlOpener = urlOpener_;
     launchSeed_ = options.seed;
@@ -54,6 +55,7 @@ void Game::Launch(const LaunchOptions& options) {
     world_->controllers.Awake();
 
     RegisterAll();
+    recorder_.Attach(host);
     pending_ = {};
     firstFrameDone_ = false;
 }
@@ -74,6 +76,7 @@ void Game::RegisterAll() {
 void Game::Frame(float dt) {
     if (!world_) return;  // before a launch or after a quit there is nothing to run
     host::Host& host = world_->host;
+    recorder_.BeginFrame(dt, pending_.timeScaleKeyDown);
     host.input = std::move(pending_);
     pending_ = {};
     host.time.BeginFrame(dt);
@@ -90,6 +93,7 @@ void Game::Frame(float dt) {
     host.sequencer.Update(host.time.deltaTime);
     host.scene.AdvanceAnimators(host.time.deltaTime);
     host.sequencer.EndFrame();
+    recorder_.EndFrame();
 }
 
 void Game::SetScreen(int width, int height) {
