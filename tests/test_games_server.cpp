@@ -1,0 +1,316 @@
+// The games server and its verifier workers as players meet them: real processes on loopback
+// ports in front of a real redis-server, runs played by the bot and posted with their replays.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "GameFixture.h"
+#include "TempDir.h"
+#include "RedisServer.h"
+#include "crash/ChildProcess.h"
+#include "game/Bot.h"
+#include "game/Replay.h"
+
+using nlohmann::json;
+using testing_support::FreePort;
+using testing_support::RedisServer;
+
+namespace {
+
+// Runs the bot played on a fresh game, each as its replay.
+std::vector<game::RunReplay> BotRuns(uint64_t seed, size_t count) {
+    TestGame t;
+    std::vector<game::RunReplay> runs;
+    t.game.Recorder().SetSink([](void* to, const game::RunReplay& r) { static_cast<std::vector<game::RunReplay>*>(to)->push_back(r); },
+                              &runs);
+    t.prefs.SetInt("TutorialCompleted", 1);
+    t.prefs.SetInt("VerNum", 3);
+    game::LaunchOptions options;
+    options.seed = seed;
+    t.game.Launch(options);
+    game::Bot bot(t.game);
+    bot.SetEnabled(true);
+    for (long frame = 0; frame < 60L * 60 * 60 && runs.size() < count; ++frame) {
+        t.game.Frame();
+        t.clock.Advance(host::GameTime::kFrame);
+        bot.AfterFrame();
+    }
+    return runs;
+}
+
+// One tablerally-server process: the service or a verifier.
+class ServerProcess {
+public:
+    ServerProcess(std::vector<std::string> args) : child_(TABLERALLY_SERVER_BINARY, std::move(args)) {}
+    void Kill() {
+        child_.Kill();
+        child_.Wait();
+    }
+
+private:
+    crash::Child child_;
+};
+
+class GamesServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (testing_support::RedisServerBinary().empty()) GTEST_SKIP() << "no redis-server";
+        redis_ = std::make_unique<RedisServer>(FreePort());
+        ASSERT_TRUE(redis_->Ready());
+        redisUrl_ = "redis://127.0.0.1:" + std::to_string(redis_->Port());
+    }
+
+    // A server on a free port, answering before this returns.
+    void StartServer(std::vector<std::string> extra = {}) {
+        port_ = FreePort();
+        std::vector<std::string> args = {"--listen", "127.0.0.1:" + std::to_string(port_), "--redis", redisUrl_};
+        args.insert(args.end(), extra.begin(), extra.end());
+        server_ = std::make_unique<ServerProcess>(args);
+        for (int i = 0; i < 200; ++i) {
+            if (Client().Get("/v1/boards/hiscore")) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        FAIL() << "the server never answered";
+    }
+    std::unique_ptr<ServerProcess> StartWorker(int claimAfterMs = 30000) {
+        return std::make_unique<ServerProcess>(std::vector<std::string>{
+            "--verify", "--redis", redisUrl_, "--claim-after-ms", std::to_string(claimAfterMs)});
+    }
+
+    httplib::Client Client() {
+        httplib::Client c("127.0.0.1", port_);
+        c.set_connection_timeout(2);
+        c.set_read_timeout(5);
+        return c;
+    }
+    struct Answer {
+        int status = 0;
+        json body;
+    };
+    Answer Call(const std::string& method, const std::string& path, const std::string& body = "",
+                const std::string& token = "") {
+        httplib::Client c = Client();
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        httplib::Result r = method == "GET" ? c.Get(path, headers) : c.Post(path, headers, body, "application/json");
+        if (!r) return {};
+        return {r->status, json::parse(r->body, nullptr, false)};
+    }
+
+    struct Player {
+        std::string id, token;
+    };
+    Player SignUp(const std::string& name) {
+        const Answer a = Call("POST", "/v1/accounts", json{{"name", name}}.dump());
+        EXPECT_EQ(a.status, 201) << a.body;
+        return {a.body.value("id", ""), a.body.value("token", "")};
+    }
+    static std::string RunBody(const game::RunReplay& r) {
+        return json{{"entries", {{"hiscore", r.score}, {"shots", r.score}}}, {"replay", game::ToBase64(game::EncodeReplay(r))}}
+            .dump();
+    }
+    std::string Post(const Player& p, const game::RunReplay& r) {
+        const Answer a = Call("POST", "/v1/runs", RunBody(r), p.token);
+        EXPECT_EQ(a.status, 202) << a.body;
+        return a.body.value("run", "");
+    }
+    // The run's state once a worker has settled it ("queued" if none did in time).
+    std::string Settled(const std::string& run, int seconds = 30) {
+        std::string state = "queued";
+        for (int i = 0; i < seconds * 20 && state == "queued"; ++i) {
+            state = Call("GET", "/v1/runs/" + run).body.value("state", "queued");
+            if (state == "queued") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return state;
+    }
+    json Board(const std::string& name, const std::string& token = "") {
+        const Answer a = Call("GET", "/v1/boards/" + name + "?top=10", "", token);
+        EXPECT_EQ(a.status, 200) << a.body;
+        return a.body;
+    }
+
+    std::unique_ptr<RedisServer> redis_;
+    std::string redisUrl_;
+    int port_ = 0;
+    std::unique_ptr<ServerProcess> server_;
+};
+
+TEST_F(GamesServer, TwoPlayersAreRankedByVerifiedRunsAndAForgedScoreIsNeverShown) {
+    StartServer();
+    auto worker = StartWorker();
+    const std::vector<game::RunReplay> runs = BotRuns(3, 2);
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_NE(runs[0].score, runs[1].score);
+    const Player ann = SignUp("Ann"), bob = SignUp("Bob");
+    const std::string annRun = Post(ann, runs[0]);
+    const std::string bobRun = Post(bob, runs[1]);
+    // Bob edits his replay to claim more than he played.
+    game::RunReplay forged = runs[1];
+    forged.score += 40;
+    const std::string forgedRun = Post(bob, forged);
+    EXPECT_EQ(Settled(annRun), "verified");
+    EXPECT_EQ(Settled(bobRun), "verified");
+    EXPECT_EQ(Settled(forgedRun), "rejected");
+
+    const json board = Board("hiscore");
+    ASSERT_EQ(board["entries"].size(), 2u) << board;
+    const bool annFirst = runs[0].score > runs[1].score;
+    const json& first = board["entries"][0];
+    const json& second = board["entries"][1];
+    EXPECT_EQ(first["rank"], 1);
+    EXPECT_EQ(second["rank"], 2);
+    EXPECT_EQ(first["name"], annFirst ? "Ann" : "Bob");
+    EXPECT_EQ(first["score"], annFirst ? runs[0].score : runs[1].score);
+    EXPECT_EQ(second["score"], annFirst ? runs[1].score : runs[0].score);
+    // Each sees its own place; the shots board counts verified runs only.
+    EXPECT_EQ(Board("hiscore", bob.token)["me"]["rank"], annFirst ? 2 : 1);
+    EXPECT_EQ(Board("shots", bob.token)["me"]["score"], runs[1].score);
+    EXPECT_GE(Board("level", ann.token)["me"]["score"], 1);
+    // The best run can be fetched and plays to its score.
+    const Answer replay = Call("GET", "/v1/boards/hiscore/replays/" + ann.id);
+    ASSERT_EQ(replay.status, 200) << replay.body;
+    std::string error;
+    const auto bytes = game::FromBase64(replay.body.value("replay", ""));
+    ASSERT_TRUE(bytes);
+    const auto back = game::DecodeReplay(*bytes, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(game::PlayReplay(*back).score, runs[0].score);
+}
+
+TEST_F(GamesServer, AWrongTokenIsRefusedAndChangesNothing) {
+    StartServer();
+    const std::vector<game::RunReplay> runs = BotRuns(5, 1);
+    ASSERT_EQ(runs.size(), 1u);
+    const Player ann = SignUp("Ann");
+    std::string wrong = ann.token;
+    wrong.back() = wrong.back() == '0' ? '1' : '0';
+    for (const std::string& token : {wrong, std::string("1"), std::string("x.y"), ann.id + ".", std::string()}) {
+        EXPECT_EQ(Call("POST", "/v1/runs", RunBody(runs[0]), token).status, 401) << token;
+        EXPECT_EQ(Call("POST", "/v1/accounts/" + ann.id + "/achievements/achievement_hidden", R"({"steps": 5})", token).status,
+                  401)
+            << token;
+        EXPECT_EQ(Call("GET", "/v1/boards/hiscore", "", token).status, token.empty() ? 200 : 401) << token;
+    }
+    // No run was queued and no step counted.
+    EXPECT_EQ(Call("GET", "/v1/runs/1").status, 404);
+    EXPECT_EQ(Call("GET", "/v1/accounts/" + ann.id + "/achievements", "", ann.token).body["achievements"]["achievement_hidden"], 0);
+}
+
+TEST_F(GamesServer, AnAccountsAchievementsChangeOnlyThroughItsOwnToken) {
+    StartServer();
+    const Player ann = SignUp("Ann"), bob = SignUp("Bob");
+    const std::string annSteps = "/v1/accounts/" + ann.id + "/achievements";
+    const Answer added = Call("POST", annSteps + "/achievement_hidden_2", R"({"steps": 12})", ann.token);
+    EXPECT_EQ(added.status, 200) << added.body;
+    EXPECT_EQ(added.body["steps"], 12);
+    // Bob can neither mint for Ann nor read hers.
+    EXPECT_EQ(Call("POST", annSteps + "/achievement_hidden_2", R"({"steps": 500})", bob.token).status, 403);
+    EXPECT_EQ(Call("GET", annSteps, "", bob.token).status, 403);
+    EXPECT_EQ(Call("GET", annSteps, "", ann.token).body["achievements"]["achievement_hidden_2"], 12);
+    EXPECT_EQ(Call("GET", "/v1/accounts/" + bob.id + "/achievements", "", bob.token).body["achievements"]["achievement_hidden_2"],
+              0);
+    // Bad steps are refused, unknown achievements do not exist.
+    for (const char* body : {R"({"steps": -1})", R"({"steps": 1e9})", R"({"steps": "5"})", R"({})", "[1]", "{"})
+        EXPECT_EQ(Call("POST", annSteps + "/achievement_hidden_2", body, ann.token).status, 400) << body;
+    EXPECT_EQ(Call("POST", annSteps + "/coins", R"({"steps": 1})", ann.token).status, 404);
+    EXPECT_EQ(Call("GET", annSteps, "", ann.token).body["achievements"]["achievement_hidden_2"], 12);
+}
+
+TEST_F(GamesServer, BadRequestsGetTheirJsonErrors) {
+    StartServer();
+    const Player ann = SignUp("Ann");
+    const std::vector<game::RunReplay> runs = BotRuns(7, 1);
+    ASSERT_EQ(runs.size(), 1u);
+    const std::string good = game::ToBase64(game::EncodeReplay(runs[0]));
+    struct Case {
+        const char* name;
+        std::string method, path, body;
+        bool token;
+        int status;
+    };
+    const Case cases[] = {
+        {"malformed JSON", "POST", "/v1/runs", "{\"replay\": ", true, 400},
+        {"deep nesting", "POST", "/v1/runs", std::string(5000, '[') + std::string(5000, ']'), true, 400},
+        {"no replay", "POST", "/v1/runs", R"({"entries": {}})", true, 400},
+        {"not base64", "POST", "/v1/runs", R"({"replay": "%%%"})", true, 400},
+        {"not a replay", "POST", "/v1/runs", R"({"replay": "AAAA"})", true, 400},
+        {"entries not the replay's", "POST", "/v1/runs",
+         json{{"replay", good}, {"entries", {{"hiscore", runs[0].score + 1}}}}.dump(), true, 400},
+        {"too large", "POST", "/v1/runs", std::string(300 * 1024, ' '), true, 413},
+        {"no such board", "GET", "/v1/boards/coins", "", false, 404},
+        {"top out of range", "GET", "/v1/boards/hiscore?top=1000", "", false, 400},
+        {"no such run", "GET", "/v1/runs/99999", "", false, 404},
+        {"no such path", "GET", "/v2/anything", "", false, 404},
+        {"a name with a control character", "POST", "/v1/accounts", "{\"name\": \"a\\u0007b\"}", false, 400},
+        {"a name too long", "POST", "/v1/accounts", json{{"name", std::string(21, 'x')}}.dump(), false, 400},
+        {"unknown fields ignored", "POST", "/v1/runs", json{{"replay", good}, {"colour", "red"}}.dump(), true, 202},
+    };
+    for (const Case& c : cases) {
+        const Answer a = Call(c.method, c.path, c.body, c.token ? ann.token : "");
+        EXPECT_EQ(a.status, c.status) << c.name << ": " << a.body;
+        if (c.status >= 400) {
+            EXPECT_TRUE(a.body.is_object() && a.body.contains("error")) << c.name << ": " << a.body;
+        }
+    }
+    // The fourth run in the minute is over this server's limit of three.
+    server_.reset();
+    StartServer({"--limit-account", "3"});
+    const Player bob = SignUp("Bob");
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Call("POST", "/v1/runs", RunBody(runs[0]), bob.token).status, 202);
+    const Answer over = Call("POST", "/v1/runs", RunBody(runs[0]), bob.token);
+    EXPECT_EQ(over.status, 429) << over.body;
+}
+
+TEST_F(GamesServer, AWorkerKilledMidReplayLosesNothingAndDoublesNothing) {
+    StartServer();
+    const std::vector<game::RunReplay> runs = BotRuns(11, 4);
+    ASSERT_EQ(runs.size(), 4u);
+    const Player ann = SignUp("Ann");
+    // Enough work that the worker is surely inside a replay when it is killed.
+    std::vector<std::string> ids;
+    int64_t shots = 0;
+    for (int round = 0; round < 10; ++round)
+        for (const game::RunReplay& r : runs) {
+            ids.push_back(Post(ann, r));
+            shots += r.score;
+        }
+    auto first = StartWorker(500);
+    EXPECT_EQ(Settled(ids[0]), "verified");
+    first->Kill();
+    auto second = StartWorker(500);
+    for (const std::string& id : ids) EXPECT_EQ(Settled(id), "verified") << "run " << id;
+    // Every run counted once: the shots board holds the sum of the runs' scores.
+    EXPECT_EQ(Board("shots", ann.token)["me"]["score"], shots);
+    EXPECT_EQ(Board("hiscore", ann.token)["me"]["score"],
+              std::max_element(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.score < b.score; })->score);
+}
+
+TEST_F(GamesServer, ThePasswordComesFromTheEnvironmentOrAPrivateFileNeverTheCommandLine) {
+    const std::string bin = TABLERALLY_SERVER_BINARY;
+    auto status = [&](const std::string& cmd) { return WEXITSTATUS(std::system((cmd + " >/dev/null 2>&1").c_str())); };
+    EXPECT_EQ(status(bin + " --verify --redis redis://:secret@127.0.0.1:1"), 2);
+    testing_support::TempDir dir;
+    const std::string file = dir.Path() + "/pw";
+    ASSERT_EQ(std::system(("printf s3cret > '" + file + "' && chmod 644 '" + file + "'").c_str()), 0);
+    EXPECT_EQ(status("TABLERALLY_REDIS_PASSWORD_FILE='" + file + "' " + bin + " --verify --redis " + redisUrl_), 2);
+
+    // A store that asks for a password: served with the private file's, refused without it.
+    RedisServer locked(FreePort(), {"--requirepass", "s3cret"});
+    ASSERT_TRUE(locked.Ready());
+    redisUrl_ = "redis://127.0.0.1:" + std::to_string(locked.Port());
+    ASSERT_EQ(std::system(("chmod 600 '" + file + "'").c_str()), 0);
+    setenv("TABLERALLY_REDIS_PASSWORD_FILE", file.c_str(), 1);
+    StartServer();
+    unsetenv("TABLERALLY_REDIS_PASSWORD_FILE");
+    EXPECT_EQ(Call("POST", "/v1/accounts").status, 201);
+    server_.reset();
+    StartServer();
+    EXPECT_EQ(Call("POST", "/v1/accounts").status, 503);
+}
+
+}  // namespace
