@@ -71,18 +71,26 @@ TEST_F(ReplayPlay, AReplayEditedToClaimMoreReplaysToWhatWasPlayed) {
 }
 
 TEST_F(ReplayPlay, AContinuedRunReplaysBothItsPartsToItsFinalScore) {
-    PlayRuns(1, 600.0);
-    ASSERT_EQ(replays.size(), 1u);
-    ASSERT_GE(replays[0].score, 5) << "the bot's run was too short to continue";
+    // The first run the end screen offers to continue.
+    for (int frame = 0; frame < 600 * 60 && !(gm().endScreenView.endScreen && gm().endScreenView.endScreen->ActiveInHierarchy() &&
+                                             !GameManager::gameOn && GameManager::score >= 5); ++frame) {
+        game.Frame();
+        bot.AfterFrame();
+    }
+    ASSERT_GE(GameManager::score, 5) << "the bot's run was too short to continue";
+    const game::RunReplay* first = game.Recorder().Last();
+    ASSERT_NE(first, nullptr);
+    const game::RunReplay part = *first;
+    EXPECT_TRUE(replays.empty()) << "a run handed over while its continue was still offered";
     bot.SetEnabled(false);
     Frames(90);  // the end screen, as the ad plays
     bot.SetEnabled(true);
     gm().ContinueGame();
-    PlayRuns(2, 600.0);
-    ASSERT_EQ(replays.size(), 2u);
-    const game::RunReplay& whole = replays[1];
-    EXPECT_GT(whole.continueFrame, replays[0].frames);
-    EXPECT_GT(whole.score, replays[0].score);
+    PlayRuns(1, 600.0);
+    ASSERT_EQ(replays.size(), 1u);
+    const game::RunReplay& whole = replays[0];
+    EXPECT_GT(whole.continueFrame, part.frames);
+    EXPECT_GT(whole.score, part.score);
     const game::ReplayOutcome out = game::PlayReplay(whole);
     EXPECT_TRUE(out.finished) << out.error;
     EXPECT_EQ(out.score, whole.score);

@@ -56,12 +56,17 @@ void Game::Launch(const LaunchOptions& options) {
 
     RegisterAll();
     recorder_.Attach(host);
+    if (services_->runs)
+        recorder_.SetSink([](void* to, const RunReplay& r) {
+            static_cast<host::RunPoster*>(to)->PostRun(EncodeReplay(r), r.score, r.experience);
+        }, services_->runs);
     pending_ = {};
     firstFrameDone_ = false;
 }
 
 void Game::Quit() {
     if (!world_) return;
+    recorder_.Flush();
     world_->host.sequencer.StopAll();
     services_->queue.EndLaunch();
     world_.reset();  // each controller clears its own instance

@@ -308,10 +308,12 @@ std::optional<std::string> FromBase64(std::string_view text) {
 // --- recording ---
 
 void RunRecorder::Attach(host::Host& host) {
+    Flush();
     host_ = &host;
     have_ = recording_ = running_ = inFrame_ = false;
     host.events.Subscribe<rally::RunStarted>([this](const rally::RunStarted& e) { Started(e.kind); });
-    host.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) { Ended(e.score); });
+    host.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) { Ended(e.score, e.continueOffered); });
+    host.events.Subscribe<rally::EndScreenClosed>([this](const rally::EndScreenClosed&) { Flush(); });
     host.events.Subscribe<rally::TouchRead>([this](const rally::TouchRead& e) {
         if (!recording_ || broken_) return;
         // Where a finger moves only shows the aim; where it goes down and comes up plays.
@@ -344,11 +346,13 @@ void RunRecorder::Started(rally::StartKind kind) {
         if (have_ && recording_ && !running_ && current_.continueFrame == 0) {
             current_.continueFrame = FrameNow();
             running_ = true;
+            waiting_ = false;
         } else {
             recording_ = running_ = false;
         }
         return;
     }
+    Flush();
     have_ = false;
     recording_ = running_ = false;
     if (kind == rally::StartKind::Tutorial) return;
@@ -365,7 +369,19 @@ void RunRecorder::Started(rally::StartKind kind) {
     recording_ = running_ = true;
 }
 
-void RunRecorder::Ended(int score) {
+void RunRecorder::Flush() {
+    if (waiting_) Deliver();
+}
+
+void RunRecorder::Deliver() {
+    waiting_ = false;
+    // What came after the end (the end screen's touches) is not the run's.
+    std::erase_if(current_.touches, [this](const RunReplay::Touch& t) { return t.frame >= current_.frames; });
+    std::erase_if(current_.timeScaleKeys, [this](uint32_t k) { return k >= current_.frames; });
+    if (sink_) sink_(context_, current_);
+}
+
+void RunRecorder::Ended(int score, bool continueOffered) {
     if (!running_) return;
     running_ = false;
     if (broken_) {
@@ -376,7 +392,9 @@ void RunRecorder::Ended(int score) {
     current_.score = score;
     current_.experience = GameManager::instance ? GameManager::instance->experienceThisGame : 0;
     have_ = true;
-    if (sink_) sink_(context_, current_);
+    // A run that may still be continued is handed over once it is over for good.
+    if (continueOffered && current_.continueFrame == 0) waiting_ = true;
+    else Deliver();
 }
 
 // --- playing back ---

@@ -66,8 +66,9 @@ std::string ToBase64(std::string_view bytes);
 std::optional<std::string> FromBase64(std::string_view text);
 
 // Records the runs of a game (not the tutorial) as the frames go. The game calls it; whoever
-// wants the replays sets a sink that hears each one as its run ends (again, longer, when the run
-// is continued).
+// wants the replays sets a sink that hears each finished run once: when it ends, or, when the end
+// screen offers the continue, once the player has passed on it (the next run, the menu, Flush)
+// or the continued run has ended.
 class RunRecorder {
 public:
     using Sink = void (*)(void* context, const RunReplay& replay);
@@ -80,10 +81,13 @@ public:
         context_ = context;
     }
     const RunReplay* Last() const { return have_ ? &current_ : nullptr; }
+    // Hands over a run still waiting on the continue (the game is quitting).
+    void Flush();
 
 private:
     void Started(rally::StartKind kind);
-    void Ended(int score);
+    void Ended(int score, bool continueOffered);
+    void Deliver();
     uint32_t FrameNow() const;
 
     host::Host* host_ = nullptr;
@@ -93,6 +97,7 @@ private:
     bool running_ = false;    // and it has not ended
     bool broken_ = false;     // it went past the bounds or ran frames of another length
     bool inFrame_ = false;
+    bool waiting_ = false;    // ended, the continue still offered
     uint64_t framesBegun_ = 0;
     uint64_t startMark_ = 0;
     Sink sink_ = nullptr;
