@@ -23,9 +23,11 @@ public:
     PlatformServices(const PlatformServices&) = delete;
     PlatformServices& operator=(const PlatformServices&) = delete;
 
-    // "" or one line for stderr. gamesService is "" (local) or redis://...; account names the
+    // "" or one line for stderr. gamesService is "" (the one remembered in the data dir, else
+    // local), http(s)://... (a games server, then remembered) or redis://...; account names the
     // player there ("" keeps the data dir's own).
-    std::string Open(host::SqlitePrefStore& store, const std::string& gamesService, const std::string& account);
+    std::string Open(host::SqlitePrefStore& store, const std::string& dataDir, const std::string& gamesService,
+                     const std::string& account);
 
     host::Services& Services() { return services_; }
 

@@ -36,8 +36,10 @@ options:
                         analytics to DIR/analytics.jsonl; without it the console's store
                         lives in memory
   --bot                 the autoplayer plays while the script runs ('bot on|off' in a script)
-  --games-service URL   the window's boards and achievements on a shared Redis server,
-                        redis://[user:password@]host:port (default: kept in the data dir)
+  --games-service URL   the window's boards and achievements on a games server,
+                        https://host/ (http:// on loopback), remembered in the data dir;
+                        or on a shared Redis server, redis://[user:password@]host:port
+                        (default: the remembered server, else kept in the data dir)
   --games-account NAME  the account to play under there (default: one made for the data dir
                         and kept in it); another installation signs in with the same name
   --help                this text
@@ -220,7 +222,7 @@ int main(int argc, char** argv) {
         args.window.bot = args.bot;
 #if TABLERALLY_HAS_STORE
         PlatformServices services;
-        if (const std::string e = services.Open(*store.sqlite, args.gamesService, args.gamesAccount); !e.empty()) {
+        if (const std::string e = services.Open(*store.sqlite, args.dataDir, args.gamesService, args.gamesAccount); !e.empty()) {
             std::cerr << e << "\n";
             return 1;
         }

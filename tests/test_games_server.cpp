@@ -2,7 +2,11 @@
 // ports in front of a real redis-server, runs played by the bot and posted with their replays.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -15,6 +19,8 @@
 #include "crash/ChildProcess.h"
 #include "game/Bot.h"
 #include "game/Replay.h"
+#include "platform/http/HttpGamesService.h"
+#include "progress/GPGSIds.h"
 
 using nlohmann::json;
 using testing_support::FreePort;
@@ -311,6 +317,171 @@ TEST_F(GamesServer, ThePasswordComesFromTheEnvironmentOrAPrivateFileNeverTheComm
     server_.reset();
     StartServer();
     EXPECT_EQ(Call("POST", "/v1/accounts").status, 503);
+}
+
+// ---- The game as the server's client ----
+
+host::HttpGamesOptions ClientOptions(const std::string& url, const std::string& dataDir, const std::string& name) {
+    host::HttpGamesOptions o;
+    o.baseUrl = url;
+    o.dataDir = dataDir;
+    o.name = name;
+    o.boards = {{GPGSIds::leaderboard_hiscores_v2, "hiscore"}, {GPGSIds::leaderboard_most_shots, "shots"}};
+    o.achievements = {{GPGSIds::achievement_hidden_2, "achievement_hidden_2"}};
+    return o;
+}
+
+// A player's installation: its data dir, its game on the games server, the bot playing.
+struct Installation {
+    Installation(const std::string& url, const std::string& name) : client(ClientOptions(url, dir.Path(), name), services.queue) {
+        services.games = &client;
+        services.runs = &client;
+        t.game.SetServices(services);
+        t.prefs.SetInt("TutorialCompleted", 1);
+        t.prefs.SetInt("VerNum", 3);
+    }
+    // Plays until one run is over and handed to the client, which has posted it.
+    void PlayOneRun(uint64_t seed) {
+        game::LaunchOptions options;
+        options.seed = seed;
+        t.game.Launch(options);
+        game::Bot bot(t.game);
+        bot.SetEnabled(true);
+        for (long frame = 0; frame < 60L * 60 * 20 && !(t.game.Recorder().Last() && !GameManager::gameOn); ++frame) {
+            t.game.Frame();
+            t.clock.Advance(host::GameTime::kFrame);
+            bot.AfterFrame();
+        }
+        t.game.Recorder().Flush();
+        client.WaitIdle();
+    }
+    // Pumps the game's service queue until `done` holds.
+    template <typename F>
+    bool PumpUntil(F done) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            client.WaitIdle();
+            services.queue.Pump();
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+    // The client outlives the game, which hands it the last run as it quits.
+    testing_support::TempDir dir;
+    host::Services services;
+    host::HttpGamesService client;
+    TestGame t;
+};
+
+TEST_F(GamesServer, PlayersInTwoDataDirsSeeEachOtherRankedThroughTheGame) {
+    StartServer();
+    auto worker = StartWorker();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/";
+    Installation ann(url, "Ann"), bob(url, "Bob");
+    ann.PlayOneRun(3);
+    bob.PlayOneRun(4);
+    const int annScore = ann.t.game.Recorder().Last()->score, bobScore = bob.t.game.Recorder().Last()->score;
+    EXPECT_EQ(ann.client.QueuedRuns(), 0u) << ann.client.LastError();
+    // The token is the player's alone.
+    struct stat st{};
+    ASSERT_EQ(stat((ann.dir.Path() + "/games-token").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+
+    for (int i = 0; i < 200 && Board("hiscore")["entries"].size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<host::ScoreEntry> top;
+    bool loaded = false;
+    bob.client.LoadTopScores(GPGSIds::leaderboard_hiscores_v2, 25, [&](bool ok, std::vector<host::ScoreEntry> e) {
+        loaded = ok;
+        top = std::move(e);
+    });
+    ASSERT_TRUE(bob.PumpUntil([&] { return loaded; }));
+    ASSERT_EQ(top.size(), 2u);
+    const bool annFirst = annScore > bobScore;
+    EXPECT_EQ(top[0].userName, annFirst ? "Ann" : "Bob");
+    EXPECT_EQ(top[0].value, std::max(annScore, bobScore));
+    EXPECT_EQ(top[1].rank, 2);
+    std::optional<host::ScoreEntry> mine;
+    bool mineLoaded = false;
+    ann.client.LoadPlayerScore(GPGSIds::leaderboard_hiscores_v2, [&](bool ok, std::optional<host::ScoreEntry> e) {
+        mineLoaded = ok;
+        mine = e;
+    });
+    ASSERT_TRUE(ann.PumpUntil([&] { return mineLoaded; }));
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->rank, annFirst ? 1 : 2);
+    EXPECT_EQ(mine->value, annScore);
+}
+
+TEST_F(GamesServer, RunsPlayedWhileTheServerIsAwayArePostedWhenItIsBack) {
+    StartServer();
+    auto worker = StartWorker();
+    const std::vector<game::RunReplay> runs = BotRuns(9, 3);
+    ASSERT_EQ(runs.size(), 3u);
+    testing_support::TempDir dir;
+    {
+        // Nobody listens there: the runs wait in the data dir, the oldest dropped past the bound.
+        host::ServiceQueue queue;
+        host::HttpGamesOptions away = ClientOptions("http://127.0.0.1:" + std::to_string(FreePort()) + "/", dir.Path(), "Ann");
+        away.mostQueuedRuns = 2;
+        host::HttpGamesService client(away, queue);
+        for (const game::RunReplay& r : runs) client.PostRun(game::EncodeReplay(r), r.score, r.experience);
+        client.WaitIdle();
+        EXPECT_EQ(client.QueuedRuns(), 2u);
+        EXPECT_FALSE(client.LastError().empty());
+    }
+    host::ServiceQueue queue;
+    host::HttpGamesService client(ClientOptions("http://127.0.0.1:" + std::to_string(port_) + "/", dir.Path(), "Ann"), queue);
+    bool signedIn = false;
+    client.SignIn([&](bool ok) { signedIn = ok; });
+    client.WaitIdle();
+    queue.Pump();
+    EXPECT_TRUE(signedIn) << client.LastError();
+    EXPECT_EQ(client.QueuedRuns(), 0u) << client.LastError();
+    // The two newest runs, verified once each.
+    int64_t shots = runs[1].score + runs[2].score;
+    json me;
+    for (int i = 0; i < 200; ++i) {
+        const std::string token = [&] {
+            std::ifstream in(dir.Path() + "/games-token");
+            std::string url, t;
+            std::getline(in, url);
+            std::getline(in, t);
+            return t;
+        }();
+        me = Board("shots", token)["me"];
+        if (me["score"] == shots) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(me["score"], shots);
+}
+
+// A server that answers with nonsense: every call fails cleanly, nothing is believed.
+TEST(GamesClient, ABadServerReplyFailsTheCallAndIsNotBelieved) {
+    const std::string bodies[] = {
+        "not json at all",
+        R"({"token": 42, "entries": [{"rank": "first", "score": 1}], "me": [], "achievements": {"achievement_hidden_2": "many"}})",
+        R"({"token": "", "entries": {"rank": 1}, "me": {"rank": 1}, "achievements": []})",
+        R"([1, 2, 3])",
+    };
+    for (const std::string& body : bodies) {
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                  std::to_string(body.size()) + "\r\n\r\n" + body;
+        testing_support::ScriptedServer fake(reply, reply);
+        testing_support::TempDir dir;
+        host::ServiceQueue queue;
+        host::HttpGamesOptions o = ClientOptions("http://127.0.0.1:" + std::to_string(fake.Port()) + "/", dir.Path(), "Ann");
+        o.timeoutMs = 1000;
+        host::HttpGamesService client(o, queue);
+        int answered = 0;
+        bool anyOk = false;
+        client.SignIn([&](bool ok) { ++answered; anyOk |= ok; });
+        client.LoadTopScores(GPGSIds::leaderboard_hiscores_v2, 10, [&](bool ok, std::vector<host::ScoreEntry>) { ++answered; anyOk |= ok; });
+        client.LoadAchievementSteps(GPGSIds::achievement_hidden_2, [&](bool ok, int64_t) { ++answered; anyOk |= ok; });
+        client.WaitIdle();
+        queue.Pump();
+        EXPECT_EQ(answered, 3) << body;
+        EXPECT_FALSE(anyOk) << body;
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/games-token")) << body;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/Base64.h"
 #include "host/Input.h"
 #include "host/PrefStore.h"
 
@@ -62,8 +63,8 @@ std::string EncodeReplay(const RunReplay& replay);
 std::optional<RunReplay> DecodeReplay(std::string_view bytes, std::string& error);
 
 // The same bytes as base64 text, for JSON bodies and files people pass around.
-std::string ToBase64(std::string_view bytes);
-std::optional<std::string> FromBase64(std::string_view text);
+using host::FromBase64;
+using host::ToBase64;
 
 // Records the runs of a game (not the tutorial) as the frames go. The game calls it; whoever
 // wants the replays sets a sink that hears each finished run once: when it ends, or, when the end
