@@ -46,8 +46,9 @@ std::string SplitHostPort(const std::string& text, std::string& host, int& port)
 }
 
 std::string ParseCount(const std::string& flag, const std::string& text, int most, int& out) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
         return flag + " takes a number";
+    if (std::strtoll(text.c_str(), nullptr, 10) > most) return flag + " takes a number from 1 to " + std::to_string(most);
     out = std::atoi(text.c_str());
     if (out < 1 || out > most) return flag + " takes a number from 1 to " + std::to_string(most);
     return "";
