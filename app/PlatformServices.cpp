@@ -20,14 +20,12 @@ std::vector<std::string> Features() {
             "a free gift every 15 minutes", "maps raise your experience", "three challenges at a time"};
 }
 
-bool IsHttp(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
 // The games server last asked for, kept in the data dir so that the next start needs no flag.
 std::string Remembered(const std::string& dataDir) {
     std::ifstream in(dataDir + "/games-service");
     std::string url;
     std::getline(in, url);
-    return IsHttp(url) ? url : "";
+    return IsGamesServer(url) ? url : "";
 }
 
 void Remember(const std::string& dataDir, const std::string& url) {
@@ -40,6 +38,25 @@ void Remember(const std::string& dataDir, const std::string& url) {
 }
 
 }  // namespace
+
+bool IsGamesServer(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+std::string GamesServerOptions(const std::string& url, const std::string& dataDir, const std::string& account,
+                               host::HttpGamesOptions& options) {
+    // A token must not cross a network in the clear.
+    if (url.rfind("http://", 0) == 0 && url.rfind("http://127.", 0) != 0 && url.rfind("http://localhost", 0) != 0 &&
+        url.rfind("http://[::1]", 0) != 0)
+        return "tablerally: --games-service: plain http:// is for loopback only; use https://";
+    if (dataDir.empty()) return "tablerally: --games-service needs --data-dir (the account's token is kept there)";
+    options.baseUrl = url;
+    options.dataDir = dataDir;
+    options.name = account;
+    options.boards = {{GPGSIds::leaderboard_hiscores_v2, "hiscore"}, {GPGSIds::leaderboard_top_level, "level"},
+                      {GPGSIds::leaderboard_most_shots, "shots"}};
+    options.achievements = {{GPGSIds::achievement_hidden, "achievement_hidden"},
+                            {GPGSIds::achievement_hidden_2, "achievement_hidden_2"}};
+    return "";
+}
 
 PlatformServices::PlatformServices() : ads_(services_.queue, clock_, Features()) {
     services_.ads = &ads_;
@@ -62,19 +79,10 @@ std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::stri
     services_.purchases = purchases_.get();
     services_.prompts.push_back(purchases_.get());
     std::string service = gamesService.empty() ? Remembered(dataDir) : gamesService;
-    if (IsHttp(service)) {
-        if (service.rfind("http://", 0) == 0 && service.rfind("http://127.", 0) != 0 && service.rfind("http://localhost", 0) != 0 &&
-            service.rfind("http://[::1]", 0) != 0)
-            return "tablerally: --games-service: plain http:// is for loopback only; use https://";
-        Remember(dataDir, service);
+    if (IsGamesServer(service)) {
         host::HttpGamesOptions options;
-        options.baseUrl = service;
-        options.dataDir = dataDir;
-        options.name = account;
-        options.boards = {{GPGSIds::leaderboard_hiscores_v2, "hiscore"}, {GPGSIds::leaderboard_top_level, "level"},
-                          {GPGSIds::leaderboard_most_shots, "shots"}};
-        options.achievements = {{GPGSIds::achievement_hidden, "achievement_hidden"},
-                                {GPGSIds::achievement_hidden_2, "achievement_hidden_2"}};
+        if (const std::string e = GamesServerOptions(service, dataDir, account, options); !e.empty()) return e;
+        Remember(dataDir, service);
         auto http = std::make_unique<host::HttpGamesService>(options, services_.queue);
         services_.runs = http.get();
         games_ = std::move(http);

@@ -8,11 +8,18 @@
 #include "host/WallClock.h"
 
 namespace host {
+struct HttpGamesOptions;
 class SqlitePrefStore;
 class PurchaseLedger;
 class SandboxPurchases;
 class GamesService;
 }  // namespace host
+
+// A games server's address (http:// or https://), and the client's options for it on a data dir:
+// "" or why not.
+bool IsGamesServer(const std::string& url);
+std::string GamesServerOptions(const std::string& url, const std::string& dataDir, const std::string& account,
+                               host::HttpGamesOptions& options);
 
 // The window's services on a data dir: the house ad break, the sandbox store with its ledger,
 // and the games service, local or on a Redis server. Lives longer than the game it serves.

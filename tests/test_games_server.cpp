@@ -484,4 +484,26 @@ TEST(GamesClient, ABadServerReplyFailsTheCallAndIsNotBelieved) {
     }
 }
 
+// The console plays against the server as the window does: its run is posted and verified.
+TEST_F(GamesServer, TheHeadlessConsolePlaysAgainstTheServer) {
+    StartServer();
+    auto worker = StartWorker();
+    testing_support::TempDir dir;
+    const std::string script = dir.Path() + "/play.script";
+    std::ofstream(script) << "store TutorialCompleted int 1\nstore VerNum int 3\nlaunch\nbot on\nbot until runs 2\n";
+    const std::string cmd = std::string(TABLERALLY_BINARY) + " --headless --data-dir '" + dir.Path() + "/data' --games-service http://127.0.0.1:" +
+                            std::to_string(port_) + "/ --games-account Cat --script '" + script + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    json entries;
+    for (int i = 0; i < 200 && entries.empty(); ++i) {
+        entries = Board("hiscore")["entries"];
+        if (entries.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(entries.size(), 1u) << entries;
+    EXPECT_EQ(entries[0]["name"], "Cat");
+    EXPECT_GT(entries[0]["score"], 0);
+    // The server is remembered only by the window; the console names it each time.
+    EXPECT_EQ(std::system((std::string(TABLERALLY_BINARY) + " --headless --games-service redis://127.0.0.1:1 --script - </dev/null >/dev/null 2>&1").c_str()) >> 8, 2);
+}
+
 }  // namespace

@@ -80,8 +80,8 @@ public:
     };
     Answer Call(const std::string& method, const std::string& path, const std::string& token, const std::string& body) {
         Answer a;
-        if (!curl_) {
-            a.error = "no HTTP client";
+        if (!curl_ || offline) {
+            a.error = offline ? "the game is closing" : "no HTTP client";
             return a;
         }
         std::string base = options_.baseUrl;
@@ -123,6 +123,8 @@ public:
         return a;
     }
 
+    bool offline = false;  // closing: every call fails at once, so that what is left only keeps its runs
+
 private:
     const HttpGamesOptions& options_;
     CURL* curl_;
@@ -138,7 +140,6 @@ HttpGamesService::~HttpGamesService() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
-        jobs_.clear();
     }
     wake_.notify_all();
     worker_.join();
@@ -171,6 +172,17 @@ void HttpGamesService::Work() {
             continue;
         }
         busy_ = true;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        job(link);
+        lock.lock();
+    }
+    // What is still asked for gets two seconds more, then fails at once; a run still to be
+    // posted is kept in the data dir either way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!jobs_.empty()) {
+        link.offline = std::chrono::steady_clock::now() > deadline;
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();

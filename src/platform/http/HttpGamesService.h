@@ -33,7 +33,9 @@ struct HttpGamesOptions {
 class HttpGamesService final : public GamesService, public RunPoster {
 public:
     HttpGamesService(HttpGamesOptions options, ServiceQueue& queue);
-    ~HttpGamesService() override;  // finishes the request in flight (bounded by the timeout)
+    // Gives what is still asked two seconds (a request in flight its timeout); the runs not
+    // posted by then are kept in the data dir for the next start.
+    ~HttpGamesService() override;
     HttpGamesService(const HttpGamesService&) = delete;
     HttpGamesService& operator=(const HttpGamesService&) = delete;
 
