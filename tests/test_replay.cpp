@@ -51,6 +51,23 @@ TEST_F(ReplayPlay, EveryRunOfABotReplaysToItsScoreOnAFreshGame) {
     }
 }
 
+TEST_F(ReplayPlay, ARunOnAnotherScreenReplaysOnThatScreen) {
+    game::LaunchOptions options;
+    options.seed = 5;
+    options.screenWidth = 900;
+    options.screenHeight = 1200;
+    game.Launch(options);
+    bot.SetEnabled(true);
+    PlayRuns(2, 1200.0);
+    ASSERT_EQ(replays.size(), 2u);
+    for (const game::RunReplay& r : replays) {
+        EXPECT_EQ(r.screenWidth, 900);
+        const game::ReplayOutcome out = game::PlayReplay(r);
+        EXPECT_TRUE(out.finished) << out.error;
+        EXPECT_EQ(out.score, r.score);
+    }
+}
+
 TEST_F(ReplayPlay, AReplayEditedToClaimMoreReplaysToWhatWasPlayed) {
     PlayRuns(1, 600.0);
     ASSERT_EQ(replays.size(), 1u);
@@ -102,6 +119,8 @@ game::RunReplay Sample() {
     r.build = "1.0.0";
     r.retry = true;
     r.seed = 0x0123456789abcdefULL;
+    r.screenWidth = 540;
+    r.screenHeight = 960;
     r.safetyNetTimer = 12.5f;
     r.prefs = {{DataManager::selectedRacketPref, 3}, {DataManager::xpPref, 1200}, {DataManager::racketOwnagePref, std::string("bbab")}};
     r.frames = 900;
@@ -124,6 +143,8 @@ TEST(ReplayBytes, RoundTripKeepsEveryField) {
     EXPECT_EQ(back->build, r.build);
     EXPECT_EQ(back->retry, r.retry);
     EXPECT_EQ(back->seed, r.seed);
+    EXPECT_EQ(back->screenWidth, r.screenWidth);
+    EXPECT_EQ(back->screenHeight, r.screenHeight);
     EXPECT_EQ(back->safetyNetTimer, r.safetyNetTimer);
     EXPECT_EQ(back->prefs, r.prefs);
     EXPECT_EQ(back->frames, r.frames);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kMagic[3] = {'T', 'R', 'R'};
 constexpr size_t kMostText = 64;
+constexpr uint64_t kMostPixels = 16384;
 constexpr int kFingers = 8;  // fingers 0 to 7 fit a touch's op byte
 
 bool SameBits(host::Vec2 a, host::Vec2 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -148,6 +149,8 @@ std::string EncodeReplay(const RunReplay& r) {
     w.Text(r.build);
     w.Byte(static_cast<uint8_t>((r.demo ? 1 : 0) | (r.retry ? 2 : 0)));
     w.U64(r.seed);
+    w.Var(static_cast<uint64_t>(r.screenWidth));
+    w.Var(static_cast<uint64_t>(r.screenHeight));
     w.F32(r.safetyNetTimer);
     w.Var(r.prefs.size());
     for (const auto& [key, value] : r.prefs) {
@@ -203,6 +206,9 @@ std::optional<RunReplay> DecodeReplay(std::string_view bytes, std::string& error
     r.demo = flags & 1;
     r.retry = flags & 2;
     r.seed = in.U64();
+    r.screenWidth = static_cast<int>(in.Bounded(kMostPixels, "screen width"));
+    r.screenHeight = static_cast<int>(in.Bounded(kMostPixels, "screen height"));
+    if (in.Ok() && (r.screenWidth < 1 || r.screenHeight < 1)) in.Fail("no screen");
     r.safetyNetTimer = in.F32("net timer");
     const size_t prefs = static_cast<size_t>(in.Bounded(RunReplay::kMostPrefs, "saved state"));
     for (size_t i = 0; i < prefs && in.Ok(); ++i) {
@@ -315,6 +321,8 @@ void RunRecorder::Started(rally::StartKind kind) {
     current_.build = host_->appVersion;
     current_.demo = GameManager::buildType == "Demo";
     current_.seed = host_->runSeed;
+    current_.screenWidth = host_->camera.pixelWidth;
+    current_.screenHeight = host_->camera.pixelHeight;
     current_.retry = kind == rally::StartKind::Retry;
     current_.safetyNetTimer = GameManager::safetyNetTimer;
     for (const std::string* key : kRallyKeys)
@@ -367,6 +375,8 @@ void ReplayPlayer::Start() {
     LaunchOptions options;
     options.buildType = replay_.demo ? "Demo" : "Production";
     options.seed = replay_.seed;
+    options.screenWidth = replay_.screenWidth;
+    options.screenHeight = replay_.screenHeight;
     game_.Launch(options);
     game_.Frame();  // the first-frame hooks read the store
 

@@ -46,6 +46,8 @@ struct RunReplay {
     std::string build;          // the game version that played it
     bool demo = false;          // the demo build's rules (its time-scale key)
     uint64_t seed = 0;          // the run's draws
+    int screenWidth = 1080;     // the screen it was played on: the layout decides what a touch hits
+    int screenHeight = 1920;
     bool retry = false;         // started from the end screen, not the menu
     float safetyNetTimer = 0.0f;
     std::vector<std::pair<std::string, host::PrefStore::Value>> prefs;  // the keys the rally reads
@@ -114,7 +116,8 @@ public:
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
-    // Writes the replay's saved state into the store, launches and starts the run.
+    // Writes the replay's saved state into the store (the game's own: give it a scratch one),
+    // launches on the replay's screen size and starts the run.
     void Start();
     void BeforeFrame();
     bool Done() const;
