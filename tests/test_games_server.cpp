@@ -162,6 +162,11 @@ TEST_F(GamesServer, TwoPlayersAreRankedByVerifiedRunsAndAForgedScoreIsNeverShown
     EXPECT_EQ(Settled(annRun), "verified");
     EXPECT_EQ(Settled(bobRun), "verified");
     EXPECT_EQ(Settled(forgedRun), "rejected");
+    // A run of rules this server does not know is kept, unverified, and not shown.
+    game::RunReplay newer = runs[0];
+    newer.rules += 1;
+    newer.score += 1000;
+    EXPECT_EQ(Settled(Post(ann, newer)), "unverifiable");
 
     const json board = Board("hiscore");
     ASSERT_EQ(board["entries"].size(), 2u) << board;
