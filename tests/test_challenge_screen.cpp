@@ -5,6 +5,7 @@
 
 #include "GameFixture.h"
 #include "challenges/ChallengeManager.h"
+#include "challenges/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 
@@ -108,6 +109,9 @@ TEST_F(ChallengeScreen, TheBarsTextsAndCheckmarksShowHowFarAChallengeIs) {
         }
         for (host::SceneObject* o : views(0).doneCheckmarks) EXPECT_EQ(Shown(o), k.done) << what;
         for (host::SceneObject* o : views(0).completedHolders) EXPECT_EQ(Shown(o), k.done) << what;
+        // CLAIM is bright only when it would pay.
+        ASSERT_NE(views(0).claimButton, nullptr);
+        EXPECT_EQ(views(0).claimButton->color, k.done ? c.claimReadyColor : c.claimWaitingColor) << what;
         // The menu's description gives way to the claim note; the screen's turns the completed colour.
         for (host::SceneObject* t : views(0).texts) EXPECT_EQ(t->text->text.empty(), k.done) << what;
         EXPECT_EQ(views(0).screenDescription->color,
@@ -176,6 +180,45 @@ TEST_F(ChallengeScreen, ALockedSlotStaysLockedWhenNoStoreAnswers) {
     EXPECT_EQ(prefs.GetInt(D::hasPurchasedChallengeSlot2pref), 0);
 }
 
+TEST_F(ChallengeScreen, ALockedSlotShowsItsPriceAndIsBoughtFromItsPanel) {
+    Frames(1);  // the purchase service's answer, with the prices
+    const StoreManager& store = *StoreManager::instance;
+    Click("MenuChallenges");
+    EXPECT_TRUE(Find("Challenge2PriceText")->ActiveInHierarchy());
+    EXPECT_EQ(store.challengeSlot2priceText->text->text, "$0.99");
+    EXPECT_EQ(store.challengeSlot2priceText->text->text, store.GetPriceWithIdentifier("ChallengeSlot2"));
+
+    Click("Challenge2BuyButton");
+    Frames(1);
+    EXPECT_TRUE(cm().HasAccessToChallengeSlot(1));
+    ExpectOver(1, &Layers::unlocked, &Layers::locked, "the bought slot");
+    // The third slot shows itself, locked, at its own price.
+    ExpectOver(2, &Layers::locked, &Layers::unlocked, "slot 2 waits for level 40");
+    EXPECT_TRUE(Find("Challenge3PriceText")->ActiveInHierarchy());
+    EXPECT_EQ(store.challengeSlot3priceText->text->text, store.GetPriceWithIdentifier("ChallengeSlot3"));
+    EXPECT_NE(store.challengeSlot3priceText->text->text, "N/A");
+}
+
+TEST_F(ChallengeScreen, TheCornerReadsClaimWhileUnlocksWaitAndClosingPresentsThem) {
+    CollectionManager& collection = game.Collection();
+    host::SceneObject* corner = collection.challengeScreenCornerText;
+    ASSERT_EQ(corner, Find("ChallengeScreenCornerText"));
+    Click("MenuChallenges");
+    EXPECT_EQ(corner->text->text, "back");
+    EXPECT_FALSE(Shown(collection.challengeScreenCornerFlash));
+
+    collection.AddToUnlocks("Currency3");
+    collection.HandleCornerClaimStuff();
+    EXPECT_EQ(corner->text->text, "claim");
+    EXPECT_TRUE(Shown(collection.challengeScreenCornerFlash));
+    Click("ChallengeScreenCloseButton");
+    EXPECT_EQ(cm().challengeScreen->animator->state, 1);
+    EXPECT_TRUE(collection.unlockScreen->ActiveInHierarchy()) << "the claim presents the unlocks";
+    collection.UnlocksNext();  // the last card closes them
+    EXPECT_EQ(corner->text->text, "back");
+    EXPECT_FALSE(Shown(collection.challengeScreenCornerFlash));
+}
+
 TEST_F(ChallengeScreen, TheMultiplierTextShowsNoMapBonusOverTheScreen) {
     GameManager::collection.hooks.bestUnlockedMap = [] { return 2; };
     prefs.SetInt(D::hasPurchasedDoubleXp, 1);
@@ -209,6 +252,32 @@ TEST_F(ChallengeScreen, ClosingTheScreenChecksTheNotifierTwiceAndOpeningItResets
     Click("EndScreenChallenges");
     EXPECT_TRUE(ChallengeManager::instance->ChallengeScreenIsOpen());
     EXPECT_FALSE(Shown(cm().unclaimedChallengesGuideHand));
+}
+
+// What a claim revealed is in the collection's tab once the screen closes over the menu; over
+// the end screen the tab waits for the end screen's own close.
+TEST_F(ChallengeScreen, ClosingOverTheMenuRefreshesTheCollectionTabAndOverTheEndScreenLeavesIt) {
+    CollectionManager& collection = game.Collection();
+    GameManager::playerLevel = 60;  // every racket revealed
+    collection.OpenTab(1);
+    const auto owns = [&collection] { return collection.collectionOwnsText->text->text; };
+    struct Case {
+        const char* name;
+        bool overEndScreen;
+        int racket;
+    };
+    for (const Case c : {Case{"over the end screen", true, 2}, Case{"over the menu", false, 3}}) {
+        SCOPED_TRACE(c.name);
+        gm().endScreenView.endScreen->SetActive(c.overEndScreen);
+        const std::string before = owns();
+        collection.MarkItemOwned("Racket", c.racket);  // bought away from the list
+        ASSERT_EQ(owns(), before);
+        cm().OpenChallengeScren();
+        cm().CloseChallengesScreen();
+        EXPECT_TRUE(collection.racketsView->ActiveSelf());
+        EXPECT_EQ(owns() != before, !c.overEndScreen);
+        Seconds(0.6f);
+    }
 }
 
 TEST_F(ChallengeScreen, LongDescriptionsScrollThroughTheirViewsAndShortOnesStandStill) {

@@ -108,7 +108,8 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
 
     Click(cm().purchaseScreenView.purchaseScreenPurchaseButton);
     EXPECT_EQ(gm().RequestAmount("Currency"), 0);
-    EXPECT_EQ(Owned("Racket"), "bbaa");  // padded to the list by the purchase
+    // The launch padded it to the shipped catalogue's rackets, more than this one's.
+    EXPECT_EQ(Owned("Racket"), Padded("bb", content::ShippedCatalogue().racketNames.size()));
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
     EXPECT_EQ(CollectionManager::currentRacket, 1);
     EXPECT_EQ(GameManager::totalStrStat, 2.0f);
@@ -122,6 +123,29 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
     EXPECT_EQ(cm().purchaseScreenView.purchaseScreen->animator->state, 1);
     Seconds(0.6f);
     EXPECT_FALSE(Shows(cm().purchaseScreenView.purchaseScreen));
+}
+
+// The main menu's portrait is the worn character's head.
+TEST_F(CollectionScreens, TheMenuPortraitWearsTheSelectedCharactersHead) {
+    const Catalogue& k = cm().catalogue;
+    for (int c : {0, 2, 1}) {
+        prefs.SetInt(DataManager::selectedCharacterPref, c);
+        cm().UpdateStatsAndGraphics(false, true);
+        ASSERT_NE(cm().menuPortraitHeadImage, nullptr);
+        EXPECT_EQ(cm().menuPortraitHeadImage->image->sprite, k.characterHeadSprites[static_cast<size_t>(c)]) << c;
+    }
+}
+
+// A list's price is green only when the wallet covers it, one coin short or not.
+TEST_F(CollectionScreens, AListPriceIsGreenOnlyWhenTheWalletCoversIt) {
+    GameManager::playerLevel = 1;  // the second racket, 300 coins, is revealed
+    for (const auto& [coins, color] : {std::pair{299, cm().purchaseButtonCantAffordColor},
+                                       std::pair{300, cm().purchaseButtonCanAffordColor}}) {
+        Coins(coins);
+        cm().OpenTab(1);
+        EXPECT_EQ(Text(Parts("Racket", 1).priceText), "300");
+        EXPECT_EQ(Parts("Racket", 1).purchaseButton->color, color) << coins;
+    }
 }
 
 TEST_F(CollectionScreens, ShortOfThePriceBuysNothingAndTellsWhy) {
@@ -481,23 +505,29 @@ TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
     EXPECT_EQ(gm().experienceThisGame, static_cast<int>(std::nearbyint(score * 10 * 1.2f)));
     ASSERT_GE(GameManager::playerLevel, 5);
 
-    const std::vector<std::string> levels{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
-                                          "Currency4", "Character1", "Racket2", "Character2"};
-    std::vector<std::string> expected(levels);
-    for (int level = 7; level <= GameManager::playerLevel + 1; ++level) expected.push_back("Currency" + std::to_string(level));
+    // The hiscore's maps first, then what the levels reveal: the hiscore is recorded before the
+    // run's experience is added.
+    std::vector<std::string> expected;
     for (int map : {1, 2, 3})
         if (ScreenCatalogue().mapLevelRequirement[static_cast<size_t>(map)] <= score) expected.push_back("Map" + std::to_string(map));
+    ASSERT_FALSE(expected.empty());
+    const std::vector<std::string> levels{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
+                                          "Currency4", "Character1", "Racket2", "Character2"};
+    expected.insert(expected.end(), levels.begin(), levels.end());
+    for (int level = 7; level <= GameManager::playerLevel + 1; ++level) expected.push_back("Currency" + std::to_string(level));
     EXPECT_EQ(cm().unlockStrings, expected);
-    EXPECT_EQ(Text(cm().endScreenCornerText), "claim");
-    EXPECT_TRUE(cm().endScreenCornerFlash->ActiveSelf());
 
-    // Leaving the end screen (here by the back key) shows them.
+    // The end screen comes up with its corner calling for them; leaving it (here by the back
+    // key) shows them, the first map in front under "MILESTONE".
     Seconds(3.0f);
     ASSERT_TRUE(Shows(gm().endScreenView.endScreen));
+    EXPECT_EQ(Text(cm().endScreenCornerText), "claim");
+    EXPECT_TRUE(cm().endScreenCornerFlash->ActiveSelf());
     game.QueueBackKey();
     Frames(1);
     EXPECT_TRUE(Shows(cm().unlockScreen));
-    EXPECT_EQ(Text(UnlockCardParent::Of(cm().unlockCardsHolder->Child(expected.size() - 1)).titleText), "Heavy");
+    EXPECT_EQ(Text(UnlockCardParent::Of(cm().unlockCardsHolder->Child(expected.size() - 1)).titleText), "Meadow");
+    EXPECT_EQ(Text(cm().unlockScreenCategoryText), "MILESTONE");
 
     // The next run's hiscore counts from this one's.
     cm().unlockStrings.clear();
@@ -521,8 +551,9 @@ TEST_F(CollectionLaunch, TheFirstFrameWearsTheStoredSelectionAndOpensTheFirstTab
     EXPECT_EQ(PlayerScript::instance->racketSr->image->sprite, shipped.racketSprites[1]);
     EXPECT_EQ(cm.menuCurrentRacketImage->image->sprite, shipped.racketThumbnails[1]);
     EXPECT_EQ(Text(cm.collectionTitleText), "CHARACTERS");
-    EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), "bb");
-    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), "b");
+    EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), Padded("bb", shipped.racketNames.size()));
+    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), Padded("b", shipped.mapNames.size()));
+    EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), Padded("zb", shipped.characterNames.size()));
     EXPECT_EQ(Text(cm.endScreenCornerText), "menu");
     EXPECT_EQ(cm.characterListHolder->Children().size(), shipped.characterNames.size());
 }

@@ -7,10 +7,12 @@
 #include "PlayFixture.h"
 #include "challenges/PowerUpManager.h"
 #include "challenges/RewardBubbleScript.h"
+#include "collection/CollectionManager.h"
 #include "game/Bot.h"
 #include "progress/AudioManager.h"
 #include "rally/MapManager.h"
 #include "rally/SuperVisionScript.h"
+#include "scene/Pictures.h"
 
 using host::Vec2;
 
@@ -180,6 +182,29 @@ TEST_F(PowerUps, APickUpShowsItsIdentifiersPictureAndTheMapsRing) {
     ASSERT_LT(at, types.size());
     EXPECT_EQ(p.powerUpSr->image->sprite, manager().powerUpSprites[at]);
     EXPECT_EQ(p.ringSr->color, MapManager::instance->mapBackgroundColors1[0]);
+}
+
+// Rings and badges wear the colours of the map in play, not the first map's.
+TEST_F(PowerUps, PickUpRingsAndBadgesTakeTheCurrentMapsColours) {
+    const std::vector<host::Color>& rings = MapManager::instance->mapBackgroundColors1;
+    const std::vector<host::Color>& badges = MapManager::instance->mapBackgroundColors2;
+    const int last = static_cast<int>(std::min(rings.size(), badges.size())) - 1;
+    ASSERT_GT(last, 0);
+    ASSERT_NE(rings[0], rings[static_cast<size_t>(last)]);
+    ASSERT_NE(badges[0], badges[static_cast<size_t>(last)]);
+    for (const int map : {last, 0}) {
+        SCOPED_TRACE("map " + std::to_string(map));
+        prefs.SetInt(DataManager::selectedMapsPref, map);
+        game.Collection().ReadSelection();
+        StartRun();
+        EXPECT_EQ(PickUpOf("Sight").ringSr->color, rings[static_cast<size_t>(map)]);
+        manager().CollectPowerUp("SuperStrength");
+        IngameUiBoostScript* badge = BadgeOf("SuperStrength");
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->symbolImage->color, badges[static_cast<size_t>(map)]);
+        EXPECT_EQ(badge->timerRing->color, badges[static_cast<size_t>(map)]);
+        gm().EndGame("Bounds");
+    }
 }
 
 // ---- Collecting ----
@@ -382,6 +407,29 @@ TEST_F(PowerUps, EveryBoostAtOnceHasItsOwnBadgeAndTheTableTakesTheLastSize) {
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types.size(), 9u);
     EXPECT_EQ(std::unique(types.begin(), types.end()), types.end());
+
+    // Each shows its own symbol, a picture the window has; the row stands centred under the
+    // score, side by side in pool order, on a narrow phone's screen.
+    game.SetScreen(400, 900);
+    Frames(1);
+    const host::Camera& cam = host().camera;
+    const float halfWidth = host().canvas.Size(cam).x * 0.5f;
+    std::vector<std::string> symbols;
+    float left = 1e9f, right = -1e9f, previous = -1e9f;
+    for (IngameUiBoostScript* b : ShownBadges()) {
+        symbols.push_back(b->symbolImage->shape);
+        EXPECT_NE(scene::PictureOf(b->symbolImage->image->sprite), nullptr) << b->powerUpType;
+        const host::Rect r = host().canvas.RectOf(*b->badgeObject, cam);
+        EXPECT_GT(r.min.x, previous) << b->powerUpType;
+        previous = r.max.x;
+        left = std::min(left, r.min.x);
+        right = std::max(right, r.max.x);
+    }
+    std::sort(symbols.begin(), symbols.end());
+    EXPECT_EQ(std::unique(symbols.begin(), symbols.end()), symbols.end());
+    EXPECT_NEAR(left + right, 0.0f, 1.0f);
+    EXPECT_GE(left, -halfWidth);
+    EXPECT_LE(right, halfWidth);
 }
 
 TEST_F(PowerUps, ANewRunGrantsLifeProtectionForFiveReturnsAndTheNetsBadgeForOneSave) {

@@ -96,15 +96,15 @@ TEST_F(Settings, AStoredSwitchThatIsNotZeroOrOneStartsOn) {
         const char* what;
         void (*store)(host::PrefStore&);
         bool on;
-        bool written;  // still in the store after the launch
     };
+    // Whatever was there, both switches are stored as 0 or 1 after the launch.
     const Case cases[] = {
-        {"absent", [](host::PrefStore&) {}, true, false},
-        {"off", [](host::PrefStore& p) { p.SetInt("AudioOn", 0); p.SetInt("MusicOn", 0); }, false, true},
-        {"on", [](host::PrefStore& p) { p.SetInt("AudioOn", 1); p.SetInt("MusicOn", 1); }, true, true},
-        {"out of range", [](host::PrefStore& p) { p.SetInt("AudioOn", 7); p.SetInt("MusicOn", -1); }, true, true},
-        {"a string", [](host::PrefStore& p) { p.SetString("AudioOn", "off"); p.SetString("MusicOn", ""); }, true, true},
-        {"a float", [](host::PrefStore& p) { p.SetFloat("AudioOn", 0.0f); p.SetFloat("MusicOn", 0.0f); }, true, true},
+        {"absent", [](host::PrefStore&) {}, true},
+        {"off", [](host::PrefStore& p) { p.SetInt("AudioOn", 0); p.SetInt("MusicOn", 0); }, false},
+        {"on", [](host::PrefStore& p) { p.SetInt("AudioOn", 1); p.SetInt("MusicOn", 1); }, true},
+        {"out of range", [](host::PrefStore& p) { p.SetInt("AudioOn", 7); p.SetInt("MusicOn", -1); }, true},
+        {"a string", [](host::PrefStore& p) { p.SetString("AudioOn", "off"); p.SetString("MusicOn", ""); }, true},
+        {"a float", [](host::PrefStore& p) { p.SetFloat("AudioOn", 0.0f); p.SetFloat("MusicOn", 0.0f); }, true},
     };
     for (const Case& c : cases) {
         prefs.DeleteAll();
@@ -114,13 +114,13 @@ TEST_F(Settings, AStoredSwitchThatIsNotZeroOrOneStartsOn) {
         Relaunch();
         EXPECT_EQ(sound.listenerVolume, c.on ? 1.0f : 0.0f) << c.what;
         EXPECT_EQ(MusicStarts(), c.on ? 1 : 0) << c.what;
+        // Set by the first frame, before the screen opens.
+        EXPECT_EQ(settings().audioOnHolder->ActiveSelf(), c.on) << c.what;
+        EXPECT_EQ(settings().musicOffHolder->ActiveSelf(), !c.on) << c.what;
         settings().OpenSettings();
         ExpectSwitches(c.on, c.on, c.what);
-        EXPECT_EQ(prefs.HasKey("AudioOn"), c.written) << c.what;
-        if (c.written) {
-            EXPECT_EQ(prefs.Find("AudioOn"), host::PrefStore::Value(c.on ? 1 : 0)) << c.what;
-            EXPECT_EQ(prefs.Find("MusicOn"), host::PrefStore::Value(c.on ? 1 : 0)) << c.what;
-        }
+        EXPECT_EQ(prefs.Find("AudioOn"), host::PrefStore::Value(c.on ? 1 : 0)) << c.what;
+        EXPECT_EQ(prefs.Find("MusicOn"), host::PrefStore::Value(c.on ? 1 : 0)) << c.what;
     }
 }
 
@@ -226,7 +226,7 @@ TEST_F(RateQuestion, IsAskedOnceFromShownLevelSixInAProductionBuild) {
         EXPECT_EQ(Shown(gm().popUpsView.askForRateScreen), c.asks) << c.what;
         EXPECT_EQ(prefs.GetInt("AskedRate"), c.asks ? 1 : c.askedBefore) << c.what;
         if (!c.asks) continue;
-        EXPECT_EQ(gm().popUpsView.askForRatePlatformDescription->text->text, "on Google Play?");
+        EXPECT_EQ(gm().popUpsView.askForRatePlatformDescription->text->text, "on its page?");
         // Closed without rating, it never comes back.
         Click(host().scene.Find("AskForRateLaterButton"));
         Seconds(0.6f);
@@ -275,20 +275,6 @@ TEST_F(Settings, TheExpiredNetScreenNamesTheNetThatRanOut) {
         EXPECT_EQ(gm().popUpsView.additioanlScreenMessageText->text->text, c.message) << c.source;
         EXPECT_EQ(host().analytics.Count("Additional", "ShownNet"), 1) << c.source;
     }
-}
-
-TEST_F(Settings, BuyingTheNetIsRefusedUntilItCanBeSold) {
-    gm().OpenAdditionalScreen("SafetyNetExpired");
-    Frames(1);
-    const int errors = sound.Count(game.Audio().mildErrorSound);
-    Click(host().scene.Find("AdditionalScreenBuyButton"));
-    EXPECT_EQ(sound.Count(game.Audio().mildErrorSound), errors + 1);
-    EXPECT_EQ(host().analytics.Count("Additional", "BoughtNet"), 0);
-    EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedSafetyNet), 0);
-    EXPECT_TRUE(Shown(gm().popUpsView.additionalScreenHolder));
-    Click(host().scene.Find("AdditionalScreenCloseButton"));
-    Seconds(0.6f);
-    EXPECT_FALSE(Shown(gm().popUpsView.additionalScreenHolder));
 }
 
 TEST_F(Settings, TheNetOfferOpensAtTheEndScreenItWaitedFor) {

@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "Icon.h"
 #include "Renderer.h"
 #include "UrlOpener.h"
 #include "console/BotCommand.h"
@@ -43,6 +44,7 @@ const char* kWindowHelp = R"(window options (without --headless):
   --replay FILE         play a run back from its replay (the bytes, or their base64 as the
                         games server gives them); the saved state is not touched
   --replay-speed N      with --replay: N times normal speed (1 to 16, default 1)
+  --reduced-motion      no shake on a lost point and no squash of the ball on a good shot
 With --script the console drives the live game in the window; it adds:
   click NAME                  press the control NAME as a finger would
   screenshot FILE.png         save the window's current frame
@@ -71,6 +73,7 @@ bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::str
         }
         return true;
     }
+    if (a == "--reduced-motion") { o.reducedMotion = true; return true; }
     if (a == "--window") {
         if (!value(v)) return false;
         int w = 0, h = 0;
@@ -160,6 +163,7 @@ private:
     void Present();
     bool Screenshot(game::Game& game, const std::string& path, std::string& error);
     void AfterFirstPresent();
+    void SetWindowIcon();
     void CheckScreenshotOption(game::Game& game);
     int Loop(game::Game& game, host::ManualClock* clock);
     Viewport Area() const;
@@ -220,11 +224,22 @@ bool App::Init(std::string& error) {
                                options_.height, flags);
     if (!window_) { error = std::string("cannot open a window: ") + SDL_GetError(); return false; }
     SDL_SetWindowMinimumSize(window_, 120, 200);
+    SetWindowIcon();
     if (!SDL_GetWindowSurface(window_)) { error = std::string("cannot draw in the window: ") + SDL_GetError(); return false; }
     text_ = std::make_unique<TextCache>();
     if (!text_->Init(error)) return false;
     drawer_ = std::make_unique<Renderer>(*text_);
     return true;
+}
+
+// The launcher's icon on the window too: the same drawing at a size window managers scale well.
+void App::SetWindowIcon() {
+    host::RgbaImage icon = DrawIcon(64);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;  // a window without an icon still plays
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 // With no driver chosen, no sound card and no sound server, SDL's ALSA probe finds nothing and
@@ -272,6 +287,8 @@ void App::Bind(game::Game& game) {
         const host::Host& h = game.Host();
         tracker_ = std::make_unique<host::TouchTracker>(h.scene, h.camera, h.canvas);
         drawer_->Forget();
+        drawer_->Feeling().Listen(game.Host());
+        drawer_->Feeling().SetReduced(options_.reducedMotion);
         lastArea_ = {};
     }
     if (area.w != lastArea_.w || area.h != lastArea_.h || area.x != lastArea_.x) {
@@ -314,12 +331,14 @@ void App::PumpEvents(game::Game& game) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     focused_ = false;
+                    sound_.Pause(true);
                     if (game.IsLaunched()) game.SetFocus(false);
                     if (tracker_) tracker_->CancelAll();
                     mouseDown_ = false;
                     fingers_.clear();
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     focused_ = true;
+                    sound_.Pause(false);
                     if (game.IsLaunched()) game.SetFocus(true);
                 }
                 break;

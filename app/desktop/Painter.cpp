@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -340,11 +341,16 @@ void Painter::DoRows(int x, int y, int w, int h, Color top, Color middle, Color 
 
 // ---- Text ----
 
+// The install carries its font beside the program (PREFIX/share/tablerally/fonts), so an installed
+// game starts whatever the distribution's font layout; a build tree finds the system's copy.
 std::string FindFont(const std::string& file) {
     std::vector<std::string> dirs;
     if (const char* d = std::getenv("TABLERALLY_FONT_DIR")) dirs.push_back(d);
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) dirs.push_back((exe.parent_path().parent_path() / "share" / "tablerally" / "fonts").string());
     dirs.insert(dirs.end(), {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
-                             "/usr/local/share/fonts", "/usr/share/fonts/truetype"});
+                             "/usr/share/fonts/dejavu-sans-fonts", "/usr/local/share/fonts", "/usr/share/fonts/truetype"});
     if (const char* home = std::getenv("HOME")) dirs.push_back(std::string(home) + "/.local/share/fonts");
     for (const std::string& d : dirs) {
         const std::string p = d + "/" + file;
@@ -400,9 +406,23 @@ const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, b
     return &it->second;
 }
 
+Vec2 TextCache::Measure(const std::string& text, int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 2, 400);
+    const Key key{text, pixelSize, bold};
+    auto it = sizes_.find(key);
+    if (it != sizes_.end()) return it->second;
+    TTF_Font* font = bold ? bold_ : regular_;
+    TTF_SetFontSize(font, pixelSize);
+    int w = 0, h = 0;
+    if (!text.empty() && TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = h = 0;
+    const Vec2 size{static_cast<float>(w), static_cast<float>(TTF_FontHeight(font))};
+    return sizes_.emplace(key, size).first->second;
+}
+
 void TextCache::EndFrame() {
     ++frame_;
     if (frame_ % 60 != 0) return;
+    if (sizes_.size() > 4096) sizes_.clear();
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > 120) {
             SDL_FreeSurface(it->second.surface);

@@ -193,6 +193,8 @@ public:
     // Finds DejaVu Sans (regular and bold) on this machine.
     bool Init(std::string& error);
     const Entry* Get(const std::string& text, int pixelSize, bool bold);
+    // A line's size in pixels (width, line height) without drawing it.
+    Vec2 Measure(const std::string& text, int pixelSize, bool bold);
     // Drops textures not drawn for a while (rolling numbers leave many behind).
     void EndFrame();
     size_t Size() const { return entries_.size(); }
@@ -203,6 +205,7 @@ private:
     TTF_Font* regular_ = nullptr;
     TTF_Font* bold_ = nullptr;
     std::map<Key, Entry> entries_;
+    std::map<Key, Vec2> sizes_;  // measured lines, dropped with the pictures
     uint64_t frame_ = 0;
     int rasterised_ = 0;
     uint64_t nextId_ = 1;

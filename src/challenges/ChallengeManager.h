@@ -118,12 +118,15 @@ public:
         std::vector<host::SceneObject*> bars;
         std::vector<host::SceneObject*> doneCheckmarks;
         std::vector<host::SceneObject*> completedHolders;
+        host::SceneObject* claimButton = nullptr;  // bright only while the challenge pays
         std::vector<host::SceneObject*> timerTexts;
         std::vector<host::SceneObject*> timerPies;  // fill grows to 1 as the wait ends
     };
     SlotViews challengeViews[kSlots];
     host::Color endScreenChallengeDescCompletedColor = host::Color::Rgb(0x2ecc71);
     host::Color endScreenChallengeDescNormalColor = host::Color::Rgb(0xffffff);
+    host::Color claimReadyColor = host::Color::Rgb(0x2ecc71);
+    host::Color claimWaitingColor = host::Color::Rgb(0x5b6b7f);
     host::SceneObject* challengeScreen = nullptr;  // "State" 1 while closing
     host::SceneObject* challengeSlot2unlockLevelReqText = nullptr;
     host::SceneObject* challengeSlot3unlockLevelReqText = nullptr;
@@ -136,9 +139,6 @@ public:
     std::function<void(const std::string& message)> sendToPurchases;  // "BuyChallengeSlot2" / "3"
     std::function<void(const std::string& source, const std::string& missingItem)> openPlugScreen;
     std::function<void()> refreshViews;  // the screens' part of UpdateAllChallenges
-    // The store's side of a locked slot: its price ("ChallengeSlot2" / "3") and the prices' check.
-    std::function<void(const std::string& identifier)> showSlotPrice;
-    std::function<void()> doubleCheckIapPrices;
 
     explicit ChallengeManager(host::Host& host);
     ~ChallengeManager();
@@ -241,6 +241,7 @@ private:
     void LoadSlot(int slot);
     bool IsSane(int slot) const;
     void EmptySlot(int slot);
+    void ReportRepair(const std::string& key);  // before the first repair of a launch
     void RunCountdown(int slot);
     void UpdateEndScreenBar(int slot);
 
@@ -264,7 +265,6 @@ private:
     // Reports from play (ChallengeManager_Events.cpp).
     void SubscribeToPlay();
     void ReportPoint(int score, bool aroundTheNet);
-    void ReportRunEnd();
 
     // Pay-outs (ChallengeManager_Progress.cpp).
     int Balance(const std::string& type) const;
@@ -278,6 +278,6 @@ private:
     void PlaySound(const std::string& clip, float volume);
 
     host::Host& host_;
-    bool hiscoreReported_ = false;  // this run's first point above the hiscore was reported
-    int64_t timeAway_ = 0;          // heard before the first frame, taken off the clocks in it
+    bool repairReported_ = false;
+    int64_t timeAway_ = 0;  // heard before the first frame, taken off the clocks in it
 };

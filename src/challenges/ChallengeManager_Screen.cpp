@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "challenges/ChallengeManager.h"
+#include "challenges/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "progress/DataManager.h"
@@ -70,7 +71,9 @@ void ChallengeManager::RefreshSlotViews(int slot) {
         ShowOver(v, &SlotLayers::locked, &SlotLayers::unlocked);
         if (slot == 0) return;
         const bool second = slot == 1;
-        if (showSlotPrice) showSlotPrice(second ? "ChallengeSlot2" : "ChallengeSlot3");
+        if (StoreManager* store = StoreManager::instance)
+            SetText(second ? store->challengeSlot2priceText : store->challengeSlot3priceText,
+                    store->GetPriceWithIdentifier(second ? "ChallengeSlot2" : "ChallengeSlot3"));
         SetText(second ? challengeSlot2unlockLevelReqText : challengeSlot3unlockLevelReqText,
                 "level " + std::to_string(second ? slot2levelRequirement : slot3levelRequirement));
         return;
@@ -121,6 +124,7 @@ void ChallengeManager::FillLiveSlot(int slot) {
     }
     for (host::SceneObject* o : v.doneCheckmarks) Show(o, fill >= 1.0f);
     for (host::SceneObject* o : v.completedHolders) Show(o, fill >= 1.0f);
+    if (v.claimButton) v.claimButton->color = fill >= 1.0f ? claimReadyColor : claimWaitingColor;
     const auto whole = [](float f) { return std::to_string(static_cast<long long>(f)); };
     SetText(v.progressText, whole(std::min(progress, goal)) + "/" + whole(goal));
 }
@@ -154,7 +158,7 @@ bool ChallengeManager::ChallengeScreenIsOpen() const {
 }
 
 void ChallengeManager::OpenChallengeScren() {
-    if (doubleCheckIapPrices) doubleCheckIapPrices();
+    if (StoreManager::instance) StoreManager::instance->DoubleCheckIapPrices();
     Show(unclaimedChallengesGuideHand, false);
     gamesSinceClaimingChallenges = 0;
     // A screen still on its way out comes back as if just opened.
@@ -172,7 +176,13 @@ void ChallengeManager::CloseChallengesScreen() {
     host_.sequencer.Start("CloseChallengesScreenOrder", CloseChallengesScreenOrder());
     CollectionManager* collection = CollectionManager::instance;
     if (collection && collection->CheckForUnlocks()) collection->OpenUnlocksScreen();
+    // Over the menu, the collection's tab is refreshed for what a claim may have revealed; over
+    // the end screen that waits until the end screen closes.
+    const GameManager* gm = GameManager::instance;
+    const host::SceneObject* endScreen = gm ? gm->endScreenView.endScreen : nullptr;
+    if (collection && !(endScreen && endScreen->ActiveInHierarchy())) collection->ReturnToMenu();
     CheckChallengeNotifiers();
+    if (collection) collection->UpdatePlayButtonVisibility();
     if (GameManager::instance) GameManager::instance->UpdateXpMultiplierText();
     HandleChallengesOnEndgame(false);
 }

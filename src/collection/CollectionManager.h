@@ -94,6 +94,7 @@ public:
 
     host::SceneObject* menuPlayerAnimator = nullptr;  // its object is the menu figure
     host::SceneObject* menuHeadImage = nullptr;
+    host::SceneObject* menuPortraitHeadImage = nullptr;  // the main menu's portrait: the character's head
     host::SceneObject* menuHeadOutlineImage = nullptr;
     host::SceneObject* menuTorsoImage = nullptr;
     host::SceneObject* menuLeftLeg1image = nullptr;
@@ -130,6 +131,8 @@ public:
     host::SceneObject* plugScreenLifeInfo = nullptr;
     host::SceneObject* plugScreenRemoveAdsInfo = nullptr;
     host::SceneObject* plugScreenTimerText = nullptr;  // its countdown ticks while it shows
+    host::SceneObject* plugScreenLifeInfoText = nullptr;  // what the clock counts to
+    bool plugScreenOpenedShortOfLives = false;  // a refill while it shows has done its job
     std::string oldPlugScreenTimer;
     std::string item1selectedOnPlugScreen;
     std::string item2selectedOnPlugScreen;
@@ -171,6 +174,9 @@ public:
     host::SceneObject* giftScreen = nullptr;
     host::SceneObject* challengeScreen = nullptr;
     host::SceneObject* fullScreenStoreScreen = nullptr;
+    // The store's gift marker, which the shop tab hides, and its ads line, which the other tabs reset.
+    host::SceneObject* menuStoreNewBall = nullptr;
+    host::SceneObject* storeAdsInfoAnimator = nullptr;
 
     // ---- Purchase screen ----
     PurchaseScreenView purchaseScreenView;
@@ -196,8 +202,9 @@ public:
     // Whether a stored challenge names the item; the challenges install it (a layer above).
     std::function<bool(const std::string& category, int index)> isItemLinkedWithChallenge;
 
-    // What the offer screen asks of the store and the purchases (a layer above), which install
-    // their own in Awake. The defaults answer as if neither were there.
+    // What the offer screen, the shop tab and the purchase screen ask of the store and the
+    // purchases (a layer above), which install their own in Awake. The defaults answer as if
+    // neither were there.
     struct OfferHooks {
         std::function<void()> doubleCheckIapPrices = [] {};
         std::function<std::string(const std::string& identifier)> priceOf = [](const std::string&) {
@@ -207,6 +214,10 @@ public:
         std::function<void()> fillLivesWithDiamonds = [] {};
         // A named request to the purchase controller ("BuyCoinPack1" and the like).
         std::function<void(const std::string& operation)> sendToPurchases = [](const std::string&) {};
+        // The products and prices of both store views, the shop tab's among them.
+        std::function<void()> updateStoreView = [] {};
+        // The coin pack that covers what an item costs beyond the coins held.
+        std::function<void(int coinPrice)> updatePurchaseScreenRecommendations = [](int) {};
     } offerHooks;
 
     explicit CollectionManager(host::Host& host);
@@ -231,8 +242,9 @@ public:
     std::string GetNameWithTypeCategoryAndIndex(const std::string& category, int index) const;
     int GetCurrentBestUnlockedMap() const;
 
-    // Characters, rackets and balls by the shown level, maps by the stored hiscore.
-    bool RequestedItemIsRevealed(const std::string& type, int index) const;
+    // What an item needs to be revealed, handed to the saved state's reveal rule
+    // (DataManager::RequestedItemIsRevealed), which the collection asks.
+    void InstallRevealFacts();
     void MarkItemOwned(const std::string& category, int index);
     static const std::string* SelectionKey(const std::string& category);  // null for no category
     int ItemCount(const std::string& category) const;
@@ -329,9 +341,7 @@ private:
     void PlayClip(std::string AudioManager::*clip, float volume);
 
     void OnLevelReached(int playerLevel);
-    void OnRunEnded(int score);
 
     host::Host& host_;
     int announcedLevel_ = 0;     // the last level whose unlocks were queued, as playerLevel counts
-    int hiscoreAtRunStart_ = 0;  // what a run's new hiscore is measured from
 };

@@ -69,9 +69,11 @@ void CollectionManager::OpenPlugScreen(const std::string& source, const std::str
         item2selectedOnPlugScreen = b;
         item3selectedOnPlugScreen = c;
     };
+    plugScreenOpenedShortOfLives = false;
     const auto lifeInfo = [this] {
         Show(plugScreenLifeInfo, true);
         Show(plugScreenRemoveAdsInfo, false);
+        plugScreenOpenedShortOfLives = GameManager::lives < GameManager::maxLives;
     };
     if (missingItem == "Currency" || missingItem.find("CoinPack") != std::string::npos) {
         choose("CoinPack1", "CoinPack2", "CoinPack3");
@@ -242,6 +244,7 @@ void CollectionManager::RegisterOffers(host::Registrar& r) {
               plugScreenSlot2iapAdditionalText, plugScreenSlot3iapPriceText, plugScreenSlot3iapAdditionalText);
     TR_FIELDS(r, endScreenPlugImage, endScreenPlugText, currentSelectedPlugScreenString, purchasesObject);
     TR_FIELDS(r, playButtonAnimator, endScreenCornerStoreText, giftScreen, challengeScreen, fullScreenStoreScreen);
+    TR_FIELDS(r, menuStoreNewBall, storeAdsInfoAnimator);
     TR_METHOD(r, OpenPlugScreen);
     TR_METHOD(r, BuyFromPlugScreen);
     TR_METHOD(r, ClosePlugScreen);

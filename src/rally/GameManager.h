@@ -65,6 +65,7 @@ public:
     static inline rally::LessonGate& lesson = state.lesson;
     static inline rally::CollectionGate& collection = state.collection;
     static inline rally::ChallengeGate& challenges = state.challenges;
+    static inline rally::StoreGate& store = state.store;
 
     // A new process starts from GameState's defaults; relaunching in one process must too.
     static void ResetClassState();
@@ -131,8 +132,7 @@ public:
     float doubleTapTimer = 0.0f;
     host::Vec2 doubleTapPosition{};
     float dashCooldown = 0.0f;
-    float dashDuration = 0.0f;
-    bool alertedDashIsReady = false;
+    bool alertedDashIsReady = false;  // the cooldown ran out since the last dash; nothing waits on it
     bool dashing = false;
 
     // Demo build showcase: which item kind changes next (0 racket, 1 ball, 2 character, 3 map)
@@ -261,6 +261,7 @@ public:
     // Player control.
     float GetRange() const;
     void UpdateRange();
+    void UpdateHitCue();  // the reach ring lights while the ball can be returned
     void Dash(host::Vec2 pos, const std::string& source);
     void EndDash();
     void ResetAllDashing();
@@ -284,6 +285,9 @@ public:
     host::Sequence PopUp();
     host::Sequence DisableHintAfterDelay();
     host::Sequence DisableAfter(host::SceneObject* g);
+    static constexpr float kLifeBannerSeconds = 2.5f;
+    static constexpr const char* kSafetyNetSaveMessage = "saved by the safety net!";
+    host::Sequence HideLifeBannerAfter(float seconds);
     // "Hide", "Show" or "Bounce" (the net's animator states 0, 1, 2); another name does nothing.
     enum class NetPose { Hide, Show, Bounce };
     void HandleSafetyNetAnimations(const std::string& type);
