@@ -231,7 +231,7 @@ TEST(ReplayBytes, BadContentIsRefusedWithAReason) {
 }
 
 TEST(ReplayBytes, Base64RoundTripsAndRefusesWhatIsNotBase64) {
-    for (const std::string s : {std::string(), std::string("a"), std::string("ab"), std::string("abc"), std::string("\0\xff\x10\x80", 4)})
+    for (const std::string& s : {std::string(), std::string("a"), std::string("ab"), std::string("abc"), std::string("\0\xff\x10\x80", 4)})
         EXPECT_EQ(game::FromBase64(game::ToBase64(s)), s);
     EXPECT_EQ(game::ToBase64("abc"), "YWJj");
     for (const char* bad : {"YWJ", "YW=j", "Y===", "YWJj!A==", "=AAA", "YQ==YQ=="}) EXPECT_FALSE(game::FromBase64(bad)) << bad;
