@@ -81,7 +81,10 @@ std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::stri
     std::string service = gamesService.empty() ? Remembered(dataDir) : gamesService;
     if (IsGamesServer(service)) {
         host::HttpGamesOptions options;
-        if (const std::string e = GamesServerOptions(service, dataDir, account, options); !e.empty()) return e;
+        if (const std::string e = GamesServerOptions(service, dataDir, account, options); !e.empty()) {
+            badAddress_ = true;
+            return e;
+        }
         Remember(dataDir, service);
         auto http = std::make_unique<host::HttpGamesService>(options, services_.queue);
         services_.runs = http.get();
@@ -92,7 +95,8 @@ std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::stri
     } else {
         host::RedisEndpoint endpoint;
         error = host::ParseRedisUrl(service, endpoint);
-        if (!error.empty()) return "tablerally: --games-service: " + error;
+        badAddress_ = !error.empty();
+        if (badAddress_) return "tablerally: --games-service: " + error;
         const std::string name = host::GamesAccount(store, account, error);
         if (name.empty()) return error;
         games_ = std::make_unique<host::RedisGamesService>(endpoint, name, name, services_.queue);

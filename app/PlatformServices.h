@@ -37,8 +37,11 @@ public:
                      const std::string& account);
 
     host::Services& Services() { return services_; }
+    // The last Open failed on the games service address: a bad command line, not a bad data dir.
+    bool BadAddress() const { return badAddress_; }
 
 private:
+    bool badAddress_ = false;
     host::Services services_;
     host::ServiceRecord record_;
     host::RecordingUrlOpener urls_{record_};

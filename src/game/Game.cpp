@@ -83,6 +83,7 @@ void Game::Frame(float dt) {
     if (!world_) return;  // before a launch or after a quit there is nothing to run
     host::Host& host = world_->host;
     recorder_.BeginFrame(dt, pending_.timeScaleKeyDown);
+    host.prefs.RetryUnsaved();
     host.input = std::move(pending_);
     pending_ = {};
     host.time.BeginFrame(dt);

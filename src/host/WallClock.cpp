@@ -37,12 +37,20 @@ int64_t ManualClock::LocalOffsetSeconds(int64_t utcMicros) const {
     return followsZone_ ? ZoneOffsetSeconds(utcMicros) : offsetSeconds_;
 }
 
-void ManualClock::FollowTz() {
+bool ManualClock::FollowTz() {
     const char* tz = std::getenv("TZ");
     offsetSeconds_ = 0;
     followsZone_ = tz && *tz;
+    if (!followsZone_) return true;
     // localtime_r reads TZ only once unless asked again.
-    if (followsZone_) tzset();
+    tzset();
+#ifdef __GLIBC__
+    // A zone it cannot read becomes UTC under a name taken from the text, with no second name:
+    // every zone it knows has one (the same as the first without summer time).
+    return tzname[1] && tzname[1][0] != '\0';
+#else
+    return true;
+#endif
 }
 
 const int64_t ManualClock::kEarliestMicros = DaysFromCivil(1, 1, 1) * 86400 * 1000000;

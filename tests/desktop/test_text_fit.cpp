@@ -184,8 +184,8 @@ TEST_P(TextFit, EveryTextOfEveryScreenFitsItsBox) {
                 }
             } else if (line == "objectives") {
                 ChallengeManager& cm = tg.game.Challenges();
-                for (const std::string& objective : cm.challengeStrings) {
-                    tg.prefs.SetString("eaaa", objective);
+                for (const ChallengeTemplate& row : cm.templates) {
+                    tg.prefs.SetString("eaaa", row.action);
                     tg.prefs.SetFloat("eaab", 1500.0f);
                     tg.prefs.SetFloat("eaac", 700.0f);
                     tg.prefs.SetInt("eaas", 2500);
@@ -240,7 +240,7 @@ TEST(TextLayout, WrapsAtSpacesThenShrinksDownToHalfTheSize) {
         EXPECT_EQ(l.pixelSize, c.px) << c.text << " in " << c.box.x << "x" << c.box.y;
         EXPECT_EQ(l.lines, c.lines) << c.text;
         EXPECT_EQ(l.fits, c.fits) << c.text;
-        if (c.fits) EXPECT_LE(l.width, c.box.x) << c.text;
+        if (c.fits) { EXPECT_LE(l.width, c.box.x) << c.text; }
     }
 }
 
