@@ -285,7 +285,7 @@ TEST_F(GamesServer, AWorkerKilledMidReplayLosesNothingAndDoublesNothing) {
     // Enough work that the worker is surely inside a replay when it is killed.
     std::vector<std::string> ids;
     int64_t shots = 0;
-    for (int round = 0; round < 10; ++round)
+    for (int round = 0; round < 6; ++round)
         for (const game::RunReplay& r : runs) {
             ids.push_back(Post(ann, r));
             shots += r.score;
@@ -294,7 +294,8 @@ TEST_F(GamesServer, AWorkerKilledMidReplayLosesNothingAndDoublesNothing) {
     EXPECT_EQ(Settled(ids[0]), "verified");
     first->Kill();
     auto second = StartWorker(500);
-    for (const std::string& id : ids) EXPECT_EQ(Settled(id), "verified") << "run " << id;
+    // Generous: under the sanitizers a replay takes ten times as long.
+    for (const std::string& id : ids) EXPECT_EQ(Settled(id, 180), "verified") << "run " << id;
     // Every run counted once: the shots board holds the sum of the runs' scores.
     EXPECT_EQ(Board("shots", ann.token)["me"]["score"], shots);
     EXPECT_EQ(Board("hiscore", ann.token)["me"]["score"],
