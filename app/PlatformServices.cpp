@@ -1,8 +1,14 @@
 #include "PlatformServices.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+
+#include "platform/http/HttpGamesService.h"
 #include "platform/redis/RedisGamesService.h"
+#include "progress/GPGSIds.h"
 #include "platform/sqlite/LocalGamesService.h"
 #include "platform/sqlite/SandboxPurchases.h"
 
@@ -14,7 +20,43 @@ std::vector<std::string> Features() {
             "a free gift every 15 minutes", "maps raise your experience", "three challenges at a time"};
 }
 
+// The games server last asked for, kept in the data dir so that the next start needs no flag.
+std::string Remembered(const std::string& dataDir) {
+    std::ifstream in(dataDir + "/games-service");
+    std::string url;
+    std::getline(in, url);
+    return IsGamesServer(url) ? url : "";
+}
+
+void Remember(const std::string& dataDir, const std::string& url) {
+    const std::string path = dataDir + "/games-service";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const std::string line = url + "\n";
+    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::fprintf(stderr, "tablerally: cannot remember the games server\n");
+    close(fd);
+}
+
 }  // namespace
+
+bool IsGamesServer(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+std::string GamesServerOptions(const std::string& url, const std::string& dataDir, const std::string& account,
+                               host::HttpGamesOptions& options) {
+    // A token must not cross a network in the clear.
+    if (url.rfind("http://", 0) == 0 && url.rfind("http://127.", 0) != 0 && url.rfind("http://localhost", 0) != 0 &&
+        url.rfind("http://[::1]", 0) != 0)
+        return "tablerally: --games-service: plain http:// is for loopback only; use https://";
+    if (dataDir.empty()) return "tablerally: --games-service needs --data-dir (the account's token is kept there)";
+    options.baseUrl = url;
+    options.dataDir = dataDir;
+    options.name = account;
+    options.boards = {{GPGSIds::leaderboard_hiscores_v2, "hiscore"}, {GPGSIds::leaderboard_top_level, "level"},
+                      {GPGSIds::leaderboard_most_shots, "shots"}};
+    options.achievements = {{GPGSIds::achievement_hidden, "achievement_hidden"},
+                            {GPGSIds::achievement_hidden_2, "achievement_hidden_2"}};
+    return "";
+}
 
 PlatformServices::PlatformServices() : ads_(services_.queue, clock_, Features()) {
     services_.ads = &ads_;
@@ -23,21 +65,36 @@ PlatformServices::PlatformServices() : ads_(services_.queue, clock_, Features())
 }
 
 // The games service goes first: its worker may still be answering into the queue.
-PlatformServices::~PlatformServices() { games_.reset(); }
+PlatformServices::~PlatformServices() {
+    services_.runs = nullptr;
+    games_.reset();
+}
 
-std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::string& gamesService,
-                                   const std::string& account) {
+std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::string& dataDir,
+                                   const std::string& gamesService, const std::string& account) {
     std::string error;
     ledger_ = host::PurchaseLedger::Open(store, error);
     if (!ledger_) return error;
     purchases_ = std::make_unique<host::SandboxPurchases>(services_.queue, *ledger_, clock_);
     services_.purchases = purchases_.get();
     services_.prompts.push_back(purchases_.get());
-    if (gamesService.empty()) {
+    std::string service = gamesService.empty() ? Remembered(dataDir) : gamesService;
+    if (IsGamesServer(service)) {
+        host::HttpGamesOptions options;
+        if (const std::string e = GamesServerOptions(service, dataDir, account, options); !e.empty()) {
+            badAddress_ = true;
+            return e;
+        }
+        Remember(dataDir, service);
+        auto http = std::make_unique<host::HttpGamesService>(options, services_.queue);
+        services_.runs = http.get();
+        games_ = std::move(http);
+        std::fprintf(stderr, "tablerally: boards on the games server %s\n", service.c_str());
+    } else if (service.empty()) {
         games_ = host::LocalGamesService::Open(store, services_.queue, error);
     } else {
         host::RedisEndpoint endpoint;
-        error = host::ParseRedisUrl(gamesService, endpoint);
+        error = host::ParseRedisUrl(service, endpoint);
         badAddress_ = !error.empty();
         if (badAddress_) return "tablerally: --games-service: " + error;
         const std::string name = host::GamesAccount(store, account, error);

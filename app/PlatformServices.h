@@ -8,11 +8,18 @@
 #include "host/WallClock.h"
 
 namespace host {
+struct HttpGamesOptions;
 class SqlitePrefStore;
 class PurchaseLedger;
 class SandboxPurchases;
 class GamesService;
 }  // namespace host
+
+// A games server's address (http:// or https://), and the client's options for it on a data dir:
+// "" or why not.
+bool IsGamesServer(const std::string& url);
+std::string GamesServerOptions(const std::string& url, const std::string& dataDir, const std::string& account,
+                               host::HttpGamesOptions& options);
 
 // The window's services on a data dir: the house ad break, the sandbox store with its ledger,
 // and the games service, local or on a Redis server. Lives longer than the game it serves.
@@ -23,9 +30,11 @@ public:
     PlatformServices(const PlatformServices&) = delete;
     PlatformServices& operator=(const PlatformServices&) = delete;
 
-    // "" or one line for stderr. gamesService is "" (local) or redis://...; account names the
+    // "" or one line for stderr. gamesService is "" (the one remembered in the data dir, else
+    // local), http(s)://... (a games server, then remembered) or redis://...; account names the
     // player there ("" keeps the data dir's own).
-    std::string Open(host::SqlitePrefStore& store, const std::string& gamesService, const std::string& account);
+    std::string Open(host::SqlitePrefStore& store, const std::string& dataDir, const std::string& gamesService,
+                     const std::string& account);
 
     host::Services& Services() { return services_; }
     // The last Open failed on the games service address: a bad command line, not a bad data dir.

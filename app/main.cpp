@@ -15,6 +15,7 @@
 #include "scene/content/Content.h"
 #if TABLERALLY_HAS_STORE
 #include "PlatformServices.h"
+#include "platform/http/HttpGamesService.h"
 #include "platform/sqlite/DataDir.h"
 #include "platform/sqlite/OpenStore.h"
 #endif
@@ -37,8 +38,10 @@ options:
                         analytics to DIR/analytics.jsonl; without it the console's store
                         lives in memory
   --bot                 the autoplayer plays while the script runs ('bot on|off' in a script)
-  --games-service URL   the window's boards and achievements on a shared Redis server,
-                        redis://[user:password@]host:port (default: kept in the data dir)
+  --games-service URL   the window's boards and achievements on a games server,
+                        https://host/ (http:// on loopback), remembered in the data dir;
+                        or on a shared Redis server, redis://[user:password@]host:port
+                        (default: the remembered server, else kept in the data dir)
   --games-account NAME  the account to play under there (default: one made for the data dir
                         and kept in it); another installation signs in with the same name
   --version             the version of the game
@@ -173,11 +176,25 @@ int RunConsole(const Args& args) {
     game.SetAnalyticsSink(store.analytics.get());
     game::LaunchOptions options;
     options.buildType = args.buildType;
+    // Against a games server, its client stands in for the games double and takes the runs.
+    std::unique_ptr<host::HttpGamesService> server;
+    if (!args.gamesService.empty()) {
+        host::HttpGamesOptions serverOptions;
+        if (const std::string e = GamesServerOptions(args.gamesService, args.dataDir, args.gamesAccount, serverOptions); !e.empty()) {
+            std::cerr << e << "\n";
+            return 2;
+        }
+        server = std::make_unique<host::HttpGamesService>(serverOptions, game.Services().queue);
+        game.Services().games = server.get();
+        game.Services().runs = server.get();
+    }
     console::Console console(game, clock, prefs, options);
     game::Bot bot(game);
     console::AddBotCommand(console, bot);
     bot.SetEnabled(args.bot);
-    return WithSavesChecked(prefs, RunScript(args, console));
+    const int code = RunScript(args, console);
+    game.Quit();  // a run still waiting on its continue goes to the server's client while it is there
+    return WithSavesChecked(prefs, code);
 }
 
 }  // namespace
@@ -235,7 +252,7 @@ int main(int argc, char** argv) {
         if (!args.dataDir.empty()) args.window.placeFile = args.dataDir + "/window";
 #if TABLERALLY_HAS_STORE
         PlatformServices services;
-        if (const std::string e = services.Open(*store.sqlite, args.gamesService, args.gamesAccount); !e.empty()) {
+        if (const std::string e = services.Open(*store.sqlite, args.dataDir, args.gamesService, args.gamesAccount); !e.empty()) {
             std::cerr << e << "\n";
             return services.BadAddress() ? 2 : 1;  // as --help says of a bad command line
         }
@@ -247,9 +264,11 @@ int main(int argc, char** argv) {
         return 2;
 #endif
     }
-    if (!args.gamesService.empty() || !args.gamesAccount.empty()) {
-        // The console plays on its deterministic doubles, so that a script replays exactly.
-        std::cerr << "tablerally: --games-service and --games-account are for the window, not --headless\n";
+    if ((!args.gamesService.empty() && !IsGamesServer(args.gamesService)) ||
+        (args.gamesService.empty() && !args.gamesAccount.empty())) {
+        // The console plays on its deterministic doubles, so that a script replays exactly; a
+        // games server it can play against, as a verifier or a test does.
+        std::cerr << "tablerally: --headless takes --games-service https://host/ only (a games server)\n";
         return 2;
     }
     if (args.script.empty()) {

@@ -71,7 +71,7 @@ protected:
 TEST_F(PowerUps, TheFirstComesThreeToFiveSecondsAfterTheServeThenEveryEightToSixteen) {
     // The seeds' first spawn, in frames after the serve: the same seed, the same run.
     struct Case { uint64_t seed; int firstFrame; };
-    const Case cases[] = {{1, 270}, {2, 212}, {3, 229}, {7, 193}, {42, 202}};
+    const Case cases[] = {{1, 265}, {2, 193}, {3, 294}, {7, 219}, {42, 202}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         Launch(c.seed);

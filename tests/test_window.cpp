@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "GameFixture.h"
 #include "TempDir.h"
+#include "game/Bot.h"
+#include "game/Replay.h"
 #include "host/Png.h"
 
 namespace {
@@ -416,6 +419,42 @@ TEST(WindowCollection, ABoughtCharacterIsWornInTheCollectionAndInPlay) {
         }
     EXPECT_GT(pip, 200) << "no player in the bought shirt";
     EXPECT_LT(rookie, 20) << "the starter's shirt is still worn";
+}
+
+// A replay watched in the window plays to the score it was played to, faster than real time,
+// and leaves the player's saved state alone.
+TEST(WindowReplay, ARunPlaysBackInTheWindowToItsScore) {
+    const std::string why = WhyNoWindow();
+    if (!why.empty()) GTEST_SKIP() << why;
+    TestGame t;
+    std::vector<game::RunReplay> runs;
+    t.game.Recorder().SetSink([](void* to, const game::RunReplay& r) { static_cast<std::vector<game::RunReplay>*>(to)->push_back(r); }, &runs);
+    t.prefs.SetInt("TutorialCompleted", 1);
+    t.prefs.SetInt("VerNum", 3);
+    t.game.Launch({});
+    game::Bot bot(t.game);
+    bot.SetEnabled(true);
+    bot.GetHabits().capLow = 4;  // a short run, to watch quickly
+    bot.GetHabits().capHigh = 8;
+    for (long frame = 0; frame < 60L * 60 * 30 && runs.empty(); ++frame) {
+        t.game.Frame();
+        bot.AfterFrame();
+    }
+    ASSERT_FALSE(runs.empty());
+    testing_support::TempDir dir;
+    std::ofstream(dir.Path() + "/run.txt") << game::ToBase64(game::EncodeReplay(runs[0])) << "\n";
+    const double seconds = runs[0].frames / 60.0 + 3.0;  // of game time, which runs 8 times faster
+    const std::string cmd = "cd '" + dir.Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x1024x24' " +
+                            TABLERALLY_BINARY + " --data-dir data --replay run.txt --replay-speed 8 --window 540x960 --screenshot end.png --after " +
+                            std::to_string(seconds) + " >out.txt 2>err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir.Path() + "/err.txt");
+    EXPECT_EQ(Slurp(dir.Path() + "/out.txt"), "the run ended on " + std::to_string(runs[0].score) + "\n") << Slurp(dir.Path() + "/err.txt");
+    // A file that is no replay is refused with the reason.
+    std::ofstream(dir.Path() + "/bad.txt") << "hello";
+    const std::string bad = "cd '" + dir.Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a " + TABLERALLY_BINARY +
+                            " --data-dir data --replay bad.txt >out2.txt 2>err2.txt";
+    EXPECT_NE(std::system(bad.c_str()), 0);
+    EXPECT_NE(Slurp(dir.Path() + "/err2.txt").find("not a replay"), std::string::npos) << Slurp(dir.Path() + "/err2.txt");
 }
 
 // A size that wraps round, or a window larger than the screen (1400 x 1024 here), is refused

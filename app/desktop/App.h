@@ -33,11 +33,13 @@ public:
     bool Init(std::string& error);
     int RunLive();
     int RunScript();
+    int RunReplay();
 
 private:
     void Bind(game::Game& game);
     void PumpEvents(game::Game& game);
     void Step(game::Game& game, host::ManualClock* clock);
+    void StepReplay(game::Game& game);
     void DrawFrame(game::Game& game);
     void Present();
     bool Screenshot(game::Game& game, const std::string& path, std::string& error);
@@ -64,6 +66,8 @@ private:
     host::PrefStore& prefs_;
     host::AnalyticsSink* analytics_;
     game::Bot* bot_ = nullptr;  // plays after each frame when on
+    game::ReplayPlayer* replay_ = nullptr;  // plays the frames instead of the player
+    bool replayTold_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Presenter> presenter_ = std::make_unique<Presenter>();
     bool drawn_ = false;  // our frame holds a picture

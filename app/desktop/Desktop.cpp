@@ -41,6 +41,9 @@ const char* kWindowHelp = R"(window options (without --headless):
   --after SECONDS       when the --screenshot is taken (default 1)
   --fast                with --script: frames run as fast as they can be drawn
   --stats               print the start-up time and the peak memory on exit
+  --replay FILE         play a run back from its replay (the bytes, or their base64 as the
+                        games server gives them); the saved state is not touched
+  --replay-speed N      with --replay: N times normal speed (1 to 16, default 1)
   --reduced-motion      no shake on a lost point and no squash of the ball on a good shot
 With --script the console drives the live game in the window; it adds:
   click NAME                  press the control NAME as a finger would
@@ -65,6 +68,16 @@ bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::str
     if (a == "--fullscreen") { o.fullscreen = true; return true; }
     if (a == "--fast") { o.fast = true; return true; }
     if (a == "--stats") { o.stats = true; return true; }
+    if (a == "--replay") return value(o.replay);
+    if (a == "--replay-speed") {
+        if (!value(v)) return false;
+        char extra = 0;
+        if (std::sscanf(v.c_str(), "%d%c", &o.replaySpeed, &extra) != 1 || o.replaySpeed < 1 || o.replaySpeed > 16) {
+            error = "--replay-speed is a number from 1 to 16, not '" + v + "'";
+            return false;
+        }
+        return true;
+    }
     if (a == "--reduced-motion") { o.reducedMotion = true; return true; }
     if (a == "--window") {
         if (!value(v)) return false;
@@ -392,6 +405,7 @@ void App::PumpEvents(game::Game& game) {
 }
 
 void App::Step(game::Game& game, host::ManualClock* clock) {
+    if (replay_) return StepReplay(game);
     FeedPads(game);
     for (const host::Touch& t : tracker_->Flush()) game.QueueTouch(t);
     game.Frame(kFrame);
@@ -481,6 +495,50 @@ int App::Loop(game::Game& game, host::ManualClock* clock) {
         if (!focused_) SDL_Delay(50);
     }
     return exitCode_;
+}
+
+// The replay's frames, replaySpeed of them per frame shown; the player's touches are not its.
+void App::StepReplay(game::Game& game) {
+    tracker_->Flush();
+    for (int k = 0; k < options_.replaySpeed; ++k) {
+        replay_->BeforeFrame();
+        game.Frame(kFrame);
+    }
+    if (!replay_->Done() || replayTold_) return;
+    replayTold_ = true;
+    if (!replay_->Error().empty()) std::cerr << "tablerally: the replay stopped: " << replay_->Error() << "\n";
+    else std::cout << "the run ended on " << replay_->Score() << "\n" << std::flush;
+}
+
+int App::RunReplay() {
+    std::ifstream in(options_.replay, std::ios::binary);
+    if (!in) {
+        std::cerr << "tablerally: cannot open replay '" << options_.replay << "': " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() > game::RunReplay::kMostBytes * 2) bytes.clear();
+    // Base64 as the games server sends it, a line break or not at the end.
+    while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
+    if (std::optional<std::string> decoded = game::FromBase64(bytes)) bytes = std::move(*decoded);
+    std::string error;
+    const std::optional<game::RunReplay> replay = game::DecodeReplay(bytes, error);
+    if (!replay) {
+        std::cerr << "tablerally: " << options_.replay << ": " << error << "\n";
+        return 1;
+    }
+    // A scratch store: watching a run leaves the player's own saved state alone.
+    host::MemoryPrefStore scratch;
+    host::ManualClock clock;
+    game::Game game(scratch, clock, sound_);
+    game::ReplayPlayer player(game, *replay);
+    player.Start();
+    replay_ = &player;
+    DrawFrame(game);
+    Present();
+    const int code = Loop(game, &clock);
+    replay_ = nullptr;
+    return code;
 }
 
 int App::RunLive() {
@@ -673,7 +731,7 @@ int Run(const WindowOptions& options, host::PrefStore& prefs, host::AnalyticsSin
                              "a virtual one: xvfb-run -a build/tablerally\n";
             return 2;
         }
-        code = options.script.empty() ? app.RunLive() : app.RunScript();
+        code = !options.replay.empty() ? app.RunReplay() : options.script.empty() ? app.RunLive() : app.RunScript();
     }
     if (options.stats) {
         rusage usage{};

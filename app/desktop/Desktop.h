@@ -25,6 +25,8 @@ struct WindowOptions {
     std::string buildType = "Production";
     std::string script;      // console script driving the live game
     bool bot = false;        // the autoplayer plays
+    std::string replay;      // --replay FILE: plays a run back from its replay (raw or base64)
+    int replaySpeed = 1;     // frames of the replay per frame shown
     bool reducedMotion = false;  // no shake or squash
 };
 

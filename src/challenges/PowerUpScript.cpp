@@ -33,8 +33,8 @@ void PowerUpScript::Place() {
     Vec2 spot;
     // Not at the player's feet if it can be helped; the tenth spot stands even if it is near.
     for (int draw = 0; draw < 10; ++draw) {
-        const float y = host_->random.Range(-6.0f, -2.0f);
-        const float x = host_->random.Range(-3.0f, 3.0f);
+        const float y = host_->runRandom.Range(-6.0f, -2.0f);
+        const float x = host_->runRandom.Range(-3.0f, 3.0f);
         spot = {x, y};
         if (Distance(player, spot) >= 1.5f) break;
     }
@@ -47,15 +47,15 @@ std::string PowerUpScript::DrawType() const {
     for (size_t i = 0; i < manager.powerUpTypes.size() && i < manager.powerUpTiers.size(); ++i)
         if (manager.powerUpTiers[i] == 1) drawable.push_back(&manager.powerUpTypes[i]);
     if (drawable.empty()) return "";
-    std::string type = *drawable[static_cast<size_t>(host_->random.Below(static_cast<int>(drawable.size())))];
+    std::string type = *drawable[static_cast<size_t>(host_->runRandom.Below(static_cast<int>(drawable.size())))];
 
     // Lives and diamonds grow rarer as the player levels up.
-    const int r = host_->random.Below(3 * GameManager::playerLevel + 111);
+    const int r = host_->runRandom.Below(3 * GameManager::playerLevel + 111);
     if (r < 4) type = "Life";
     else if (r < 21) type = "SpecialCurrency";
 
     if (IsCoin(type)) {
-        const int c = host_->random.Below(101);
+        const int c = host_->runRandom.Below(101);
         type = c < 75 ? "Currency0" : c < 93 ? "Currency1" : "Currency2";
     }
 

@@ -43,6 +43,7 @@ void Game::Launch(const LaunchOptions& options) {
     world_ = std::make_unique<World>(prefs_, clock_, sound_, *services_);
     host::Host& host = world_->host;
     host.random.Seed(options.seed);
+    host.launchSeed = options.seed;
     host.analytics.sink = analyticsSink_;
     host.urlOpener = urlOpener_;
     launchSeed_ = options.seed;
@@ -57,12 +58,18 @@ void Game::Launch(const LaunchOptions& options) {
     ListScreens(host, world_->controllers, world_->serviceCard);
 
     RegisterAll();
+    recorder_.Attach(host);
+    if (services_->runs)
+        recorder_.SetSink([](void* to, const RunReplay& r) {
+            static_cast<host::RunPoster*>(to)->PostRun(EncodeReplay(r), r.score, r.experience);
+        }, services_->runs);
     pending_ = {};
     firstFrameDone_ = false;
 }
 
 void Game::Quit() {
     if (!world_) return;
+    recorder_.Flush();
     world_->host.sequencer.StopAll();
     services_->queue.EndLaunch();
     world_.reset();  // each controller clears its own instance
@@ -77,6 +84,7 @@ void Game::RegisterAll() {
 void Game::Frame(float dt) {
     if (!world_) return;  // before a launch or after a quit there is nothing to run
     host::Host& host = world_->host;
+    recorder_.BeginFrame(dt, pending_.timeScaleKeyDown);
     host.prefs.RetryUnsaved();
     host.input = std::move(pending_);
     pending_ = {};
@@ -94,6 +102,7 @@ void Game::Frame(float dt) {
     host.sequencer.Update(host.time.deltaTime);
     host.scene.AdvanceAnimators(host.time.deltaTime);
     host.sequencer.EndFrame();
+    recorder_.EndFrame();
 }
 
 void Game::SetScreen(int width, int height) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/ConsoleServices.h"
+#include "game/Replay.h"
 #include "host/Host.h"
 
 class GameManager;
@@ -53,6 +54,10 @@ public:
     void SetScreen(int width, int height);  // refits the layout to a new screen size
     void SetFocus(bool focused);
 
+    host::PrefStore& Prefs() { return prefs_; }
+    // The runs played, as replays.
+    RunRecorder& Recorder() { return recorder_; }
+
     host::Host& Host();
     host::Registry& Registry() { return Host().registry; }
     GameManager& Manager();
@@ -93,6 +98,7 @@ private:
     host::AnalyticsSink* analyticsSink_ = nullptr;
     host::UrlOpener* urlOpener_ = nullptr;
     uint64_t launchSeed_ = 0;
+    RunRecorder recorder_;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,13 @@ struct Host {
     Sequencer sequencer;
     GameTime time;
     Random random;
+    // The rally's own draws, seeded afresh at each run's start, so that the run replays from its
+    // seed and its touches whatever the menus drew before it.
+    Random runRandom;
+    uint64_t launchSeed = 0;
+    uint64_t runsSeeded = 0;
+    std::optional<uint64_t> pinnedRunSeed;  // a replay's: the next run takes this seed
+    uint64_t runSeed = 0;                   // the current run's
     Camera camera;
     Canvas canvas;
     ScreenStack screens;  // the screens that lie over one another, top first (game/ fills it)
@@ -64,6 +73,13 @@ struct Host {
         if (UrlOpener* opener = urlOpener ? urlOpener : services.urls) opener->Open(url);
     }
     void RequestQuit() { quitRequested = true; }
+
+    // Seeds runRandom for a run starting now; a replay's pinned seed wins once.
+    void SeedRun() {
+        runSeed = pinnedRunSeed ? *pinnedRunSeed : RunSeed(launchSeed, ++runsSeeded);
+        pinnedRunSeed.reset();
+        runRandom.Seed(runSeed);
+    }
 
     bool IsTouchOverUi(Vec2 screenPx) const { return canvas.HitTest(scene, camera, screenPx) != nullptr; }
 

@@ -32,4 +32,11 @@ int Random::Range(int lo, int hiExclusive) {
     return lo + static_cast<int>((static_cast<uint64_t>(NextU32()) * span) >> 32);
 }
 
+uint64_t RunSeed(uint64_t launchSeed, uint64_t n) {
+    uint64_t z = launchSeed + n * 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
 }  // namespace host

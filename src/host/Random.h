@@ -21,4 +21,8 @@ private:
     uint64_t inc_ = 0;
 };
 
+// The seed of the n-th run of a launch (a SplitMix64 step): runs of one launch differ, and the
+// same launch seed gives the same runs.
+uint64_t RunSeed(uint64_t launchSeed, uint64_t n);
+
 }  // namespace host

@@ -170,11 +170,20 @@ public:
 
 // The services of the platform for the game, with the queue their results come back on.
 // The providers outlive launches; the queue ends each launch's deliveries with it.
+// Where the replay of each finished run goes, to be verified and counted by a games server.
+class RunPoster {
+public:
+    virtual ~RunPoster() = default;
+    // The replay's bytes with what it claims; queued, never blocking the frame.
+    virtual void PostRun(std::string replay, int score, int experience) = 0;
+};
+
 struct Services {
     ServiceQueue queue;
     Ads* ads = nullptr;
     Purchases* purchases = nullptr;
     GamesService* games = nullptr;
+    RunPoster* runs = nullptr;  // none: runs are not posted anywhere
     UrlOpener* urls = nullptr;
     std::vector<ServicePrompt*> prompts;  // asked for a card every frame, first card shown
 };

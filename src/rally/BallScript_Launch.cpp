@@ -56,7 +56,7 @@ void BallScript::ChooseOpponentAim(Vec2 meetingPoint) {
     if (GameManager::robotActive) audio.PlayRequestedClip(audio.robotMoveSound1, 1.0f);
     const float k = std::min(0.1f * static_cast<float>(GameManager::score) + 0.3f, 1.0f);
     const float w = GameManager::tableWidth * k * 0.5f;
-    nextEnemyHit = {host_.random.Range(-w, w), host_.random.Range(-1.5f, 0.0f)};
+    nextEnemyHit = {host_.runRandom.Range(-w, w), host_.runRandom.Range(-1.5f, 0.0f)};
     if (GameManager::superVisionTimer > 0.0f) {
         const Vec2 end = meetingPoint + (nextEnemyHit - meetingPoint).Normalized() * 10.0f;
         const Vec2 player = GameManager::instance->playfieldView.playerObject->WorldPosition();
@@ -90,7 +90,7 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
         const float f = 1.0f - 2.0f * GameManager::fatiguePercentage;
         const float lo = std::max((3.0f - 0.015f * static_cast<float>(GameManager::score)) * f, 1.6f);
         const float hi = std::max(5.0f * f, 3.0f);
-        enemyHitY = host_.random.Range(lo, hi);
+        enemyHitY = host_.runRandom.Range(lo, hi);
         if (enemyPositionHelper) enemyPositionHelper->localPosition = {0.0f, enemyHitY};
     } else {
         posOnPlayerHit = gm.playfieldView.playerObject->WorldPosition();

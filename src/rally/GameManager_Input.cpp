@@ -7,6 +7,7 @@
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/PlayRules.h"
+#include "rally/RallyEvents.h"
 
 using host::TouchPhase;
 using host::Vec2;
@@ -42,6 +43,7 @@ void GameManager::HandleTouches() {
 void GameManager::HandleTouch(const host::Touch& touch) {
     const bool overUi = IsTouchOverUIObject(touch.position);
     const Vec2 point = touch.worldPosition ? *touch.worldPosition : ScreenToWorld(touch.position);
+    host_.events.Emit(rally::TouchRead{touch.fingerId, touch.phase, point, overUi});
     host::SceneObject* swipeGuide = playfieldView.swipeGuide;
     host::Animator* guide = swipeGuide && swipeGuide->animator ? &*swipeGuide->animator : nullptr;
 

@@ -27,6 +27,14 @@ void GameManager::StartRun(rally::StartKind kind) {
     Show(hudView.holdGuideAnimator, false);
 
     if (kind != StartKind::ContinueGame) {
+        // What the run draws and what its first touches are read against start afresh: a run
+        // replays from its seed and its touches alone.
+        host_.SeedRun();
+        ball.enemyHitY = host_.runRandom.Range(3.0f, 5.0f);
+        if (ball.enemyPositionHelper) ball.enemyPositionHelper->localPosition = {0.0f, ball.enemyHitY};
+        doubleTapTimer = 0.0f;
+        dashCooldown = 0.0f;
+        touchStartPositions.clear();
         hasUsedContinueGameOnThisRun = false;
         ball.scoreDifficultyMultiplier = 1.0f;
         ball.continueGameHelper = 1.0f;
@@ -78,7 +86,7 @@ void GameManager::StartRun(rally::StartKind kind) {
     endScreenVisualXpAmount = endScreenVisualCoinsAmount = endScreenVisualDiamondsAmount = 0.0f;
     updateEndScreenVisualXp = updateEndScreenVisualCoin = updateEndScreenVisualDiamond = false;
 
-    nextPowerUpTimer = host_.random.Range(3.0f, 5.0f);
+    nextPowerUpTimer = host_.runRandom.Range(3.0f, 5.0f);
     // The challenges take the run's snapshot before the start's sequence begins.
     host_.events.Emit(rally::RunStarted{kind});
     host_.sequencer.Start("StartGameOrder", StartGameOrder(kind));

@@ -115,5 +115,5 @@ void GameManager::UpdatePowerUpSpawn() {
     nextPowerUpTimer -= host_.time.deltaTime;
     if (nextPowerUpTimer > 0.0f) return;
     host_.events.Emit(rally::PowerUpDue{});
-    nextPowerUpTimer = host_.random.Range(8.0f, 16.0f);
+    nextPowerUpTimer = host_.runRandom.Range(8.0f, 16.0f);
 }

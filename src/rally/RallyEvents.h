@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Input.h"
 #include "rally/RunKinds.h"
 
 // What the rally tells the rest of the game, through host::Events. Plain data, sent after the
@@ -52,6 +53,14 @@ struct PointScored {
 };
 
 struct Dashed {};
+
+// A touch as player control read it: the world point it used and whether it was over the UI.
+struct TouchRead {
+    int finger = 0;
+    host::TouchPhase phase = host::TouchPhase::Began;
+    host::Vec2 point{};
+    bool overUi = false;
+};
 
 struct SafetyNetUsed {};  // the armed net sent a missed ball back
 

@@ -43,6 +43,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
 
     // False at end of output, or when the child says nothing for too long.
     bool NextLine(std::string& line) {
