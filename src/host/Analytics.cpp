@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <sys/stat.h>
 
 #include "host/Registry.h"
 
@@ -30,10 +30,10 @@ JsonLinesAnalyticsFile::JsonLinesAnalyticsFile(const std::string& path)
         error_ = "tablerally: cannot open " + path + " for analytics: " + std::strerror(errno);
         return;
     }
-    // What the player did is theirs alone, like the saved state beside it.
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ignored);
+#ifndef __wasi__  // WASI has no file modes
+    // What the player did is theirs alone, like the saved state beside it. A failure is ignored.
+    (void)::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+#endif
 }
 
 void JsonLinesAnalyticsFile::Write(const AnalyticsEvent& event) {

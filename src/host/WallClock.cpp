@@ -41,8 +41,10 @@ void ManualClock::FollowTz() {
     const char* tz = std::getenv("TZ");
     offsetSeconds_ = 0;
     followsZone_ = tz && *tz;
+#ifndef __wasi__
     // localtime_r reads TZ only once unless asked again.
     if (followsZone_) tzset();
+#endif
 }
 
 const int64_t ManualClock::kEarliestMicros = DaysFromCivil(1, 1, 1) * 86400 * 1000000;
