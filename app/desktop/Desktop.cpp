@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "Renderer.h"
+#include "TtfText.h"
 #include "UrlOpener.h"
 #include "console/BotCommand.h"
 #include "console/Console.h"

@@ -124,9 +124,9 @@ void Renderer::Draw(const host::Host& host, const Viewport& area, const SceneObj
 
 void Renderer::DrawPaused(const Viewport& area) {
     painter_.FillRect(area.x, area.y, area.w, area.h, kInk.WithAlpha(0.55f));
-    if (const TextCache::Entry* e = text_.Get("paused", static_cast<int>(area.h / 22.0f), true)) {
+    if (const TextSource::Entry* e = text_.Get("paused", static_cast<int>(area.h / 22.0f), true)) {
         const float cx = area.x + area.w * 0.5f, cy = area.y + area.h * 0.5f;
-        painter_.Blit(e->surface, cx - e->width * 0.5f, cy - e->height * 0.5f, cx + e->width * 0.5f, cy + e->height * 0.5f,
+        painter_.Blit(&e->picture, cx - e->width * 0.5f, cy - e->height * 0.5f, cx + e->width * 0.5f, cy + e->height * 0.5f,
                       palette::kWhite.WithAlpha(0.9f), e->id);
     }
 }
@@ -205,7 +205,7 @@ void Renderer::DrawText(const Ctx& c, Vec2 center, Vec2 rectSize) {
     if (t.text.empty()) return;
     const float scaleY = std::fabs(c.o.WorldScale().y);
     const int px = static_cast<int>(std::lround(t.fontSize * canvasPpu_ * scaleY));
-    const TextCache::Entry* e = text_.Get(t.text, px, t.bold);
+    const TextSource::Entry* e = text_.Get(t.text, px, t.bold);
     if (!e) return;
     const float w = static_cast<float>(e->width) / canvasPpu_, h = static_cast<float>(e->height) / canvasPpu_;
     float x0 = center.x - w * 0.5f;
@@ -214,7 +214,7 @@ void Renderer::DrawText(const Ctx& c, Vec2 center, Vec2 rectSize) {
     const float y0 = center.y - h * 0.5f;
     auto quad = [&](Vec2 shift, Color tint) {
         const Vec2 a = c.m.Apply({x0 + shift.x, y0 + h + shift.y}), b = c.m.Apply({x0 + w + shift.x, y0 + shift.y});
-        painter_.Blit(e->surface, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), tint, e->id);
+        painter_.Blit(&e->picture, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), tint, e->id);
     };
     // A soft drop shadow keeps text readable over the moving world.
     if (t.fontSize >= 18.0f) quad({0.0f, -std::max(2.0f, t.fontSize * 0.05f)}, kInk.WithAlpha(0.35f * c.color.a));

@@ -1,12 +1,11 @@
 #pragma once
-#include <SDL.h>
-
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "Animation.h"
 #include "Painter.h"
+#include "Text.h"
 #include "host/Host.h"
 #include "scene/Pictures.h"
 
@@ -21,7 +20,7 @@ Viewport FitGameArea(int outputWidth, int outputHeight);
 // Draws the scene graph each frame: the world through the camera, then the canvas.
 class Renderer {
 public:
-    explicit Renderer(TextCache& text) : text_(text) {}
+    explicit Renderer(TextSource& text) : text_(text) {}
 
     // Draws into a 32-bit XRGB frame of `width` x `height` (pitch in pixels).
     void Draw(const host::Host& host, const Viewport& area, const host::SceneObject* pressed, uint32_t* pixels,
@@ -72,7 +71,7 @@ private:
     void Background(const host::Camera& cam, int width, int height);
 
     Painter painter_;
-    TextCache& text_;
+    TextSource& text_;
     Animations animations_;
     std::unordered_map<const host::SceneObject*, scene::DrawHints> hints_;
     const host::Host* host_ = nullptr;

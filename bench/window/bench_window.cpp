@@ -13,6 +13,7 @@
 
 #include "console/Console.h"
 #include "desktop/Renderer.h"
+#include "desktop/TtfText.h"
 #include "game/Game.h"
 
 namespace {
