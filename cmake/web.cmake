@@ -23,3 +23,23 @@ if(TABLERALLY_TESTS AND TR_NODE)
               -DSCRIPT=${script} -P ${CMAKE_SOURCE_DIR}/tests/scripts/run_script.cmake)
   endforeach()
 endif()
+
+# The page's module: the renderer (the desktop's, without SDL), the web platform and its front end.
+file(GLOB TR_RENDER_SOURCES CONFIGURE_DEPENDS app/desktop/*.cpp)
+list(FILTER TR_RENDER_SOURCES EXCLUDE REGEX "/(Desktop|UrlOpener|TtfText)\\.cpp$")
+add_library(tablerally_render STATIC ${TR_RENDER_SOURCES})
+tr_include_root(tablerally_render PUBLIC app/desktop)
+target_link_libraries(tablerally_render PUBLIC tablerally_scene)
+target_compile_options(tablerally_render PRIVATE ${TR_WARNINGS})
+# The canvas takes RGBA bytes: the painter packs its colours in that order.
+target_compile_definitions(tablerally_render PUBLIC TABLERALLY_RGBA_FRAME=1)
+
+tr_layer(tablerally_web_platform src/platform/web tablerally_host)
+
+file(GLOB TR_WEB_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
+add_executable(tablerally_web ${TR_WEB_SOURCES})
+target_link_libraries(tablerally_web PRIVATE tablerally_core tablerally_render tablerally_web_platform)
+target_compile_options(tablerally_web PRIVATE ${TR_WARNINGS})
+# A reactor: no main; the page calls its exports from its event loop.
+target_link_options(tablerally_web PRIVATE -mexec-model=reactor)
+set_target_properties(tablerally_web PROPERTIES SUFFIX .wasm)

@@ -94,7 +94,11 @@ static inline uint32_t Blend(uint32_t dst, uint32_t srcRb, uint32_t srcG, uint32
 
 static inline void Channels(Color c, uint32_t& rb, uint32_t& g) {
     auto u = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+#ifdef TABLERALLY_RGBA_FRAME
+    rb = (u(c.b) << 16) | u(c.r);  // the canvas's bytes, R G B A in memory: no pass to swap them
+#else
     rb = (u(c.r) << 16) | u(c.b);
+#endif
     g = u(c.g) << 8;
 }
 
