@@ -1,0 +1,97 @@
+// The browser build on a phone in headless Chromium: a fresh store, real touches, a reload, the
+// back key and sound, each through the page as a player meets it. Needs tools/web's site.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launch, phonePage, serve } from './browser.mjs';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+let server, chromium;
+before(async () => { server = await serve(); chromium = await launch(); });
+after(async () => { await chromium?.close(); server?.stop(); });
+
+const run = (page, script) => page.evaluate((s) => window.tablerally.run(s), script);
+// The value of `get NAME` as the console prints it.
+async function get(page, name) {
+  const line = await run(page, `get ${name}\n`);
+  return line.slice(line.indexOf(' = ') + 3).trim();
+}
+// Waits, in real time, until `get NAME` reads `want` (the game plays meanwhile).
+async function until(page, name, want, ms = 4000) {
+  let last;
+  for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) if ((last = await get(page, name)) === want) return;
+  assert.fail(`${name} stayed ${last}, not ${want}`);
+}
+// A page in a context of its own: a fresh store.
+async function freshPhone() {
+  const context = await chromium.browser.createBrowserContext();
+  return { context, ...(await phonePage(context, server.url)) };
+}
+
+test('a fresh store opens the tutorial, a tap walks the figure there and starts the sound', async () => {
+  const { context, page, errors } = await freshPhone();
+  assert.equal(await get(page, 'TutorialManager.currentTutorialPhase'), '"Welcome"');
+  assert.equal(await get(page, 'TutorialManager.tutorialText.text'), '"welcome!"');
+  const start = await get(page, 'GameManager.playerObject.position');
+  assert.equal(await page.evaluate(() => window.tablerally.sound.context), null, 'no sound before a tap');
+  await until(page, 'TutorialManager.tutorialText.text', '"tap to move"');
+  await page.touchscreen.tap(260, 640);
+  await until(page, 'TutorialManager.currentTutorialPhase', '"Move1"');
+  assert.notEqual(await get(page, 'GameManager.playerObject.position'), start);
+  await sleep(300);
+  const sound = await page.evaluate(() => ({ state: window.tablerally.sound.context.state, posted: window.tablerally.sound.posted }));
+  assert.equal(sound.state, 'running');
+  assert.ok(sound.posted > 0, 'the mixer feeds the worklet');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a swipe in a rally reaches the game as a swipe', async () => {
+  const { context, page, errors } = await freshPhone();
+  await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\ntick\ncall GameManager.StartGame "Menu"\nwait 1\n');
+  assert.equal(await get(page, 'GameManager.ingameScreen.active'), 'true');
+  await page.touchscreen.touchStart(195, 720);
+  for (let k = 1; k <= 6; k++) { await page.touchscreen.touchMove(195, 720 - k * 60); await sleep(16); }
+  await page.touchscreen.touchEnd();
+  await sleep(300);
+  assert.equal(await get(page, 'GameManager.ingameScreen.active'), 'true');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a reload keeps the coins and the settings', async () => {
+  const { context, page, errors } = await freshPhone();
+  // Past the lesson: an unfinished one starts over from an empty store, by design.
+  await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\ntick\n' +
+                  'call GameManager.ModifyAmount "Currency" 30\ncall SettingsManager.AudioOnOff\n');
+  const coins = await get(page, 'GameManager.currencyAmount');
+  assert.notEqual(coins, '0');
+  const prefs = await run(page, 'prefs\n');
+  assert.match(prefs, /"AudioOn": 0/);
+  await page.reload({ waitUntil: 'load' });
+  await page.evaluate(() => window.tablerally.ready);
+  assert.equal(await get(page, 'GameManager.currencyAmount'), coins);
+  assert.match(await run(page, 'prefs\n'), /"AudioOn": 0/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the back key (the browser's back) closes the top screen and the page stays", async () => {
+  const { context, page, errors } = await freshPhone();
+  await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\ntick\nwait 1\n' +
+                  'call SettingsManager.OpenSettings\nwait 1\n');
+  assert.equal(await get(page, 'SettingsManager.settingsScreen.active'), 'true');
+  const url = page.url();
+  await page.goBack();
+  await until(page, 'SettingsManager.settingsScreen.active', 'false');
+  assert.equal(await get(page, 'GameManager.menuScreen.active'), 'true');
+  assert.equal(page.url(), url);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a bad console line rejects with the console error', async () => {
+  const { context, page } = await freshPhone();
+  const error = await page.evaluate(() => window.tablerally.run('get Nothing.here\n').then(() => null, (e) => e.message));
+  assert.match(error, /^error: line 1: unknown field Nothing\.here/);
+  await context.close();
+});
