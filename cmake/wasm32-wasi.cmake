@@ -24,7 +24,7 @@ set(tr_wasm_includes
 string(JOIN " " tr_wasm_flags ${tr_wasm_includes} -fno-exceptions -msimd128)
 set(CMAKE_CXX_FLAGS_INIT "${tr_wasm_flags}")
 set(CMAKE_C_FLAGS_INIT "${tr_wasm_flags}")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wno-unused-command-line-argument -Wl,--strip-debug")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wno-unused-command-line-argument -Wl,--strip-all")
 
 set(CMAKE_FIND_ROOT_PATH /usr/lib/${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

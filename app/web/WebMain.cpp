@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "WebUrlOpener.h"
 #include "AtlasText.h"
+#include "Snapshot.h"
+#include "WebUrlOpener.h"
 #include "console/BotCommand.h"
 #include "console/Console.h"
 #include "desktop/Renderer.h"
@@ -223,4 +224,13 @@ TR_EXPORT(tr_unsaved) const char* tr_unsaved() {
     static std::string text;
     text = app->prefs.UnsavedError();
     return text.c_str();
+}
+
+// The fingerprint of the current game state drawn afresh at width x height (16 hex digits),
+// the same as tablerally_web_frame prints natively for the same script.
+TR_EXPORT(tr_snapshot) const char* tr_snapshot(int width, int height) {
+    static std::string hex;
+    if (!app->game.IsLaunched()) return "";
+    hex = web::Fingerprint(web::SnapshotRgba(app->game.Host(), app->text, width, height));
+    return hex.c_str();
 }

@@ -2,7 +2,8 @@
 // events, the back key, visibility and sound, and draws its frames into the canvas.
 // window.tablerally.ready resolves once the first frame is on the canvas;
 // window.tablerally.run(script) runs console lines against the live game and resolves with
-// their output (it rejects with the console's error for a bad line).
+// their output (it rejects with the console's error for a bad line); the script's frames run
+// at once, as fast as they compute, and the game plays on from where they leave it.
 
 const ITEM = 'tablerally/';          // the prefix of the game's items in localStorage
 const MAX_PIXELS = 780 * 1688;       // the render resolution's cap: a 3x phone draws at about 2x
@@ -250,4 +251,7 @@ async function start() {
 
 const ready = start();
 ready.catch((e) => show('Table Rally cannot start: ' + e.message));
-window.tablerally = { ready, run, sound };
+// The current game drawn afresh at width x height, as 16 hex digits: the native build's
+// tablerally_web_frame prints the same for the same script.
+const fingerprint = (width, height) => text(exports.tr_snapshot(width, height), 16);
+window.tablerally = { ready, run, sound, fingerprint };

@@ -1,13 +1,17 @@
 // The browser build on a phone in headless Chromium: a fresh store, real touches, a reload, the
 // back key and sound, each through the page as a player meets it. Needs tools/web's site.
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
-import { launch, phonePage, serve } from './browser.mjs';
+import { launch, phonePage, serve, site } from './browser.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-let server, chromium;
-before(async () => { server = await serve(); chromium = await launch(); });
-after(async () => { await chromium?.close(); server?.stop(); });
+let server;
+before(async () => { server = await serve(); });
+after(() => server?.stop());
 
 const run = (page, script) => page.evaluate((s) => window.tablerally.run(s), script);
 // The value of `get NAME` as the console prints it.
@@ -21,14 +25,19 @@ async function until(page, name, want, ms = 4000) {
   for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) if ((last = await get(page, name)) === want) return;
   assert.fail(`${name} stayed ${last}, not ${want}`);
 }
-// A page in a context of its own: a fresh store.
-async function freshPhone() {
-  const context = await chromium.browser.createBrowserContext();
-  return { context, ...(await phonePage(context, server.url)) };
+// A test on a phone page in a Chromium of its own (a fresh store), closed however it ends.
+function phoneTest(name, body) {
+  test(name, async () => {
+    const chromium = await launch();
+    try {
+      await body(await phonePage(chromium.browser, server.url));
+    } finally {
+      await chromium.close();
+    }
+  });
 }
 
-test('a fresh store opens the tutorial, a tap walks the figure there and starts the sound', async () => {
-  const { context, page, errors } = await freshPhone();
+phoneTest('a fresh store opens the tutorial, a tap walks the figure there and starts the sound', async ({ page, errors }) => {
   assert.equal(await get(page, 'TutorialManager.currentTutorialPhase'), '"Welcome"');
   assert.equal(await get(page, 'TutorialManager.tutorialText.text'), '"welcome!"');
   const start = await get(page, 'GameManager.playerObject.position');
@@ -42,11 +51,9 @@ test('a fresh store opens the tutorial, a tap walks the figure there and starts 
   assert.equal(sound.state, 'running');
   assert.ok(sound.posted > 0, 'the mixer feeds the worklet');
   assert.deepEqual(errors, []);
-  await context.close();
 });
 
-test('a swipe in a rally reaches the game as a swipe', async () => {
-  const { context, page, errors } = await freshPhone();
+phoneTest('a swipe in a rally reaches the game as a swipe', async ({ page, errors }) => {
   await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\ntick\ncall GameManager.StartGame "Menu"\nwait 1\n');
   assert.equal(await get(page, 'GameManager.ingameScreen.active'), 'true');
   await page.touchscreen.touchStart(195, 720);
@@ -55,11 +62,9 @@ test('a swipe in a rally reaches the game as a swipe', async () => {
   await sleep(300);
   assert.equal(await get(page, 'GameManager.ingameScreen.active'), 'true');
   assert.deepEqual(errors, []);
-  await context.close();
 });
 
-test('a reload keeps the coins and the settings', async () => {
-  const { context, page, errors } = await freshPhone();
+phoneTest('a reload keeps the coins and the settings', async ({ page, errors }) => {
   // Past the lesson: an unfinished one starts over from an empty store, by design.
   await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\ntick\n' +
                   'call GameManager.ModifyAmount "Currency" 30\ncall SettingsManager.AudioOnOff\n');
@@ -72,11 +77,9 @@ test('a reload keeps the coins and the settings', async () => {
   assert.equal(await get(page, 'GameManager.currencyAmount'), coins);
   assert.match(await run(page, 'prefs\n'), /"AudioOn": 0/);
   assert.deepEqual(errors, []);
-  await context.close();
 });
 
-test("the back key (the browser's back) closes the top screen and the page stays", async () => {
-  const { context, page, errors } = await freshPhone();
+phoneTest("the back key (the browser's back) closes the top screen and the page stays", async ({ page, errors }) => {
   await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\ntick\nwait 1\n' +
                   'call SettingsManager.OpenSettings\nwait 1\n');
   assert.equal(await get(page, 'SettingsManager.settingsScreen.active'), 'true');
@@ -86,12 +89,21 @@ test("the back key (the browser's back) closes the top screen and the page stays
   assert.equal(await get(page, 'GameManager.menuScreen.active'), 'true');
   assert.equal(page.url(), url);
   assert.deepEqual(errors, []);
-  await context.close();
 });
 
-test('a bad console line rejects with the console error', async () => {
-  const { context, page } = await freshPhone();
+phoneTest('a bad console line rejects with the console error', async ({ page }) => {
   const error = await page.evaluate(() => window.tablerally.run('get Nothing.here\n').then(() => null, (e) => e.message));
   assert.match(error, /^error: line 1: unknown field Nothing\.here/);
-  await context.close();
+});
+
+phoneTest("a frame of the page is the native build's frame for the same script, pixel for pixel", async ({ page }) => {
+  const script = fileURLToPath(new URL('frame.script', import.meta.url));
+  const tool = process.env.TABLERALLY_WEB_FRAME ?? fileURLToPath(new URL('../../build-web/native/tablerally_web_frame', import.meta.url));
+  // The script and the picture in one task: no animation frame of the live game in between.
+  const [output, pageFingerprint] = await page.evaluate((s) => window.tablerally.run(s + 'get GameManager.ingameScreen.active\n')
+    .then((o) => [o, window.tablerally.fingerprint(780, 1688)]), readFileSync(script, 'utf8'));
+  assert.match(output, /ingameScreen\.active = true/);
+  const native = execFileSync(tool, [join(site, 'glyphs.atlas'), '780', '1688', script], { encoding: 'utf8' }).trim();
+  assert.match(native, /^[0-9a-f]{16}$/);
+  assert.equal(pageFingerprint, native);
 });

@@ -32,6 +32,20 @@ std::set<uint32_t> CodePoints(const std::string& text) {
     return out;
 }
 
+// The characters a line writes as universal character names (\u00b7, \U0001F3D3).
+std::set<uint32_t> Escaped(const std::string& line) {
+    std::set<uint32_t> out;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        if (line[i] != '\\' || (line[i + 1] != 'u' && line[i + 1] != 'U')) continue;
+        const size_t digits = line[i + 1] == 'u' ? 4 : 8;
+        if (i + 2 + digits > line.size()) continue;
+        const std::string hex = line.substr(i + 2, digits);
+        if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) continue;
+        out.insert(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
+    }
+    return out;
+}
+
 // The characters outside ASCII the sources use outside comments.
 std::set<uint32_t> UsedBeyondAscii(const std::vector<std::string>& files, bool& ok) {
     std::set<uint32_t> used;
@@ -43,6 +57,7 @@ std::set<uint32_t> UsedBeyondAscii(const std::vector<std::string>& files, bool& 
             const size_t start = line.find_first_not_of(" \t");
             if (start == std::string::npos || line.compare(start, 2, "//") == 0) continue;
             for (uint32_t cp : CodePoints(line)) if (cp > 0x7e) used.insert(cp);
+            for (uint32_t cp : Escaped(line)) if (cp > 0x7e) used.insert(cp);
         }
     }
     return used;
