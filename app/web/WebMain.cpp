@@ -147,7 +147,6 @@ TR_EXPORT(tr_start) int tr_start(int width, int height, double seed, double nowM
     app->console = std::make_unique<console::Console>(app->game, app->clock, app->prefs, app->options);
     console::AddBotCommand(*app->console, app->bot);
     FollowPage(nowMillis);
-    for (auto& [name, clip] : scene::SynthesizeSounds(kSampleRate / 2)) app->mixer.AddClip(name, std::move(clip));
     app->game.Launch(app->options);
     Bind();
     Draw();
@@ -218,6 +217,12 @@ TR_EXPORT(tr_audio) const float* tr_audio(int frames) {
     return app->audio.data();
 }
 TR_EXPORT(tr_sample_rate) int tr_sample_rate() { return kSampleRate; }
+
+// Makes the clips (a moment's work): the page asks once sound can play, after the first tap,
+// so that the first frame does not wait for them. Half the output rate is plenty for these blips.
+TR_EXPORT(tr_make_sounds) void tr_make_sounds() {
+    for (auto& [name, clip] : scene::SynthesizeSounds(kSampleRate / 2)) app->mixer.AddClip(name, std::move(clip));
+}
 
 // Why some progress is not stored yet ("" when all is), for the page to show.
 TR_EXPORT(tr_unsaved) const char* tr_unsaved() {

@@ -175,6 +175,7 @@ function unlockSound() {
   if (sound.context || !window.AudioContext) return;
   const ctx = new AudioContext({ sampleRate: exports.tr_sample_rate() });
   sound.context = ctx;
+  exports.tr_make_sounds();
   ctx.audioWorklet.addModule('audio.js').then(() => {
     sound.node = new AudioWorkletNode(ctx, 'tablerally-mixer', { outputChannelCount: [2] });
     sound.node.connect(ctx.destination);
@@ -202,13 +203,17 @@ function listenToVisibility() {
 
 // --- The loop: fixed frames inside the module; the page only says how much time went by.
 let last = 0;
+const stats = { frames: 0, millis: 0 };  // the animation frames' cost, the canvas upload included
 function loop(now) {
   const elapsed = last ? (now - last) / 1000 : 0;
   last = now;
   const [w, h] = canvasSize();
   if (w !== exports.tr_width() || h !== exports.tr_height()) exports.tr_resize(w, h);
+  const begin = performance.now();
   exports.tr_frame(elapsed, Date.now());
   present();
+  stats.frames++;
+  stats.millis += performance.now() - begin;
   feedSound(elapsed);
   requestAnimationFrame(loop);
 }
@@ -231,16 +236,19 @@ async function start() {
     WebAssembly.compileStreaming(fetch('tablerally.wasm')),
     fetch('glyphs.atlas').then((r) => r.arrayBuffer()),
   ]);
+  performance.mark('tablerally-compiled');
   const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasiImports(), page: storageImports() });
   exports = instance.exports;
   exports._initialize();
   loadStore();
   if (passBytes(new Uint8Array(atlas), (ptr, length) => exports.tr_load_atlas(ptr, length)) !== 0)
     throw new Error('the glyph atlas is damaged');
+  performance.mark('tablerally-loaded');
   const [w, h] = canvasSize();
   const seed = crypto.getRandomValues(new Uint32Array(1))[0];
   if (exports.tr_start(w, h, seed, Date.now()) !== 0) throw new Error('the game cannot start');
   present();
+  performance.mark('tablerally-first-frame');
   listenToPointers();
   listenToBack();
   listenToVisibility();
@@ -254,4 +262,4 @@ ready.catch((e) => show('Table Rally cannot start: ' + e.message));
 // The current game drawn afresh at width x height, as 16 hex digits: the native build's
 // tablerally_web_frame prints the same for the same script.
 const fingerprint = (width, height) => text(exports.tr_snapshot(width, height), 16);
-window.tablerally = { ready, run, sound, fingerprint };
+window.tablerally = { ready, run, sound, fingerprint, stats };
