@@ -53,14 +53,18 @@ phoneTest('a fresh store opens the tutorial, a tap walks the figure there and st
   assert.deepEqual(errors, []);
 });
 
-phoneTest('a swipe in a rally reaches the game as a swipe', async ({ page, errors }) => {
+phoneTest('a swipe up the screen in a rally is a swipe up the table, from where the finger went down', async ({ page, errors }) => {
   await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\ntick\ncall GameManager.StartGame "Menu"\nwait 1\n');
   assert.equal(await get(page, 'GameManager.ingameScreen.active'), 'true');
   await page.touchscreen.touchStart(195, 720);
   for (let k = 1; k <= 6; k++) { await page.touchscreen.touchMove(195, 720 - k * 60); await sleep(16); }
   await page.touchscreen.touchEnd();
   await sleep(300);
-  assert.equal(await get(page, 'GameManager.ingameScreen.active'), 'true');
+  const [x0, y0] = JSON.parse(await get(page, 'GameManager.startPos'));
+  const [x1, y1] = JSON.parse(await get(page, 'GameManager.endPos'));
+  assert.equal(await get(page, 'GameManager.touchStartPositions'), `[[${x0}, ${y0}]]`);
+  assert.ok(Math.abs(x1 - x0) < 0.1, `straight up: ${x0} -> ${x1}`);
+  assert.ok(y1 - y0 > 3, `up the table: ${y0} -> ${y1}`);
   assert.deepEqual(errors, []);
 });
 
