@@ -41,6 +41,7 @@ options:
                         redis://[user:password@]host:port (default: kept in the data dir)
   --games-account NAME  the account to play under there (default: one made for the data dir
                         and kept in it); another installation signs in with the same name
+  --version             the version of the game
   --help                this text
 
 exit status: 0; 1 when the script failed, the data dir cannot be used, or some
@@ -51,6 +52,7 @@ progress could not be saved; 2 for a bad command line
 struct Args {
     bool headless = false;
     bool help = false;
+    bool version = false;
     bool bot = false;
     std::string script;
     std::string buildType = "Production";
@@ -72,6 +74,7 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
         };
         if (a == "--headless") args.headless = true;
         else if (a == "--help" || a == "-h") args.help = true;
+        else if (a == "--version") args.version = true;
         else if (a == "--bot") args.bot = true;
         else if (a == "--script") { if (!value(args.script)) return false; }
         else if (a == "--games-service") { if (!value(args.gamesService)) return false; }
@@ -180,6 +183,10 @@ int main(int argc, char** argv) {
     if (!ParseArgs(argc, argv, args, error)) {
         std::cerr << "tablerally: " << error << "\n";
         return 2;
+    }
+    if (args.version) {
+        std::cout << "tablerally " << TABLERALLY_VERSION << "\n";
+        return 0;
     }
     if (args.help) {
         std::cout << kHelp;

@@ -24,22 +24,24 @@ if(TABLERALLY_TESTS AND TR_NODE)
   endforeach()
 endif()
 
-# The page's module: the renderer (the desktop's, without SDL), the web platform and its front end.
+# The page's module: the renderer of app/desktop (its files that need no SDL, under the desktop's
+# library name), the web platform and the front end in app/web.
 file(GLOB TR_RENDER_SOURCES CONFIGURE_DEPENDS app/desktop/*.cpp)
-list(FILTER TR_RENDER_SOURCES EXCLUDE REGEX "/(Desktop|UrlOpener|TtfText)\\.cpp$")
-add_library(tablerally_render STATIC ${TR_RENDER_SOURCES})
-tr_include_root(tablerally_render PUBLIC app/desktop)
-target_link_libraries(tablerally_render PUBLIC tablerally_scene)
-target_compile_options(tablerally_render PRIVATE ${TR_WARNINGS})
+list(FILTER TR_RENDER_SOURCES EXCLUDE REGEX "/(Desktop|UrlOpener|TtfText|Icon)\\.cpp$")
+add_library(tablerally_desktop STATIC ${TR_RENDER_SOURCES})
+tr_include_root(tablerally_desktop PUBLIC app/desktop)
+target_link_libraries(tablerally_desktop PUBLIC tablerally_console)
+target_compile_options(tablerally_desktop PRIVATE ${TR_WARNINGS})
 # The canvas takes RGBA bytes: the painter packs its colours in that order.
-target_compile_definitions(tablerally_render PUBLIC TABLERALLY_RGBA_FRAME=1)
+target_compile_definitions(tablerally_desktop PUBLIC TABLERALLY_RGBA_FRAME=1)
 
-tr_layer(tablerally_web_platform src/platform/web tablerally_host)
+tr_layer(tablerally_web src/platform/web)
 
-file(GLOB TR_WEB_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
-add_executable(tablerally_web ${TR_WEB_SOURCES})
-target_link_libraries(tablerally_web PRIVATE tablerally_core tablerally_render tablerally_web_platform)
-target_compile_options(tablerally_web PRIVATE ${TR_WARNINGS})
+file(GLOB TR_PAGE_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
+add_executable(tablerally_page ${TR_PAGE_SOURCES})
+tr_builds_on(app/web below)
+target_link_libraries(tablerally_page PRIVATE ${below})
+target_compile_options(tablerally_page PRIVATE ${TR_WARNINGS})
 # A reactor: no main; the page calls its exports from its event loop.
-target_link_options(tablerally_web PRIVATE -mexec-model=reactor)
-set_target_properties(tablerally_web PROPERTIES SUFFIX .wasm)
+target_link_options(tablerally_page PRIVATE -mexec-model=reactor)
+set_target_properties(tablerally_page PROPERTIES SUFFIX .wasm)

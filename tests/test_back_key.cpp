@@ -153,7 +153,7 @@ TEST_F(BackKeyOrder, OfTwoOpenScreensTheKeyClosesTheHigherOneThenTheOther) {
             Seconds(0.6f);
             EXPECT_FALSE(Showing(below)) << what;
             for (size_t k = 0; k < kLayerCount; ++k)
-                if (k != 1) EXPECT_FALSE(Showing(k)) << what << ": " << kLayers[k].name << " is still up";
+                if (k != 1) { EXPECT_FALSE(Showing(k)) << what << ": " << kLayers[k].name << " is still up"; }
         }
 }
 

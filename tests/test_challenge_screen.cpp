@@ -5,6 +5,7 @@
 
 #include "GameFixture.h"
 #include "challenges/ChallengeManager.h"
+#include "challenges/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 
@@ -174,6 +175,45 @@ TEST_F(ChallengeScreen, ALockedSlotStaysLockedWhenNoStoreAnswers) {
     Frames(2);
     EXPECT_FALSE(cm().HasAccessToChallengeSlot(1));
     EXPECT_EQ(prefs.GetInt(D::hasPurchasedChallengeSlot2pref), 0);
+}
+
+TEST_F(ChallengeScreen, ALockedSlotShowsItsPriceAndIsBoughtFromItsPanel) {
+    Frames(1);  // the purchase service's answer, with the prices
+    const StoreManager& store = *StoreManager::instance;
+    Click("MenuChallenges");
+    EXPECT_TRUE(Find("Challenge2PriceText")->ActiveInHierarchy());
+    EXPECT_EQ(store.challengeSlot2priceText->text->text, "$0.99");
+    EXPECT_EQ(store.challengeSlot2priceText->text->text, store.GetPriceWithIdentifier("ChallengeSlot2"));
+
+    Click("Challenge2BuyButton");
+    Frames(1);
+    EXPECT_TRUE(cm().HasAccessToChallengeSlot(1));
+    ExpectOver(1, &Layers::unlocked, &Layers::locked, "the bought slot");
+    // The third slot shows itself, locked, at its own price.
+    ExpectOver(2, &Layers::locked, &Layers::unlocked, "slot 2 waits for level 40");
+    EXPECT_TRUE(Find("Challenge3PriceText")->ActiveInHierarchy());
+    EXPECT_EQ(store.challengeSlot3priceText->text->text, store.GetPriceWithIdentifier("ChallengeSlot3"));
+    EXPECT_NE(store.challengeSlot3priceText->text->text, "N/A");
+}
+
+TEST_F(ChallengeScreen, TheCornerReadsClaimWhileUnlocksWaitAndClosingPresentsThem) {
+    CollectionManager& collection = game.Collection();
+    host::SceneObject* corner = collection.challengeScreenCornerText;
+    ASSERT_EQ(corner, Find("ChallengeScreenCornerText"));
+    Click("MenuChallenges");
+    EXPECT_EQ(corner->text->text, "back");
+    EXPECT_FALSE(Shown(collection.challengeScreenCornerFlash));
+
+    collection.AddToUnlocks("Currency3");
+    collection.HandleCornerClaimStuff();
+    EXPECT_EQ(corner->text->text, "claim");
+    EXPECT_TRUE(Shown(collection.challengeScreenCornerFlash));
+    Click("ChallengeScreenCloseButton");
+    EXPECT_EQ(cm().challengeScreen->animator->state, 1);
+    EXPECT_TRUE(collection.unlockScreen->ActiveInHierarchy()) << "the claim presents the unlocks";
+    collection.UnlocksNext();  // the last card closes them
+    EXPECT_EQ(corner->text->text, "back");
+    EXPECT_FALSE(Shown(collection.challengeScreenCornerFlash));
 }
 
 TEST_F(ChallengeScreen, TheMultiplierTextShowsNoMapBonusOverTheScreen) {

@@ -597,7 +597,7 @@ TEST_F(Challenges, TamperedChallengeKeysLoadEmptyOrSane) {
         EXPECT_EQ(cm().GetChallengeState(slot), c.state);
         EXPECT_EQ(slot == 0 ? cm().challenge1state : cm().challenge3state, c.state);
         EXPECT_EQ(cm().GetChallengeProgress(slot), c.progress);
-        if (c.state == 1) EXPECT_GE(cm().GetChallengeGoal(slot), 1.0f);
+        if (c.state == 1) { EXPECT_GE(cm().GetChallengeGoal(slot), 1.0f); }
         const int coins = Coins();
         cm().ClaimChallenge(slot);
         EXPECT_LE(Coins(), coins + 20);

@@ -47,6 +47,7 @@ protected:
         Launch();
         manager.emplace(host());
         collection().catalogue = SmallCatalogue();
+        collection().InstallRevealFacts();  // the saved state reveals by this catalogue
     }
     void TearDown() override { CollectionManager::ResetClassState(); }
 
@@ -110,18 +111,18 @@ TEST_F(Collection, BestMapIsTheLastOwnedAndSetsTheBonus) {
 
 TEST_F(Collection, ItemsAreRevealedByLevelAndMapsByHiscore) {
     prefs.SetInt(DataManager::hiscorePref, 49);
-    EXPECT_FALSE(collection().RequestedItemIsRevealed("Map", 2));
+    EXPECT_FALSE(DataManager::instance->RequestedItemIsRevealed("Map", 2));
     prefs.SetInt(DataManager::hiscorePref, 50);
-    EXPECT_TRUE(collection().RequestedItemIsRevealed("Map", 2));
+    EXPECT_TRUE(DataManager::instance->RequestedItemIsRevealed("Map", 2));
 
     GameManager::playerLevel = 4;  // level 5 shown
-    EXPECT_TRUE(collection().RequestedItemIsRevealed("Character", 1));
-    EXPECT_FALSE(collection().RequestedItemIsRevealed("Character", 2));
-    EXPECT_TRUE(collection().RequestedItemIsRevealed("Ball", 2));
+    EXPECT_TRUE(DataManager::instance->RequestedItemIsRevealed("Character", 1));
+    EXPECT_FALSE(DataManager::instance->RequestedItemIsRevealed("Character", 2));
+    EXPECT_TRUE(DataManager::instance->RequestedItemIsRevealed("Ball", 2));
 
-    EXPECT_FALSE(collection().RequestedItemIsRevealed("Hat", 0));
-    EXPECT_FALSE(collection().RequestedItemIsRevealed("Racket", 3));
-    EXPECT_FALSE(collection().RequestedItemIsRevealed("Racket", -1));
+    EXPECT_FALSE(DataManager::instance->RequestedItemIsRevealed("Hat", 0));
+    EXPECT_FALSE(DataManager::instance->RequestedItemIsRevealed("Racket", 3));
+    EXPECT_FALSE(DataManager::instance->RequestedItemIsRevealed("Racket", -1));
 }
 
 TEST_F(Collection, CatalogueQueriesAnswerDefaultsOutsideTheCatalogue) {

@@ -127,6 +127,18 @@ TEST(Console, AnUnknownNameOfAMegabyteIsCutInTheMessage) {
     EXPECT_NE(err.find("(closest: GameManager."), std::string::npos) << err;
 }
 
+TEST(Console, VersionPrintsTheReleaseAndExits) {
+    FILE* out = popen((std::string(TABLERALLY_BINARY) + " --version").c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, out) != nullptr;
+    const int status = pclose(out);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(line), std::string("tablerally ") + TABLERALLY_VERSION + "\n");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(Console, AFolderGivenAsTheScriptIsAnError) {
     const std::string command = std::string(TABLERALLY_BINARY) + " --headless --script " + TABLERALLY_SOURCE_DIR +
                                 "/tests/scripts 2>/dev/null";

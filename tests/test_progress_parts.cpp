@@ -60,7 +60,7 @@ TEST(LivesPart, TimeAwayRestoresLifeByLifeUntilFull) {
         int restored = 0;
         clock.TakeTime(c.seconds, [&] {
             ++restored;
-            if (clock.Restore(progress::LifeSource::Idle, lives, 8) == progress::Lives::Restored::Full) EXPECT_EQ(lives, 8);
+            if (clock.Restore(progress::LifeSource::Idle, lives, 8) == progress::Lives::Restored::Full) { EXPECT_EQ(lives, 8); }
         });
         EXPECT_EQ(restored, c.restored) << c.seconds;
         EXPECT_EQ(lives, 5 + c.restored) << c.seconds;

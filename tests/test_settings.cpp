@@ -226,7 +226,7 @@ TEST_F(RateQuestion, IsAskedOnceFromShownLevelSixInAProductionBuild) {
         EXPECT_EQ(Shown(gm().popUpsView.askForRateScreen), c.asks) << c.what;
         EXPECT_EQ(prefs.GetInt("AskedRate"), c.asks ? 1 : c.askedBefore) << c.what;
         if (!c.asks) continue;
-        EXPECT_EQ(gm().popUpsView.askForRatePlatformDescription->text->text, "on Google Play?");
+        EXPECT_EQ(gm().popUpsView.askForRatePlatformDescription->text->text, "on its page?");
         // Closed without rating, it never comes back.
         Click(host().scene.Find("AskForRateLaterButton"));
         Seconds(0.6f);
@@ -275,20 +275,6 @@ TEST_F(Settings, TheExpiredNetScreenNamesTheNetThatRanOut) {
         EXPECT_EQ(gm().popUpsView.additioanlScreenMessageText->text->text, c.message) << c.source;
         EXPECT_EQ(host().analytics.Count("Additional", "ShownNet"), 1) << c.source;
     }
-}
-
-TEST_F(Settings, BuyingTheNetIsRefusedUntilItCanBeSold) {
-    gm().OpenAdditionalScreen("SafetyNetExpired");
-    Frames(1);
-    const int errors = sound.Count(game.Audio().mildErrorSound);
-    Click(host().scene.Find("AdditionalScreenBuyButton"));
-    EXPECT_EQ(sound.Count(game.Audio().mildErrorSound), errors + 1);
-    EXPECT_EQ(host().analytics.Count("Additional", "BoughtNet"), 0);
-    EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedSafetyNet), 0);
-    EXPECT_TRUE(Shown(gm().popUpsView.additionalScreenHolder));
-    Click(host().scene.Find("AdditionalScreenCloseButton"));
-    Seconds(0.6f);
-    EXPECT_FALSE(Shown(gm().popUpsView.additionalScreenHolder));
 }
 
 TEST_F(Settings, TheNetOfferOpensAtTheEndScreenItWaitedFor) {

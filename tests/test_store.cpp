@@ -4,6 +4,7 @@
 
 #include "StoreFixture.h"
 #include "challenges/Purchases.h"
+#include "collection/CollectionManager.h"
 #include "progress/ProgressEvents.h"
 
 namespace {
@@ -13,6 +14,13 @@ protected:
     Purchases& purchases() { return *Purchases::instance; }
     int Analytics(const std::string& name, const std::string& parameter) {
         return host().analytics.Count(name, parameter);
+    }
+    CollectionManager& collection() { return *CollectionManager::instance; }
+    static bool Shows(const host::SceneObject* o) { return o && o->ActiveInHierarchy(); }
+    void Click(const std::string& name) {
+        host::SceneObject* o = host().scene.Find(name);
+        ASSERT_TRUE(o && o->onClick && o->ActiveInHierarchy()) << name << " is no showing control";
+        o->onClick();
     }
 };
 
@@ -51,7 +59,7 @@ TEST_F(Store, EachProductIsDeliveredWithItsKeyAndTurnsTheAdsOff) {
         Frames(1);
         EXPECT_EQ(Coins(), coins + d.coins);
         EXPECT_EQ(Diamonds(), diamonds + d.diamonds);
-        if (d.flagKey) EXPECT_EQ(prefs.GetInt(d.flagKey), 1);
+        if (d.flagKey) { EXPECT_EQ(prefs.GetInt(d.flagKey), 1); }
         EXPECT_EQ(prefs.GetInt("AdsOn"), 0);
         EXPECT_EQ(prefs.GetInt("PurchasedSomething"), 1);
         EXPECT_EQ(Analytics("Purchases", d.analyticsParameter), 1);
@@ -232,6 +240,125 @@ TEST_F(Store, TheSmallestSufficientCoinPackIsRecommended) {
     gm().ModifyAmount("Currency", 600);
     store().UpdatePurchaseScreenRecommendations(600);
     EXPECT_FALSE(recommendation->ActiveSelf());
+}
+
+// ---- The expired net's offer ----
+
+TEST_F(Store, TheExpiredNetScreenSellsTheNetAndClosesOnceItIsDelivered) {
+    GameManager& m = gm();
+    host::SceneObject* screen = m.popUpsView.additionalScreenHolder;
+    ASSERT_GT(GameManager::safetyNetTimer, 0.0f);  // the beginner's net, still running
+    m.OpenAdditionalScreen("SafetyNetExpired");
+    EXPECT_EQ(Text(m.popUpsView.additionalScreenPriceText), "$1.99");
+
+    // Refused by the service: nothing is delivered and the offer stays.
+    doubles().purchases.next = host::ConsolePurchases::Outcome::Cancelled;
+    Click("AdditionalScreenBuyButton");
+    Frames(1);
+    EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedSafetyNet), 0);
+    EXPECT_TRUE(Shows(screen));
+
+    Click("AdditionalScreenBuyButton");
+    EXPECT_EQ(doubles().record.purchases, (std::vector<std::string>{"vexasafetynet", "vexasafetynet"}));
+    EXPECT_EQ(Analytics("Additional", "BoughtNet"), 2) << "counted as each purchase starts";
+    EXPECT_TRUE(Shows(screen)) << "open until the service reports the purchase";
+    Frames(1);
+    EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedSafetyNet), 1);
+    EXPECT_EQ(screen->animator->state, 1) << "closing";
+    EXPECT_EQ(GameManager::safetyNetTimer, 0.0f) << "the timed net gives way to the bought one";
+    EXPECT_EQ(PopUp(), "safety net activated");
+    Seconds(0.6f);
+    EXPECT_FALSE(Shows(screen));
+
+    // Owned now: the control starts nothing more.
+    m.OpenAdditionalScreen("SafetyNetExpired");
+    Click("AdditionalScreenBuyButton");
+    EXPECT_EQ(doubles().record.purchases.size(), 2u);
+}
+
+// ---- The collection's shop tab ----
+
+TEST_F(Store, TheShopTabShowsWhatIsForSaleAtItsPricesAndSellsIt) {
+    CollectionManager& cm = collection();
+    cm.storeView->Parent()->SetActive(true);  // the collection, open on the menu
+    GameManager::freeGiftTimer = 0.0f;
+    store().UpdateFreeGiftStuff();
+    ASSERT_TRUE(Shows(store().menuStoreNewBall));
+    cm.OpenTab(4);
+    EXPECT_TRUE(Shows(store().storeView));
+    EXPECT_EQ(Text(cm.collectionTitleText), "SHOP");
+    EXPECT_EQ(Text(cm.collectionOwnsText), "");
+    EXPECT_FALSE(Shows(store().menuStoreNewBall)) << "the gift's marker has been seen";
+    EXPECT_EQ(store().storeAdsInfoAnimator->animator->state, 1) << "ads are on";
+    const std::pair<host::SceneObject*, const char*> prices[] = {
+        {store().storeUnlimitedLivesPriceText, "UnlimitedLives"}, {store().storeDoubleXpPriceText, "DoubleXp"},
+        {store().storeDoubleCoinsPriceText, "DoubleCoins"},       {store().storeSafetyNetPriceText, "SafetyNet"},
+        {store().storeCoinPack1priceText, "CoinPack1"},           {store().storeCoinPack2priceText, "CoinPack2"},
+        {store().storeCoinPack3priceText, "CoinPack3"},           {store().storeDiamondPack1priceText, "DiamondPack1"},
+    };
+    for (const auto& [text, identifier] : prices) {
+        EXPECT_TRUE(Shows(text)) << identifier;
+        EXPECT_EQ(Text(text), store().GetPriceWithIdentifier(identifier)) << identifier;
+        EXPECT_NE(Text(text), "N/A") << identifier;
+    }
+    EXPECT_EQ(Text(store().storeCoinPack3priceText), "$4.99");
+
+    // Bought on the tab: the entry goes, and the player is told.
+    Click("StoreDoubleCoinsBuy");
+    Frames(1);
+    EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedDoubleCoins), 1);
+    EXPECT_FALSE(Shows(store().storeDoubleCoinsHolder));
+    EXPECT_TRUE(Shows(store().storeDoubleXpHolder));
+    EXPECT_EQ(PopUp(), "double coins activated");
+    Click("StoreCoinPack2Buy");
+    Frames(1);
+    EXPECT_EQ(Coins(), 1250);
+
+    // Another tab hides the shop and resets the store's ads line.
+    cm.OpenTab(0);
+    EXPECT_FALSE(Shows(store().storeView));
+    EXPECT_EQ(store().storeAdsInfoAnimator->animator->state, 0);
+    store().UpdateFreeGiftStuff();
+    EXPECT_TRUE(Shows(store().menuStoreNewBall)) << "off the shop tab the free gift is marked again";
+}
+
+// ---- The purchase screen's coin pack ----
+
+TEST_F(Store, ThePurchaseScreenRecommendsTheCoinPackThatCoversTheItem) {
+    CollectionManager& cm = collection();
+    GameManager::playerLevel = 98;  // everything revealed
+    const Catalogue& c = cm.catalogue;
+    // The dearest coin-priced racket and a diamond-priced one.
+    int coinRacket = -1, diamondRacket = -1;
+    for (int i = 1; i < static_cast<int>(c.racketPrices.size()); ++i) {
+        if (c.racketPriceTypes[i] == "Currency" && (coinRacket < 0 || c.racketPrices[i] > c.racketPrices[coinRacket]))
+            coinRacket = i;
+        if (c.racketPriceTypes[i] == "SpecialCurrency") diamondRacket = i;
+    }
+    ASSERT_GE(coinRacket, 0);
+    ASSERT_GE(diamondRacket, 0);
+    const int price = c.racketPrices[coinRacket];
+    ASSERT_GT(price, 1250);
+    const std::pair<int, const char*> cases[] = {{price - 500, "+500"}, {price - 501, "+1250"}, {price - 1250, "+1250"},
+                                                 {0, "+5000"}};
+    for (const auto& [coins, text] : cases) {
+        gm().ModifyAmount("Currency", coins - Coins());
+        cm.OpenPurchaseScreen("Racket", coinRacket);
+        EXPECT_TRUE(Shows(store().purchaseScreenRecommendation)) << coins;
+        EXPECT_EQ(Text(store().purchaseScreenRecommendationAmount), text) << coins;
+    }
+    host::SceneObject* buy = cm.purchaseScreenView.purchaseScreenPurchaseButton;
+    EXPECT_EQ(buy->color, cm.purchaseButtonCantAffordColor);
+    Click("PurchaseScreenRecommendation");
+    EXPECT_EQ(doubles().record.purchases, std::vector<std::string>{"vexacoinpackthree"});
+    Frames(1);
+    EXPECT_FALSE(Shows(store().purchaseScreenRecommendation)) << "the pack covered the price";
+    EXPECT_EQ(buy->color, cm.purchaseButtonCanAffordColor) << "the screen follows the wallet at once";
+
+    // Coin packs buy no diamonds: a diamond price recommends none.
+    gm().ModifyAmount("Currency", -Coins());
+    cm.OpenPurchaseScreen("Racket", diamondRacket);
+    EXPECT_FALSE(Shows(store().purchaseScreenRecommendation));
 }
 
 }  // namespace

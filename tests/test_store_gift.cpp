@@ -145,7 +145,7 @@ TEST_F(Gift, TotalsAtTheEndOfTheIntRangeStayThere) {
     GameManager::playerLevel = 2147483647;
     store().OpenGift(false);
     for (size_t k = 0; k < store().giftRewards.size(); ++k)
-        if (store().giftRewards[k] == "Experience") EXPECT_EQ(store().giftRewardAmounts[k], 2147483647);
+        if (store().giftRewards[k] == "Experience") { EXPECT_EQ(store().giftRewardAmounts[k], 2147483647); }
     store().giftCollectedCoins = 2147483000;
     store().CollectBubble("Currency", 1000);
     EXPECT_EQ(store().giftCollectedCoins, 2147483647);
@@ -207,7 +207,7 @@ TEST_F(Gift, NoSequenceOfLaunchesKillsAndClockChangesGivesTheGiftEarly) {
                 case 4: clock.SetOffset(script.Range(-12, 15) * 3600); LaunchStore(); break;
             }
             ready = GameManager::freeGiftTimer <= 0.0f;
-            if (ready) EXPECT_GE(played, 900.0 - 0.1);
+            if (ready) { EXPECT_GE(played, 900.0 - 0.1); }
         }
         if (!ready) {
             Seconds(900.0f);
@@ -247,7 +247,7 @@ TEST_F(Gift, OnlyAFinishedAdPaysAndItPaysOnce) {
         const int reward = forCoins ? gm().GetCurrentCoinAdPrice() : 10;
         EXPECT_EQ(forCoins ? Coins() : Diamonds(), before + (c.pays ? reward : 0));
         EXPECT_FALSE(store().adCheatPreventerIsOn);
-        if (!forCoins) EXPECT_EQ(prefs.GetInt(DataManager::diaAdsWatches), watches + 1);
+        if (!forCoins) { EXPECT_EQ(prefs.GetInt(DataManager::diaAdsWatches), watches + 1); }
     }
     EXPECT_EQ(doubles().record.ads.size(), 6u);
 }

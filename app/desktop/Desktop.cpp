@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "Icon.h"
 #include "Renderer.h"
 #include "TtfText.h"
 #include "UrlOpener.h"
@@ -146,6 +147,7 @@ private:
     void Present();
     bool Screenshot(game::Game& game, const std::string& path, std::string& error);
     void AfterFirstPresent();
+    void SetWindowIcon();
     void CheckScreenshotOption(game::Game& game);
     int Loop(game::Game& game, host::ManualClock* clock);
     Viewport Area() const;
@@ -204,11 +206,22 @@ bool App::Init(std::string& error) {
                                options_.height, flags);
     if (!window_) { error = std::string("cannot open a window: ") + SDL_GetError(); return false; }
     SDL_SetWindowMinimumSize(window_, 120, 200);
+    SetWindowIcon();
     if (!SDL_GetWindowSurface(window_)) { error = std::string("cannot draw in the window: ") + SDL_GetError(); return false; }
     text_ = std::make_unique<TextCache>();
     if (!text_->Init(error)) return false;
     drawer_ = std::make_unique<Renderer>(*text_);
     return true;
+}
+
+// The launcher's icon on the window too: the same drawing at a size window managers scale well.
+void App::SetWindowIcon() {
+    host::RgbaImage icon = DrawIcon(64);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;  // a window without an icon still plays
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 // With no driver chosen, no sound card and no sound server, SDL's ALSA probe finds nothing and
@@ -298,12 +311,14 @@ void App::PumpEvents(game::Game& game) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     focused_ = false;
+                    sound_.Pause(true);
                     if (game.IsLaunched()) game.SetFocus(false);
                     if (tracker_) tracker_->CancelAll();
                     mouseDown_ = false;
                     fingers_.clear();
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     focused_ = true;
+                    sound_.Pause(false);
                     if (game.IsLaunched()) game.SetFocus(true);
                 }
                 break;

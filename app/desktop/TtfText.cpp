@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace desktop {
@@ -24,11 +25,16 @@ static Picture CoverageOf(const SDL_Surface& argb) {
     return p;
 }
 
+// The install carries its font beside the program (PREFIX/share/tablerally/fonts), so an installed
+// game starts whatever the distribution's font layout; a build tree finds the system's copy.
 std::string FindFont(const std::string& file) {
     std::vector<std::string> dirs;
     if (const char* d = std::getenv("TABLERALLY_FONT_DIR")) dirs.push_back(d);
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) dirs.push_back((exe.parent_path().parent_path() / "share" / "tablerally" / "fonts").string());
     dirs.insert(dirs.end(), {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
-                             "/usr/local/share/fonts", "/usr/share/fonts/truetype"});
+                             "/usr/share/fonts/dejavu-sans-fonts", "/usr/local/share/fonts", "/usr/share/fonts/truetype"});
     if (const char* home = std::getenv("HOME")) dirs.push_back(std::string(home) + "/.local/share/fonts");
     for (const std::string& d : dirs) {
         const std::string p = d + "/" + file;

@@ -136,9 +136,6 @@ public:
     std::function<void(const std::string& message)> sendToPurchases;  // "BuyChallengeSlot2" / "3"
     std::function<void(const std::string& source, const std::string& missingItem)> openPlugScreen;
     std::function<void()> refreshViews;  // the screens' part of UpdateAllChallenges
-    // The store's side of a locked slot: its price ("ChallengeSlot2" / "3") and the prices' check.
-    std::function<void(const std::string& identifier)> showSlotPrice;
-    std::function<void()> doubleCheckIapPrices;
 
     explicit ChallengeManager(host::Host& host);
     ~ChallengeManager();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "challenges/ChallengeManager.h"
+#include "challenges/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "progress/DataManager.h"
@@ -70,7 +71,9 @@ void ChallengeManager::RefreshSlotViews(int slot) {
         ShowOver(v, &SlotLayers::locked, &SlotLayers::unlocked);
         if (slot == 0) return;
         const bool second = slot == 1;
-        if (showSlotPrice) showSlotPrice(second ? "ChallengeSlot2" : "ChallengeSlot3");
+        if (StoreManager* store = StoreManager::instance)
+            SetText(second ? store->challengeSlot2priceText : store->challengeSlot3priceText,
+                    store->GetPriceWithIdentifier(second ? "ChallengeSlot2" : "ChallengeSlot3"));
         SetText(second ? challengeSlot2unlockLevelReqText : challengeSlot3unlockLevelReqText,
                 "level " + std::to_string(second ? slot2levelRequirement : slot3levelRequirement));
         return;
@@ -154,7 +157,7 @@ bool ChallengeManager::ChallengeScreenIsOpen() const {
 }
 
 void ChallengeManager::OpenChallengeScren() {
-    if (doubleCheckIapPrices) doubleCheckIapPrices();
+    if (StoreManager::instance) StoreManager::instance->DoubleCheckIapPrices();
     Show(unclaimedChallengesGuideHand, false);
     gamesSinceClaimingChallenges = 0;
     // A screen still on its way out comes back as if just opened.

@@ -244,7 +244,7 @@ void Purchases::DeliverPermanent(const std::string& id) {
         host_.prefs.SetInt(DataManager::hasPurchasedSafetyNet, 1);
         storeAndOffer(false);
         if (additionalScreenHolder && additionalScreenHolder->ActiveInHierarchy()) {
-            host::Show(additionalScreenHolder, false);
+            gm.CloseAdditionalScreen();
             gm.EndSafetyNetTimer();
             gm.ShowPopUpMessage("safety net activated", 4.0f);
         } else if (storeShowing || offerShowing) {

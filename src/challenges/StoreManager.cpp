@@ -29,10 +29,11 @@ StoreManager::StoreManager(host::Host& host) : host_(host) {
 StoreManager::~StoreManager() {
     if (instance == this) instance = nullptr;
     if (CollectionManager::instance) CollectionManager::instance->offerHooks = {};
+    GameManager::store.hooks = {};  // the expired net's offer as if there were no store
 }
 
 void StoreManager::Awake() {
-    InstallOfferHooks();
+    InstallHooks();
     host_.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) {
         Show(endScreenContinueButtonHolder, e.continueOffered);
         Show(endScreenPlugButtonHolder, !e.continueOffered);
@@ -45,7 +46,14 @@ void StoreManager::Awake() {
     });
 }
 
-void StoreManager::InstallOfferHooks() {
+void StoreManager::InstallHooks() {
+    const auto sendToPurchases = [](const std::string& operation) {
+        if (Purchases::instance) Purchases::instance->Invoke(operation);
+    };
+    rally::StoreGate::Hooks& rallyHooks = GameManager::store.hooks;
+    rallyHooks.priceOf = [this](const std::string& identifier) { return GetPriceWithIdentifier(identifier); };
+    rallyHooks.sendToPurchases = sendToPurchases;
+
     CollectionManager* collection = CollectionManager::instance;
     if (!collection) return;
     CollectionManager::OfferHooks& hooks = collection->offerHooks;
@@ -53,9 +61,9 @@ void StoreManager::InstallOfferHooks() {
     hooks.priceOf = [this](const std::string& identifier) { return GetPriceWithIdentifier(identifier); };
     hooks.showAdForDiamonds = [this] { ShowAdForDiamonds(); };
     hooks.fillLivesWithDiamonds = [this] { FillLivesWithDiamonds(); };
-    hooks.sendToPurchases = [](const std::string& operation) {
-        if (Purchases::instance) Purchases::instance->Invoke(operation);
-    };
+    hooks.sendToPurchases = sendToPurchases;
+    hooks.updateStoreView = [this] { UpdateStoreView(); };
+    hooks.updatePurchaseScreenRecommendations = [this](int coinPrice) { UpdatePurchaseScreenRecommendations(coinPrice); };
 }
 
 void StoreManager::FirstFrame() {
@@ -222,6 +230,11 @@ void StoreManager::HandleDiamondPurchase(int amountOfDiamonds) {
 void StoreManager::HandleCoinPurchase(int amountOfCoins) {
     GameManager::instance->ModifyAmount("Currency", amountOfCoins);
     host_.events.Emit(progress::CurrencyBought{progress::CurrencyBought::Kind::Coins, amountOfCoins});
+    // A pack bought from the purchase screen's recommendation: its buy button and the
+    // recommendation follow the wallet at once, not at the next opening.
+    CollectionManager* collection = CollectionManager::instance;
+    const host::SceneObject* screen = collection ? collection->purchaseScreenView.purchaseScreen : nullptr;
+    if (screen && screen->ActiveInHierarchy()) collection->UpdatePurchaseScreennButton();
 }
 
 // ---- The purchase screen's coin pack ----

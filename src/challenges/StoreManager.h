@@ -182,7 +182,8 @@ private:
     bool BeginRewardedAd();
     void ShowRewarded(AdHandler handler);
     void RefuseWithoutDiamonds();
-    void InstallOfferHooks();
+    // What the rally's expired-net offer and the collection's screens ask of the store.
+    void InstallHooks();
     void MakeBubblePool();
     void WireBubble(RewardBubbleScript& bubble, host::SceneObject* object);
     void OnEndScreenShown(int score, bool ableToMidRoll);

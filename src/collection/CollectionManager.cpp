@@ -1,6 +1,7 @@
 #include "collection/CollectionManager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
@@ -46,6 +47,7 @@ CollectionManager::~CollectionManager() {
     if (instance != this) return;
     instance = nullptr;
     GameManager::collection.hooks = {};  // play goes on as if there were no collection
+    if (DataManager::instance) DataManager::instance->revealFacts = {};
 }
 
 void CollectionManager::ResetClassState() { state = CollectionClassState{}; }
@@ -153,11 +155,14 @@ int CollectionManager::GetCurrentBestUnlockedMap() const {
     return best;
 }
 
-bool CollectionManager::RequestedItemIsRevealed(const std::string& type, int index) const {
-    const int* requirement = Entry(ListsOf(catalogue, type).requirements, index);
-    if (!requirement) return false;
-    const int reached = type == "Map" ? host_.prefs.GetInt(DataManager::hiscorePref) : GameManager::playerLevel + 1;
-    return reached >= *requirement;
+void CollectionManager::InstallRevealFacts() {
+    DataManager* data = DataManager::instance;
+    if (!data) return;
+    data->revealFacts.requirement = [this](const std::string& type, int index) -> std::optional<int> {
+        const int* requirement = Entry(ListsOf(catalogue, type).requirements, index);
+        return requirement ? std::optional<int>(*requirement) : std::nullopt;
+    };
+    data->revealFacts.shownLevel = [] { return GameManager::playerLevel + 1; };
 }
 
 void CollectionManager::MarkItemOwned(const std::string& category, int index) {
@@ -194,6 +199,9 @@ float CollectionManager::ExperienceMultiplier() const {
 
 std::string CollectionManager::MapBonusText(int mapIndex) const {
     const int best = GetCurrentBestUnlockedMap();
-    if (best < mapIndex) return "+" + std::to_string(20 * mapIndex) + "% experience from all maps";
-    return "+" + std::to_string(20 * best) + "% experience";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    std::string text = "+";
+    text += std::to_string(20 * std::max(best, mapIndex));
+    text += best < mapIndex ? "% experience from all maps" : "% experience";
+    return text;
 }

@@ -171,6 +171,9 @@ public:
     host::SceneObject* giftScreen = nullptr;
     host::SceneObject* challengeScreen = nullptr;
     host::SceneObject* fullScreenStoreScreen = nullptr;
+    // The store's gift marker, which the shop tab hides, and its ads line, which the other tabs reset.
+    host::SceneObject* menuStoreNewBall = nullptr;
+    host::SceneObject* storeAdsInfoAnimator = nullptr;
 
     // ---- Purchase screen ----
     PurchaseScreenView purchaseScreenView;
@@ -196,8 +199,9 @@ public:
     // Whether a stored challenge names the item; the challenges install it (a layer above).
     std::function<bool(const std::string& category, int index)> isItemLinkedWithChallenge;
 
-    // What the offer screen asks of the store and the purchases (a layer above), which install
-    // their own in Awake. The defaults answer as if neither were there.
+    // What the offer screen, the shop tab and the purchase screen ask of the store and the
+    // purchases (a layer above), which install their own in Awake. The defaults answer as if
+    // neither were there.
     struct OfferHooks {
         std::function<void()> doubleCheckIapPrices = [] {};
         std::function<std::string(const std::string& identifier)> priceOf = [](const std::string&) {
@@ -207,6 +211,10 @@ public:
         std::function<void()> fillLivesWithDiamonds = [] {};
         // A named request to the purchase controller ("BuyCoinPack1" and the like).
         std::function<void(const std::string& operation)> sendToPurchases = [](const std::string&) {};
+        // The products and prices of both store views, the shop tab's among them.
+        std::function<void()> updateStoreView = [] {};
+        // The coin pack that covers what an item costs beyond the coins held.
+        std::function<void(int coinPrice)> updatePurchaseScreenRecommendations = [](int) {};
     } offerHooks;
 
     explicit CollectionManager(host::Host& host);
@@ -231,8 +239,9 @@ public:
     std::string GetNameWithTypeCategoryAndIndex(const std::string& category, int index) const;
     int GetCurrentBestUnlockedMap() const;
 
-    // Characters, rackets and balls by the shown level, maps by the stored hiscore.
-    bool RequestedItemIsRevealed(const std::string& type, int index) const;
+    // What an item needs to be revealed, handed to the saved state's reveal rule
+    // (DataManager::RequestedItemIsRevealed), which the collection asks.
+    void InstallRevealFacts();
     void MarkItemOwned(const std::string& category, int index);
     static const std::string* SelectionKey(const std::string& category);  // null for no category
     int ItemCount(const std::string& category) const;

@@ -167,7 +167,6 @@ void CollectionManager::Register(host::Registry& r) {
     r.Method(p + "GetNameWithTypeCategoryAndIndex",
              [this](std::string c, int i) { return GetNameWithTypeCategoryAndIndex(c, i); });
     r.Method(p + "GetCurrentBestUnlockedMap", [this] { return GetCurrentBestUnlockedMap(); });
-    r.Method(p + "RequestedItemIsRevealed", [this](std::string c, int i) { return RequestedItemIsRevealed(c, i); });
     r.Method(p + "UpdateStatsAndGraphics", [this](bool stats, bool graphics) { UpdateStatsAndGraphics(stats, graphics); });
     r.Method(p + "OpenTab", [this](int num) { OpenTab(num); });
     r.Method(p + "HighlightTab", [this](int num) { HighlightTab(num); });
@@ -175,12 +174,13 @@ void CollectionManager::Register(host::Registry& r) {
     r.Method(p + "ChangeNewBallAmounts", [this](std::string type, int amount) { ChangeNewBallAmounts(type, amount, nullptr); });
     r.Method(p + "UpdateCollection", [this](std::string type) { UpdateCollection(type); });
     r.Op(p + "ClickedCollectionElement", [this](const std::vector<host::Arg>& a, std::string& error) {
-        // The parent by its category's name: the holders have no names a script would know.
+        // The parent by its scene object's name, as a list holder's field reads; an object that is
+        // no list holder, or no object at all, makes the tap do nothing.
         int index = 0;
         bool purchase = false;
         if (!host::ArgAs<int>::From(a[1], index)) error = "argument 2 '" + a[1].text + "' is not an integer";
         else if (!host::ArgAs<bool>::From(a[2], purchase)) error = "argument 3 '" + a[2].text + "' is not true or false";
-        else ClickedCollectionElement(ListHolder(a[0].text), index, purchase);
+        else ClickedCollectionElement(host_.scene.Find(a[0].text), index, purchase);
         return host::Value();
     }, 3);
     r.Method(p + "OpenPurchaseScreen", [this](std::string c, int i) { OpenPurchaseScreen(c, i); });

@@ -9,6 +9,7 @@
 
 void CollectionManager::Awake() {
     CreateListElements();
+    InstallRevealFacts();
     rally::CollectionGate::Hooks& hooks = GameManager::collection.hooks;
     hooks.bestUnlockedMap = [this] { return GetCurrentBestUnlockedMap(); };
     hooks.hitBackButton = [this] { return HitBackButton(); };

@@ -242,6 +242,7 @@ void CollectionManager::RegisterOffers(host::Registrar& r) {
               plugScreenSlot2iapAdditionalText, plugScreenSlot3iapPriceText, plugScreenSlot3iapAdditionalText);
     TR_FIELDS(r, endScreenPlugImage, endScreenPlugText, currentSelectedPlugScreenString, purchasesObject);
     TR_FIELDS(r, playButtonAnimator, endScreenCornerStoreText, giftScreen, challengeScreen, fullScreenStoreScreen);
+    TR_FIELDS(r, menuStoreNewBall, storeAdsInfoAnimator);
     TR_METHOD(r, OpenPlugScreen);
     TR_METHOD(r, BuyFromPlugScreen);
     TR_METHOD(r, ClosePlugScreen);

@@ -22,7 +22,7 @@ void CollectionManager::OpenPurchaseScreen(const std::string& category, int inde
     Show(purchaseScreenView.purchaseScreenMapBonusHolder, false);
     Show(purchaseScreenView.purchaseScreenActiveChallengeHolder, false);
 
-    if (RequestedItemIsRevealed(category, index)) {
+    if (DataManager::instance->RequestedItemIsRevealed(category, index)) {
         SetText(purchaseScreenView.purchaseScreenTitleText, GetNameWithTypeCategoryAndIndex(category, index));
         SetSprite(purchaseScreenView.purchaseScreenItemImage, Thumbnail(category, index));
         const bool map = category == "Map";
@@ -64,6 +64,8 @@ void CollectionManager::OpenPurchaseScreen(const std::string& category, int inde
 void CollectionManager::UpdatePurchaseScreennButton() {
     const bool short_ = GameManager::instance->RequestAmount(costTypeSelectedForPurchaseScreen) < priceSelectedForPurchaseScreen;
     Tint(purchaseScreenView.purchaseScreenPurchaseButton, short_ ? purchaseButtonCantAffordColor : purchaseButtonCanAffordColor);
+    // Coin packs cover coins only: an item priced otherwise is offered no pack.
+    offerHooks.updatePurchaseScreenRecommendations(costTypeSelectedForPurchaseScreen == "Currency" ? priceSelectedForPurchaseScreen : 0);
 }
 
 void CollectionManager::ConfirmPurchaseOnPurchaseScreen() {

@@ -93,9 +93,12 @@ void CollectionManager::OpenTab(int num) {
         if (*tab.category) {
             UpdateCollection(tab.category);
             if (tab.entryAnimation) CollectionAnimations(ListHolder(tab.category));
+            SetState(storeAdsInfoAnimator, 0);
         } else {
-            // The shop's own list is the store's to fill.
+            // The shop's own list is the store's to fill; the gift's marker has been seen.
             SetText(collectionOwnsText, "");
+            offerHooks.updateStoreView();
+            Show(menuStoreNewBall, false);
         }
     }
     HighlightTab(num);
@@ -208,7 +211,7 @@ void CollectionManager::DrawElement(const std::string& type, int i, const Elemen
         SetAlpha(e.purchaseButton, 1.0f);
     }
 
-    if (!RequestedItemIsRevealed(type, i)) {
+    if (!DataManager::instance->RequestedItemIsRevealed(type, i)) {
         Show(e.revealedHolder, false);
         Show(e.hiddenHolder, true);
         Tint(e.baseImage, elementHiddenColor);
@@ -281,7 +284,7 @@ void CollectionManager::ClickedCollectionElement(const SceneObject* parent, int 
     const std::string category = CategoryOfHolder(parent);
     const std::string* key = SelectionKey(category);
     if (!key) return;
-    if (RequestedItemIsRevealed(category, sibIndex)) {
+    if (DataManager::instance->RequestedItemIsRevealed(category, sibIndex)) {
         if (DataManager::instance->OwnsSelectedItem(category, sibIndex)) {
             host_.prefs.SetInt(*key, sibIndex);
             if (category == "Racket") Trigger(menuPlayerAnimator, "Check1");

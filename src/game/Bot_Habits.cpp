@@ -52,7 +52,7 @@ bool Bot::BuyCheapest() {
         for (int i = 0; i < cm->ItemCount(category); ++i) {
             const std::string type = cm->GetCostTypeWithCategoryAndIndex(category, i);
             if (type != "Currency" && type != "SpecialCurrency") continue;
-            if (!cm->RequestedItemIsRevealed(category, i) || data->OwnsSelectedItem(category, i)) continue;
+            if (!data->RequestedItemIsRevealed(category, i) || data->OwnsSelectedItem(category, i)) continue;
             const Candidate c{category, i, type == "SpecialCurrency", cm->GetCostWithCategoryAndIndex(category, i)};
             if (c.price > gm.RequestAmount(type)) continue;
             if (!best.category || c.Before(best)) best = c;

@@ -48,8 +48,9 @@ void Game::Launch(const LaunchOptions& options) {
     host.camera.pixelWidth = options.screenWidth;
     host.camera.pixelHeight = options.screenHeight;
 
-    scene::BuildScene(host, scene::Controllers::From(world_->controllers));
-    scene::BuildChallengeUi(host, world_->controllers.Get<ChallengeManager>());
+    const scene::Controllers controllers = scene::Controllers::From(world_->controllers);
+    scene::BuildScene(host, controllers);
+    scene::BuildChallengeUi(host, world_->controllers.Get<ChallengeManager>(), controllers);
     world_->serviceCard.Build(host);
     world_->controllers.Awake();
 

@@ -9,7 +9,10 @@ namespace {
 
 std::string JsonStrings(const std::vector<std::string>& items) {
     std::string json = "[";
-    for (size_t k = 0; k < items.size(); ++k) json += (k ? "," : "") + ToJson(Value(items[k]));
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (k) json += ',';
+        json += ToJson(Value(items[k]));
+    }
     return json + "]";
 }
 

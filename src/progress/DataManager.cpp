@@ -45,6 +45,15 @@ bool DataManager::OwnsSelectedItem(const std::string& type, int index) const {
     return IntFromAlphabet(std::string(1, save[static_cast<size_t>(index)])) == 1;
 }
 
+bool DataManager::RequestedItemIsRevealed(const std::string& type, int index) const {
+    // The ownership keys name exactly the four categories.
+    if (!OwnershipKey(type) || !revealFacts.requirement) return false;
+    const std::optional<int> requirement = revealFacts.requirement(type, index);
+    if (!requirement) return false;
+    const int reached = type == "Map" ? host_.prefs.GetInt(hiscorePref) : revealFacts.shownLevel ? revealFacts.shownLevel() : 0;
+    return reached >= *requirement;
+}
+
 int DataManager::IntFromAlphabet(const std::string& entryCharacter) {
     if (entryCharacter.size() != 1 || entryCharacter[0] < 'a' || entryCharacter[0] > 'z') return 0;
     return entryCharacter[0] - 'a';

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,6 +44,15 @@ public:
     void WriteSaveString(bool addOnlyNewZeros, const std::string& newState, int index, const std::string& saveType,
                          const host::SceneObject* holder);
     bool OwnsSelectedItem(const std::string& type, int index) const;
+    // Characters, rackets and balls by the shown level, maps by the stored hiscore; any other
+    // type, or an index the catalogue does not list, is not revealed.
+    bool RequestedItemIsRevealed(const std::string& type, int index) const;
+    // What the reveal rule needs from the layers above, which install it: an item's requirement
+    // (nullopt outside the catalogue) and the shown level (playerLevel + 1). Unset, nothing shows.
+    struct RevealFacts {
+        std::function<std::optional<int>(const std::string& type, int index)> requirement;
+        std::function<int()> shownLevel;
+    } revealFacts;
     static int IntFromAlphabet(const std::string& entryCharacter);
     static std::string AlphabetFromNumbre(int numberEntry);
     static const std::string* OwnershipKey(const std::string& type);

@@ -36,6 +36,7 @@ void DataManager::Register(host::Registry& registry) {
         WriteSaveString(addOnlyNewZeros, newState, index, saveType, nullptr);
     });
     TR_METHOD(r, OwnsSelectedItem);
+    TR_METHOD(r, RequestedItemIsRevealed);
     r.Method("IntFromAlphabet", [](std::string letter) { return IntFromAlphabet(letter); });
     r.Method("AlphabetFromNumbre", [](int n) { return AlphabetFromNumbre(n); });
     r.Method("GetTimeWithFloat", [](float seconds) { return GetTimeWithFloat(seconds); });

@@ -3,11 +3,18 @@
 
 #include "host/Host.h"
 
-// The links the build points at. A build for another store or site changes them here; the
-// manager's fields start from them, and the console can point a running game elsewhere.
+// The project's own pages, set where it is built (CMake's TABLERALLY_HOMEPAGE).
+#ifndef TABLERALLY_HOMEPAGE
+#define TABLERALLY_HOMEPAGE "https://tablerally.github.io/"
+#endif
+
+// The links the build points at. A build for a store points the rating at its listing and names
+// that store in the rate question; the manager's fields start from them, and the console can
+// point a running game elsewhere.
 namespace links {
-inline constexpr const char* kStoreListing = "https://play.google.com/store/apps/details?id=com.tablerally.game";
-inline constexpr const char* kPrivacyPolicy = "https://tablerally.example/privacy";
+inline constexpr const char* kStoreListing = TABLERALLY_HOMEPAGE "rate";
+inline constexpr const char* kPrivacyPolicy = TABLERALLY_HOMEPAGE "privacy";
+inline constexpr const char* kRatePlace = "on its page?";  // ends "Would you rate Table Rally"
 }  // namespace links
 
 // The settings screen: the sound and music switches kept in the store, the links out, and the

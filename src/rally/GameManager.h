@@ -65,6 +65,7 @@ public:
     static inline rally::LessonGate& lesson = state.lesson;
     static inline rally::CollectionGate& collection = state.collection;
     static inline rally::ChallengeGate& challenges = state.challenges;
+    static inline rally::StoreGate& store = state.store;
 
     // A new process starts from GameState's defaults; relaunching in one process must too.
     static void ResetClassState();

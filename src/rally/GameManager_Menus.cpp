@@ -1,7 +1,6 @@
 // The menu-level screens: the way back from the end screen, the rate question, quitting, what's
 // new, the additional offer screen, and the device's back key over all of them.
 #include "host/SceneEdits.h"
-#include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "progress/PopUpScreen.h"
 #include "progress/SettingsManager.h"
@@ -30,7 +29,8 @@ void GameManager::TryAskingForRate() {
     if (playerLevel <= 4 || buildType != "Production" || host_.prefs.GetInt(kAskedRatePref) != 0) return;
     host_.prefs.SetInt(kAskedRatePref, 1);
     popup::Open(host_, popUpsView.askForRateScreen, "CloseAskForRateOrder");
-    SetText(popUpsView.askForRatePlatformDescription, "on Google Play?");
+    // The desktop build has no phone store: the question names where the rating goes.
+    SetText(popUpsView.askForRatePlatformDescription, links::kRatePlace);
 }
 
 void GameManager::RateGame() {
@@ -66,8 +66,7 @@ void GameManager::OpenAdditionalScreen(const std::string& type) {
     SetText(popUpsView.additioanlScreenMessageText,
             beginner ? "your free safety net has expired" : "your limited time safety net has expired");
     if (popUpsView.additionalScreenSafetyNetExpired) popUpsView.additionalScreenSafetyNetExpired->SetActive(true);
-    // The price text comes from the store's product list, which the purchases bring; until
-    // then it keeps what the scene gave it.
+    SetText(popUpsView.additionalScreenPriceText, store.hooks.priceOf("SafetyNet"));
     DataManager::instance->AddAnalyticsEvent("Additional", "ShownNet", 1);
 }
 
@@ -77,10 +76,9 @@ void GameManager::CloseAdditionalScreen() {
 
 void GameManager::BuyFromAdditionalScreen() {
     if (currentAdditionalScreenString != "SafetyNetExpired") return;
-    // There is no purchase controller yet to sell the net: the offer is refused as any
-    // purchase that cannot start is, and the screen stays for the player to close.
-    AudioManager& audio = *AudioManager::instance;
-    audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
+    // The purchase's delivery closes the screen; a purchase that cannot start leaves it open.
+    store.hooks.sendToPurchases("BuySafetyNet");
+    DataManager::instance->AddAnalyticsEvent("Additional", "BoughtNet", 1);
 }
 
 host::Sequence GameManager::CloseAskForRateOrder() { return DisableAfter(popUpsView.askForRateScreen); }

@@ -5,6 +5,7 @@
 #include "rally/ChallengeGate.h"
 #include "rally/CollectionGate.h"
 #include "rally/LessonGate.h"
+#include "rally/StoreGate.h"
 
 // Game-wide state of one launch, in declaration order. A launch starts from these defaults, as a
 // fresh process would, so resetting is one assignment.
@@ -53,4 +54,5 @@ struct GameState {
     rally::LessonGate lesson;  // what play asks of the lesson above it
     rally::CollectionGate collection;  // what play asks of the collection above it
     rally::ChallengeGate challenges;  // and of the challenges screen
+    rally::StoreGate store;  // and of the store and the purchases
 };

@@ -2,6 +2,8 @@
 #include "scene/ChallengeScreen.h"
 
 #include "challenges/ChallengeManager.h"
+#include "challenges/StoreManager.h"
+#include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 #include "rally/GameManager.h"
 #include "scene/Palette.h"
@@ -105,20 +107,25 @@ static void BuildOfflinePanel(host::Host& host, ChallengeManager& cm, int slot, 
     BindClick(fill, [&cm, slot] { cm.ClaimChallenge(slot); });
 }
 
-// A locked slot: the level that opens it and the control that buys it.
-static void BuildLockedPanel(host::Host& host, ChallengeManager& cm, int slot, SceneObject* locked) {
+// A locked slot: the level that opens it and the control that buys it, with the price the store
+// writes there.
+static void BuildLockedPanel(host::Host& host, ChallengeManager& cm, StoreManager& store, int slot, SceneObject* locked) {
     const std::string p = "Challenge" + std::to_string(slot + 1);
     MakePanel(host, p + "Lock", locked, kLeft, {50.0f, 0.0f}, {40.0f, 48.0f}, palette::kTextDim, "lock");
     MakeText(host, p + "LockedText", locked, kTop, {0.0f, -40.0f}, "opens at", 20.0f, palette::kTextDim);
     if (slot == 0) return;
     SceneObject* level = MakeText(host, p + "UnlockLevelReqText", locked, kCenter, {0.0f, 6.0f}, "", 28.0f);
     (slot == 1 ? cm.challengeSlot2unlockLevelReqText : cm.challengeSlot3unlockLevelReqText) = level;
-    SceneObject* buy = MakeButton(host, p + "BuyButton", locked, kBottom, {0.0f, 36.0f}, {220.0f, 50.0f}, "OR BUY IT",
+    SceneObject* buy = MakeButton(host, p + "BuyButton", locked, kBottom, {0.0f, 36.0f}, {260.0f, 50.0f}, "",
                                   palette::kButtonAlt);
+    MakeText(host, p + "BuyText", buy, kLeft, {75.0f, 0.0f}, "OR BUY IT", 21.0f);
+    SceneObject* price = MakeText(host, p + "PriceText", buy, kRight, {-60.0f, 0.0f}, "N/A", 21.0f);
+    price->text->bold = true;
+    (slot == 1 ? store.challengeSlot2priceText : store.challengeSlot3priceText) = price;
     BindClick(buy, [&cm, slot] { cm.ClaimChallenge(slot); });
 }
 
-static void BuildSlotPanel(host::Host& host, ChallengeManager& cm, int slot, SceneObject* parent) {
+static void BuildSlotPanel(host::Host& host, ChallengeManager& cm, StoreManager& store, int slot, SceneObject* parent) {
     ChallengeManager::SlotLayers& layers = cm.challengeViews[slot].screen;
     const std::string p = "Challenge" + std::to_string(slot + 1);
     SceneObject* panel = MakePanel(host, p + "Slot", parent, kTop, {0.0f, -175.0f - 200.0f * static_cast<float>(slot)},
@@ -132,19 +139,29 @@ static void BuildSlotPanel(host::Host& host, ChallengeManager& cm, int slot, Sce
     layers.unlocked = MakeUi(host, p + "Unlocked", layers.revealed, kCenter, {}, {450.0f, 185.0f});
     layers.live = MakeUi(host, p + "Live", layers.unlocked, kCenter, {}, {450.0f, 185.0f});
     layers.offline = MakeUi(host, p + "Offline", layers.unlocked, kCenter, {}, {450.0f, 185.0f});
-    BuildLockedPanel(host, cm, slot, layers.locked);
+    BuildLockedPanel(host, cm, store, slot, layers.locked);
     BuildLivePanel(host, cm, slot, layers.live);
     BuildOfflinePanel(host, cm, slot, layers.offline);
 }
 
-static void BuildScreen(host::Host& host, ChallengeManager& cm) {
+static void BuildScreen(host::Host& host, ChallengeManager& cm, const Controllers& others) {
     SceneObject* panel = nullptr;
     cm.challengeScreen = MakeScreen(host, "ChallengeScreen", {490.0f, 780.0f}, kChallengeScreenLayer, &panel);
     SceneObject* title = MakeText(host, "ChallengeScreenTitle", panel, kTop, {0.0f, -50.0f}, "CHALLENGES", 40.0f);
     title->text->bold = true;
-    for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) BuildSlotPanel(host, cm, slot, panel);
+    for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) BuildSlotPanel(host, cm, others.store, slot, panel);
+    // The corner closes the screen: "back", or "claim" with unlocks waiting, which the closing
+    // presents; its glow says so.
     SceneObject* close = MakeButton(host, "ChallengeScreenCloseButton", panel, kBottom, {0.0f, 40.0f}, {200.0f, 60.0f},
-                                    "CLOSE", palette::kPanelLight);
+                                    "", palette::kPanelLight);
+    SceneObject* flash = MakePanel(host, "ChallengeScreenCornerFlash", close, kCenter, {}, {224.0f, 84.0f},
+                                   palette::kCoin.WithAlpha(0.35f), "glow");
+    flash->sortOrder = -1;
+    flash->SetActive(false);
+    SceneObject* label = MakeText(host, "ChallengeScreenCornerText", close, kCenter, {}, "back", 26.0f);
+    label->text->bold = true;
+    others.collection.challengeScreenCornerText = label;
+    others.collection.challengeScreenCornerFlash = flash;
     BindClick(close, [&cm] { cm.CloseChallengesScreen(); });
 }
 
@@ -179,8 +196,8 @@ static void BuildMenuStrip(host::Host& host, ChallengeManager& cm, SceneObject* 
     }
 }
 
-void BuildChallengeScreen(host::Host& host, ChallengeManager& cm) {
-    BuildScreen(host, cm);
+void BuildChallengeScreen(host::Host& host, ChallengeManager& cm, const Controllers& others) {
+    BuildScreen(host, cm, others);
     BuildMenuStrip(host, cm, host.scene.Find("MenuScreen"));
     cm.sendToPurchases = RefuseSlotPurchase;
     cm.openPlugScreen = RefuseRefill;

@@ -5,8 +5,10 @@ class ChallengeManager;
 
 namespace scene {
 
+struct Controllers;
+
 // The challenges screen and the menu's strip of three; after the interface is built.
-void BuildChallengeScreen(host::Host& host, ChallengeManager& challenges);
+void BuildChallengeScreen(host::Host& host, ChallengeManager& challenges, const Controllers& others);
 
 // A one-line text seen only inside a view of the given size, for descriptions that scroll.
 host::SceneObject* MakeTickerView(host::Host& host, const std::string& name, host::SceneObject* parent,

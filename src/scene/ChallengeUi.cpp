@@ -75,7 +75,7 @@ static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
     cm.unclaimedChallengesGuideHand = hand;
 }
 
-void BuildChallengeUi(host::Host& host, ChallengeManager& challenges) {
+void BuildChallengeUi(host::Host& host, ChallengeManager& challenges, const Controllers& others) {
     const content::ChallengeTemplates& t = content::ShippedChallengeTemplates();
     challenges.challengeStrings = t.challengeStrings;
     challenges.challengeDescriptions = t.challengeDescriptions;
@@ -83,7 +83,7 @@ void BuildChallengeUi(host::Host& host, ChallengeManager& challenges) {
     challenges.challengeLevelRequirements = t.challengeLevelRequirements;
     BuildNotification(host, challenges);
     BuildEndScreenRows(host, challenges);
-    BuildChallengeScreen(host, challenges);
+    BuildChallengeScreen(host, challenges, others);
 }
 
 }  // namespace scene

@@ -147,7 +147,7 @@ static void BuildAdditionalScreen(host::Host& host, GameManager& gm) {
     SceneObject* buy = MakeButton(host, "AdditionalScreenBuyButton", net, kBottom, {0.0f, 140.0f}, {260.0f, 80.0f}, "",
                                   palette::kButtonAlt);
     BindClick(buy, [&gm] { gm.BuyFromAdditionalScreen(); });
-    gm.popUpsView.additionalScreenPriceText = MakeText(host, "AdditionalScreenPriceText", buy, kCenter, {}, "KEEP IT", 30.0f);
+    gm.popUpsView.additionalScreenPriceText = MakeText(host, "AdditionalScreenPriceText", buy, kCenter, {}, "", 30.0f);
     net->SetActive(false);
     SceneObject* close = MakeButton(host, "AdditionalScreenCloseButton", panel, kBottom, {0.0f, 40.0f}, {200.0f, 64.0f},
                                     "NO THANKS", palette::kPanelLight);

@@ -155,6 +155,7 @@ void BuildOffers(host::Host& host, const Controllers& c) {
     BuildEndScreenOffer(host, cm);
     WireTopBar(host, cm, c.gameManager);
     c.purchases.plugScreen = cm.plugScreen;
+    c.purchases.additionalScreenHolder = c.gameManager.popUpsView.additionalScreenHolder;
     cm.purchasesObject = c.store.purchasesObject;
     cm.playButtonAnimator = host.scene.Find("PlayButton");
     // The store's pop-ups and its end-screen corner, which the menu glue reads and writes.

@@ -2,6 +2,7 @@
 // bubbles, the end screen's store controls, the top bar's unlimited lives and the ad blocker.
 #include "challenges/Purchases.h"
 #include "challenges/StoreManager.h"
+#include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "rally/GameManager.h"
 #include "rally/RallyEvents.h"
@@ -16,7 +17,7 @@ using namespace anchor;
 
 namespace {
 
-// One product of the full-screen store: its entry, its price text and what buying it runs.
+// One product of a store view: its entry, its price text and what buying it runs.
 struct Entry {
     const char* name;
     const char* title;
@@ -25,18 +26,70 @@ struct Entry {
     std::function<void()> buy;
 };
 
-SceneObject* MakeEntry(host::Host& host, SceneObject* list, const Entry& e, float y) {
-    SceneObject* entry = MakePanel(host, std::string("FullScreenStore") + e.name, list, kTop, {0.0f, y},
-                                   {470.0f, 48.0f}, palette::kPanelLight);
-    MakeText(host, std::string("FullScreenStore") + e.name + "Title", entry, kLeft, {140.0f, 0.0f}, e.title, 22.0f);
-    SceneObject* button = MakeButton(host, std::string("FullScreenStore") + e.name + "Buy", entry, kRight,
-                                     {-80.0f, 0.0f}, {150.0f, 40.0f}, "", palette::kButton);
-    SceneObject* price = MakeText(host, std::string("FullScreenStore") + e.name + "Price", button, kCenter, {},
-                                  "N/A", 21.0f);
+// An entry named view + e.name (FullScreenStoreDoubleXp, StoreDoubleXp ...) under list.
+SceneObject* MakeEntry(host::Host& host, const std::string& view, SceneObject* list, const Entry& e, float y) {
+    const std::string name = view + e.name;
+    SceneObject* entry = MakePanel(host, name, list, kTop, {0.0f, y}, {470.0f, 48.0f}, palette::kPanelLight);
+    MakeText(host, name + "Title", entry, kLeft, {140.0f, 0.0f}, e.title, 22.0f);
+    SceneObject* button = MakeButton(host, name + "Buy", entry, kRight, {-80.0f, 0.0f}, {150.0f, 40.0f}, "", palette::kButton);
+    SceneObject* price = MakeText(host, name + "Price", button, kCenter, {}, "N/A", 21.0f);
     button->onClick = e.buy;
     if (e.holder) *e.holder = entry;
     if (e.priceText) *e.priceText = price;
     return entry;
+}
+
+// Where one store view keeps its entries and price texts: the full-screen store's or the shop tab's.
+struct ViewFields {
+    SceneObject **unlimitedLives, **fillLives, **doubleXp, **doubleCoins, **safetyNet;
+    SceneObject **unlimitedLivesPrice, **doubleXpPrice, **doubleCoinsPrice, **safetyNetPrice;
+    SceneObject **coinPack1Price, **coinPack2Price, **coinPack3Price, **diamondPack1Price;
+};
+
+ViewFields FullScreenFields(StoreManager& s) {
+    return {&s.fullScreenStoreUnlimitedLivesHolder, &s.fullScreenStoreFillLivesHolder, &s.fullScreenStoreDoubleXpHolder,
+            &s.fullScreenStoreDoubleCoinsHolder,    &s.fullScreenStoreSafetyNetHolder,
+            &s.fullScreenStoreUnlimitedLivesPriceText, &s.fullScreenStoreDoubleXpPriceText,
+            &s.fullScreenStoreDoubleCoinsPriceText,    &s.fullScreenStoreSafetyNetPriceText,
+            &s.fullScreenStoreCoinPack1priceText,      &s.fullScreenStoreCoinPack2priceText,
+            &s.fullScreenStoreCoinPack3priceText,      &s.fullScreenStoreDiamondPack1priceText};
+}
+
+ViewFields ShopTabFields(StoreManager& s) {
+    return {&s.storeUnlimitedLivesHolder, &s.storeFillLivesHolder,   &s.storeDoubleXpHolder,
+            &s.storeDoubleCoinsHolder,    &s.storeSafetyNetHolder,   &s.storeUnlimitedLivesPriceText,
+            &s.storeDoubleXpPriceText,    &s.storeDoubleCoinsPriceText, &s.storeSafetyNetPriceText,
+            &s.storeCoinPack1priceText,   &s.storeCoinPack2priceText, &s.storeCoinPack3priceText,
+            &s.storeDiamondPack1priceText};
+}
+
+// The products of a store view, one entry under another from y down; the y below the last.
+float MakeProducts(host::Host& host, const std::string& view, SceneObject* list, StoreManager& store,
+                   Purchases& purchases, const ViewFields& f, float y) {
+    const auto buy = [&purchases](const char* operation) { return [&purchases, operation] { purchases.Invoke(operation); }; };
+    StoreManager* s = &store;
+    const Entry entries[] = {
+        {"UnlimitedLives", "unlimited lives", f.unlimitedLives, f.unlimitedLivesPrice, buy("BuyUnlimitedLives")},
+        {"FillLives", "refill lives", f.fillLives, nullptr, [s] { s->FillLivesWithDiamonds(); }},
+        {"DoubleXp", "double experience", f.doubleXp, f.doubleXpPrice, buy("BuyDoubleXp")},
+        {"DoubleCoins", "double coins", f.doubleCoins, f.doubleCoinsPrice, buy("BuyDoubleCoins")},
+        {"SafetyNet", "safety net forever", f.safetyNet, f.safetyNetPrice, buy("BuySafetyNet")},
+        {"SafetyNetDiamonds", "safety net, 10 min", nullptr, nullptr, [s] { s->SafetyNetWithDiamonds(); }},
+        {"CoinPack1", "500 coins", nullptr, f.coinPack1Price, buy("BuyCoinPack1")},
+        {"CoinPack2", "1250 coins", nullptr, f.coinPack2Price, buy("BuyCoinPack2")},
+        {"CoinPack3", "5000 coins", nullptr, f.coinPack3Price, buy("BuyCoinPack3")},
+        {"DiamondPack1", "50 diamonds", nullptr, f.diamondPack1Price, buy("BuyDiamondPack1")},
+        {"DiamondAd", "10 diamonds", nullptr, nullptr, [s] { s->ShowAdForDiamonds(); }},
+    };
+    for (const Entry& e : entries) {
+        MakeEntry(host, view, list, e, y);
+        y -= 52.0f;
+    }
+    // The prices the diamond and ad entries show never change.
+    host::SetText(host.scene.Find(view + "FillLivesPrice"), "10 diamonds");
+    host::SetText(host.scene.Find(view + "SafetyNetDiamondsPrice"), "20 diamonds");
+    host::SetText(host.scene.Find(view + "DiamondAdPrice"), "watch an ad");
+    return y;
 }
 
 void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purchases) {
@@ -54,36 +107,8 @@ void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purc
         screen->rect->size = panel->rect->size = {510.0f, r - 260.0f};
     });
     MakeText(host, "FullScreenStoreTitle", panel, kTop, {0.0f, -40.0f}, "SHOP", 40.0f)->text->bold = true;
-
-    const auto buy = [&purchases](const char* operation) { return [&purchases, operation] { purchases.Invoke(operation); }; };
+    MakeProducts(host, "FullScreenStore", panel, store, purchases, FullScreenFields(store), -95.0f);
     StoreManager* s = &store;
-    const Entry entries[] = {
-        {"UnlimitedLives", "unlimited lives", &store.fullScreenStoreUnlimitedLivesHolder,
-         &store.fullScreenStoreUnlimitedLivesPriceText, buy("BuyUnlimitedLives")},
-        {"FillLives", "refill lives", &store.fullScreenStoreFillLivesHolder, nullptr,
-         [s] { s->FillLivesWithDiamonds(); }},
-        {"DoubleXp", "double experience", &store.fullScreenStoreDoubleXpHolder,
-         &store.fullScreenStoreDoubleXpPriceText, buy("BuyDoubleXp")},
-        {"DoubleCoins", "double coins", &store.fullScreenStoreDoubleCoinsHolder,
-         &store.fullScreenStoreDoubleCoinsPriceText, buy("BuyDoubleCoins")},
-        {"SafetyNet", "safety net forever", &store.fullScreenStoreSafetyNetHolder,
-         &store.fullScreenStoreSafetyNetPriceText, buy("BuySafetyNet")},
-        {"SafetyNetDiamonds", "safety net, 10 min", nullptr, nullptr, [s] { s->SafetyNetWithDiamonds(); }},
-        {"CoinPack1", "500 coins", nullptr, &store.fullScreenStoreCoinPack1priceText, buy("BuyCoinPack1")},
-        {"CoinPack2", "1250 coins", nullptr, &store.fullScreenStoreCoinPack2priceText, buy("BuyCoinPack2")},
-        {"CoinPack3", "5000 coins", nullptr, &store.fullScreenStoreCoinPack3priceText, buy("BuyCoinPack3")},
-        {"DiamondPack1", "50 diamonds", nullptr, &store.fullScreenStoreDiamondPack1priceText, buy("BuyDiamondPack1")},
-        {"DiamondAd", "10 diamonds", nullptr, nullptr, [s] { s->ShowAdForDiamonds(); }},
-    };
-    float y = -95.0f;
-    for (const Entry& e : entries) {
-        MakeEntry(host, panel, e, y);
-        y -= 52.0f;
-    }
-    // The two prices the diamond entries show never change.
-    host::SetText(host.scene.Find("FullScreenStoreFillLivesPrice"), "10 diamonds");
-    host::SetText(host.scene.Find("FullScreenStoreSafetyNetDiamondsPrice"), "20 diamonds");
-    host::SetText(host.scene.Find("FullScreenStoreDiamondAdPrice"), "watch an ad");
 
     // The gift: free, or for diamonds.
     SceneObject* gift = MakeButton(host, "FullScreenStoreGift", panel, kBottom, {-110.0f, 40.0f}, {200.0f, 50.0f}, "",
@@ -98,11 +123,28 @@ void BuildFullScreenStore(host::Host& host, StoreManager& store, Purchases& purc
     store.storeAdsInfoAnimator = ads;
     SceneObject* restore = MakeButton(host, "RestorePurchasesButton", panel, kBottom, {110.0f, 40.0f}, {160.0f, 50.0f},
                                       "restore", palette::kButtonAlt);
-    restore->onClick = buy("RestorePurchases");
+    restore->onClick = [&purchases] { purchases.Invoke("RestorePurchases"); };
     SceneObject* close = MakeButton(host, "FullScreenStoreClose", panel, kTop, {200.0f, -40.0f}, {60.0f, 50.0f}, "X",
                                     palette::kButtonAlt);
     close->onClick = [s] { s->CloseFullScreenStore(); };
     screen->SetActive(false);
+}
+
+// The collection's shop tab: the same products in its scrolling list, and the gift below them.
+void BuildShopTab(host::Host& host, StoreManager& store, Purchases& purchases, CollectionManager& cm) {
+    store.storeView = cm.storeView;
+    SceneObject* list = cm.storeListHolder;
+    if (!list) return;
+    float y = MakeProducts(host, "Store", list, store, purchases, ShopTabFields(store), -30.0f);
+    StoreManager* s = &store;
+    SceneObject* gift = MakeButton(host, "StoreGift", list, kTop, {0.0f, y}, {300.0f, 50.0f}, "", palette::kButtonAlt);
+    gift->onClick = [s] { s->OpenGiftScreen(true); };
+    store.giftFreeObjects.push_back(MakeText(host, "StoreGiftFreeText", gift, kCenter, {}, "free gift", 26.0f));
+    store.giftDiamondsObjects.push_back(MakeText(host, "StoreGiftDiamondsText", gift, kCenter, {}, "gift: 10 diamonds", 22.0f));
+    if (list->rect) list->rect->size.y = -y + 40.0f;
+    // The tab hides the gift's marker and resets the ads line, both the store's.
+    cm.menuStoreNewBall = store.menuStoreNewBall;
+    cm.storeAdsInfoAnimator = store.storeAdsInfoAnimator;
 }
 
 void BuildGiftScreen(host::Host& host, StoreManager& store) {
@@ -196,6 +238,22 @@ void BuildMenuStore(host::Host& host, StoreManager& store, GameManager& gm) {
     }
 }
 
+// Under the purchase screen's buy button's row: the coin pack that would cover the price.
+void BuildPurchaseScreenRecommendation(host::Host& host, StoreManager& store) {
+    SceneObject* panel = host.scene.Find("PurchaseScreenPanel");
+    if (!panel) return;
+    SceneObject* button = MakeButton(host, "PurchaseScreenRecommendation", panel, kBottom, {0.0f, 152.0f},
+                                     {170.0f, 44.0f}, "", palette::kButtonAlt);
+    StoreManager* s = &store;
+    button->onClick = [s] { s->PurchaseFromPurchaseScreenRecommendation(); };
+    store.purchaseScreenRecommendation = button;
+    store.purchaseScreenRecommendationAmount =
+        MakeText(host, "PurchaseScreenRecommendationAmount", button, kCenter, {-13.7f, -3.6f}, "+500", 24.0f);
+    MakePanel(host, "PurchaseScreenRecommendationCoin", button, kRight, {-28.0f, 0.0f}, {24.0f, 24.0f}, palette::kCoin,
+              "icon-Coins");
+    button->SetActive(false);
+}
+
 }  // namespace
 
 void BuildStore(host::Host& host, const Controllers& c) {
@@ -204,7 +262,9 @@ void BuildStore(host::Host& host, const Controllers& c) {
     BuildMenuStore(host, store, c.gameManager);
     WireEndScreen(host, store, c.gameManager);
     BuildFullScreenStore(host, store, c.purchases);
+    BuildShopTab(host, store, c.purchases, c.collection);
     BuildGiftScreen(host, store);
+    BuildPurchaseScreenRecommendation(host, store);
 
     // Over everything while the continue ad decides the run.
     SceneObject* preventer = MakePanel(host, "ClickPreventer", nullptr, kCenter, {}, {4000.0f, 4000.0f},

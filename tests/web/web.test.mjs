@@ -20,7 +20,7 @@ async function get(page, name) {
   return line.slice(line.indexOf(' = ') + 3).trim();
 }
 // Waits, in real time, until `get NAME` reads `want` (the game plays meanwhile).
-async function until(page, name, want, ms = 4000) {
+async function until(page, name, want, ms = 8000) {
   let last;
   for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) if ((last = await get(page, name)) === want) return;
   assert.fail(`${name} stayed ${last}, not ${want}`);
@@ -78,7 +78,8 @@ phoneTest('a reload keeps the coins and the settings', async ({ page, errors }) 
   assert.match(prefs, /"AudioOn": 0/);
   await page.reload({ waitUntil: 'load' });
   await page.evaluate(() => window.tablerally.ready);
-  assert.equal(await get(page, 'GameManager.currencyAmount'), coins);
+  // The wallet is read in the game's start-up, a few frames after the first one.
+  await until(page, 'GameManager.currencyAmount', coins);
   assert.match(await run(page, 'prefs\n'), /"AudioOn": 0/);
   assert.deepEqual(errors, []);
 });

@@ -55,4 +55,12 @@ void SdlSound::SetListenerVolume(float volume) {
     mixer_.SetListenerVolume(volume);
 }
 
+void SdlSound::Pause(bool paused) {
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+bool SdlSound::Paused() const {
+    return device_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
+}
+
 }  // namespace host::sdl

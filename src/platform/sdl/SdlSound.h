@@ -26,6 +26,9 @@ public:
     void PlayLoop(const std::string& source, const std::string& clip, float volume) override;
     void StopSource(const std::string& source) override;
     void SetListenerVolume(float volume) override;
+    // Holds the device while the window is away, so the music stops with the picture.
+    void Pause(bool paused);
+    bool Paused() const;
 
 private:
     static void Callback(void* self, Uint8* stream, int bytes);
