@@ -112,3 +112,36 @@ phoneTest("a frame of the page is the native build's frame for the same script, 
   assert.match(native, /^[0-9a-f]{16}$/);
   assert.equal(pageFingerprint, native);
 });
+
+phoneTest('once loaded the page plays offline: the service worker keeps the module and the page', async ({ page, errors }) => {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  // The worker controls the page from its next load on.
+  await page.reload({ waitUntil: 'load' });
+  await page.evaluate(() => window.tablerally.ready);
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  await page.evaluate(() => window.tablerally.ready);
+  assert.equal(await get(page, 'TutorialManager.currentTutorialPhase'), '"Welcome"');
+  assert.deepEqual(errors, []);
+});
+
+test('a storage that refuses writes is said on screen, and the game plays on with what it has', async () => {
+  const chromium = await launch();
+  try {
+    const page = await chromium.browser.newPage();
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    // A full disk, as the browser reports it.
+    await page.evaluateOnNewDocument(() => {
+      Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    });
+    await page.goto(server.url, { waitUntil: 'load' });
+    await page.evaluate(() => window.tablerally.ready);
+    await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\ntick\ncall GameManager.ModifyAmount "Currency" 30\n');
+    const notice = await page.$eval('#notice', (n) => [getComputedStyle(n).display, n.textContent]);
+    assert.equal(notice[0], 'block');
+    assert.match(notice[1], /cannot be saved.*QuotaExceededError.*Playing on/);
+    assert.equal(await get(page, 'GameManager.currencyAmount'), '30');
+  } finally {
+    await chromium.close();
+  }
+});

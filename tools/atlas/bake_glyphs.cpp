@@ -97,7 +97,15 @@ int main(int argc, char** argv) {
     chars.insert(0xfffd);  // drawn for a character the atlas lacks
     if (TTF_Init() != 0) { std::fprintf(stderr, "bake_glyphs: %s\n", TTF_GetError()); return 1; }
     const std::string regular = desktop::FindFont("DejaVuSans.ttf"), boldFile = desktop::FindFont("DejaVuSans-Bold.ttf");
-    TTF_Font* fonts[2] = {TTF_OpenFont(regular.c_str(), kBakeSize), TTF_OpenFont(boldFile.c_str(), kBakeSize)};
+    // Closed on every way out, so that a sanitized build sees no leak.
+    struct Fonts {
+        TTF_Font* f[2];
+        ~Fonts() {
+            for (TTF_Font* font : f) if (font) TTF_CloseFont(font);
+            TTF_Quit();
+        }
+    } opened{{TTF_OpenFont(regular.c_str(), kBakeSize), TTF_OpenFont(boldFile.c_str(), kBakeSize)}};
+    TTF_Font* const* fonts = opened.f;
     if (!fonts[0] || !fonts[1]) { std::fprintf(stderr, "bake_glyphs: cannot open DejaVu Sans (run tools/setup)\n"); return 1; }
     std::string out = "TRGA";
     PutU32(out, 1);
