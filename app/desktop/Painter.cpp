@@ -5,6 +5,8 @@
 #include <cstdlib>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace desktop {
@@ -117,6 +119,18 @@ static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t al
         const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), src), 8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
     }
+#elif defined(__wasm_simd128__)
+    // The same lanes and sums as the SSE2 loop, so both give the scalar loop's bytes.
+    const v128_t src = wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(wasm_i32x4_splat(static_cast<int>(rb | g))),
+                                      wasm_i16x8_splat(static_cast<short>(alpha256)));
+    const v128_t inv = wasm_i16x8_splat(static_cast<short>(256 - alpha256));
+    const v128_t opaque = wasm_i32x4_splat(static_cast<int>(0xff000000u));
+    for (; n >= 4; n -= 4, p += 4) {
+        const v128_t d = wasm_v128_load(p);
+        const v128_t lo = wasm_u16x8_shr(wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(d), inv), src), 8);
+        const v128_t hi = wasm_u16x8_shr(wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_high_u8x16(d), inv), src), 8);
+        wasm_v128_store(p, wasm_v128_or(wasm_u8x16_narrow_i16x8(lo, hi), opaque));
+    }
 #endif
     for (; n; --n, ++p) *p = Blend(*p, rb, g, alpha256);
 }
@@ -128,6 +142,13 @@ static int RunEnd(const float* coverage, int x, int end) {
     while (x + 4 <= end) {
         const int mask = _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(coverage + x), zero));
         if (mask) return x + __builtin_ctz(static_cast<unsigned>(mask));
+        x += 4;
+    }
+#elif defined(__wasm_simd128__)
+    const v128_t zero = wasm_f32x4_splat(0.0f);
+    while (x + 4 <= end) {
+        const uint32_t mask = wasm_i32x4_bitmask(wasm_f32x4_ne(wasm_v128_load(coverage + x), zero));
+        if (mask) return x + __builtin_ctz(mask);
         x += 4;
     }
 #endif
