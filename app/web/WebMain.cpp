@@ -14,6 +14,7 @@
 #include "desktop/Renderer.h"
 #include "game/Bot.h"
 #include "game/Game.h"
+#include "host/HouseAds.h"
 #include "host/Mixer.h"
 #include "host/TouchTracker.h"
 #include "platform/web/PageImports.h"
@@ -36,6 +37,9 @@ struct Web {
     int64_t leadMicros = 0;
     host::Mixer mixer{kSampleRate};
     game::Game game{prefs, clock, mixer};
+    // Ads as in the window, a house ad break on a card; purchases and the games service stay on
+    // the game's stand-ins (the console's `iap` and `games` set them).
+    host::HouseAds ads{game.Services().queue, clock, content::HouseAdFeatures()};
     game::LaunchOptions options;
     std::unique_ptr<console::Console> console;
     game::Bot bot{game};
@@ -142,6 +146,8 @@ TR_EXPORT(tr_start) int tr_start(int width, int height, double seed, double nowM
     }
     app->renderer = std::make_unique<desktop::Renderer>(app->text);
     app->game.SetUrlOpener(&app->urls);
+    app->game.Services().ads = &app->ads;
+    app->game.Services().prompts.push_back(&app->ads);
     app->options.seed = static_cast<uint64_t>(seed);
     tr_resize(width, height);
     app->console = std::make_unique<console::Console>(app->game, app->clock, app->prefs, app->options);

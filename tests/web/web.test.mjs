@@ -145,3 +145,15 @@ test('a storage that refuses writes is said on screen, and the game plays on wit
     await chromium.close();
   }
 });
+
+// The house ad break's card, its one control at the middle of the screen's lower half.
+for (const { watched, reward } of [{ watched: 5.5, reward: /"aaab": 10,/ }, { watched: 1, reward: /^(?!.*"aaab")/ }]) {
+  phoneTest(`a house ad break closed after ${watched} s by a tap ${watched > 5 ? 'pays' : 'skips'} its reward`, async ({ page, errors }) => {
+    await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\nwait 1\n' +
+                    `call StoreManager.ShowAdForDiamonds\nwait ${watched}\n`);
+    await page.touchscreen.tap(195, 552);
+    await sleep(800);
+    assert.match(await run(page, 'prefs\n'), reward);
+    assert.deepEqual(errors, []);
+  });
+}
