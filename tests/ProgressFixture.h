@@ -3,6 +3,12 @@
 
 #include "GameFixture.h"
 
+// An ownership string as a launch leaves it: padded with "a" to the category's item count.
+inline std::string Padded(std::string letters, size_t itemCount) {
+    if (letters.size() < itemCount) letters.append(itemCount - letters.size(), 'a');
+    return letters;
+}
+
 // A game whose store the test fills before each launch, as a returning player's would be.
 class ProgressFixture : public GameTest {
 protected:

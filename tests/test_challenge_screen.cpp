@@ -251,6 +251,32 @@ TEST_F(ChallengeScreen, ClosingTheScreenChecksTheNotifierTwiceAndOpeningItResets
     EXPECT_FALSE(Shown(cm().unclaimedChallengesGuideHand));
 }
 
+// What a claim revealed is in the collection's tab once the screen closes over the menu; over
+// the end screen the tab waits for the end screen's own close.
+TEST_F(ChallengeScreen, ClosingOverTheMenuRefreshesTheCollectionTabAndOverTheEndScreenLeavesIt) {
+    CollectionManager& collection = game.Collection();
+    GameManager::playerLevel = 60;  // every racket revealed
+    collection.OpenTab(1);
+    const auto owns = [&collection] { return collection.collectionOwnsText->text->text; };
+    struct Case {
+        const char* name;
+        bool overEndScreen;
+        int racket;
+    };
+    for (const Case c : {Case{"over the end screen", true, 2}, Case{"over the menu", false, 3}}) {
+        SCOPED_TRACE(c.name);
+        gm().endScreenView.endScreen->SetActive(c.overEndScreen);
+        const std::string before = owns();
+        collection.MarkItemOwned("Racket", c.racket);  // bought away from the list
+        ASSERT_EQ(owns(), before);
+        cm().OpenChallengeScren();
+        cm().CloseChallengesScreen();
+        EXPECT_TRUE(collection.racketsView->ActiveSelf());
+        EXPECT_EQ(owns() != before, !c.overEndScreen);
+        Seconds(0.6f);
+    }
+}
+
 TEST_F(ChallengeScreen, LongDescriptionsScrollThroughTheirViewsAndShortOnesStandStill) {
     host::SceneObject* menu = views(0).menuDescription;
     host::SceneObject* end = cm().endscreenChallenge1description;

@@ -417,6 +417,28 @@ TEST_F(Challenges, ExperienceRewardsGoToTheExperience) {
     EXPECT_EQ(store.GetInt(D::xpPref), before + 700);
 }
 
+// The next challenge is drawn before the reward is paid, so a reward that raises the level
+// leaves a next challenge of the level it was claimed at. Below shown level 10 every draw is of
+// tier 1, so each reward type has one amount there.
+TEST_F(Challenges, AClaimDrawsTheNextChallengeAtTheLevelItWasClaimedAt) {
+    int experienceDraws = 0;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        store.SetInt(D::xpPref, game.Manager().levelRequirements[8]);
+        Put(0, "Dash", 10.0f, 10.0f, "Experience", 5000);
+        Launch(seed);
+        const int claimedAt = GameManager::playerLevel;
+        ASSERT_EQ(claimedAt, 8);
+        cm().ClaimChallenge(0);
+        ASSERT_GE(GameManager::playerLevel + 1, 10);
+        const std::string type = cm().GetChallengeRewardType(0);
+        const int expected = type == "Experience" ? 10 * claimedAt + 260 : type == "Currency" ? 20 : 2;
+        EXPECT_EQ(cm().GetChallengeReward(0), expected) << type;
+        if (type == "Experience") ++experienceDraws;
+    }
+    EXPECT_GT(experienceDraws, 0) << "no seed drew an experience reward";
+}
+
 // Whatever write a kill lands after, the relaunch finds either nothing done (the challenge still
 // there to claim, the slot still empty) or everything: paid once, next challenge drawn. Tapping
 // once more then leaves the wallet changed exactly once.
@@ -462,6 +484,41 @@ TEST_F(Challenges, AKillBetweenAnyTwoWritesOfAPayOutNeitherPaysTwiceNorLosesIt) 
             if (!cut) break;
             ASSERT_LT(writes, 40) << "the pay-out never finished";
         }
+    }
+}
+
+// The same for a reward that raises the level: whichever write a kill lands after, the next
+// challenge is the one drawn at the level the reward was claimed at (tier 1 below shown level 10).
+TEST_F(Challenges, AKillDuringALevellingClaimKeepsTheDrawBeforeThePay) {
+    for (int writes = 0;; ++writes) {
+        SCOPED_TRACE("cut after " + std::to_string(writes) + " writes");
+        store.disk.DeleteAll();
+        store.SetInt("TutorialCompleted", 1);
+        store.SetInt("VerNum", 3);
+        store.SetInt("FirstChallenge", 1);
+        const int xp = game.Manager().levelRequirements[8];
+        store.SetInt(D::xpPref, xp);
+        Put(0, "Dash", 10.0f, 10.0f, "Experience", 5000);
+        Launch();
+        ASSERT_EQ(GameManager::playerLevel, 8);
+
+        store.writesLeft = writes;
+        cm().ClaimChallenge(0);
+        const bool cut = store.writesLeft == 0;
+        Launch();
+        EXPECT_EQ(store.GetString(ChallengeManager::challengePayoutPref), "");
+        const int paid = store.GetInt(D::xpPref) - xp;
+        if (paid == 0) {
+            EXPECT_EQ(cm().GetChallengeReward(0), 5000);
+            EXPECT_EQ(cm().GetChallengeProgress(0), 10.0f);
+        } else {
+            EXPECT_EQ(paid, 5000);
+            const std::string type = cm().GetChallengeRewardType(0);
+            EXPECT_EQ(cm().GetChallengeReward(0), type == "Experience" ? 340 : type == "Currency" ? 20 : 2) << type;
+            EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
+        }
+        if (!cut) break;
+        ASSERT_LT(writes, 60) << "the pay-out never finished";
     }
 }
 
@@ -576,7 +633,9 @@ TEST_F(Challenges, TamperedChallengeKeysLoadEmptyOrSane) {
         {"a state of 7", [this] { Put(0, "Shots", 10, 0); store.SetInt(D::challenge1statePref, 7); }, 0, 0},
         {"a state as text", [this] { Put(0, "Shots", 10, 0); store.SetString(D::challenge1statePref, "1"); }, 0, 0},
         {"a locked slot", [this] { Put(2, "Shots", 10, 10); }, 0, 0},
-        {"huge progress", [this] { Put(0, "Shots", 10, 1e30f); }, 1, 10},
+        // Play stores progress uncapped: past the goal is kept, however far.
+        {"progress past the goal", [this] { Put(0, "Shots", 15, 22); }, 1, 22},
+        {"huge progress", [this] { Put(0, "Shots", 10, 1e30f); }, 1, 1e30f},
         {"negative progress", [this] { Put(0, "Shots", 10, -1e30f); }, 1, 0},
         {"progress of no number", [this] { Put(0, "Shots", 10, std::numeric_limits<float>::infinity()); }, 1, 0},
         {"goal and progress as ints", [this] {
@@ -626,15 +685,62 @@ TEST_F(Challenges, ATamperedOrUnreadableJournalIsDropped) {
     }
 }
 
-TEST_F(Challenges, TamperedTimersWaitAFullPeriodAtMost) {
-    cm().TrashChallenge(0);
-    store.SetFloat(D::challenge1timerPref, 1e9f);
+// A stored wait is kept whatever its length (a scene with a longer default writes longer ones);
+// one that is no number waits a full period.
+TEST_F(Challenges, StoredTimersAreKeptAndOnlyOnesOfNoNumberWaitAFullPeriod) {
+    struct Case {
+        const char* name;
+        void (*store)(host::PrefStore&);
+        float timer;
+    };
+    const Case cases[] = {
+        {"longer than a full wait", [](host::PrefStore& p) { p.SetFloat(D::challenge1timerPref, 500.0f); }, 500.0f},
+        {"a billion seconds", [](host::PrefStore& p) { p.SetFloat(D::challenge1timerPref, 1e9f); }, 1e9f},
+        {"text", [](host::PrefStore& p) { p.SetString(D::challenge1timerPref, "soon"); }, 120.0f},
+        {"no number", [](host::PrefStore& p) { p.SetFloat(D::challenge1timerPref, std::numeric_limits<float>::quiet_NaN()); }, 120.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cm().TrashChallenge(0);
+        c.store(store);
+        Launch();
+        EXPECT_EQ(cm().challenge1timer, c.timer);
+        EXPECT_EQ(store.GetFloat(D::challenge1timerPref), c.timer);
+        EXPECT_EQ(cm().GetChallengeState(0), 0);
+    }
+}
+
+// A launch rewrites nothing the game could have stored; one that finds damage says so once,
+// however many keys it repairs.
+TEST_F(Challenges, ALaunchRepairsOnlyDamageAndSaysSoOnce) {
+    OpenAllSlots();
+    const auto ChallengeKeys = [this] {
+        std::map<std::string, host::PrefStore::Value> keys;
+        for (const auto& [key, value] : store.disk.Snapshot())
+            if (key.rfind("eaa", 0) == 0) keys.emplace(key, value);
+        return keys;
+    };
+    Put(0, "Shots", 15.0f, 22.0f);
+    Put(1, "Dash", 10.0f, 3.0f);
+    cm().TrashChallenge(2);
+    store.SetFloat(D::challenge3timerPref, 500.0f);
+    const auto kept = ChallengeKeys();
+    testing::internal::CaptureStderr();
     Launch();
-    EXPECT_EQ(cm().challenge1timer, 120.0f);
-    store.SetString(D::challenge1timerPref, "soon");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ChallengeKeys(), kept);
+
+    store.SetFloat(D::challenge1progressPref, -4.0f);
+    store.SetString(D::challenge2goalPref, "ten");
+    store.SetString(D::challenge3timerPref, "soon");
+    testing::internal::CaptureStderr();
     Launch();
-    EXPECT_EQ(cm().challenge1timer, 120.0f);
-    EXPECT_EQ(cm().GetChallengeState(0), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("tablerally: the challenge key '", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
+    EXPECT_EQ(cm().GetChallengeState(1), 0);
+    EXPECT_EQ(cm().challenge3timer, 120.0f);
 }
 
 // ---- The end screen ----
@@ -720,6 +826,36 @@ TEST_F(ChallengesInPlay, TheFirstPointAboveTheHiscoreCountsOnce) {
     EXPECT_EQ(cm().GetChallengeProgress(0), 1.0f);
     gm().Dash(PlayerPos(), "Test");
     EXPECT_EQ(cm().GetChallengeProgress(1), 1.0f);
+}
+
+// A continue goes on with the same run: its first point passes the hiscore its first part set,
+// and counts nothing more. The next new run counts again.
+TEST_F(ChallengesInPlay, AContinuedRunDoesNotCountTheHiscoreAgain) {
+    prefs.SetInt(D::hiscorePref, 1);
+    LaunchWith({"Hiscore"});
+    Serve();
+    ASSERT_TRUE(UntilOpponentReturns());
+    ReturnStraight();
+    ASSERT_EQ(GameManager::score, 2);
+    ASSERT_EQ(cm().GetChallengeProgress(0), 1.0f);
+    gm().EndGame("Bounds");
+    ASSERT_EQ(prefs.GetInt(D::hiscorePref), 2);
+    Seconds(3.0f);  // the end screen has come and paid
+
+    gm().ContinueGame();
+    Seconds(1.0f);
+    ServeSwipe();
+    ASSERT_EQ(GameManager::score, 3);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 1.0f);
+    gm().EndGame("Bounds");
+    Seconds(3.0f);
+
+    gm().RetryGame();
+    Seconds(1.0f);
+    GameManager::score = 3;
+    ServeSwipe();
+    ASSERT_EQ(GameManager::score, 4);
+    EXPECT_EQ(cm().GetChallengeProgress(0), 2.0f);
 }
 
 TEST_F(ChallengesInPlay, WalkingAddsHalfTheDistanceAndPlayingItsSeconds) {

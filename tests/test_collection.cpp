@@ -161,6 +161,7 @@ TEST_F(Collection, ListElementsFollowTheCatalogueAndPadTheOwnershipStrings) {
     EXPECT_EQ(collection().mapListHolder->Children().size(), 4u);
     EXPECT_EQ(collection().unlockCardsHolder->Children().size(), 16u);
 
+    prefs.SetString(DataManager::racketOwnagePref, "b");  // shorter than this list
     collection().MarkItemOwned("Racket", 1);
     EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), "bba");
     EXPECT_TRUE(data().OwnsSelectedItem("Racket", 1));

@@ -108,7 +108,8 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
 
     Click(cm().purchaseScreenView.purchaseScreenPurchaseButton);
     EXPECT_EQ(gm().RequestAmount("Currency"), 0);
-    EXPECT_EQ(Owned("Racket"), "bbaa");  // padded to the list by the purchase
+    // The launch padded it to the shipped catalogue's rackets, more than this one's.
+    EXPECT_EQ(Owned("Racket"), Padded("bb", content::ShippedCatalogue().racketNames.size()));
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
     EXPECT_EQ(CollectionManager::currentRacket, 1);
     EXPECT_EQ(GameManager::totalStrStat, 2.0f);
@@ -481,23 +482,29 @@ TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
     EXPECT_EQ(gm().experienceThisGame, static_cast<int>(std::nearbyint(score * 10 * 1.2f)));
     ASSERT_GE(GameManager::playerLevel, 5);
 
-    const std::vector<std::string> levels{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
-                                          "Currency4", "Character1", "Racket2", "Character2"};
-    std::vector<std::string> expected(levels);
-    for (int level = 7; level <= GameManager::playerLevel + 1; ++level) expected.push_back("Currency" + std::to_string(level));
+    // The hiscore's maps first, then what the levels reveal: the hiscore is recorded before the
+    // run's experience is added.
+    std::vector<std::string> expected;
     for (int map : {1, 2, 3})
         if (ScreenCatalogue().mapLevelRequirement[static_cast<size_t>(map)] <= score) expected.push_back("Map" + std::to_string(map));
+    ASSERT_FALSE(expected.empty());
+    const std::vector<std::string> levels{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
+                                          "Currency4", "Character1", "Racket2", "Character2"};
+    expected.insert(expected.end(), levels.begin(), levels.end());
+    for (int level = 7; level <= GameManager::playerLevel + 1; ++level) expected.push_back("Currency" + std::to_string(level));
     EXPECT_EQ(cm().unlockStrings, expected);
-    EXPECT_EQ(Text(cm().endScreenCornerText), "claim");
-    EXPECT_TRUE(cm().endScreenCornerFlash->ActiveSelf());
 
-    // Leaving the end screen (here by the back key) shows them.
+    // The end screen comes up with its corner calling for them; leaving it (here by the back
+    // key) shows them, the first map in front under "MILESTONE".
     Seconds(3.0f);
     ASSERT_TRUE(Shows(gm().endScreenView.endScreen));
+    EXPECT_EQ(Text(cm().endScreenCornerText), "claim");
+    EXPECT_TRUE(cm().endScreenCornerFlash->ActiveSelf());
     game.QueueBackKey();
     Frames(1);
     EXPECT_TRUE(Shows(cm().unlockScreen));
-    EXPECT_EQ(Text(UnlockCardParent::Of(cm().unlockCardsHolder->Child(expected.size() - 1)).titleText), "Heavy");
+    EXPECT_EQ(Text(UnlockCardParent::Of(cm().unlockCardsHolder->Child(expected.size() - 1)).titleText), "Meadow");
+    EXPECT_EQ(Text(cm().unlockScreenCategoryText), "MILESTONE");
 
     // The next run's hiscore counts from this one's.
     cm().unlockStrings.clear();
@@ -521,8 +528,9 @@ TEST_F(CollectionLaunch, TheFirstFrameWearsTheStoredSelectionAndOpensTheFirstTab
     EXPECT_EQ(PlayerScript::instance->racketSr->image->sprite, shipped.racketSprites[1]);
     EXPECT_EQ(cm.menuCurrentRacketImage->image->sprite, shipped.racketThumbnails[1]);
     EXPECT_EQ(Text(cm.collectionTitleText), "CHARACTERS");
-    EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), "bb");
-    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), "b");
+    EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), Padded("bb", shipped.racketNames.size()));
+    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), Padded("b", shipped.mapNames.size()));
+    EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), Padded("zb", shipped.characterNames.size()));
     EXPECT_EQ(Text(cm.endScreenCornerText), "menu");
     EXPECT_EQ(cm.characterListHolder->Children().size(), shipped.characterNames.size());
 }

@@ -83,10 +83,6 @@ protected:
         e.Subscribe<rally::PointScored>([this](const rally::PointScored& p) {
             log.push_back("point " + std::to_string(p.score) + (p.aroundTheNet ? " around" : ""));
         });
-        e.Subscribe<rally::PlayerShot>([this](const rally::PlayerShot& s) {
-            log.push_back(std::string("shot") + (s.dashShot ? " dash" : ""));
-            EXPECT_GT(s.speed, 0.0f);
-        });
         e.Subscribe<rally::Dashed>([this](const rally::Dashed&) { log.push_back("dash"); });
         e.Subscribe<progress::LevelReached>([this](const progress::LevelReached& l) {
             log.push_back("level " + std::to_string(l.level));
@@ -98,13 +94,13 @@ protected:
 TEST_F(GameEvents, AScoredServeThenAFloorShotEndingTheRun) {
     StartRun();
     Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f});
-    EXPECT_EQ(log, (std::vector<std::string>{"start Menu", "shot", "point 1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start Menu", "point 1"}));
 
     log.clear();
     gm().StartGame("Retry");
     Seconds(1.0f);
     Swipe({-1.0f, -3.5f}, {-3.0f, -3.0f});
-    EXPECT_EQ(log, (std::vector<std::string>{"start Retry", "shot", "end Floor 0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start Retry", "end Floor 0"}));
 }
 
 TEST_F(GameEvents, ADashIsSentOncePerCooldownAndALevelOnlyWhenReached) {
@@ -114,4 +110,44 @@ TEST_F(GameEvents, ADashIsSentOncePerCooldownAndALevelOnlyWhenReached) {
     gm().ModifyExperience(200);  // 210 passes 50, 115 and 200 at once
     gm().ModifyExperience(-500);
     EXPECT_EQ(log, (std::vector<std::string>{"dash", "level 3"}));
+}
+
+// The end of a run tells the rest of the game in its own order: the run's end, then its
+// hiscore, then its experience and the levels it brings, then the end sequence, and the end
+// screen once it is up.
+TEST_F(GameEvents, TheEndOfARunTellsItsHiscoreBeforeItsExperience) {
+    host::Events& e = host().events;
+    std::vector<std::string> ending;
+    e.Subscribe<rally::RunEnded>([&ending](const rally::RunEnded&) { ending.push_back("end"); });
+    e.Subscribe<rally::HiscoreBeaten>([&ending](const rally::HiscoreBeaten& h) {
+        ending.push_back("hiscore " + std::to_string(h.oldScore) + " " + std::to_string(h.newScore));
+    });
+    e.Subscribe<rally::ExperienceEarned>(
+        [&ending](const rally::ExperienceEarned& x) { ending.push_back("experience " + std::to_string(x.amount)); });
+    e.Subscribe<progress::LevelReached>([&ending](const progress::LevelReached&) { ending.push_back("level"); });
+    e.Subscribe<rally::EndSequenceStarted>([&ending](const rally::EndSequenceStarted&) { ending.push_back("sequence"); });
+    e.Subscribe<rally::EndScreenShown>([&ending](const rally::EndScreenShown&) { ending.push_back("end screen"); });
+
+    struct Case {
+        int score;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {3, {"end", "hiscore 0 3", "experience 30", "sequence"}},
+        {0, {"end", "sequence"}},  // no hiscore and no experience: neither is told
+        {6, {"end", "hiscore 3 6", "experience 60", "level", "sequence"}},  // 90 in all passes level 1's 50
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("score " + std::to_string(c.score));
+        ending.clear();
+        StartRun();
+        GameManager::score = c.score;
+        gm().EndGame("Bounds");
+        EXPECT_EQ(ending, c.told);
+        Seconds(1.0f);
+        EXPECT_EQ(ending.back(), "end screen");
+        Seconds(2.0f);
+        gm().CloseEndScreen();
+        Seconds(1.0f);
+    }
 }

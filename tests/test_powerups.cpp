@@ -7,6 +7,7 @@
 #include "PlayFixture.h"
 #include "challenges/PowerUpManager.h"
 #include "challenges/RewardBubbleScript.h"
+#include "collection/CollectionManager.h"
 #include "game/Bot.h"
 #include "progress/AudioManager.h"
 #include "rally/MapManager.h"
@@ -180,6 +181,29 @@ TEST_F(PowerUps, APickUpShowsItsIdentifiersPictureAndTheMapsRing) {
     ASSERT_LT(at, types.size());
     EXPECT_EQ(p.powerUpSr->image->sprite, manager().powerUpSprites[at]);
     EXPECT_EQ(p.ringSr->color, MapManager::instance->mapBackgroundColors1[0]);
+}
+
+// Rings and badges wear the colours of the map in play, not the first map's.
+TEST_F(PowerUps, PickUpRingsAndBadgesTakeTheCurrentMapsColours) {
+    const std::vector<host::Color>& rings = MapManager::instance->mapBackgroundColors1;
+    const std::vector<host::Color>& badges = MapManager::instance->mapBackgroundColors2;
+    const int last = static_cast<int>(std::min(rings.size(), badges.size())) - 1;
+    ASSERT_GT(last, 0);
+    ASSERT_NE(rings[0], rings[static_cast<size_t>(last)]);
+    ASSERT_NE(badges[0], badges[static_cast<size_t>(last)]);
+    for (const int map : {last, 0}) {
+        SCOPED_TRACE("map " + std::to_string(map));
+        prefs.SetInt(DataManager::selectedMapsPref, map);
+        game.Collection().ReadSelection();
+        StartRun();
+        EXPECT_EQ(PickUpOf("Sight").ringSr->color, rings[static_cast<size_t>(map)]);
+        manager().CollectPowerUp("SuperStrength");
+        IngameUiBoostScript* badge = BadgeOf("SuperStrength");
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->symbolImage->color, badges[static_cast<size_t>(map)]);
+        EXPECT_EQ(badge->timerRing->color, badges[static_cast<size_t>(map)]);
+        gm().EndGame("Bounds");
+    }
 }
 
 // ---- Collecting ----

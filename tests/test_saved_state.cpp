@@ -6,6 +6,7 @@
 #include "ProgressFixture.h"
 #include "TempDir.h"
 #include "progress/SavedClock.h"
+#include "scene/content/Content.h"
 
 namespace sc = savedclock;
 
@@ -167,7 +168,11 @@ TEST_F(ProgressFixture, AFreshInstallationStartsWithTheDefaults) {
     EXPECT_EQ(prefs.GetInt(DataManager::livesPref), 8);
     EXPECT_EQ(prefs.GetFloat(DataManager::livesTimerPref), 180.0f);
     EXPECT_EQ(prefs.GetInt("AdsOn"), 1);
-    EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), "b");
+    // One letter per character of the shipped catalogue, the first owned.
+    const size_t characters = content::ShippedCatalogue().characterNames.size();
+    ASSERT_GT(characters, 1u);
+    EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), Padded("b", characters));
+    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), Padded("b", content::ShippedCatalogue().mapNames.size()));
     EXPECT_TRUE(sc::Parse(prefs.GetString("sysString")).has_value());
     EXPECT_EQ(GameManager::lives, 8);
     EXPECT_FALSE(gm().lifeTimerRunning);
@@ -195,7 +200,8 @@ TEST_F(ProgressFixture, AReturningPlayerKeepsEverythingAndAdsStayOff) {
     EXPECT_EQ(Text(gm().menuView.menuHiscoreText), "33");
     EXPECT_EQ(prefs.GetInt("AdsOn"), 0);
     EXPECT_FALSE(gm().clocksView.safetyNetTimerHolder->ActiveSelf());
-    EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), "bbab");
+    EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref),
+              Padded("bbab", content::ShippedCatalogue().characterNames.size()));
     EXPECT_EQ(gm().oldExperienceBarScale, gm().wantedExperienceBarScale);
 }
 
@@ -287,7 +293,9 @@ const Tampering kTamperings[] = {
     {"coins as text", [](host::PrefStore& p) { p.SetString(DataManager::currencyPref, "1000000"); },
      [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.currencyAmount, 0); EXPECT_EQ(gm.RequestAmount("Currency"), 0); }},
     {"ownership as a number", [](host::PrefStore& p) { p.SetInt(DataManager::mapOwnagePref, 5); },
-     [](GameManager&, host::PrefStore& p) { EXPECT_EQ(p.GetString(DataManager::mapOwnagePref), "b"); }},
+     [](GameManager&, host::PrefStore& p) {
+         EXPECT_EQ(p.GetString(DataManager::mapOwnagePref), Padded("b", content::ShippedCatalogue().mapNames.size()));
+     }},
     {"text in the saved clock", [](host::PrefStore& p) {
          p.SetInt(DataManager::livesPref, 3);
          p.SetFloat(DataManager::livesTimerPref, 100.0f);

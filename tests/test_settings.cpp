@@ -96,15 +96,15 @@ TEST_F(Settings, AStoredSwitchThatIsNotZeroOrOneStartsOn) {
         const char* what;
         void (*store)(host::PrefStore&);
         bool on;
-        bool written;  // still in the store after the launch
     };
+    // Whatever was there, both switches are stored as 0 or 1 after the launch.
     const Case cases[] = {
-        {"absent", [](host::PrefStore&) {}, true, false},
-        {"off", [](host::PrefStore& p) { p.SetInt("AudioOn", 0); p.SetInt("MusicOn", 0); }, false, true},
-        {"on", [](host::PrefStore& p) { p.SetInt("AudioOn", 1); p.SetInt("MusicOn", 1); }, true, true},
-        {"out of range", [](host::PrefStore& p) { p.SetInt("AudioOn", 7); p.SetInt("MusicOn", -1); }, true, true},
-        {"a string", [](host::PrefStore& p) { p.SetString("AudioOn", "off"); p.SetString("MusicOn", ""); }, true, true},
-        {"a float", [](host::PrefStore& p) { p.SetFloat("AudioOn", 0.0f); p.SetFloat("MusicOn", 0.0f); }, true, true},
+        {"absent", [](host::PrefStore&) {}, true},
+        {"off", [](host::PrefStore& p) { p.SetInt("AudioOn", 0); p.SetInt("MusicOn", 0); }, false},
+        {"on", [](host::PrefStore& p) { p.SetInt("AudioOn", 1); p.SetInt("MusicOn", 1); }, true},
+        {"out of range", [](host::PrefStore& p) { p.SetInt("AudioOn", 7); p.SetInt("MusicOn", -1); }, true},
+        {"a string", [](host::PrefStore& p) { p.SetString("AudioOn", "off"); p.SetString("MusicOn", ""); }, true},
+        {"a float", [](host::PrefStore& p) { p.SetFloat("AudioOn", 0.0f); p.SetFloat("MusicOn", 0.0f); }, true},
     };
     for (const Case& c : cases) {
         prefs.DeleteAll();
@@ -114,13 +114,13 @@ TEST_F(Settings, AStoredSwitchThatIsNotZeroOrOneStartsOn) {
         Relaunch();
         EXPECT_EQ(sound.listenerVolume, c.on ? 1.0f : 0.0f) << c.what;
         EXPECT_EQ(MusicStarts(), c.on ? 1 : 0) << c.what;
+        // Set by the first frame, before the screen opens.
+        EXPECT_EQ(settings().audioOnHolder->ActiveSelf(), c.on) << c.what;
+        EXPECT_EQ(settings().musicOffHolder->ActiveSelf(), !c.on) << c.what;
         settings().OpenSettings();
         ExpectSwitches(c.on, c.on, c.what);
-        EXPECT_EQ(prefs.HasKey("AudioOn"), c.written) << c.what;
-        if (c.written) {
-            EXPECT_EQ(prefs.Find("AudioOn"), host::PrefStore::Value(c.on ? 1 : 0)) << c.what;
-            EXPECT_EQ(prefs.Find("MusicOn"), host::PrefStore::Value(c.on ? 1 : 0)) << c.what;
-        }
+        EXPECT_EQ(prefs.Find("AudioOn"), host::PrefStore::Value(c.on ? 1 : 0)) << c.what;
+        EXPECT_EQ(prefs.Find("MusicOn"), host::PrefStore::Value(c.on ? 1 : 0)) << c.what;
     }
 }
 

@@ -96,6 +96,14 @@ protected:
 
 // ---- Sign-in ----
 
+TEST_F(Social, TheFirstStartStoresTheAutomaticSignInAndASignInKeepsIt) {
+    Launch();
+    EXPECT_EQ(prefs.Find("AutoLogin"), host::PrefStore::Value(1));  // before the service answers
+    Frames(2);
+    EXPECT_TRUE(social().IsSignedIn());
+    EXPECT_EQ(prefs.Find("AutoLogin"), host::PrefStore::Value(1));
+}
+
 TEST_F(Social, AFailedSignInStopsTheAutomaticOneUntilASignInFromAControlWorks) {
     SignInWorks(false);
     Launch();

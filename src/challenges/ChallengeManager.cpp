@@ -103,6 +103,7 @@ void ChallengeManager::FirstFrame() {
     // A pay-out cut short redraws its slot, so it goes before the slots are judged.
     RecoverPendingPayout();
     for (int slot = 0; slot < kSlots; ++slot) LoadSlot(slot);
+    // After the load: taken off the timers before it, the time away would be overwritten.
     NegateTimeFromChallengeTimers(static_cast<float>(timeAway_));
     // The saved clock now says "now", so the timers must too: a quick quit keeps the time away.
     if (timeAway_ > 0) SaveAllChallengeTimers();
@@ -113,15 +114,16 @@ void ChallengeManager::FirstFrame() {
 void ChallengeManager::LoadTimer(int slot) {
     const std::string& key = Keys(slot).timer;
     float& timer = Slot(slot).timer;
+    // Any number is kept: a scene with a longer default wait writes longer ones, and time away
+    // takes timers below zero.
     if (const std::optional<float> stored = DataManager::StoredFloat(host_.prefs, key)) {
-        // No wait is longer than a full one, whatever the store says.
-        timer = std::min(*stored, defaultTimer);
-        if (timer != *stored) host_.prefs.SetFloat(key, timer);
+        timer = *stored;
         return;
     }
     // Never written: the first slot fills at once, the others wait a full period. A value that
     // is no number waits a full period too.
     const bool unreadable = host_.prefs.HasKey(key);
+    if (unreadable) ReportRepair(key);
     timer = slot == 0 && !unreadable ? 0.0f : defaultTimer;
     if (slot != 1 || unreadable) host_.prefs.SetFloat(key, timer);
 }
@@ -134,16 +136,32 @@ void ChallengeManager::LoadSlot(int slot) {
     if (!host_.prefs.HasKey(keys.state) || stored == 0) return;
     // A state no play writes, or a record no draw makes, waits for a new challenge.
     if (stored != 1 || !IsSane(slot)) {
+        ReportRepair(keys.state);
         EmptySlot(slot);
         return;
     }
-    // Whole numbers stored as ints read back as floats from here on. Progress past the goal
-    // reads as the goal: complete either way, and the number stays small.
+    // Whole numbers stored as ints are stored as the floats every reader takes them for.
     const float goal = *DataManager::StoredFloat(host_.prefs, keys.goal);
-    if (host_.prefs.GetFloat(keys.goal) != goal) host_.prefs.SetFloat(keys.goal, goal);
-    const float progress = DataManager::StoredFloat(host_.prefs, keys.progress).value_or(0.0f);
-    const float repaired = std::clamp(progress, 0.0f, goal);
-    if (!(host_.prefs.GetFloat(keys.progress) == repaired)) host_.prefs.SetFloat(keys.progress, repaired);
+    if (host_.prefs.GetFloat(keys.goal) != goal) {
+        ReportRepair(keys.goal);
+        host_.prefs.SetFloat(keys.goal, goal);
+    }
+    // Progress is kept past the goal, as play stores it; only one that is no number, or
+    // below zero, starts again from 0.
+    const std::optional<float> progress = DataManager::StoredFloat(host_.prefs, keys.progress);
+    const float repaired = progress && *progress >= 0.0f ? *progress : 0.0f;
+    if (!(host_.prefs.GetFloat(keys.progress) == repaired)) {
+        ReportRepair(keys.progress);
+        host_.prefs.SetFloat(keys.progress, repaired);
+    }
+}
+
+void ChallengeManager::ReportRepair(const std::string& key) {
+    // Once a launch: the first repair keeps the store as it was and names the key.
+    if (repairReported_) return;
+    repairReported_ = true;
+    if (host_.prefs.Damage().empty())
+        host_.prefs.KeepDamagedCopy("the challenge key '" + key + "' holds a value the game never writes; the challenges are repaired");
 }
 
 // An active record that play could have written: an objective of the templates, a goal of at

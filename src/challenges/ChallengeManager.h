@@ -238,6 +238,7 @@ private:
     void LoadSlot(int slot);
     bool IsSane(int slot) const;
     void EmptySlot(int slot);
+    void ReportRepair(const std::string& key);  // before the first repair of a launch
     void RunCountdown(int slot);
     void UpdateEndScreenBar(int slot);
 
@@ -261,7 +262,6 @@ private:
     // Reports from play (ChallengeManager_Events.cpp).
     void SubscribeToPlay();
     void ReportPoint(int score, bool aroundTheNet);
-    void ReportRunEnd();
 
     // Pay-outs (ChallengeManager_Progress.cpp).
     int Balance(const std::string& type) const;
@@ -275,6 +275,6 @@ private:
     void PlaySound(const std::string& clip, float volume);
 
     host::Host& host_;
-    bool hiscoreReported_ = false;  // this run's first point above the hiscore was reported
-    int64_t timeAway_ = 0;          // heard before the first frame, taken off the clocks in it
+    bool repairReported_ = false;
+    int64_t timeAway_ = 0;  // heard before the first frame, taken off the clocks in it
 };

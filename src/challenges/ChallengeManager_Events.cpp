@@ -14,16 +14,16 @@ constexpr float kNarrowTable = 1.5f;
 
 void ChallengeManager::SubscribeToPlay() {
     host::Events& events = host_.events;
-    events.Subscribe<rally::RunStarted>([this](const rally::RunStarted&) {
-        hiscoreReported_ = false;
-        HandleChallengesOnGameStart();
-    });
+    events.Subscribe<rally::RunStarted>([this](const rally::RunStarted&) { HandleChallengesOnGameStart(); });
     events.Subscribe<rally::PointScored>([this](const rally::PointScored& e) { ReportPoint(e.score, e.aroundTheNet); });
     events.Subscribe<rally::Dashed>([this](const rally::Dashed&) { ProgressChallenges("Dash", 1.0f); });
     events.Subscribe<rally::DistanceWalked>(
         [this](const rally::DistanceWalked& e) { ProgressChallenges("Distance", e.distance * 0.5f); });
     events.Subscribe<rally::TimePlayed>([this](const rally::TimePlayed& e) { ProgressChallenges("Time", e.seconds); });
-    events.Subscribe<rally::RunEnded>([this](const rally::RunEnded&) { ReportRunEnd(); });
+    events.Subscribe<rally::RunEnded>([this](const rally::RunEnded&) { ProgressChallenges("Games", 1.0f); });
+    events.Subscribe<rally::ExperienceEarned>(
+        [this](const rally::ExperienceEarned& e) { ProgressChallenges("Experience", static_cast<float>(e.amount)); });
+    events.Subscribe<rally::EndSequenceStarted>([this](const rally::EndSequenceStarted&) { HandleChallengesOnEndgame(true); });
     events.Subscribe<rally::TimeAway>([this](const rally::TimeAway& e) { timeAway_ = e.seconds; });
     events.Subscribe<rally::ClocksSaved>([this](const rally::ClocksSaved&) { SaveAllChallengeTimers(); });
     // A level can open a slot, whose countdown starts then.
@@ -37,15 +37,9 @@ void ChallengeManager::ReportPoint(int score, bool aroundTheNet) {
     if (GameManager::tableWidth == kWideTable) ProgressChallenges("LargeTable", 1.0f);
     if (GameManager::tableWidth == kNarrowTable) ProgressChallenges("SmallTable", 1.0f);
     // The stored hiscore changes only at the run's end, so the first point above it is the one.
-    if (!hiscoreReported_ && score > host_.prefs.GetInt(DataManager::hiscorePref)) {
-        hiscoreReported_ = true;
+    // The flag outlives a continue, whose first point also passes the hiscore the first part set.
+    if (!GameManager::hasHitHiscoreThisGame && score > host_.prefs.GetInt(DataManager::hiscorePref)) {
+        GameManager::hasHitHiscoreThisGame = true;
         ProgressChallenges("Hiscore", 1.0f);
     }
-}
-
-void ChallengeManager::ReportRunEnd() {
-    ProgressChallenges("Games", 1.0f);
-    if (GameManager::experienceThisGame > 0)
-        ProgressChallenges("Experience", static_cast<float>(GameManager::experienceThisGame));
-    HandleChallengesOnEndgame(true);
 }

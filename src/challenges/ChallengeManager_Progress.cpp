@@ -191,7 +191,6 @@ void ChallengeManager::ClaimChallenge(int challenge) {
         const int amount = GetChallengeReward(challenge);
         Show(Slot(challenge).claimHand, false);
         if (amount > 0 && IsWalletType(type)) {
-            if (DataManager::instance) DataManager::instance->AddAnalyticsEvent("Challenge", "Claim", 1);
             RunPayout({challenge, type, amount, Balance(type)});
         } else {
             DetermineNewChallenge(challenge);
@@ -227,13 +226,14 @@ void ChallengeManager::PlaySound(const std::string& clip, float volume) {
 
 // ---- Pay-outs ----
 //
-// A claim pays the reward and draws the slot's next challenge; a refill takes the diamonds and
-// draws. Each is several writes, and a kill may fall between any two. So the change is first
-// written as one journal entry with the balance it starts from; the wallet is changed only
-// while it still holds that balance, the slot is drawn, and the entry is cleared. A launch that
-// finds an entry left over runs the same steps again: the balance tells whether the money has
-// moved, and drawing twice costs nothing. A completed challenge whose entry is written can no
-// longer be claimed (the draw replaces it), and one whose entry is not has paid nothing.
+// A claim draws the slot's next challenge and then pays the reward, so that the draw sees the
+// level the player claimed at; a refill draws and then takes the diamonds. Each is several
+// writes, and a kill may fall between any two. So the change is first written as one journal
+// entry with the balance it starts from, then the slot is drawn, the wallet changed, and the
+// entry cleared. A launch that finds an entry left over looks at the balance: moved, both steps
+// are done (the draw came first); unchanged, the money has not moved, so it draws again (a draw
+// cut short or never seen costs nothing) and pays. A completed challenge whose entry is written
+// can no longer be claimed (the draw replaces it), and one whose entry is not has paid nothing.
 
 int ChallengeManager::Balance(const std::string& type) const {
     if (type == "Experience") return host_.prefs.GetInt(DataManager::xpPref);
@@ -257,8 +257,11 @@ void ChallengeManager::RunPayout(const Payout& p) {
 }
 
 void ChallengeManager::FinishPayout(const Payout& p) {
-    if (Balance(p.type) == p.before) ApplyWalletChange(p.type, p.amount);
-    DetermineNewChallenge(p.slot);
+    if (Balance(p.type) == p.before) {
+        DetermineNewChallenge(p.slot);
+        if (p.amount > 0 && DataManager::instance) DataManager::instance->AddAnalyticsEvent("Challenge", "Claim", 1);
+        ApplyWalletChange(p.type, p.amount);
+    }
     host_.prefs.SetString(challengePayoutPref, "");
 }
 

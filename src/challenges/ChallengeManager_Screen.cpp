@@ -175,7 +175,13 @@ void ChallengeManager::CloseChallengesScreen() {
     host_.sequencer.Start("CloseChallengesScreenOrder", CloseChallengesScreenOrder());
     CollectionManager* collection = CollectionManager::instance;
     if (collection && collection->CheckForUnlocks()) collection->OpenUnlocksScreen();
+    // Over the menu, the collection's tab is refreshed for what a claim may have revealed; over
+    // the end screen that waits until the end screen closes.
+    const GameManager* gm = GameManager::instance;
+    const host::SceneObject* endScreen = gm ? gm->endScreenView.endScreen : nullptr;
+    if (collection && !(endScreen && endScreen->ActiveInHierarchy())) collection->ReturnToMenu();
     CheckChallengeNotifiers();
+    if (collection) collection->UpdatePlayButtonVisibility();
     if (GameManager::instance) GameManager::instance->UpdateXpMultiplierText();
     HandleChallengesOnEndgame(false);
 }

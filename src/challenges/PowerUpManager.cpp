@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "challenges/ChallengeManager.h"
+#include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
@@ -70,10 +71,9 @@ PowerUpManager::PowerUpManager(host::Host& host)
     : powerUpTemplate(host), badgeTemplate(host), host_(host) {}
 
 std::optional<host::Color> PowerUpManager::CurrentMapColor(const std::vector<host::Color>& mapColors) {
-    // The first map is the only one until the collection chooses others.
-    constexpr size_t kCurrentMap = 0;
-    if (kCurrentMap >= mapColors.size()) return std::nullopt;
-    return mapColors[kCurrentMap];
+    const int map = CollectionManager::currentMap;
+    if (map < 0 || static_cast<size_t>(map) >= mapColors.size()) return std::nullopt;
+    return mapColors[static_cast<size_t>(map)];
 }
 
 void PowerUpManager::Awake() {

@@ -338,9 +338,7 @@ private:
     void PlayClip(std::string AudioManager::*clip, float volume);
 
     void OnLevelReached(int playerLevel);
-    void OnRunEnded(int score);
 
     host::Host& host_;
     int announcedLevel_ = 0;     // the last level whose unlocks were queued, as playerLevel counts
-    int hiscoreAtRunStart_ = 0;  // what a run's new hiscore is measured from
 };

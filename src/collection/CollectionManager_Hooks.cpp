@@ -19,17 +19,15 @@ void CollectionManager::Awake() {
         return kind >= 0 && kind < 4 ? static_cast<int>(lists[kind]->size()) : 0;
     };
     hooks.wearSelection = [this] { UpdateStatsAndGraphics(false, true); };
+    hooks.listHolder = [this](const std::string& category) -> const host::SceneObject* { return ListHolder(category); };
     hooks.openPlugScreen = [this](const std::string& source, const std::string& missingItem) {
         OpenPlugScreen(source, missingItem);
     };
     host_.events.Subscribe<progress::LevelReached>([this](const progress::LevelReached& e) { OnLevelReached(e.level); });
-    host_.events.Subscribe<rally::RunStarted>([this](const rally::RunStarted&) {
-        hiscoreAtRunStart_ = host_.prefs.GetInt(DataManager::hiscorePref);
-    });
-    host_.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) {
-        OnRunEnded(e.score);
-        UpdateEndscreenPlugButton();
-    });
+    host_.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded&) { UpdateEndscreenPlugButton(); });
+    host_.events.Subscribe<rally::HiscoreBeaten>(
+        [this](const rally::HiscoreBeaten& e) { AddHiscoresToUnlocks(e.oldScore, e.newScore); });
+    host_.events.Subscribe<rally::EndScreenShown>([this](const rally::EndScreenShown&) { HandleCornerClaimStuff(); });
     // Leaving the end screen shows what the run unlocked, over the tab the menu was left on.
     host_.events.Subscribe<rally::EndScreenClosed>([this](const rally::EndScreenClosed&) {
         if (CheckForUnlocks()) OpenUnlocksScreen();
@@ -38,8 +36,8 @@ void CollectionManager::Awake() {
 }
 
 void CollectionManager::FirstFrame() {
-    // The game manager's first frame has marked the first items owned; a string shorter than
-    // its list reads "not owned" past its end, and the first purchase pads it to the list.
+    // The game manager's first frame has padded the ownership strings to the lists and marked
+    // the first items owned.
     announcedLevel_ = GameManager::playerLevel;
     UpdateStatsAndGraphics(true, true);
     OpenTab(0);
@@ -50,12 +48,6 @@ void CollectionManager::OnLevelReached(int playerLevel) {
     // One announcement per level gained, however many one grant of experience passes.
     for (int level = announcedLevel_ + 1; level <= playerLevel; ++level) AddLevelToUnlocks(level + 1);
     announcedLevel_ = std::max(announcedLevel_, playerLevel);
-}
-
-void CollectionManager::OnRunEnded(int score) {
-    if (score > hiscoreAtRunStart_) AddHiscoresToUnlocks(hiscoreAtRunStart_, score);
-    hiscoreAtRunStart_ = std::max(hiscoreAtRunStart_, score);
-    HandleCornerClaimStuff();
 }
 
 bool CollectionManager::HitBackButton() {

@@ -22,12 +22,6 @@ TouchTracker::Finger* TouchTracker::Get(int finger) {
     return nullptr;
 }
 
-bool TouchTracker::IsDown(int finger) const {
-    for (const Finger& f : fingers_)
-        if (f.id == finger && !f.up) return true;
-    return false;
-}
-
 void TouchTracker::Down(int finger, Vec2 px) {
     if (Get(finger)) return;  // a repeated down for a held finger changes nothing
     Finger f{finger, px, px};

@@ -32,7 +32,6 @@ public:
 
     // The control under a finger that came down on it and is still held (drawn pressed).
     const SceneObject* Pressed() const;
-    bool IsDown(int finger) const;
 
 private:
     struct Finger {

@@ -64,8 +64,8 @@ public:
     std::string buttonTabClip = "buttonTabClip";
     std::string buttonOverlay = "buttonOverlay";
 
-    // Equipped-item sounds. The catalogue owns these lists once it exists; until then the
-    // starter racket and ball (index 0) are the only equipment.
+    // Equipped-item sounds, one per catalogue item, filled by the scene from the catalogue; the
+    // defaults are the starter racket's and ball's.
     std::vector<std::string> racketSounds{"racketHit0"};
     std::vector<float> racketSoundVolumes{1.0f};
     std::vector<std::string> ballHitSounds{"ballHit0"};

@@ -10,6 +10,7 @@ bool IsClosing(const host::SceneObject* screen) {
 
 void Open(host::Host& host, host::SceneObject* screen, const std::string& closeOrder) {
     if (!screen) return;
+    // A close still pending would hide the screen just reopened.
     host.sequencer.Stop(closeOrder);
     // One caught closing opens afresh; one already open stays as it is.
     if (screen->animator && screen->animator->state != 0) screen->SetActive(false);

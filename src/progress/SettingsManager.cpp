@@ -14,11 +14,11 @@ SettingsManager::~SettingsManager() {
 using host::Show;
 
 void SettingsManager::FirstFrame() {
-    // A switch never touched is on, and stays unwritten until it is first flipped. A tampered
-    // value (not 0 or 1) is put back to on.
+    // Both switches start on and are stored from the first launch; a tampered value (not 0 or
+    // 1) is put back to on.
     for (const std::string* pref : {&audioOnPref, &musicOnPref}) {
         const std::optional<int> stored = DataManager::StoredInt(host_.prefs, *pref);
-        if (host_.prefs.HasKey(*pref) && stored != 0 && stored != 1) host_.prefs.SetInt(*pref, 1);
+        if (stored != 0 && stored != 1) host_.prefs.SetInt(*pref, 1);
     }
     if (AudioManager* audio = AudioManager::instance) {
         audio->AudioOnOff(IsOn(audioOnPref) ? "On" : "Off");

@@ -31,8 +31,7 @@ public:
     SettingsManager(const SettingsManager&) = delete;
     SettingsManager& operator=(const SettingsManager&) = delete;
 
-    // Scene references. The restore-purchases controls and the store's fillers come with the
-    // purchase controller and the store; until then the screen has none.
+    // Scene references. Purchases are restored from the full-screen store's control, not here.
     host::SceneObject* settingsScreen = nullptr;  // its animator: 0 shown, 1 closing
     host::SceneObject* settingsRateGameButton = nullptr;
     host::SceneObject* resetProgressButton = nullptr;

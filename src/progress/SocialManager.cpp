@@ -16,7 +16,6 @@ SocialManager::~SocialManager() {
 void SocialManager::Awake() {
     instance = this;
     endScreenRows_ = MakeRows(endScreenRowTemplate, kEndScreenRows);
-    host_.events.Subscribe<progress::RunRecorded>([this](const progress::RunRecorded& run) { OnRunRecorded(run); });
     // Bought currency is backed up on the games service, for a new installation to restore.
     host_.events.Subscribe<progress::CurrencyBought>([this](const progress::CurrencyBought& bought) {
         if (bought.kind == progress::CurrencyBought::Kind::Coins) SaveCoins(bought.amount);
@@ -25,8 +24,9 @@ void SocialManager::Awake() {
 }
 
 void SocialManager::FirstFrame() {
-    // An absent key counts as 1; the first answer to a sign-in writes it.
-    if (!host_.prefs.HasKey("AutoLogin") || host_.prefs.GetInt("AutoLogin") == 1) Init();
+    // Signed in automatically from the first start on, until a sign-in fails.
+    if (!host_.prefs.HasKey("AutoLogin")) host_.prefs.SetInt("AutoLogin", 1);
+    if (host_.prefs.GetInt("AutoLogin") == 1) Init();
 }
 
 // ---- Sign-in ----
@@ -44,9 +44,7 @@ void SocialManager::Init() {
 }
 
 void SocialManager::ProcessAuthentication(bool success) {
-    // An absent key already means 1 and is left so: a fresh store stays as the game made it.
-    if (!success) host_.prefs.SetInt("AutoLogin", 0);
-    else if (host_.prefs.HasKey("AutoLogin")) host_.prefs.SetInt("AutoLogin", 1);
+    host_.prefs.SetInt("AutoLogin", success ? 1 : 0);
     if (!success) return;
     // Pushes what was bought while signed out, and the restore follows the push.
     SaveDiamonds(0);
@@ -78,14 +76,6 @@ void SocialManager::AddHiscoreToLeaderboardApple(int64_t score, const std::strin
                                : type == "Shots" ? &appleShotsLeaderboardId
                                                  : nullptr;
     if (board && IsSignedIn()) host_.services.games->ReportScore(*board, score, nullptr);
-}
-
-void SocialManager::OnRunRecorded(const progress::RunRecorded& run) {
-    HandleLeaderboards("Hiscore", run.score);
-    LoadEndScreenLeaderboard();
-    // The level board ends at 99: the top level is never posted.
-    if (run.level + 1 < 100) HandleLeaderboards("Level", run.level + 1);
-    HandleLeaderboards("Shots", run.totalShots);
 }
 
 void SocialManager::ToAchievement() {

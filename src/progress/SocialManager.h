@@ -8,8 +8,6 @@
 #include "progress/GPGSIds.h"
 #include "progress/HiscoreElement.h"
 
-namespace progress { struct RunRecorded; }
-
 // The games service: sign-in, the three boards (best score, level, total shots), the leaderboard
 // screen with its three views, and two hidden incremental achievements that keep an account-wide
 // count of the coins and diamonds bought, from which a new installation restores them once.
@@ -119,7 +117,6 @@ private:
     void Save(Backup& backup, int amount);
     void Restore(Backup& backup);
     void FinishRestore(Backup& backup, bool loaded, int64_t steps);
-    void OnRunRecorded(const progress::RunRecorded& run);
     void SelectView(const std::string& type);
     std::vector<HiscoreElement> MakeRows(const HiscoreElement& first, int count);
     void RegisterRows(host::Registry& registry, const std::vector<HiscoreElement>& rows, const char* name);

@@ -102,7 +102,6 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
             if (speedParticles) speedParticles->animator->Play("Burst");
             audio.PlayRequestedClip(audio.fireBallSound, std::min(s / 15.0f, 1.0f));
         }
-        host_.events.Emit(rally::PlayerShot{s, dashShot});
     }
 
     hitSurface = false;

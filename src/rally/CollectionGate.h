@@ -2,6 +2,10 @@
 #include <functional>
 #include <string>
 
+namespace host {
+class SceneObject;
+}
+
 namespace rally {
 
 // What the rally asks of the collection, which lives in a layer above it (src/collection); the
@@ -19,6 +23,10 @@ struct CollectionGate {
         // 2 character, 3 map), and the redraw of what is worn after a selection key changed.
         std::function<int(int kind)> showcaseCount = [](int) { return 1; };
         std::function<void()> wearSelection = [] {};
+        // The list holder of a category ("Character", "Racket", "Ball", "Map"), one element per
+        // item: the ownership strings are padded to it.
+        std::function<const host::SceneObject*(const std::string& category)> listHolder =
+            [](const std::string&) -> const host::SceneObject* { return nullptr; };
     } hooks;
 };
 

@@ -132,8 +132,7 @@ public:
     float doubleTapTimer = 0.0f;
     host::Vec2 doubleTapPosition{};
     float dashCooldown = 0.0f;
-    float dashDuration = 0.0f;
-    bool alertedDashIsReady = false;
+    bool alertedDashIsReady = false;  // the cooldown ran out since the last dash; nothing waits on it
     bool dashing = false;
 
     // Demo build showcase: which item kind changes next (0 racket, 1 ball, 2 character, 3 map)

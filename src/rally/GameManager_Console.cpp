@@ -47,7 +47,7 @@ void GameManager::RegisterRunFlow(host::Registrar& r) {
 
 void GameManager::RegisterPlayerControl(host::Registrar& r) {
     TR_FIELDS(r, playerTarget, startPos, endPos, touchStartPositions, doubleTapTimer, doubleTapPosition);
-    TR_FIELDS(r, dashCooldown, dashDuration, alertedDashIsReady, dashing, currentMovementStyle);
+    TR_FIELDS(r, dashCooldown, alertedDashIsReady, dashing, currentMovementStyle);
     TR_FIELDS(r, lastPlayerShotPosition);
 
     TR_METHOD(r, GetRange);

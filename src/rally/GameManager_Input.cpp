@@ -200,7 +200,7 @@ void GameManager::EndDash() {
 
 void GameManager::ResetAllDashing() {
     EndDash();
-    dashCooldown = dashDuration = doubleTapTimer = 0.0f;
+    dashCooldown = doubleTapTimer = 0.0f;
 }
 
 float GameManager::GetRange() const {

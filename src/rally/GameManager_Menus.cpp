@@ -98,8 +98,6 @@ void GameManager::HitBackButton() {
         host::SceneObject* screen;
         void (*close)(GameManager&, SettingsManager*);
     };
-    // The unlocks, offer, gift, full-screen store and purchase screens take their places
-    // between settings and the additional screen as they are built.
     const Layer layers[] = {
         {popUpsView.whatsNewHolder, [](GameManager& gm, SettingsManager*) { gm.CloseWhatsNew(); }},
         {popUpsView.quitScreen, [](GameManager& gm, SettingsManager*) { gm.CloseQuitScreen(); }},

@@ -5,7 +5,7 @@
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
-#include "progress/ProgressEvents.h"
+#include "progress/SocialManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "rally/SuperVisionScript.h"
@@ -79,8 +79,9 @@ void GameManager::StartRun(rally::StartKind kind) {
     updateEndScreenVisualXp = updateEndScreenVisualCoin = updateEndScreenVisualDiamond = false;
 
     nextPowerUpTimer = host_.random.Range(3.0f, 5.0f);
-    host_.sequencer.Start("StartGameOrder", StartGameOrder(kind));
+    // The challenges take the run's snapshot before the start's sequence begins.
     host_.events.Emit(rally::RunStarted{kind});
+    host_.sequencer.Start("StartGameOrder", StartGameOrder(kind));
 }
 
 host::Sequence GameManager::StartGameOrder(rally::StartKind kind) {
@@ -175,6 +176,9 @@ void GameManager::EndRun(rally::EndCause cause) {
     // Short runs are free.
     if (score > 4 && !hasUsedContinueGameOnThisRun) UseLife();
 
+    // The end screen's continue or offer control, and the "Games" challenge; the hiscore's map
+    // cards are queued next, before the level-ups that the experience brings.
+    host_.events.Emit(rally::RunEnded{cause, score, offerContinue});
     SetText(endScreenView.endScreenScoreText, std::to_string(score));
     SetText(endScreenView.endScreenXpText, "0");
     SetText(endScreenView.endScreenCoinsText, "0");
@@ -187,6 +191,7 @@ void GameManager::EndRun(rally::EndCause cause) {
         if (endScreenView.hiscoreFailReasonText) endScreenView.hiscoreFailReasonText->color = newHiscoreColor;
         if (endScreenView.endScreenCrown) endScreenView.endScreenCrown->color = endScreenCrownActiveColor;
         hiscoreOnEndGame = true;
+        host_.events.Emit(rally::HiscoreBeaten{storedHiscore, score});
     } else {
         const char* reason = cause == rally::EndCause::Floor     ? "missed the table"
                              : cause == rally::EndCause::OwnSide ? "illegal shot"
@@ -194,6 +199,11 @@ void GameManager::EndRun(rally::EndCause cause) {
         SetText(endScreenView.hiscoreFailReasonText, reason);
         if (endScreenView.hiscoreFailReasonText) endScreenView.hiscoreFailReasonText->color = hiscoreFailReasonNormalColor;
         if (endScreenView.endScreenCrown) endScreenView.endScreenCrown->color = endScreenCrownDisabledColor;
+    }
+    SocialManager* social = SocialManager::instance;
+    if (social) {
+        social->HandleLeaderboards("Hiscore", score);
+        social->LoadEndScreenLeaderboard();
     }
     ShowAmount(Amount::Hiscore);
 
@@ -208,15 +218,17 @@ void GameManager::EndRun(rally::EndCause cause) {
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) earned *= 2.0f;
     const float scaled = std::nearbyint(earned * (1.0f + 0.2f * static_cast<float>(bestUnlockedMap)));
     experienceThisGame = static_cast<int>(std::clamp(static_cast<double>(scaled), -2147483648.0, 2147483647.0));
+    if (experienceThisGame > 0) host_.events.Emit(rally::ExperienceEarned{experienceThisGame});
     ModifyExperience(experienceThisGame);
 
+    // The level board ends at 99: the top level is never posted.
+    if (social && playerLevel + 1 < 100) social->HandleLeaderboards("Level", playerLevel + 1);
     const int totalShots = host::SaturatingAdd(host_.prefs.GetInt(DataManager::totalShotsPref), score);
     host_.prefs.SetInt(DataManager::totalShotsPref, totalShots);
+    if (social) social->HandleLeaderboards("Shots", totalShots);
     DataManager::instance->AddAnalyticsEvent("Shots", "Total", score);
-    host_.events.Emit(progress::RunRecorded{score, playerLevel, totalShots});
 
     host_.sequencer.Start("EndGameOrder", EndGameOrder(cause));
-    host_.events.Emit(rally::RunEnded{cause, score, offerContinue});
 }
 
 host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
@@ -226,6 +238,7 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     const int runScore = score;
     int runCoins = coinsThisGame;
     const int runDiamonds = diamondsThisGame;
+    host_.events.Emit(rally::EndSequenceStarted{});
     wantedEffectCameraSize = 1.1f;
     // A floor shot is seen to fall before the end screen comes.
     co_await host::WaitSeconds{cause == rally::EndCause::Floor ? 0.5f : 0.0f};
@@ -247,9 +260,10 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     SetAnimState(topBarView.topBarAnimator, 0);
     SetAnimState(hudView.transition, 1);
     Show(endScreenView.endScreen, true);
-    host_.events.Emit(rally::EndScreenShown{runScore, ableToMidRoll});
     if (promoteSafetyNetAfterThisGame > 0 && --promoteSafetyNetAfterThisGame == 0) OpenAdditionalScreen("SafetyNetExpired");
     UpdateXpMultiplierText();
+    // The mid-roll ad, the corners' "claim" and the gift's call.
+    host_.events.Emit(rally::EndScreenShown{runScore, ableToMidRoll});
     if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(hudView.loseLifeMarker, true);
     co_await host::WaitSeconds{0.5f};
 

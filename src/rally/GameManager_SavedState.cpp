@@ -1,6 +1,7 @@
 // What the game keeps between launches: the wipe at creation, the first frame's loads, the
 // saved clock and the reset.
 #include <algorithm>
+#include <utility>
 
 #include "progress/DataManager.h"
 #include "progress/SavedClock.h"
@@ -46,11 +47,17 @@ void GameManager::FirstFrame() {
     SaveTime();
     host_.events.Emit(rally::TimeAway{timeAway});
 
-    // The catalogue's list holders pad these to its item counts once it exists.
-    const std::string* ownershipKeys[] = {&DataManager::characterOwnagePref, &DataManager::racketOwnagePref,
-                                          &DataManager::ballOwnagePref, &DataManager::mapOwnagePref};
-    for (const std::string* key : ownershipKeys) data.WriteSaveString(true, "a", 0, *key, nullptr);
-    for (const std::string* key : ownershipKeys) data.WriteSaveString(false, "b", 0, *key, nullptr);
+    // Each string is padded to its category's list, so a catalogue grown by a later build adds
+    // items not owned; the first item of each is owned.
+    const std::pair<const char*, const std::string*> ownership[] = {
+        {"Character", &DataManager::characterOwnagePref},
+        {"Racket", &DataManager::racketOwnagePref},
+        {"Ball", &DataManager::ballOwnagePref},
+        {"Map", &DataManager::mapOwnagePref}};
+    for (const auto& [category, key] : ownership)
+        data.WriteSaveString(true, "a", 0, *key, collection.hooks.listHolder(category));
+    for (const auto& [category, key] : ownership)
+        data.WriteSaveString(false, "b", 0, *key, collection.hooks.listHolder(category));
 
     ShowAmount(Amount::Hiscore);
 

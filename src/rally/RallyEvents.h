@@ -11,13 +11,28 @@ struct RunStarted {
     StartKind kind = StartKind::Menu;
 };
 
+// The run has ended and its life is paid; its hiscore, experience and boards come after.
 struct RunEnded {
     EndCause cause = EndCause::MissedBall;
     int score = 0;
     bool continueOffered = false;  // the end screen offers the continue after an ad
 };
 
-// The end screen has come up after a run.
+// The run's score beat the stored hiscore, which now holds it.
+struct HiscoreBeaten {
+    int oldScore = 0;
+    int newScore = 0;
+};
+
+// The run's experience, multiplied, just before it is added (only when above 0).
+struct ExperienceEarned {
+    int amount = 0;
+};
+
+// The end of a run is in the store (hiscore, experience, totals) and its end sequence begins.
+struct EndSequenceStarted {};
+
+// The end screen has come up after a run, with its multiplier text.
 struct EndScreenShown {
     int score = 0;
     bool ableToMidRoll = false;  // the run may be followed by an interstitial
@@ -34,11 +49,6 @@ struct FreeGiftReady {};
 struct PointScored {
     int score = 0;  // the run's score with this point
     bool aroundTheNet = false;
-};
-
-struct PlayerShot {
-    float speed = 0.0f;
-    bool dashShot = false;
 };
 
 struct Dashed {};

@@ -4,7 +4,6 @@
 #include "challenges/ChallengeManager.h"
 #include "challenges/StoreManager.h"
 #include "collection/CollectionManager.h"
-#include "progress/AudioManager.h"
 #include "rally/GameManager.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
@@ -40,16 +39,6 @@ SceneObject* MakeChallengeBar(host::Host& host, const std::string& name, SceneOb
     bar->image->pivot = {0.0f, 0.5f};
     bar->localScale = {0.0f, 1.0f};
     return bar;
-}
-
-// Refused until the purchases can sell a slot: the message and the mild error sound.
-static void RefuseSlotPurchase(const std::string&) {
-    if (GameManager::instance) GameManager::instance->ShowPopUpMessage("slots cannot be bought yet", 2.5f);
-    if (AudioManager::instance) AudioManager::instance->PlayRequestedClip(AudioManager::instance->mildErrorSound, 1.0f);
-}
-
-static void RefuseRefill(const std::string&, const std::string&) {
-    if (GameManager::instance) GameManager::instance->ShowPopUpMessage("not enough diamonds", 2.5f);
 }
 
 // The panel's live layer: what to do, the reward, the bar, and the claim and trash controls.
@@ -199,8 +188,6 @@ static void BuildMenuStrip(host::Host& host, ChallengeManager& cm, SceneObject* 
 void BuildChallengeScreen(host::Host& host, ChallengeManager& cm, const Controllers& others) {
     BuildScreen(host, cm, others);
     BuildMenuStrip(host, cm, host.scene.Find("MenuScreen"));
-    cm.sendToPurchases = RefuseSlotPurchase;
-    cm.openPlugScreen = RefuseRefill;
 }
 
 }  // namespace scene
