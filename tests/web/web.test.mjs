@@ -157,3 +157,33 @@ for (const { watched, reward } of [{ watched: 5.5, reward: /"aaab": 10,/ }, { wa
     assert.deepEqual(errors, []);
   });
 }
+
+phoneTest('a hidden page pauses the game and its sound; shown again it plays on', async ({ page, errors }) => {
+  await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\nwait 1\n');
+  await page.touchscreen.tap(20, 420);  // an empty spot: only sound's unlock
+  await sleep(300);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(300);
+  assert.equal(await get(page, 'GameManager.appFocusOn'), 'false');
+  assert.equal(await page.evaluate(() => window.tablerally.sound.context.state), 'suspended');
+  await setHidden(false);
+  await until(page, 'GameManager.appFocusOn', 'true');
+  assert.equal(await page.evaluate(() => window.tablerally.sound.context.state), 'running');
+  assert.deepEqual(errors, []);
+});
+
+phoneTest('"quit" brings the menu back, and a link opens in a tab of its own', async ({ page, errors }) => {
+  await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\nwait 1\ncall GameManager.QuitGame\n');
+  await until(page, 'GameManager.menuScreen.active', 'true');
+  const opened = page.browser().waitForTarget((t) => t.url().includes('/privacy'), { timeout: 5000 });
+  await run(page, 'call SettingsManager.OpenSettings\nwait 1\ncall SettingsManager.OpenPrivacyPolicy\n');
+  const tab = await opened;
+  assert.notEqual(await tab.page(), page);
+  assert.match(page.url(), /^http:\/\/127\.0\.0\.1:/);
+  assert.deepEqual(errors, []);
+});
