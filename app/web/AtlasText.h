@@ -29,7 +29,7 @@ private:
     using Key = std::tuple<std::string, int, bool>;
 
     const Glyph* Find(uint32_t cp, bool bold);
-    desktop::Picture Set(const std::string& text, bool bold) ;
+    desktop::Picture Set(const std::string& text, bool bold);
 
     int bakeSize_ = 0, lineHeight_ = 0;
     std::map<std::pair<uint32_t, bool>, Glyph> glyphs_;

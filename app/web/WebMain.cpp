@@ -230,12 +230,8 @@ TR_EXPORT(tr_make_sounds) void tr_make_sounds() {
     for (auto& [name, clip] : scene::SynthesizeSounds(kSampleRate / 2)) app->mixer.AddClip(name, std::move(clip));
 }
 
-// Why some progress is not stored yet ("" when all is), for the page to show.
-TR_EXPORT(tr_unsaved) const char* tr_unsaved() {
-    static std::string text;
-    text = app->prefs.UnsavedError();
-    return text.c_str();
-}
+// Tries the writes the storage refused again; 1 when every write is stored.
+TR_EXPORT(tr_checkpoint) int tr_checkpoint() { return app->prefs.Checkpoint() ? 1 : 0; }
 
 // The fingerprint of the current game state drawn afresh at width x height (16 hex digits),
 // the same as tablerally_web_frame prints natively for the same script.

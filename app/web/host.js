@@ -14,6 +14,7 @@ const context = canvas.getContext('2d', { alpha: false });
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 let exports = null;
+let unsaved = false;  // a write the storage refused is waiting
 
 const text = (ptr, length) => decoder.decode(new Uint8Array(exports.memory.buffer, ptr, length));
 
@@ -59,6 +60,7 @@ function storageImports() {
         localStorage.setItem(ITEM + text(key, keyLength), text(value, valueLength));
         return 0;
       } catch (e) {
+        unsaved = true;
         show('Progress cannot be saved: the browser refused its storage (' + e.name + '). Playing on.');
         return 1;
       }
@@ -214,6 +216,8 @@ function loop(now) {
   present();
   stats.frames++;
   stats.millis += performance.now() - begin;
+  // Every few seconds while a write is refused: tried again, and the notice goes once it is stored.
+  if (unsaved && stats.frames % 300 === 0 && exports.tr_checkpoint()) { unsaved = false; show(''); }
   feedSound(elapsed);
   requestAnimationFrame(loop);
 }

@@ -38,7 +38,8 @@ function phoneTest(name, body) {
 }
 
 phoneTest('a fresh store opens the tutorial, a tap walks the figure there and starts the sound', async ({ page, errors }) => {
-  assert.equal(await get(page, 'TutorialManager.currentTutorialPhase'), '"Welcome"');
+  // The first picture comes before the game's first step, which starts the lesson.
+  await until(page, 'TutorialManager.currentTutorialPhase', '"Welcome"');
   assert.equal(await get(page, 'TutorialManager.tutorialText.text'), '"welcome!"');
   const start = await get(page, 'GameManager.playerObject.position');
   assert.equal(await page.evaluate(() => window.tablerally.sound.context), null, 'no sound before a tap');
@@ -46,10 +47,9 @@ phoneTest('a fresh store opens the tutorial, a tap walks the figure there and st
   await page.touchscreen.tap(260, 640);
   await until(page, 'TutorialManager.currentTutorialPhase', '"Move1"');
   assert.notEqual(await get(page, 'GameManager.playerObject.position'), start);
-  await sleep(300);
-  const sound = await page.evaluate(() => ({ state: window.tablerally.sound.context.state, posted: window.tablerally.sound.posted }));
-  assert.equal(sound.state, 'running');
-  assert.ok(sound.posted > 0, 'the mixer feeds the worklet');
+  // The worklet's module loads after the tap; then the mixer feeds it every frame.
+  await page.waitForFunction(() => window.tablerally.sound.context.state === 'running' && window.tablerally.sound.posted > 0,
+                             { timeout: 8000 });
   assert.deepEqual(errors, []);
 });
 
@@ -121,18 +121,23 @@ phoneTest('once loaded the page plays offline: the service worker keeps the modu
   await page.setOfflineMode(true);
   await page.reload({ waitUntil: 'load' });
   await page.evaluate(() => window.tablerally.ready);
-  assert.equal(await get(page, 'TutorialManager.currentTutorialPhase'), '"Welcome"');
+  await until(page, 'TutorialManager.currentTutorialPhase', '"Welcome"');
   assert.deepEqual(errors, []);
 });
 
-test('a storage that refuses writes is said on screen, and the game plays on with what it has', async () => {
+test('a storage that refuses writes is said on screen, play goes on, and the writes land once it takes them', async () => {
   const chromium = await launch();
   try {
     const page = await chromium.browser.newPage();
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     // A full disk, as the browser reports it.
     await page.evaluateOnNewDocument(() => {
-      Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+      window.refusing = true;
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (window.refusing) throw new DOMException('full', 'QuotaExceededError');
+        return setItem.call(this, key, value);
+      };
     });
     await page.goto(server.url, { waitUntil: 'load' });
     await page.evaluate(() => window.tablerally.ready);
@@ -141,6 +146,10 @@ test('a storage that refuses writes is said on screen, and the game plays on wit
     assert.equal(notice[0], 'block');
     assert.match(notice[1], /cannot be saved.*QuotaExceededError.*Playing on/);
     assert.equal(await get(page, 'GameManager.currencyAmount'), '30');
+    assert.equal(await page.evaluate(() => localStorage.getItem('tablerally/aaaa')), null);
+    await page.evaluate(() => { window.refusing = false; });
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('notice')).display === 'none', { timeout: 15000 });
+    assert.equal(await page.evaluate(() => localStorage.getItem('tablerally/aaaa')), 'i:30');
   } finally {
     await chromium.close();
   }
