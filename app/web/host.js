@@ -4,6 +4,7 @@
 // window.tablerally.run(script) runs console lines against the live game and resolves with
 // their output (it rejects with the console's error for a bad line); the script's frames run
 // at once, as fast as they compute, and the game plays on from where they leave it.
+// run(script, { live: true }) plays its waits live instead.
 
 const ITEM = 'tablerally/';          // the prefix of the game's items in localStorage
 const MAX_PIXELS = 780 * 1688;       // the render resolution's cap: a 3x phone draws at about 2x
@@ -222,7 +223,34 @@ function loop(now) {
   requestAnimationFrame(loop);
 }
 
-function run(script) {
+// With { live: true } a line `wait SECONDS` lets the live game play that long instead (real
+// time, touches and all) and the other lines run between animation frames as they come.
+async function runLive(script) {
+  let output = '';
+  const lines = script.split('\n');
+  for (let i = 0; i < lines.length; i++) {
+    const wait = lines[i].trim().match(/^wait\s+(\S+)$/);
+    if (wait) {
+      const seconds = Number(wait[1]);
+      if (!(seconds >= 0 && seconds <= 3600))
+        throw Object.assign(new Error(`error: line ${i + 1}: 'wait' takes 0 to 3600 seconds live, got '${wait[1]}'`), { output });
+      await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+      continue;
+    }
+    try {
+      output += await runNow(lines[i] + '\n');
+    } catch (e) {
+      throw Object.assign(new Error(e.message.replace(/^error: line 1:/, `error: line ${i + 1}:`)), { output: output + e.output });
+    }
+  }
+  return output;
+}
+
+function run(script, options = {}) {
+  return options.live ? runLive(script) : runNow(script);
+}
+
+function runNow(script) {
   return new Promise((resolve, reject) => {
     // Between two animation frames, like any other event the game gets.
     setTimeout(() => {

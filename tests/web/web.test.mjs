@@ -196,3 +196,15 @@ phoneTest('"quit" brings the menu back, and a link opens in a tab of its own', a
   assert.match(page.url(), /^http:\/\/127\.0\.0\.1:/);
   assert.deepEqual(errors, []);
 });
+
+phoneTest('a live script waits as the game plays, and its lines run against the game meanwhile', async ({ page }) => {
+  await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\nwait 1\ncall GameManager.StartGame "Menu"\n');
+  const started = Date.now();
+  const output = await page.evaluate(() => window.tablerally.run('get GameManager.gameOn\nwait 1.2\nget GameManager.gameOn\n', { live: true }));
+  assert.ok(Date.now() - started >= 1200, 'the wait took real time');
+  assert.equal(output, 'GameManager.gameOn = true\nGameManager.gameOn = true\n');
+  const error = await page.evaluate(() => window.tablerally.run('get GameManager.gameOn\nwait 0\nget Nothing.here\n', { live: true })
+    .then(() => null, (e) => [e.message, e.output]));
+  assert.match(error[0], /^error: line 3: unknown field Nothing\.here/);
+  assert.equal(error[1], 'GameManager.gameOn = true\n');
+});
