@@ -14,6 +14,8 @@ export function serve() {
   return new Promise((resolve, reject) => {
     const child = spawn(process.execPath, [join(root, 'tools/web-serve.mjs'), site, '--port', '0'],
                         { stdio: ['ignore', 'pipe', 'inherit'] });
+    // Gone with this process, however it ends.
+    process.on('exit', () => child.kill());
     let out = '';
     child.stdout.on('data', (d) => {
       out += d;
