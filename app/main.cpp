@@ -27,7 +27,7 @@ namespace {
 const char* kHelp = R"(usage: tablerally [options]
 
 Table Rally: table tennis, seen from above. Tap to walk, double-tap to dash,
-swipe to shoot while the ball is in your ring.
+swipe to shoot while your ring lights up around the ball's shadow.
 
 options:
   --headless            run without a window, driven by a console script

@@ -89,6 +89,32 @@ TEST_F(BotPlay, ASeedReplaysTheSameGames) {
     EXPECT_NE(first.second, other.second);
 }
 
+// The reach ring is the cue to swipe: every return the bot lands was swiped while it was lit,
+// and it is lit on no other frame of the ball flying away from the player.
+TEST_F(BotPlay, TheRingLightsForEveryReturnAndOnlyOnThePlayersTurn) {
+    const host::Animator& ring = *gm().playfieldView.rangeRing->animator;
+    int returns = 0, litReturns = 0, litOffTurn = 0, litFrames = 0;
+    int scoreBefore = GameManager::score;
+    PlayUntil([&] {
+        const bool lit = ring.state == 1;
+        litFrames += lit;
+        // A return scores on the frame of its swipe.
+        const bool returned = GameManager::score == scoreBefore + 1 && GameManager::score > 1;
+        if (returned) {
+            ++returns;
+            litReturns += lit;
+        } else if (lit && !GameManager::playersTurn) {
+            ++litOffTurn;
+        }
+        scoreBefore = GameManager::score;
+        return false;
+    }, 120.0);
+    ASSERT_GT(returns, 5);
+    EXPECT_EQ(litReturns, returns);
+    EXPECT_EQ(litOffTurn, 0);
+    EXPECT_GE(litFrames, returns);
+}
+
 TEST_F(BotPlay, TheRobotComesInOnceAtTheHundredthPointAndLeavesWithTheNextRun) {
     // Some early seed carries the bot's first run past a hundred.
     bool reached = false;

@@ -109,6 +109,9 @@ TEST_F(ChallengeScreen, TheBarsTextsAndCheckmarksShowHowFarAChallengeIs) {
         }
         for (host::SceneObject* o : views(0).doneCheckmarks) EXPECT_EQ(Shown(o), k.done) << what;
         for (host::SceneObject* o : views(0).completedHolders) EXPECT_EQ(Shown(o), k.done) << what;
+        // CLAIM is bright only when it would pay.
+        ASSERT_NE(views(0).claimButton, nullptr);
+        EXPECT_EQ(views(0).claimButton->color, k.done ? c.claimReadyColor : c.claimWaitingColor) << what;
         // The menu's description gives way to the claim note; the screen's turns the completed colour.
         for (host::SceneObject* t : views(0).texts) EXPECT_EQ(t->text->text.empty(), k.done) << what;
         EXPECT_EQ(views(0).screenDescription->color,

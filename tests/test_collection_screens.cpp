@@ -125,6 +125,29 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
     EXPECT_FALSE(Shows(cm().purchaseScreenView.purchaseScreen));
 }
 
+// The main menu's portrait is the worn character's head.
+TEST_F(CollectionScreens, TheMenuPortraitWearsTheSelectedCharactersHead) {
+    const Catalogue& k = cm().catalogue;
+    for (int c : {0, 2, 1}) {
+        prefs.SetInt(DataManager::selectedCharacterPref, c);
+        cm().UpdateStatsAndGraphics(false, true);
+        ASSERT_NE(cm().menuPortraitHeadImage, nullptr);
+        EXPECT_EQ(cm().menuPortraitHeadImage->image->sprite, k.characterHeadSprites[static_cast<size_t>(c)]) << c;
+    }
+}
+
+// A list's price is green only when the wallet covers it, one coin short or not.
+TEST_F(CollectionScreens, AListPriceIsGreenOnlyWhenTheWalletCoversIt) {
+    GameManager::playerLevel = 1;  // the second racket, 300 coins, is revealed
+    for (const auto& [coins, color] : {std::pair{299, cm().purchaseButtonCantAffordColor},
+                                       std::pair{300, cm().purchaseButtonCanAffordColor}}) {
+        Coins(coins);
+        cm().OpenTab(1);
+        EXPECT_EQ(Text(Parts("Racket", 1).priceText), "300");
+        EXPECT_EQ(Parts("Racket", 1).purchaseButton->color, color) << coins;
+    }
+}
+
 TEST_F(CollectionScreens, ShortOfThePriceBuysNothingAndTellsWhy) {
     GameManager::playerLevel = 1;
     struct Case {

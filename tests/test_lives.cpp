@@ -64,6 +64,31 @@ TEST_F(Lives, ASingleLifeBackShowsItsBannerOnlyOutsideARun) {
     EXPECT_EQ(sound.Count("fullLivesSound"), 1);  // full shows even during a run
 }
 
+// The banner says its news for a while and goes: it never stays over the rally, nor says "full
+// lives" once a run has spent one; a second notice restarts its time.
+TEST_F(Lives, TheBannerGoesAwayAfterItsTimeAndANewNoticeRestartsIt) {
+    const float shown = GameManager::kLifeBannerSeconds;
+    gm().UseLife();
+    gm().UseLife();
+    gm().livesTimer = 0.01f;
+    Frames(1);
+    ASSERT_TRUE(Banner()->ActiveSelf());
+    EXPECT_EQ(BannerText(), "life restored");
+    Seconds(shown - 1.0f);
+    gm().livesTimer = 0.01f;  // the last life back: "full lives", its own full time
+    Frames(1);
+    EXPECT_EQ(BannerText(), "full lives");
+    Seconds(shown - 0.5f);
+    EXPECT_TRUE(Banner()->ActiveSelf());
+    Seconds(1.0f);
+    EXPECT_FALSE(Banner()->ActiveSelf());
+
+    EndRunAt(6);  // 7 of 8 now, and no banner says otherwise
+    Seconds(1.0f);
+    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_FALSE(Banner()->ActiveSelf());
+}
+
 TEST_F(Lives, APickUpLifeKeepsTheClockAndShowsNoBanner) {
     for (int k = 0; k < 4; ++k) gm().UseLife();
     gm().livesTimer = 77.0f;
@@ -194,9 +219,18 @@ TEST_F(Lives, TheFreeGiftBecomesReady) {
     Seconds(0.5f);
     EXPECT_EQ(Text(gm().clocksView.freeGiftTimerTexts[0]), "0:00");
     EXPECT_FALSE(gm().promoteFreeGiftAfterThisGame);
+    EXPECT_TRUE(gm().clocksView.freeGiftCountdown->ActiveSelf());
+    EXPECT_FALSE(gm().clocksView.freeGiftReadyText->ActiveSelf());
     Seconds(1.0f);
     EXPECT_EQ(GameManager::freeGiftTimer, 0.0f);
     EXPECT_TRUE(gm().promoteFreeGiftAfterThisGame);
+    // The menu says the gift is ready, not "free gift in 0:00".
+    EXPECT_FALSE(gm().clocksView.freeGiftCountdown->ActiveSelf());
+    EXPECT_TRUE(gm().clocksView.freeGiftReadyText->ActiveSelf());
+    GameManager::freeGiftTimer = 600.0f;  // taken: the next wait counts down again
+    Frames(1);
+    EXPECT_TRUE(gm().clocksView.freeGiftCountdown->ActiveSelf());
+    EXPECT_FALSE(gm().clocksView.freeGiftReadyText->ActiveSelf());
 }
 
 TEST_F(Lives, TheSaveClockWritesEveryTenSeconds) {

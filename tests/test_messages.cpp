@@ -139,6 +139,9 @@ TEST_P(SafetyNetSave, TheFirstLostBallGoesBackTowardTheCentreAndScoresTheSecondE
     EXPECT_EQ(ball().currentTargetSurface, "EnemySide");
     EXPECT_FALSE(GameManager::playersTurn);
     EXPECT_EQ(gm().playfieldView.safetyNetAnimator->animator->state, 2);
+    // The save is told, not just scored.
+    EXPECT_EQ(gm().hudView.popUpMessageText->text->text, GameManager::kSafetyNetSaveMessage);
+    EXPECT_EQ(gm().hudView.popUpAnimator->animator->state, 1);
     EXPECT_EQ(sound.Count("safetyNetSound1"), 1);
     EXPECT_EQ(sound.Count("safetyNetSound2"), 0);
     Seconds(0.3f);

@@ -135,6 +135,32 @@ TEST_F(Offers, APendingLevelRewardOffersTheLivesFreeAndOpensTheUnlocks) {
     EXPECT_FALSE(Shows(cm().plugScreen));
 }
 
+// Offers opened for lives have done their job once the lives are full: they close, and their
+// strip never reads "next life in FULL".
+TEST_F(Offers, LivesOffersCloseOnceARefillFillsTheLives) {
+    UseAllLives();
+    SetDiamonds(100);
+    gm().StartGame("Menu");
+    ASSERT_TRUE(Shows(cm().plugScreen));
+    ASSERT_TRUE(Shows(cm().plugScreenLifeInfo));
+    Frames(1);
+    EXPECT_EQ(Text(cm().plugScreenLifeInfoText), "next life in");
+    store().FillLivesWithDiamonds();
+    ASSERT_EQ(GameManager::lives, GameManager::maxLives);
+    Frames(1);
+    EXPECT_EQ(Text(cm().plugScreenLifeInfoText), "lives");
+    EXPECT_EQ(Text(cm().plugScreenTimerText), "FULL");
+    EXPECT_EQ(State(cm().plugScreen), 1);
+    Seconds(0.6f);
+    EXPECT_FALSE(Shows(cm().plugScreen));
+
+    // Opened on full lives, they stay until the player closes them.
+    cm().OpenPlugScreen("", "UnlimitedLives");
+    Seconds(1.0f);
+    EXPECT_TRUE(Shows(cm().plugScreen));
+    EXPECT_EQ(State(cm().plugScreen), 0);
+}
+
 TEST_F(Offers, NoOffersDuringARunAndNoLivesOffersWithUnlimitedLives) {
     gm().StartGame("Menu");
     ASSERT_TRUE(GameManager::gameOn);

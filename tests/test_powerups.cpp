@@ -12,6 +12,7 @@
 #include "progress/AudioManager.h"
 #include "rally/MapManager.h"
 #include "rally/SuperVisionScript.h"
+#include "scene/Pictures.h"
 
 using host::Vec2;
 
@@ -406,6 +407,29 @@ TEST_F(PowerUps, EveryBoostAtOnceHasItsOwnBadgeAndTheTableTakesTheLastSize) {
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types.size(), 9u);
     EXPECT_EQ(std::unique(types.begin(), types.end()), types.end());
+
+    // Each shows its own symbol, a picture the window has; the row stands centred under the
+    // score, side by side in pool order, on a narrow phone's screen.
+    game.SetScreen(400, 900);
+    Frames(1);
+    const host::Camera& cam = host().camera;
+    const float halfWidth = host().canvas.Size(cam).x * 0.5f;
+    std::vector<std::string> symbols;
+    float left = 1e9f, right = -1e9f, previous = -1e9f;
+    for (IngameUiBoostScript* b : ShownBadges()) {
+        symbols.push_back(b->symbolImage->shape);
+        EXPECT_NE(scene::PictureOf(b->symbolImage->image->sprite), nullptr) << b->powerUpType;
+        const host::Rect r = host().canvas.RectOf(*b->badgeObject, cam);
+        EXPECT_GT(r.min.x, previous) << b->powerUpType;
+        previous = r.max.x;
+        left = std::min(left, r.min.x);
+        right = std::max(right, r.max.x);
+    }
+    std::sort(symbols.begin(), symbols.end());
+    EXPECT_EQ(std::unique(symbols.begin(), symbols.end()), symbols.end());
+    EXPECT_NEAR(left + right, 0.0f, 1.0f);
+    EXPECT_GE(left, -halfWidth);
+    EXPECT_LE(right, halfWidth);
 }
 
 TEST_F(PowerUps, ANewRunGrantsLifeProtectionForFiveReturnsAndTheNetsBadgeForOneSave) {

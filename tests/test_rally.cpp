@@ -89,6 +89,26 @@ INSTANTIATE_TEST_SUITE_P(Causes, RallyLoss,
                                            LossCase{"Bounds", {}, "missed the ball"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The landing marker shows where each flight comes down, from the serve to its touchdown, then
+// where the opponent's return will land; none before the serve.
+TEST_F(Rally, TheLandingMarkerStandsAtEachFlightsTouchdownUntilItLands) {
+    const host::SceneObject& marker = *ball().landingMarker;
+    StartRun();
+    EXPECT_FALSE(marker.ActiveInHierarchy());
+    ServeSwipe();
+    Frames(1);
+    ASSERT_TRUE(marker.ActiveInHierarchy());
+    EXPECT_EQ(marker.localPosition, ball().contactPoint);
+    int frames = 0;
+    while (!ball().hitSurface && frames++ < 600) Frames(1);
+    Frames(1);
+    EXPECT_FALSE(marker.ActiveInHierarchy());
+    while (!GameManager::playersTurn && frames++ < 2000) Frames(1);
+    Frames(1);
+    ASSERT_TRUE(marker.ActiveInHierarchy());
+    EXPECT_EQ(marker.localPosition, ball().contactPoint);
+}
+
 TEST_F(Rally, OwnSideShotLandsOnThePlayersHalf) {
     StartRun();
     Swipe({-1.0f, -3.5f}, {-0.3f, -2.4f});

@@ -239,6 +239,10 @@ TEST_F(Social, TheScreenFillsItsRowsAndTheOwnLineFromTheLoadedBoard) {
     EXPECT_FALSE(Shown(Row(2).hiscoreSymbol));
     EXPECT_TRUE(Shown(Row(3).loadingScoresHolder));
     EXPECT_EQ(Text(Row(3).posAndScoreText), "");
+    // The rows still loading are not drawn: no column of markers under a short board.
+    EXPECT_EQ(Row(2).rowObject->groupAlpha.value_or(1.0f), 1.0f);
+    EXPECT_EQ(Row(3).rowObject->groupAlpha.value_or(1.0f), 0.0f);
+    EXPECT_EQ(Row(24).rowObject->groupAlpha.value_or(1.0f), 0.0f);
     EXPECT_TRUE(Shown(social().leaderboardMyScoreLevel));
     EXPECT_FALSE(Shown(social().leaderboardMyScoreHiscore));
 }

@@ -1,5 +1,6 @@
 // The first play's lesson: phases advance on their own triggers and on nothing else, a quit
 // before "GoodLuck" starts it over from an empty store, and after it the run plays on.
+#include <cmath>
 #include <functional>
 
 #include "GameFixture.h"
@@ -184,6 +185,42 @@ TEST_F(Tutorial, TheDashShotLessonSlowsTheGameAndRemindsTheIdle) {
     EXPECT_EQ(Phase(), "DashShotAftermath");
     Frames(60);
     EXPECT_NEAR(host().time.timeScale, 1.0f, 0.01f);
+}
+
+// Where a dash is wanted, a lone tap is told how (once no second tap follows it); a double tap
+// gets no such line.
+TEST_F(Tutorial, ALoneTapWhereADashIsWantedGetsTheHint) {
+    PlayUntil("Dash");
+    const std::string lesson = Line();
+    Tap(At(tm().moveTarget4));
+    Seconds(0.2f);
+    EXPECT_EQ(Line(), lesson) << "the first of two taps is no mistake yet";
+    Seconds(0.5f);
+    EXPECT_EQ(Line(), "double tap to dash");
+    EXPECT_EQ(Phase(), "Dash");
+    DoubleTap(At(tm().moveTarget4));
+    Seconds(1.0f);
+    EXPECT_EQ(Phase(), "Target1");
+    EXPECT_EQ(Line(), "swipe to shoot");
+}
+
+// A finger's swipe up at the dash-shot target counts within 25 degrees of its line (and is taken
+// the rest of the way); one well off it is refused with the hint.
+TEST_F(Tutorial, ASlightlyAngledSwipeAtTheDashShotTargetCounts) {
+    PlayUntil("DashShotShoot");
+    Frames(60);
+    const Vec2 to = At(tm().shootTarget3) - PlayerPos();
+    auto turned = [&](float degrees) {
+        const float a = degrees * 3.14159265f / 180.0f;
+        return PlayerPos() + Vec2{to.x * std::cos(a) - to.y * std::sin(a), to.x * std::sin(a) + to.y * std::cos(a)};
+    };
+    SwipeAt(turned(40.0f));
+    EXPECT_EQ(Phase(), "DashShotShoot");
+    EXPECT_EQ(Line(), "swipe up!");
+    SwipeAt(turned(-18.0f));
+    EXPECT_EQ(Phase(), "DashShotAftermath");
+    ASSERT_TRUE(UntilPhaseLeaves("DashShotAftermath", 20.0f)) << "the ball reached the target";
+    EXPECT_EQ(Phase(), "Table1");
 }
 
 TEST_F(Tutorial, AQuitBeforeGoodLuckStartsItOverWithNothingKept) {

@@ -71,7 +71,9 @@ Pose Animations::Evaluate(const host::Scene& scene, const host::SceneObject& o, 
     double changedAt = now;
     for (const scene::ClipUse& use : m.clips) {
         const Clip& r = *use.clip;
-        if (r.drive != Drive::State && r.drive != Drive::FigureState && r.drive != Drive::LeaderState) continue;
+        if (r.drive != Drive::State && r.drive != Drive::FigureState && r.drive != Drive::LeaderState &&
+            r.drive != Drive::ParentState)
+            continue;
         const host::Animator* a = r.drive == Drive::FigureState ? Figure()
                                   : use.driver && use.driver->animator ? &*use.driver->animator
                                                                       : nullptr;
@@ -97,6 +99,10 @@ Pose Animations::Evaluate(const host::Scene& scene, const host::SceneObject& o, 
         const float t = Ease(static_cast<float>((now - m.stateStart) / std::max(stateClip->seconds, 1e-3f)));
         m.current = Pose::Lerp(m.from, stateClip->pose, t);
         pose = m.current;
+        if (stateClip->curve == Curve::Hold) {
+            const float since = static_cast<float>((now - changedAt) / std::max(stateClip->seconds, 1e-3f));
+            if (since <= 1.0f) pose.progress = std::max(since, 0.0f);
+        }
     }
 
     // One-shots and loops on top. A clip or trigger started `elapsed` ago (nothing has changed since).

@@ -42,6 +42,7 @@ const char* kWindowHelp = R"(window options (without --headless):
   --after SECONDS       when the --screenshot is taken (default 1)
   --fast                with --script: frames run as fast as they can be drawn
   --stats               print the start-up time and the peak memory on exit
+  --reduced-motion      no shake on a lost point and no squash of the ball on a good shot
 With --script the console drives the live game in the window; it adds:
   click NAME                  press the control NAME as a finger would
   screenshot FILE.png         save the window's current frame
@@ -60,6 +61,7 @@ bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::str
     if (a == "--fullscreen") { o.fullscreen = true; return true; }
     if (a == "--fast") { o.fast = true; return true; }
     if (a == "--stats") { o.stats = true; return true; }
+    if (a == "--reduced-motion") { o.reducedMotion = true; return true; }
     if (a == "--window") {
         if (!value(v)) return false;
         int w = 0, h = 0;
@@ -269,6 +271,8 @@ void App::Bind(game::Game& game) {
         const host::Host& h = game.Host();
         tracker_ = std::make_unique<host::TouchTracker>(h.scene, h.camera, h.canvas);
         drawer_->Forget();
+        drawer_->Feeling().Listen(game.Host());
+        drawer_->Feeling().SetReduced(options_.reducedMotion);
         lastArea_ = {};
     }
     if (area.w != lastArea_.w || area.h != lastArea_.h || area.x != lastArea_.x) {

@@ -23,6 +23,7 @@ struct WindowOptions {
     std::string buildType = "Production";
     std::string script;      // console script driving the live game
     bool bot = false;        // the autoplayer plays
+    bool reducedMotion = false;  // no shake or squash
 };
 
 extern const char* kWindowHelp;

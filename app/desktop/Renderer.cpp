@@ -59,6 +59,7 @@ Viewport FitGameArea(int outputWidth, int outputHeight) {
 void Renderer::Forget() {
     animations_.Forget();
     hints_.clear();
+    layouts_.clear();
     shownLast_.clear();
     shownNow_.clear();
     trails_.clear();
@@ -108,8 +109,9 @@ void Renderer::Draw(const host::Host& host, const Viewport& area, const SceneObj
     painter_.SetClip(area.x, area.y, area.w, area.h);
 
     const float ppu = cam.PixelsPerUnit();
-    const Affine worldToScreen{ppu, 0, 0, -ppu, area.x + area.w * 0.5f - cam.position.x * ppu,
-                               area.y + area.h * 0.5f + cam.position.y * ppu};
+    const Vec2 shake = feel_.Shake(now_, static_cast<float>(area.h));
+    const Affine worldToScreen{ppu, 0, 0, -ppu, area.x + area.w * 0.5f - cam.position.x * ppu + shake.x,
+                               area.y + area.h * 0.5f + cam.position.y * ppu + shake.y};
     for (const SceneObject* o : Ordered(host.scene.Roots(host::Space::World))) DrawWorld(*o, worldToScreen, 1.0f);
 
     canvasPpu_ = host.canvas.PixelsPerUnit(cam);
@@ -136,16 +138,23 @@ void Renderer::DrawPaused(const Viewport& area) {
 void Renderer::DrawWorld(const SceneObject& o, const Affine& parent, float alpha) {
     if (!o.ActiveSelf()) return;
     const Pose pose = PoseOf(o);
+    // The ball in play gives a little on a good shot.
+    const Vec2 squash = inTrail_ && o.shape == "ball" ? feel_.Squash(now_) : Vec2{1.0f, 1.0f};
     const Affine local = Affine::Translate(o.localPosition + pose.offset) * Affine::Rotate(o.rotation + pose.rotation) *
-                         Affine::Scale({o.localScale.x * pose.scale.x, o.localScale.y * pose.scale.y});
+                         Affine::Scale({o.localScale.x * pose.scale.x * squash.x, o.localScale.y * pose.scale.y * squash.y});
     const Affine m = parent * local;
     alpha *= pose.alpha * o.groupAlpha.value_or(1.0f);
-    if (o.trail) DrawTrail(o, alpha);
+    const bool wasInTrail = inTrail_;
+    if (o.trail) {
+        DrawTrail(o, alpha);
+        inTrail_ = true;
+    }
     if (!o.shape.empty() && alpha > 0.003f) {
         const Vec2 size = o.image ? o.image->size : Vec2{1, 1};
         DrawShape({o, m, size, Alpha(o.color, alpha), pose, alpha, false});
     }
     for (const SceneObject* c : Ordered(o.Children())) DrawWorld(*c, m, alpha);
+    inTrail_ = wasInTrail;
 }
 
 void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
@@ -169,7 +178,7 @@ void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
     if (alpha > 0.003f && (!o.shape.empty() || o.text)) {
         const Ctx c{o, canvasToScreen_ * m * Affine::Translate(rect.Center()), rect.Size(), Alpha(o.color, alpha), pose, alpha, true};
         if (!o.shape.empty() && o.shape != "text") DrawShape(c);
-        if (o.text) DrawText(c, {}, rect.Size());
+        if (o.text) DrawText(c);
     }
     // A scrolling view shows its content only inside its own rectangle.
     const Painter::ClipRect outer = painter_.Clip();
@@ -200,25 +209,48 @@ void Renderer::Band(const Ctx& c, const std::vector<Vec2>& outer, const std::vec
     painter_.FillBand(Painter::Transform(c.m, outer), Painter::Transform(c.m, inner), color, closed);
 }
 
-void Renderer::DrawText(const Ctx& c, Vec2 center, Vec2 rectSize) {
+const TextLayout& Renderer::LayoutOf(const SceneObject& o, int px, const TextBox& box) {
+    const host::Text& t = *o.text;
+    const Vec2 boxPx = box.rect.Size() * canvasPpu_;
+    CachedLayout& cached = layouts_[&o];
+    if (cached.text != t.text || cached.px != px || cached.bold != t.bold || cached.maxLines != box.maxLines ||
+        std::fabs(cached.box.x - boxPx.x) > 0.5f || std::fabs(cached.box.y - boxPx.y) > 0.5f) {
+        cached = {t.text, px, t.bold, box.maxLines, boxPx,
+                  LayOutText(t.text, t.bold, px, boxPx, box.maxLines,
+                             [this](const std::string& s, int size, bool bold) { return text_.Measure(s, size, bold); })};
+    }
+    return cached.layout;
+}
+
+void Renderer::DrawText(const Ctx& c) {
     const host::Text& t = *c.o.text;
     if (t.text.empty()) return;
     const float scaleY = std::fabs(c.o.WorldScale().y);
     const int px = static_cast<int>(std::lround(t.fontSize * canvasPpu_ * scaleY));
-    const TextSource::Entry* e = text_.Get(t.text, px, t.bold);
-    if (!e) return;
-    const float w = static_cast<float>(e->width) / canvasPpu_, h = static_cast<float>(e->height) / canvasPpu_;
-    float x0 = center.x - w * 0.5f;
-    if (t.align == host::Text::Align::Left) x0 = center.x - rectSize.x * 0.5f;
-    else if (t.align == host::Text::Align::Right) x0 = center.x + rectSize.x * 0.5f - w;
-    const float y0 = center.y - h * 0.5f;
-    auto quad = [&](Vec2 shift, Color tint) {
-        const Vec2 a = c.m.Apply({x0 + shift.x, y0 + h + shift.y}), b = c.m.Apply({x0 + w + shift.x, y0 + shift.y});
-        painter_.Blit(&e->picture, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), tint, e->id);
-    };
-    // A soft drop shadow keeps text readable over the moving world.
-    if (t.fontSize >= 18.0f) quad({0.0f, -std::max(2.0f, t.fontSize * 0.05f)}, kInk.WithAlpha(0.35f * c.color.a));
-    quad({}, c.color);
+    const TextBox box = BoxOf(*host_, c.o);
+    const TextLayout& layout = LayoutOf(c.o, px, box);
+    // The box in the text's own frame (centred on its rectangle).
+    const Vec2 origin = box.own.Center();
+    const float left = box.rect.min.x - origin.x, right = box.rect.max.x - origin.x, middle = (left + right) * 0.5f;
+    const float lineH = layout.lineHeight / canvasPpu_;
+    const float fontSize = static_cast<float>(layout.pixelSize) / std::max(canvasPpu_ * scaleY, 1e-3f);
+    float top = lineH * static_cast<float>(layout.lines.size()) * 0.5f;
+    for (size_t i = 0; i < layout.lines.size(); ++i, top -= lineH) {
+        const TextSource::Entry* e = text_.Get(layout.lines[i], layout.pixelSize, t.bold);
+        if (!e) continue;
+        const float w = static_cast<float>(e->width) / canvasPpu_, h = static_cast<float>(e->height) / canvasPpu_;
+        float x0 = middle - w * 0.5f;
+        if (t.align == host::Text::Align::Left) x0 = left;
+        else if (t.align == host::Text::Align::Right) x0 = right - w;
+        const float y0 = top - lineH * 0.5f - h * 0.5f;
+        auto quad = [&](Vec2 shift, Color tint) {
+            const Vec2 a = c.m.Apply({x0 + shift.x, y0 + h + shift.y}), b = c.m.Apply({x0 + w + shift.x, y0 + shift.y});
+            painter_.Blit(&e->picture, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), tint, e->id);
+        };
+        // A soft drop shadow keeps text readable over the moving world.
+        if (fontSize >= 18.0f) quad({0.0f, -std::max(2.0f, fontSize * 0.05f)}, kInk.WithAlpha(0.35f * c.color.a));
+        quad({}, c.color);
+    }
 }
 
 void Renderer::DrawTrail(const SceneObject& o, float alpha) {
@@ -346,10 +378,14 @@ void Renderer::DrawWorldShape(const Ctx& c) {
         return;
     }
     if (s == "ring") {
+        // Glowing (a ring that marks a moment), it is brighter, fuller and drawn thicker.
+        const float g = std::clamp(c.pose.glow, 0.0f, 1.0f);
         const int n = Segments(c, h.x);
-        const Vec2 lw{0.05f / std::max(std::fabs(c.o.WorldScale().x), 0.05f), 0.05f / std::max(std::fabs(c.o.WorldScale().y), 0.05f)};
-        Fill(c, path::Ellipse({}, h, n), Alpha(c.color, 0.25f));
-        Band(c, path::Ellipse({}, h, n), path::Ellipse({}, h - lw, n), c.color);
+        const float width = 0.05f * (1.0f + 1.2f * g);
+        const Vec2 lw{width / std::max(std::fabs(c.o.WorldScale().x), 0.05f), width / std::max(std::fabs(c.o.WorldScale().y), 0.05f)};
+        const Color edge = g > 0.0f ? Mix(c.color, palette::kWhite.WithAlpha(c.alpha), 0.6f * g) : c.color;
+        Fill(c, path::Ellipse({}, h, n), Alpha(Mix(c.color, edge, g), 0.25f + 0.2f * g));
+        Band(c, path::Ellipse({}, h, n), path::Ellipse({}, h - lw, n), edge);
         return;
     }
     if (s == "eyes") {

@@ -4,8 +4,10 @@
 #include <unordered_set>
 
 #include "Animation.h"
+#include "Feel.h"
 #include "Painter.h"
 #include "Text.h"
+#include "TextLayout.h"
 #include "host/Host.h"
 #include "scene/Pictures.h"
 
@@ -31,6 +33,7 @@ public:
 
     long long PixelsTouched() const { return painter_.PixelsTouched(); }
     const Painter& Painting() const { return painter_; }
+    Feel& Feeling() { return feel_; }
 
 private:
     struct Ctx {
@@ -52,7 +55,8 @@ private:
     void DrawShape(const Ctx& c);
     void DrawWorldShape(const Ctx& c);
     void DrawUiShape(const Ctx& c);
-    void DrawText(const Ctx& c, Vec2 center, Vec2 rectSize);
+    void DrawText(const Ctx& c);
+    const TextLayout& LayoutOf(const host::SceneObject& o, int px, const TextBox& box);
     void DrawTrail(const host::SceneObject& o, float alpha);
 
     // Helpers in shape-local units.
@@ -72,6 +76,8 @@ private:
 
     Painter painter_;
     TextSource& text_;
+    Feel feel_;
+    bool inTrail_ = false;  // drawing under a trailing object (the ball in play)
     Animations animations_;
     std::unordered_map<const host::SceneObject*, scene::DrawHints> hints_;
     const host::Host* host_ = nullptr;
@@ -87,6 +93,15 @@ private:
     };
     std::unordered_map<const host::SceneObject*, TrailPoints> trails_;
     std::unordered_set<std::string> unknownShapes_;
+    struct CachedLayout {
+        std::string text;
+        int px = 0;
+        bool bold = false;
+        int maxLines = 1;
+        Vec2 box;
+        TextLayout layout;
+    };
+    std::unordered_map<const host::SceneObject*, CachedLayout> layouts_;
 };
 
 }  // namespace desktop

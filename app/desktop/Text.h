@@ -21,6 +21,8 @@ public:
     virtual ~TextSource() = default;
     // White text at a pixel size (its line height) and weight; nullptr for nothing to draw.
     virtual const Entry* Get(const std::string& text, int pixelSize, bool bold) = 0;
+    // A line's size in pixels (width, line height) without drawing it.
+    virtual Vec2 Measure(const std::string& text, int pixelSize, bool bold) = 0;
     // Drops pictures not drawn for a while (rolling numbers leave many behind).
     virtual void EndFrame() = 0;
 };

@@ -91,9 +91,23 @@ const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, b
     return &it->second;
 }
 
+Vec2 TextCache::Measure(const std::string& text, int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 2, 400);
+    const Key key{text, pixelSize, bold};
+    auto it = sizes_.find(key);
+    if (it != sizes_.end()) return it->second;
+    TTF_Font* font = bold ? bold_ : regular_;
+    TTF_SetFontSize(font, pixelSize);
+    int w = 0, h = 0;
+    if (!text.empty() && TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = h = 0;
+    const Vec2 size{static_cast<float>(w), static_cast<float>(TTF_FontHeight(font))};
+    return sizes_.emplace(key, size).first->second;
+}
+
 void TextCache::EndFrame() {
     ++frame_;
     if (frame_ % 60 != 0) return;
+    if (sizes_.size() > 4096) sizes_.clear();
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > 120) {
             it = entries_.erase(it);

@@ -21,6 +21,7 @@ public:
     // Finds DejaVu Sans (regular and bold) on this machine.
     bool Init(std::string& error);
     const Entry* Get(const std::string& text, int pixelSize, bool bold) override;
+    Vec2 Measure(const std::string& text, int pixelSize, bool bold) override;
     void EndFrame() override;
     size_t Size() const { return entries_.size(); }
     int Rasterised() const { return rasterised_; }
@@ -30,6 +31,7 @@ private:
     TTF_Font* regular_ = nullptr;
     TTF_Font* bold_ = nullptr;
     std::map<Key, Entry> entries_;
+    std::map<Key, Vec2> sizes_;  // measured lines, dropped with the pictures
     uint64_t frame_ = 0;
     int rasterised_ = 0;
     uint64_t nextId_ = 1;

@@ -94,18 +94,39 @@ const AtlasText::Glyph* AtlasText::Find(uint32_t cp, bool bold) {
     return it == glyphs_.end() ? nullptr : &it->second;
 }
 
-desktop::Picture AtlasText::Set(const std::string& text, bool bold) {
-    std::vector<std::pair<const Glyph*, int>> placed;
-    int pen = 0, width = 0, height = lineHeight_;
+AtlasText::Line AtlasText::Place(const std::string& text, bool bold) {
+    Line line;
+    line.height = lineHeight_;
+    int pen = 0;
     for (uint32_t cp : Decode(text)) {
         const Glyph* g = Find(cp, bold);
         if (!g) continue;
-        placed.push_back({g, pen});
-        width = std::max(width, pen + g->width);
-        height = std::max(height, g->height);
+        line.placed.push_back({g, pen});
+        line.width = std::max(line.width, pen + g->width);
+        line.height = std::max(line.height, g->height);
         pen += g->advance;
     }
-    width = std::max(width, pen);
+    line.width = std::max(line.width, pen);
+    return line;
+}
+
+int AtlasText::Scaled(int baked, int pixelSize) const {
+    const float scale = static_cast<float>(pixelSize) / static_cast<float>(bakeSize_);
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(baked) * scale)));
+}
+
+desktop::Vec2 AtlasText::Measure(const std::string& text, int pixelSize, bool bold) {
+    if (bakeSize_ <= 0) return {0.0f, 0.0f};
+    pixelSize = std::clamp(pixelSize, 2, 400);
+    const Line line = Place(text, bold);
+    return {text.empty() ? 0.0f : static_cast<float>(Scaled(line.width, pixelSize)),
+            static_cast<float>(Scaled(lineHeight_, pixelSize))};
+}
+
+desktop::Picture AtlasText::Set(const std::string& text, bool bold) {
+    const Line line = Place(text, bold);
+    const int width = line.width, height = line.height;
+    const auto& placed = line.placed;
     desktop::Picture p;
     p.width = width;
     p.height = height;
@@ -127,9 +148,7 @@ const AtlasText::Entry* AtlasText::Get(const std::string& text, int pixelSize, b
     if (it == entries_.end()) {
         const desktop::Picture baked = Set(text, bold);
         if (baked.width <= 0 || baked.height <= 0) return nullptr;
-        const float scale = static_cast<float>(pixelSize) / static_cast<float>(bakeSize_);
-        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(baked.width) * scale)));
-        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(baked.height) * scale)));
+        const int w = Scaled(baked.width, pixelSize), h = Scaled(baked.height, pixelSize);
         // Across, then down.
         std::vector<float> src(baked.coverage.begin(), baked.coverage.end());
         std::vector<float> across(static_cast<size_t>(w) * static_cast<size_t>(baked.height));

@@ -17,6 +17,8 @@ public:
     // False with the reason for bytes that are not an atlas.
     bool Load(const uint8_t* bytes, size_t size, std::string& error);
     const Entry* Get(const std::string& text, int pixelSize, bool bold) override;
+    // The size Get's picture has: the baked line's width and height, scaled.
+    desktop::Vec2 Measure(const std::string& text, int pixelSize, bool bold) override;
     void EndFrame() override;
     // Characters asked for that the atlas lacks (drawn as U+FFFD), each reported once.
     const std::set<uint32_t>& Missing() const { return missing_; }
@@ -30,6 +32,13 @@ private:
 
     const Glyph* Find(uint32_t cp, bool bold);
     desktop::Picture Set(const std::string& text, bool bold);
+    // The baked line's width and height (pixels at the baked size) and its glyphs with their pens.
+    struct Line {
+        int width = 0, height = 0;
+        std::vector<std::pair<const Glyph*, int>> placed;
+    };
+    Line Place(const std::string& text, bool bold);
+    int Scaled(int baked, int pixelSize) const;
 
     int bakeSize_ = 0, lineHeight_ = 0;
     std::map<std::pair<uint32_t, bool>, Glyph> glyphs_;

@@ -118,12 +118,15 @@ public:
         std::vector<host::SceneObject*> bars;
         std::vector<host::SceneObject*> doneCheckmarks;
         std::vector<host::SceneObject*> completedHolders;
+        host::SceneObject* claimButton = nullptr;  // bright only while the challenge pays
         std::vector<host::SceneObject*> timerTexts;
         std::vector<host::SceneObject*> timerPies;  // fill grows to 1 as the wait ends
     };
     SlotViews challengeViews[kSlots];
     host::Color endScreenChallengeDescCompletedColor = host::Color::Rgb(0x2ecc71);
     host::Color endScreenChallengeDescNormalColor = host::Color::Rgb(0xffffff);
+    host::Color claimReadyColor = host::Color::Rgb(0x2ecc71);
+    host::Color claimWaitingColor = host::Color::Rgb(0x5b6b7f);
     host::SceneObject* challengeScreen = nullptr;  // "State" 1 while closing
     host::SceneObject* challengeSlot2unlockLevelReqText = nullptr;
     host::SceneObject* challengeSlot3unlockLevelReqText = nullptr;

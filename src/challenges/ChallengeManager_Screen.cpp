@@ -124,6 +124,7 @@ void ChallengeManager::FillLiveSlot(int slot) {
     }
     for (host::SceneObject* o : v.doneCheckmarks) Show(o, fill >= 1.0f);
     for (host::SceneObject* o : v.completedHolders) Show(o, fill >= 1.0f);
+    if (v.claimButton) v.claimButton->color = fill >= 1.0f ? claimReadyColor : claimWaitingColor;
     const auto whole = [](float f) { return std::to_string(static_cast<long long>(f)); };
     SetText(v.progressText, whole(std::min(progress, goal)) + "/" + whole(goal));
 }

@@ -137,6 +137,7 @@ void PowerUpManager::MakePowerUpPool() {
 
 void PowerUpManager::MakeBadgePool() {
     const std::vector<SceneObject*> members = FillPool(ingameUiPowerUpHodler);
+    if (!members.empty() && members.front()->rect) badgeRowCentre_ = members.front()->rect->anchoredPosition;
     for (size_t k = 0; k < members.size(); ++k) {
         SceneObject* object = members[k];
         if (object->rect) object->rect->anchoredPosition += badgeSpacing * static_cast<float>(k);
@@ -150,6 +151,18 @@ void PowerUpManager::MakeBadgePool() {
 void PowerUpManager::Update() {
     for (const auto& powerUp : powerUps_) powerUp->Update();
     for (const auto& badge : badges_) badge->Update();
+    CentreBadgeRow();
+}
+
+void PowerUpManager::CentreBadgeRow() {
+    // The badges shown stand side by side in pool order, centred under the score, so a narrow
+    // screen shows them all.
+    std::vector<SceneObject*> shown;
+    for (const auto& badge : badges_)
+        if (badge->badgeObject && badge->badgeObject->ActiveSelf() && badge->badgeObject->rect) shown.push_back(badge->badgeObject);
+    const float middle = (static_cast<float>(shown.size()) - 1.0f) * 0.5f;
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->rect->anchoredPosition = badgeRowCentre_ + badgeSpacing * (static_cast<float>(i) - middle);
 }
 
 void PowerUpManager::OnStartGame() {

@@ -66,4 +66,6 @@ private:
     std::vector<std::unique_ptr<PowerUpScript>> powerUps_;
     std::vector<PowerUpCollider> colliders_;
     std::vector<std::unique_ptr<IngameUiBoostScript>> badges_;
+    host::Vec2 badgeRowCentre_{};  // where a single badge stands
+    void CentreBadgeRow();
 };

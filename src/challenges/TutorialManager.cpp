@@ -136,6 +136,7 @@ void TutorialManager::Update() {
     for (TutorialTargetScript& t : targets_) t.Update();
     if (!tutorialUpdatesOn) return;
     RemindIdlePlayer();
+    HintAfterLoneTap();
     if (debugText && debugText->text) debugText->text->text = currentTutorialPhase;
     PointGuides();
     EaseCameraAndSpeed();

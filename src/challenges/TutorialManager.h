@@ -102,7 +102,8 @@ public:
 
     // ---- What play asks of the lesson (see rally::LessonGate) ----
     using TapRule = rally::TapRule;
-    TapRule JudgeTap(host::Vec2 point, bool dashed) const;
+    // A lone tap where a dash is wanted moves nothing; unless a second tap follows, it gets the hint.
+    TapRule JudgeTap(host::Vec2 point, bool dashed);
     // A swipe the lesson lets through; the fail-proof phases drop a wrong one with a hint.
     bool AcceptsSwipe(host::Vec2 figure, host::Vec2 swipe, bool servePending);
     // The serve at the table is aimed for the player, and the table phases advance on shots.
@@ -129,6 +130,8 @@ private:
     void PointGuides();
     void EaseCameraAndSpeed();
     void RemindIdlePlayer();
+    void HintAfterLoneTap();
+    bool RoughlyAtShotTarget(host::Vec2 figure, host::Vec2 swipe) const;
     void WatchBallReachingPlayer();
     void AnswerPlay();
     void OpenOnStore(bool tutorialCompleted);
@@ -136,5 +139,6 @@ private:
     void AfterPracticeShot(bool hitTarget);
 
     host::Host& host_;
+    float loneTapTimer_ = 0.0f;  // a refused single tap waits this long for its second one
     std::deque<TutorialTargetScript> targets_;  // stable addresses for the contact handlers
 };

@@ -19,6 +19,7 @@ static void ShowInState(SceneObject* o, int state) {
 
 void TutorialManager::NextTutorialPhase() {
     timeTakenOnTutorialStep = 0.0f;
+    loneTapTimer_ = 0.0f;
     const auto it = std::find(tutorialPhases.begin(), tutorialPhases.end(), currentTutorialPhase);
     // Outside the lesson ("Completed") or at its last phase there is nothing to advance to.
     if (it == tutorialPhases.end() || it + 1 == tutorialPhases.end()) return;

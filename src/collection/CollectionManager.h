@@ -94,6 +94,7 @@ public:
 
     host::SceneObject* menuPlayerAnimator = nullptr;  // its object is the menu figure
     host::SceneObject* menuHeadImage = nullptr;
+    host::SceneObject* menuPortraitHeadImage = nullptr;  // the main menu's portrait: the character's head
     host::SceneObject* menuHeadOutlineImage = nullptr;
     host::SceneObject* menuTorsoImage = nullptr;
     host::SceneObject* menuLeftLeg1image = nullptr;
@@ -130,6 +131,8 @@ public:
     host::SceneObject* plugScreenLifeInfo = nullptr;
     host::SceneObject* plugScreenRemoveAdsInfo = nullptr;
     host::SceneObject* plugScreenTimerText = nullptr;  // its countdown ticks while it shows
+    host::SceneObject* plugScreenLifeInfoText = nullptr;  // what the clock counts to
+    bool plugScreenOpenedShortOfLives = false;  // a refill while it shows has done its job
     std::string oldPlugScreenTimer;
     std::string item1selectedOnPlugScreen;
     std::string item2selectedOnPlugScreen;

@@ -54,6 +54,7 @@ void CollectionManager::UpdateStatsAndGraphics(bool stats, bool graphics) {
             WorldSprite(player->racketStrokeSr, At(k.racketSprites, r));
         }
         Picture(menuHeadImage, At(k.characterHeadSprites, c), 300, true);
+        WorldSprite(menuPortraitHeadImage, At(k.characterHeadSprites, c));
         Picture(menuHeadOutlineImage, At(k.characterHeadSprites, c), 300, true);
         Colour(menuTorsoImage, At(k.characterShirtColors, c));
         Colour(menuLeftLeg1image, At(k.characterShortsColor, c));

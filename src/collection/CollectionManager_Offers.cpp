@@ -69,9 +69,11 @@ void CollectionManager::OpenPlugScreen(const std::string& source, const std::str
         item2selectedOnPlugScreen = b;
         item3selectedOnPlugScreen = c;
     };
+    plugScreenOpenedShortOfLives = false;
     const auto lifeInfo = [this] {
         Show(plugScreenLifeInfo, true);
         Show(plugScreenRemoveAdsInfo, false);
+        plugScreenOpenedShortOfLives = GameManager::lives < GameManager::maxLives;
     };
     if (missingItem == "Currency" || missingItem.find("CoinPack") != std::string::npos) {
         choose("CoinPack1", "CoinPack2", "CoinPack3");

@@ -235,6 +235,9 @@ void CollectionManager::DrawElement(const std::string& type, int i, const Elemen
             Show(e.purchaseButtonDiamond, !coins);
             Show(e.purchaseButtonCoin, coins);
             FixTextAndCurrencyVisuals(e.priceText, coins ? e.purchaseButtonCoin : e.purchaseButtonDiamond);
+            // Green only when the wallet covers it, as on the purchase screen.
+            const bool affordable = GameManager::instance->RequestAmount(priceType) >= GetCostWithCategoryAndIndex(type, i);
+            Tint(e.purchaseButton, affordable ? purchaseButtonCanAffordColor : purchaseButtonCantAffordColor);
         }
         if (map && !DataManager::instance->OwnsSelectedItem("Map", i - 1)) {
             Tint(e.purchaseButton, purchaseButtonUnavailableColor);
@@ -330,10 +333,16 @@ void CollectionManager::Update() {
     // Settings and the boards lie below and cannot call up when they open: the button follows
     // every pop-up here too.
     UpdatePlayButtonVisibility();
-    // The lives' strip shows the life clock.
-    if (const GameManager* gm = GameManager::instance; gm && Shown(plugScreen) && Shown(plugScreenLifeInfo))
-        SetText(plugScreenTimerText, GameManager::lives >= GameManager::maxLives ? "FULL"
-                                                                                : DataManager::GetTimeWithFloat(gm->livesTimer));
+    // The lives' strip shows the life clock; offers opened for lives close once they are full.
+    if (const GameManager* gm = GameManager::instance; gm && Shown(plugScreen) && Shown(plugScreenLifeInfo)) {
+        const bool full = GameManager::lives >= GameManager::maxLives;
+        SetText(plugScreenTimerText, full ? "FULL" : DataManager::GetTimeWithFloat(gm->livesTimer));
+        SetText(plugScreenLifeInfoText, full ? "lives" : "next life in");
+        if (full && plugScreenOpenedShortOfLives && plugScreen->animator && plugScreen->animator->state == 0) {
+            plugScreenOpenedShortOfLives = false;
+            ClosePlugScreen();
+        }
+    }
     if (plugScreenTimerText && plugScreenTimerText->ActiveInHierarchy()) {
         const std::string now = TextOf(plugScreenTimerText);
         if (now != oldPlugScreenTimer) PlayClip(&AudioManager::timerClick, 0.2f);

@@ -17,6 +17,10 @@ struct Text {
     float fontSize = 36.0f;
     enum class Align { Left, Center, Right } align = Align::Center;
     bool bold = false;
+    // The room it may fill: a width in canvas units (0: what its panel leaves it) and lines;
+    // a longer text wraps, then shrinks, to fit.
+    float boxWidth = 0.0f;
+    int maxLines = 1;
 
     // Headless estimate of the rendered size, in the object's own units per font unit.
     Vec2 RenderedBounds() const;

@@ -5,6 +5,7 @@
 using host::SceneObject;
 
 void HiscoreElement::IsLoading() const {
+    if (rowObject) rowObject->groupAlpha = 1.0f;
     host::SetText(posAndScoreText, "");
     host::SetText(scoreText, "");
     host::Show(loadingScoresHolder, true);

@@ -101,7 +101,10 @@ void SocialManager::ShowTop(uint64_t ticket, const std::string& board, const std
         for (const HiscoreElement& row : rows) row.Loaded();
         return;
     }
-    // More scores than rows: the rest are skipped; fewer: the other rows stay loading.
+    // More scores than rows: the rest are skipped; fewer: the other rows stay loading, unseen,
+    // so a short board is not followed by a column of markers.
+    for (size_t a = scores.size(); a < rows.size(); ++a)
+        if (rows[a].rowObject) rows[a].rowObject->groupAlpha = 0.0f;
     for (size_t a = 0; a < scores.size() && a < rows.size(); ++a) {
         const HiscoreElement& row = rows[a];
         SetText(row.posAndScoreText, std::to_string(a + 1) + ". " + scores[a].userName);

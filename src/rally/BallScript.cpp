@@ -31,7 +31,15 @@ void BallScript::UpdateHeight() {
     }
 }
 
+void BallScript::ShowLanding() {
+    if (!landingMarker) return;
+    const bool flying = ballObject && ballObject->ActiveInHierarchy() && !hitSurface && !GameManager::gameOpeningInProgress;
+    if (landingMarker->ActiveSelf() != flying) landingMarker->SetActive(flying);
+    landingMarker->localPosition = contactPoint;
+}
+
 void BallScript::Update() {
+    ShowLanding();
     if (!ballObject || !ballObject->ActiveInHierarchy()) return;
     const float dt = host_.time.deltaTime;
     GameManager& gm = *GameManager::instance;

@@ -48,6 +48,7 @@ public:
     host::SceneObject* ballObject = nullptr;           // shown while in play; its update runs then
     host::SceneObject* aroundTheNetAnimation = nullptr;
     host::SceneObject* disappearParticles = nullptr;
+    host::SceneObject* landingMarker = nullptr;  // where the ball touches down next; a view only
 
     explicit BallScript(host::Host& host);
     ~BallScript() { if (instance == this) instance = nullptr; }
@@ -76,6 +77,7 @@ public:
 private:
     host::Vec2 Position() const { return ballObject->localPosition; }
     void UpdateHeight();
+    void ShowLanding();
     void OpponentReturns();
     float PlayerShotSpeed(float speedi, bool& dashShot) const;
     float OpponentReturnSpeed();

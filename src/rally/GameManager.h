@@ -261,6 +261,7 @@ public:
     // Player control.
     float GetRange() const;
     void UpdateRange();
+    void UpdateHitCue();  // the reach ring lights while the ball can be returned
     void Dash(host::Vec2 pos, const std::string& source);
     void EndDash();
     void ResetAllDashing();
@@ -284,6 +285,9 @@ public:
     host::Sequence PopUp();
     host::Sequence DisableHintAfterDelay();
     host::Sequence DisableAfter(host::SceneObject* g);
+    static constexpr float kLifeBannerSeconds = 2.5f;
+    static constexpr const char* kSafetyNetSaveMessage = "saved by the safety net!";
+    host::Sequence HideLifeBannerAfter(float seconds);
     // "Hide", "Show" or "Bounce" (the net's animator states 0, 1, 2); another name does nothing.
     enum class NetPose { Hide, Show, Bounce };
     void HandleSafetyNetAnimations(const std::string& type);

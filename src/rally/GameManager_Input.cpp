@@ -213,6 +213,16 @@ void GameManager::UpdateRange() {
     if (playfieldView.playerCollider && playfieldView.playerCollider->collider) playfieldView.playerCollider->collider->radius = r;
 }
 
+void GameManager::UpdateHitCue() {
+    // The ring lights while a swipe would return the ball: its shadow, not its drawn height, counts.
+    if (!playfieldView.rangeRing || !playfieldView.rangeRing->animator) return;
+    const host::SceneObject* reach = playfieldView.playerCollider;
+    const host::SceneObject* ballCircle = playfieldView.ballCollider;
+    const bool hittable = gameOn && playersTurn && !gameOpeningInProgress && reach && ballCircle &&
+                          ballCircle->ActiveInHierarchy() && host_.physics.IsTouching(*reach, *ballCircle);
+    playfieldView.rangeRing->animator->SetState(hittable ? 1 : 0);
+}
+
 void GameManager::ChangeMovementStyle() {
     currentMovementStyle = (currentMovementStyle + 1) % 3;
     host::SceneObject* style = hudView.movementStyleText;

@@ -57,6 +57,10 @@ void GameManager::UpdateSafetyNetTimers() {
 
 void GameManager::UpdateFreeGiftTimers() {
     WriteClock(clocksView.freeGiftTimerTexts, DataManager::GetTimeWithFloat(freeGiftTimer));
+    // "free gift in 0:00" would read as a wait: a ready gift says so.
+    const bool ready = freeGiftTimer <= 0.0f;
+    Show(clocksView.freeGiftCountdown, !ready);
+    Show(clocksView.freeGiftReadyText, ready);
 }
 
 void GameManager::UpdatePlayButtons() {
@@ -98,11 +102,19 @@ void GameManager::ShowLifeNotice(LifeNotice notice) {
     if (!clocksView.livesNotification->ActiveSelf()) clocksView.livesNotification->SetActive(true);
     host::SetText(clocksView.livesNotificationText, text);
     if (clocksView.livesNotificationBaseImage) clocksView.livesNotificationBaseImage->color = base;
-    // The clip slides the banner in and out again.
+    // The clip slides the banner in; it goes again after its time (a new one restarts it), so it
+    // never stays over the rally or another screen's title, nor outlives what it said.
     if (clocksView.livesNotification->animator) {
         clocksView.livesNotification->animator->Stop();
         clocksView.livesNotification->animator->Play("LifeBanner");
     }
+    host_.sequencer.Stop("LifeBannerOrder");
+    host_.sequencer.Start("LifeBannerOrder", HideLifeBannerAfter(kLifeBannerSeconds));
+}
+
+host::Sequence GameManager::HideLifeBannerAfter(float seconds) {
+    co_await host::WaitSeconds{seconds};
+    if (clocksView.livesNotification) clocksView.livesNotification->SetActive(false);
 }
 
 void GameManager::StartSafetyNetTimer() { Show(clocksView.safetyNetTimerHolder, true); }

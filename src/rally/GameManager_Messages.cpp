@@ -43,6 +43,8 @@ void GameManager::PoseSafetyNet(NetPose pose) { SetAnimState(playfieldView.safet
 void GameManager::SafetyNetUsed() {
     safetyNetActive = false;  // one save per run
     PoseSafetyNet(NetPose::Bounce);
+    // The save is a point the player did not make: say so, or the score just rises.
+    ShowPopUpMessage(kSafetyNetSaveMessage, 2.0f);
     host_.events.Emit(rally::SafetyNetUsed{});
     host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds());
 }

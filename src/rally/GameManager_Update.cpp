@@ -28,6 +28,7 @@ void GameManager::Update() {
 
     fatiguePercentage = host::Clamp01(fatiguePercentage - 0.1f * dt);
     UpdateRange();
+    UpdateHitCue();  // before the touches: lit exactly when this frame's swipe would hit
 
     UpdateCameraEffect();
     UpdateLifeClock();

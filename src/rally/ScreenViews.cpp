@@ -39,6 +39,7 @@ void EndScreenView::Register(host::Registrar& r) {
 
 void ClocksView::Register(host::Registrar& r) {
     TR_FIELDS(r, livesTimerTexts, safetyNetTimerTexts, safetyNetTimerHolder, freeGiftTimerTexts);
+    TR_FIELDS(r, freeGiftCountdown, freeGiftReadyText);
     TR_FIELDS(r, livesNotification, livesNotificationText, livesNotificationBaseImage);
 }
 

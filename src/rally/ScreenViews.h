@@ -125,6 +125,9 @@ struct ClocksView {
     std::vector<SceneObject*> safetyNetTimerTexts;
     SceneObject* safetyNetTimerHolder = nullptr;
     std::vector<SceneObject*> freeGiftTimerTexts;
+    // The menu's gift clock: its countdown, or "ready" once the gift is free.
+    SceneObject* freeGiftCountdown = nullptr;
+    SceneObject* freeGiftReadyText = nullptr;
     SceneObject* livesNotification = nullptr;
     SceneObject* livesNotificationText = nullptr;
     SceneObject* livesNotificationBaseImage = nullptr;

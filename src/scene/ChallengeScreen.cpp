@@ -62,6 +62,7 @@ static void BuildLivePanel(host::Host& host, ChallengeManager& cm, int slot, Sce
     SceneObject* claim = MakeButton(host, p + "ClaimButton", live, kBottom, {-60.0f, 38.0f}, {200.0f, 52.0f}, "CLAIM",
                                     palette::kButton);
     BindClick(claim, [&cm, slot] { cm.ClaimChallenge(slot); });
+    v.claimButton = claim;
     // Behind the claim control while it pays: a glow that says so.
     SceneObject* glow = MakePanel(host, p + "CompletedGlow", live, kBottom, {-60.0f, 38.0f}, {224.0f, 70.0f},
                                   palette::kCoin.WithAlpha(0.35f), "glow");

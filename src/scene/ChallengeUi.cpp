@@ -50,14 +50,13 @@ static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
         // The ticker's window: what is wider than it scrolls through it.
         *descriptions[slot] = MakeTickerView(host, p + "Description", layers.live, kLeft, {10.0f + 108.965f, 0.0f},
                                              {217.93f, 22.0f}, 16.0f, palette::kTextDim);
-        *bars[slot] = MakeChallengeBar(host, p + "ProgressBar", layers.live, kRight, {-112.0f, 0.0f}, {150.0f, 8.0f},
+        *bars[slot] = MakeChallengeBar(host, p + "ProgressBar", layers.live, kRight, {-130.0f, 0.0f}, {130.0f, 8.0f},
                                        cm.challengeColorRed);
         SceneObject* reward = MakeUi(host, p + "Reward", layers.live, kRight, {-5.0f, 0.0f}, {0.0f, 22.0f});
         v.endScreenRewardSymbolImage = MakePanel(host, p + "RewardSymbolImage", reward, kRight, {-2.0f, 0.0f},
                                                  {15.0f, 15.0f}, palette::kCoin, "icon-Coins");
         v.endScreenRewardText = MakeText(host, p + "RewardText", reward, kRight, {-20.0f, 0.0f}, "", 14.0f, palette::kCoin);
-        v.endScreenRewardText->text->align = host::Text::Align::Right;
-        v.endScreenRewardText->rect->pivot = {1.0f, 0.5f};
+        BoxText(v.endScreenRewardText, 38.0f, host::Text::Align::Right);  // clear of the bar's end
         MakeText(host, p + "WaitText", layers.offline, kLeft, {70.0f, 0.0f}, "new challenge in", 16.0f, palette::kTextDim);
         v.timerTexts.push_back(MakeText(host, p + "TimerText", layers.offline, kRight, {-112.0f, 0.0f}, "", 16.0f));
     }

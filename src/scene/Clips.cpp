@@ -53,6 +53,29 @@ const Row kRows[] = {
     {"ScreenTransition", {Drive::State, 1, "", Curve::Ease, 0.35f, P({}, {1, 1}, 0, 1, 0.6f)}},
     // The in-play screen (the big score) shows only while the top bar is tucked away, so it
     // never pokes out below the bar over the end screen.
+    // The reach ring lights (and the ball's shadow ring with it) while a swipe would hit.
+    {"RangeRing", {Drive::State, 0, "", Curve::Ease, 0.12f, kNone}},
+    {"RangeRing", {Drive::State, 1, "", Curve::Ease, 0.06f, P({}, {1.06f, 1.06f}, 0, 1, 1.0f)}},
+    {"BallRangeRing", {Drive::LeaderState, 0, "RangeRing", Curve::Ease, 0.12f, kNone}},
+    {"BallRangeRing", {Drive::LeaderState, 1, "RangeRing", Curve::Ease, 0.06f, P({}, {1.3f, 1.3f}, 0, 1, 1.0f)}},
+    // A gift's bubble, once collected (1), pops and is gone.
+    {"RewardBubble", {Drive::State, 0, "", Curve::Ease, 0.2f, kNone}},
+    {"RewardBubble", {Drive::State, 1, "", Curve::Ease, 0.25f, P({}, {1.35f, 1.35f}, 0, 0)}},
+    // The lesson's walk targets: the one to reach breathes; a reached one (2) shrinks and dims.
+    {"MoveTarget*", {Drive::State, 0, "", Curve::Ease, 0.2f, kNone}},
+    {"MoveTarget*", {Drive::StateWave, 0, "", Curve::Wave, 1.4f, W({}, {0.12f, 0.12f})}},
+    {"MoveTarget*", {Drive::State, 2, "", Curve::Ease, 0.35f, P({}, {0.55f, 0.55f}, 0, 0.3f)}},
+    // A collected pick-up (its "State" 1) pops into sparks; an expired one (2) fades.
+    {"PowerUpBurst", {Drive::ParentState, 1, "", Curve::Hold, 0.6f, kNone}},
+    {"PowerUpBall", {Drive::ParentState, 1, "", Curve::Ease, 0.15f, P({}, {1.6f, 1.6f}, 0, 0)}},
+    {"PowerUpBall", {Drive::ParentState, 2, "", Curve::Ease, 0.8f, P({}, {0.6f, 0.6f}, 0, 0)}},
+    {"PowerUpSprite", {Drive::ParentState, 1, "", Curve::Ease, 0.15f, P({}, {1.6f, 1.6f}, 0, 0)}},
+    {"PowerUpSprite", {Drive::ParentState, 2, "", Curve::Ease, 0.8f, P({}, {0.6f, 0.6f}, 0, 0)}},
+    {"PowerUpRing", {Drive::ParentState, 1, "", Curve::Ease, 0.15f, P({}, {1.6f, 1.6f}, 0, 0)}},
+    {"PowerUpRing", {Drive::ParentState, 2, "", Curve::Ease, 0.8f, P({}, {0.6f, 0.6f}, 0, 0)}},
+    {"PowerUpGlow", {Drive::ParentState, 1, "", Curve::Ease, 0.15f, P({}, {1.6f, 1.6f}, 0, 0)}},
+    {"PowerUpGlow", {Drive::ParentState, 2, "", Curve::Ease, 0.8f, P({}, {0.6f, 0.6f}, 0, 0)}},
+    {"LandingMarker", {Drive::Always, -1, "", Curve::Wave, 2.0f, W({}, {0.12f, 0.12f})}},
     {"InGameScreen", {Drive::LeaderState, 0, "TopBar", Curve::Ease, 0.2f, P({}, {1, 1}, 0, 0)}},
     {"InGameScreen", {Drive::LeaderState, 1, "TopBar", Curve::Ease, 0.2f, kNone}},
     // The top bar tucks away during play.
@@ -78,6 +101,7 @@ const Row kRows[] = {
     {"*AddAnim", {Drive::Clip, -1, "AddAnim2", Curve::Travel, 0.5f, P({0, -76}, {0.7f, 0.7f}, 0, 0)}},
     {"*AddAnim", {Drive::Clip, -1, "AddAnim3", Curve::Travel, 0.5f, P({34, -64}, {0.7f, 0.7f}, 20, 0)}},
     // The in-play score pulses at every point.
+    {"LivesNotification", {Drive::Clip, -1, "LifeBanner", Curve::Decay, 0.35f, P({0, 60}, {1, 1}, 0, 0)}},
     {"ScoreText", {Drive::Clip, -1, "Pulse", Curve::Pulse, 0.3f, P({}, {1.35f, 1.35f})}},
     {"LoseLifeMarker", {Drive::State, 0, "", Curve::Ease, 0.35f, kNone, true}},
     {"PlayButton", {Drive::Always, -1, "", Curve::Wave, 0.8f, W({}, {0.035f, 0.035f})}},
@@ -210,7 +234,9 @@ std::vector<ClipUse> ClipsOf(const host::Scene& scene, const host::SceneObject& 
     std::vector<ClipUse> clips;
     for (const Row& r : kRows)
         if (Matches(r.match, o))
-            clips.push_back({&r.clip, r.clip.drive == Drive::LeaderState ? scene.Find(r.clip.name) : &o});
+            clips.push_back({&r.clip, r.clip.drive == Drive::LeaderState   ? scene.Find(r.clip.name)
+                                      : r.clip.drive == Drive::ParentState ? o.Parent()
+                                                                           : &o});
     return clips;
 }
 

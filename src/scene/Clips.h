@@ -27,6 +27,7 @@ enum class Drive {
     State,        // the object's own "State": ease to the clip's pose in `seconds`
     FigureState,  // the figure body's "State" (parts and hands of a figure): ease likewise
     LeaderState,  // the "State" of the object named `name`: ease likewise
+    ParentState,  // the "State" of the object's parent (a pool copy's part): ease likewise
     StateWave,    // a loop while the figure body (or the object) is in `state`
     Clip,         // a one-shot after the named clip plays
     Trigger,      // a one-shot after the named trigger fires
@@ -38,7 +39,7 @@ enum class Curve {
     Pulse,  // one-shots: up to the pose and back (sine arch)
     Decay,  // one-shots: the pose at once, fading to nothing
     Wave,   // loops: the pose times sin(2 pi f t + phase)
-    Hold,   // one-shots: progress only (the shape draws the effect)
+    Hold,   // one-shots, and states since they began: progress only (the shape draws the effect)
     Travel, // one-shots: from where it rests to the pose, easing out
 };
 

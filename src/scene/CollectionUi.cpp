@@ -220,10 +220,11 @@ void BuildMenuFigure(host::Host& host, CollectionManager& cm, SceneObject* scree
         (*superBars[j])->localScale = {0.0f, 1.0f};
         bars[j]->localScale = {0.0f, 1.0f};
     }
-    SceneObject* equipped = MakeUi(host, "MenuEquipped", screen, kTop, {120.0f, -290.0f}, {260.0f, 60.0f});
-    MakePanel(host, "MenuEquippedBack", equipped, kCenter, {}, {150.0f, 60.0f}, palette::kPanelLight);
-    cm.menuCurrentRacketImage = MakePicture(host, "MenuCurrentRacket", equipped, kCenter, {-35.0f, 0.0f}, {50.0f, 50.0f});
-    cm.menuCurrentBallImage = MakePicture(host, "MenuCurrentBall", equipped, kCenter, {35.0f, 0.0f}, {36.0f, 36.0f});
+    // Between the stat bars and the list's first row, clear of both.
+    SceneObject* equipped = MakeUi(host, "MenuEquipped", screen, kTop, {120.0f, -258.0f}, {260.0f, 52.0f});
+    MakePanel(host, "MenuEquippedBack", equipped, kCenter, {}, {150.0f, 52.0f}, palette::kPanelLight);
+    cm.menuCurrentRacketImage = MakePicture(host, "MenuCurrentRacket", equipped, kCenter, {-35.0f, 0.0f}, {44.0f, 44.0f});
+    cm.menuCurrentBallImage = MakePicture(host, "MenuCurrentBall", equipped, kCenter, {35.0f, 0.0f}, {32.0f, 32.0f});
 }
 
 void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager& gm) {

@@ -24,12 +24,14 @@ static void BuildInGameScreen(host::Host& host, GameManager& gm) {
     AddAnimator(hint);  // 1 fades out
     gm.hudView.ingameHintAnimator = hint;
     gm.hudView.ingameHintText = MakeText(host, "IngameHintText", hint, kCenter, {}, "", 26.0f, palette::kTextDim);
+    gm.hudView.ingameHintText->text->maxLines = 2;
     hint->SetActive(false);
 
     SceneObject* hold = MakePanel(host, "HoldGuide", screen, kBottom, {0.0f, 230.0f}, {480.0f, 70.0f}, palette::kPanel);
     AddAnimator(hold);
     gm.hudView.holdGuideAnimator = hold;
-    MakeText(host, "HoldGuideText", hold, kCenter, {}, "swipe when the ball is in your ring", 24.0f, palette::kTextDim);
+    MakeText(host, "HoldGuideText", hold, kCenter, {}, "swipe when the ring lights up around the ball's shadow", 24.0f, palette::kTextDim);
+    hold->FindChild("HoldGuideText")->text->maxLines = 2;
     hold->SetActive(false);
 
     // Messages come from the menus and the store too, so the pop-up sits above every screen.
@@ -38,6 +40,7 @@ static void BuildInGameScreen(host::Host& host, GameManager& gm) {
     AddAnimator(popUp);  // 1 shown, 0 hidden
     gm.hudView.popUpAnimator = popUp;
     gm.hudView.popUpMessageText = MakeText(host, "PopUpText", popUp, kCenter, {}, "", 30.0f);
+    gm.hudView.popUpMessageText->text->maxLines = 2;
 
     gm.hudView.movementStyleText = MakeText(host, "MovementStyleText", screen, {0.0f, 0.0f}, {30.0f, 30.0f}, "1", 20.0f,
                                     palette::kTextDim);

@@ -1,5 +1,6 @@
 // The menu's pop-up screens: settings, the rate question, quitting, what's new and the
 // additional offer screen, with the menu's controls that open them and the player's portrait.
+#include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 #include "progress/SettingsManager.h"
 #include "rally/GameManager.h"
@@ -154,7 +155,7 @@ static void BuildAdditionalScreen(host::Host& host, GameManager& gm) {
     BindClick(close, [&gm] { gm.CloseAdditionalScreen(); });
 }
 
-static void BuildMenuControls(host::Host& host, GameManager& gm, SettingsManager& s) {
+static void BuildMenuControls(host::Host& host, GameManager& gm, SettingsManager& s, CollectionManager& cm) {
     SceneObject* menu = gm.menuView.menuScreen;
     // Beside the portrait, inside the narrowest canvas a window shows.
     SceneObject* settings = MakeButton(host, "SettingsButton", menu, kTop, {-185.0f, -515.0f}, {150.0f, 60.0f},
@@ -164,18 +165,21 @@ static void BuildMenuControls(host::Host& host, GameManager& gm, SettingsManager
                                    palette::kPanelLight);
     BindClick(news, [&gm] { if (!GameManager::gameOn) gm.OpenWhatsNew(); });
 
-    // The player's portrait, whose eyes blink on the way back from a run.
-    SceneObject* portrait = MakePanel(host, "PlayerPortrait", menu, kTop, {0.0f, -330.0f}, {110.0f, 110.0f},
+    // The player's portrait: the character's head, whose eyes blink on the way back from a run.
+    // Off to the right, clear of the opponent waiting behind the table and of the title.
+    SceneObject* portrait = MakePanel(host, "PlayerPortrait", menu, kTop, {168.0f, -318.0f}, {84.0f, 84.0f},
                                       palette::kPlayerShirt, "circle");
-    MakePanel(host, "PlayerPortraitFace", portrait, kCenter, {0.0f, 4.0f}, {80.0f, 80.0f}, palette::kSkin, "circle");
-    SceneObject* eyes = MakePanel(host, "PlayerBlinkUi", portrait, kCenter, {0.0f, 10.0f}, {36.0f, 10.0f},
+    // The head picture's eyes lie where the blinking ones are drawn.
+    cm.menuPortraitHeadImage = MakePanel(host, "PlayerPortraitFace", portrait, kCenter, {0.0f, 12.0f}, {76.0f, 76.0f},
+                                         palette::kWhite, "circle");
+    SceneObject* eyes = MakePanel(host, "PlayerBlinkUi", portrait, kCenter, {0.0f, 7.6f}, {27.0f, 7.6f},
                                   palette::kSkin, "eyes");
     AddAnimator(eyes);
     gm.menuView.playerBlinkUi = eyes;
 }
 
 void BuildMenus(host::Host& host, const Controllers& c) {
-    BuildMenuControls(host, c.gameManager, c.settings);
+    BuildMenuControls(host, c.gameManager, c.settings, c.collection);
     BuildSettingsScreen(host, c.gameManager, c.settings);
     BuildAdditionalScreen(host, c.gameManager);
     BuildAskForRateScreen(host, c.gameManager);

@@ -81,8 +81,8 @@ void BuildPlugScreen(host::Host& host, CollectionManager& cm) {
     MakeText(host, "PlugScreenTitle", panel, kTop, {0.0f, -48.0f}, "SPECIAL OFFERS", 36.0f)->text->bold = true;
     // The life clock ticks on the lives' strip while the offers are up.
     cm.plugScreenLifeInfo = MakeUi(host, "PlugScreenLifeInfo", panel, kTop, {0.0f, -95.0f}, {440.0f, 30.0f});
-    MakeText(host, "PlugScreenLifeInfoText", cm.plugScreenLifeInfo, kCenter, {-30.0f, 0.0f}, "next life in", 19.0f,
-             palette::kTextDim);
+    cm.plugScreenLifeInfoText = MakeText(host, "PlugScreenLifeInfoText", cm.plugScreenLifeInfo, kCenter, {-30.0f, 0.0f},
+                                         "next life in", 19.0f, palette::kTextDim);
     cm.plugScreenTimerText = MakeText(host, "PlugScreenTimerText", cm.plugScreenLifeInfo, kCenter, {60.0f, 0.0f},
                                       "FULL", 19.0f, palette::kLife);
 

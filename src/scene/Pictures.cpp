@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "scene/PictureParts.h"
 #include "scene/content/Content.h"
 
 namespace scene {
@@ -13,19 +14,13 @@ namespace scene {
 using host::Color;
 using host::Vec2;
 using Kind = PicturePart::Kind;
+using namespace parts;
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 const Color kEyes = Color::Rgb(0x1b1b2f);
 const Color kShine = Color::Rgb(0xffffff, 0.35f);
-
-PicturePart Ellipse(Vec2 c, Vec2 r, Color color) { return {Kind::Ellipse, c, r, 0.0f, color, {}}; }
-PicturePart Circle(Vec2 c, float r, Color color) { return Ellipse(c, {r, r}, color); }
-PicturePart Capsule(Vec2 a, Vec2 b, float r, Color color) { return {Kind::Capsule, a, b, r, color, {}}; }
-PicturePart Box(Vec2 c, Vec2 size, float corner, Color color) { return {Kind::RoundRect, c, size, corner, color, {}}; }
-PicturePart Ring(Vec2 c, Vec2 r, float width, Color color) { return {Kind::Ring, c, r, width, color, {}}; }
-PicturePart Polygon(std::vector<Vec2> points, Color color) { return {Kind::Polygon, {}, {}, 0.0f, color, std::move(points)}; }
 
 std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner) {
     std::vector<Vec2> pts;
@@ -211,6 +206,9 @@ std::unordered_map<std::string, Picture> BuildPictures() {
         book[c.ballSprites[i]] = BallPicture(c.ballLooks[i]);
     }
     for (size_t i = 0; i < c.mapSwatches.size(); ++i) book[c.mapThumbnails[i]] = MapPicture(c.mapSwatches[i]);
+    std::vector<std::pair<const char*, Picture>> symbols;
+    AddSymbolPictures(symbols);
+    for (auto& [name, picture] : symbols) book[name] = std::move(picture);
     return book;
 }
 

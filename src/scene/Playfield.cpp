@@ -83,6 +83,7 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     collecting->collider = Collider{Collider::Shape::Circle, {}, 0.3f, {}, true, true};
     SceneObject* ring = MakeWorld(host, "RangeRing", player, "ring", {}, {2.0f, 2.0f}, palette::kRing);
     ring->sortOrder = -1;
+    AddAnimator(ring);  // 1 lights it: the ball can be hit now
     gm.playfieldView.rangeRing = ring;
     gm.playfieldView.ballInHand = MakeWorld(host, "BallInHand", gm.playfieldView.playerHandsAnimator, "ball", {-0.38f, 0.3f}, {0.16f, 0.16f},
                               palette::kBall);
@@ -137,6 +138,12 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     SceneObject* marker = MakeWorld(host, "MoveEffect", nullptr, "marker", {0.0f, -3.0f}, {0.5f, 0.5f}, palette::kRing);
     AddAnimator(marker);
     gm.playfieldView.moveEffectHolder = marker;
+
+    // Where the ball comes down next: read at a glance where to stand.
+    SceneObject* landing = MakeWorld(host, "LandingMarker", nullptr, "ring", {}, {0.34f, 0.34f}, palette::kWhite.WithAlpha(0.7f));
+    landing->sortOrder = 6;  // on the table, under the figures and the ball
+    landing->SetActive(false);
+    ball.landingMarker = landing;
 
     SceneObject* net = MakeWorld(host, "SafetyNet", nullptr, "safety-net", {0.0f, -7.75f}, {8.0f, 0.3f},
                                  palette::kNetSafety);

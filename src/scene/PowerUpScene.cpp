@@ -28,6 +28,8 @@ static void BuildPickUpTemplate(host::Host& host, PowerUpManager& manager) {
     script.ballSr = MakeWorld(host, "PowerUpBall", pickUp, "ball", {}, {0.4f, 0.4f}, palette::kBall);
     // Drawn in gold: coins are the pick-up seen most.
     script.powerUpSr = MakeWorld(host, "PowerUpSprite", pickUp, "", {}, {0.3f, 0.3f}, palette::kCoin);
+    // Sparks when it is collected (its parent's "State" 1).
+    MakeWorld(host, "PowerUpBurst", pickUp, "particles", {}, {1.2f, 1.2f}, palette::kGold);
 
     SceneObject* area = host.scene.Create("PowerUpTouchArea", pickUp);
     area->collider = Collider{Collider::Shape::Circle, {}, 0.3f, {}, true, true};
@@ -44,14 +46,14 @@ static void BuildCollectingArea(host::Host& host, GameManager& gm) {
 }
 
 static void BuildBadgeTemplate(host::Host& host, GameManager& gm, PowerUpManager& manager) {
-    // A row under the score; each copy of the first badge sits one step to the right.
+    // A row under the score, centred on what it shows, one step from badge to badge.
     constexpr float kStep = 48.0f;
     const float rowWidth = kStep * static_cast<float>(PowerUpManager::kPoolSize);
-    SceneObject* holder = MakeUi(host, "IngameUiPowerUpHodler", gm.hudView.ingameScreen, kTop, {0.0f, -170.0f}, {rowWidth, kStep});
+    SceneObject* holder = MakeUi(host, "IngameUiPowerUpHodler", gm.hudView.ingameScreen, kTop, {0.0f, -172.0f}, {rowWidth, kStep});
     manager.ingameUiPowerUpHodler = holder;
     manager.badgeSpacing = {kStep, 0.0f};
 
-    SceneObject* badge = MakePanel(host, "BoostBadge", holder, kLeft, {kStep * 0.5f, 0.0f}, {44.0f, 44.0f},
+    SceneObject* badge = MakePanel(host, "BoostBadge", holder, kCenter, {}, {44.0f, 44.0f},
                                    palette::kPanel, "circle");
     AddAnimator(badge);  // 0 shown, 1 ending
     SceneObject* ring = MakePanel(host, "BoostBadgeRing", badge, kCenter, {}, {40.0f, 40.0f}, palette::kText, "ring");

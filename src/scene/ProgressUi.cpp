@@ -30,14 +30,18 @@ static void BuildAmounts(host::Host& host, GameManager& gm, SceneObject* bar) {
     gm.menuView.menuHiscoreText = MakeText(host, "MenuHiscoreText", bar, kLeft, {184.0f, 12.0f}, "0", 30.0f);
     MakeText(host, "HiscoreLabel", bar, kLeft, {160.0f, -26.0f}, "best", 20.0f, palette::kTextDim);
 
-    MakePanel(host, "CoinIcon", bar, kRight, {-172.0f, 0.0f}, {36.0f, 36.0f}, palette::kCoin, "icon-Coins");
-    gm.topBarView.currencyAmountText = MakeText(host, "CurrencyAmountText", bar, kRight, {-128.0f, 0.0f}, "0", 30.0f);
-    gm.topBarView.coinAddAnimsHolder = MakePopPool(host, "CoinAddAnim", bar, kRight, {-172.0f, 0.0f}, palette::kCoin, "icon-Coins");
+    // Each count starts beside its icon and may grow to the next one (a five-digit wallet fits).
+    constexpr auto kLeftAlign = host::Text::Align::Left;
+    MakePanel(host, "CoinIcon", bar, kRight, {-194.0f, 0.0f}, {34.0f, 34.0f}, palette::kCoin, "icon-Coins");
+    gm.topBarView.currencyAmountText =
+        BoxText(MakeText(host, "CurrencyAmountText", bar, kRight, {-174.0f, 0.0f}, "0", 30.0f), 66.0f, kLeftAlign);
+    gm.topBarView.coinAddAnimsHolder = MakePopPool(host, "CoinAddAnim", bar, kRight, {-194.0f, 0.0f}, palette::kCoin, "icon-Coins");
 
-    MakePanel(host, "DiamondIcon", bar, kRight, {-74.0f, 0.0f}, {36.0f, 36.0f}, palette::kDiamond, "icon-Diamonds");
-    gm.topBarView.specialCurrencyAmountText = MakeText(host, "SpecialCurrencyAmountText", bar, kRight, {-32.0f, 0.0f}, "0", 30.0f);
+    MakePanel(host, "DiamondIcon", bar, kRight, {-88.0f, 0.0f}, {34.0f, 34.0f}, palette::kDiamond, "icon-Diamonds");
+    gm.topBarView.specialCurrencyAmountText =
+        BoxText(MakeText(host, "SpecialCurrencyAmountText", bar, kRight, {-68.0f, 0.0f}, "0", 30.0f), 62.0f, kLeftAlign);
     gm.topBarView.diamondAddAnimsHolder =
-        MakePopPool(host, "DiamondAddAnim", bar, kRight, {-74.0f, 0.0f}, palette::kDiamond, "icon-Diamonds");
+        MakePopPool(host, "DiamondAddAnim", bar, kRight, {-88.0f, 0.0f}, palette::kDiamond, "icon-Diamonds");
 }
 
 static void BuildLevelBar(host::Host& host, GameManager& gm, SceneObject* bar) {
@@ -100,9 +104,19 @@ static void BuildMenuClocks(host::Host& host, GameManager& gm) {
     gm.clocksView.safetyNetTimerHolder = net->Parent();
     gm.clocksView.safetyNetTimerTexts = {net};
     gm.clocksView.safetyNetTimerHolder->SetActive(false);
-    gm.clocksView.freeGiftTimerTexts = {MakeClock(host, "FreeGiftTimer", menu, {172.0f, 44.0f}, "free gift in")};
+    SceneObject* gift = MakeClock(host, "FreeGiftTimer", menu, {172.0f, 44.0f}, "free gift in");
+    gm.clocksView.freeGiftTimerTexts = {gift};
+    SceneObject* panel = gift->Parent();
+    SceneObject* countdown = MakeUi(host, "FreeGiftCountdown", panel, kCenter, {}, panel->rect->size);
+    host.scene.SetParent(panel->FindChild("FreeGiftTimerLabel"), countdown);
+    host.scene.SetParent(gift, countdown);
+    gm.clocksView.freeGiftCountdown = countdown;
+    gm.clocksView.freeGiftReadyText = MakeText(host, "FreeGiftReadyText", panel, kCenter, {}, "free gift ready!", 20.0f, palette::kCoin);
+    gm.clocksView.freeGiftReadyText->text->bold = true;
+    gm.clocksView.freeGiftReadyText->SetActive(false);
 
-    gm.menuView.versionText = MakeText(host, "VersionText", menu, kBottomLeft, {70.0f, 24.0f}, "", 18.0f, palette::kTextDim);
+    // Centred: a menu wider than a narrow phone would put a corner off the screen.
+    gm.menuView.versionText = MakeText(host, "VersionText", menu, kBottom, {0.0f, 24.0f}, "", 18.0f, palette::kTextDim);
 }
 
 static void BuildButtonsAndOffers(host::Host& host, GameManager& gm) {

@@ -58,6 +58,15 @@ SceneObject* MakeText(host::Host& host, const std::string& name, SceneObject* pa
     return o;
 }
 
+SceneObject* BoxText(SceneObject* text, float width, host::Text::Align align) {
+    text->text->align = align;
+    text->text->boxWidth = width;
+    text->rect->size.x = width;
+    const float pivotX = align == host::Text::Align::Left ? 0.0f : align == host::Text::Align::Right ? 1.0f : 0.5f;
+    text->rect->pivot = {pivotX, 0.5f};
+    return text;
+}
+
 SceneObject* MakeButton(host::Host& host, const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 pos,
                         Vec2 size, const std::string& label, Color color) {
     SceneObject* b = MakePanel(host, name, parent, anchor, pos, size, color, "button");

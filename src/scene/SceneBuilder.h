@@ -74,6 +74,9 @@ host::SceneObject* MakeText(host::Host& host, const std::string& name, host::Sce
 host::SceneObject* MakeButton(host::Host& host, const std::string& name, host::SceneObject* parent,
                               host::Vec2 anchor, host::Vec2 pos, host::Vec2 size, const std::string& label,
                               host::Color color);
+// Gives a text the room it may fill beside its neighbours: `width` canvas units from its
+// anchored point, to the right (Left), to the left (Right) or both ways (Center).
+host::SceneObject* BoxText(host::SceneObject* text, float width, host::Text::Align align);
 host::Animator& AddAnimator(host::SceneObject* o, int defaultState = 0);
 // A control that clicks as it acts.
 void BindClick(host::SceneObject* control, std::function<void()> action);

@@ -109,6 +109,7 @@ void BuildLessonOverlay(host::Host& host, TutorialManager& t) {
     t.messageHolderAnimator = holder;
     t.tutorialText = MakeText(host, "TutorialText", holder, kCenter, {}, "", 40.0f);
     t.tutorialText->text->bold = true;
+    t.tutorialText->text->maxLines = 2;
     AddAnimator(t.tutorialText);
     t.debugText = MakeText(host, "TutorialDebugText", ui, kBottomLeft, {90.0f, 20.0f}, "", 18.0f, palette::kTextDim);
     t.debugText->SetActive(false);  // a developer display

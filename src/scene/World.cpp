@@ -44,8 +44,10 @@ static std::vector<MapLook> MapLooks() {
           {"roundrect", {-3.3f, 2.2f}, {0.45f, 2.4f}, Color::Rgb(0x8d5a3b)},
           {"roundrect", {-3.3f, 2.2f}, {0.3f, 2.25f}, Color::Rgb(0xa9714b)},
           {"capsule", {-3.3f, 3.8f}, {0.16f, 0.36f}, Color::Rgb(0x48cae4)},
-          {"roundrect", {3.3f, -6.4f}, {0.8f, 0.3f}, palette::kTableLine.WithAlpha(0.55f)},
-          {"roundrect", {3.3f, -6.4f}, {0.8f, 0.06f}, palette::kLife.WithAlpha(0.6f)}}},
+          // The towel: folded, striped across, never taken for the safety net's line.
+          {"roundrect", {3.3f, -6.4f}, {0.55f, 0.7f}, Color::Rgb(0x3a86c8, 0.7f)},
+          {"roundrect", {3.3f, -6.2f}, {0.55f, 0.08f}, palette::kWhite.WithAlpha(0.5f)},
+          {"roundrect", {3.3f, -6.6f}, {0.55f, 0.08f}, palette::kWhite.WithAlpha(0.5f)}}},
         {"Meadow", Color::Rgb(0x3f7d3a), Color::Rgb(0xeaf7c8, 0.4f), Color::Rgb(0xfff3b0),
          {{"circle", {-3.5f, 4.5f}, {1.3f, 1.3f}, Color::Rgb(0x2d6a4f)},
           {"circle", {3.7f, 3.0f}, {1.0f, 1.0f}, Color::Rgb(0x40916c)},

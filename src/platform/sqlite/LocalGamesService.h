@@ -12,7 +12,7 @@ namespace host {
 class LocalGamesService final : public GamesService {
 public:
     static constexpr const char* kPlayerId = "local";
-    static constexpr const char* kPlayerName = "You";
+    static constexpr const char* kPlayerName = "Me";  // as the boards' own line names the player
 
     // Null with error set when its tables cannot be made.
     static std::unique_ptr<LocalGamesService> Open(SqlitePrefStore& store, ServiceQueue& queue, std::string& error);
