@@ -29,7 +29,8 @@ std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::stri
     } else {
         host::RedisEndpoint endpoint;
         error = host::ParseRedisUrl(gamesService, endpoint);
-        if (!error.empty()) return "tablerally: --games-service: " + error;
+        badAddress_ = !error.empty();
+        if (badAddress_) return "tablerally: --games-service: " + error;
         const std::string name = host::GamesAccount(store, account, error);
         if (name.empty()) return error;
         games_ = std::make_unique<host::RedisGamesService>(endpoint, name, name, services_.queue);

@@ -28,8 +28,11 @@ public:
     std::string Open(host::SqlitePrefStore& store, const std::string& gamesService, const std::string& account);
 
     host::Services& Services() { return services_; }
+    // The last Open failed on the games service address: a bad command line, not a bad data dir.
+    bool BadAddress() const { return badAddress_; }
 
 private:
+    bool badAddress_ = false;
     host::Services services_;
     host::ServiceRecord record_;
     host::RecordingUrlOpener urls_{record_};

@@ -12,6 +12,7 @@
 #include "console/Console.h"
 #include "game/Bot.h"
 #include "game/Game.h"
+#include "host/PlayerName.h"
 #include "scene/content/Content.h"
 #if TABLERALLY_HAS_STORE
 #include "PlatformServices.h"
@@ -81,6 +82,12 @@ bool ParseArgs(int argc, char** argv, Args& args, std::string& error) {
         else if (a == "--games-account") {
             if (!value(args.gamesAccount)) return false;
             if (args.gamesAccount.empty()) { error = "--games-account needs a name"; return false; }
+            // Every player of the server sees it: never a line break, a control character or a page of text.
+            if (!host::IsCleanName(args.gamesAccount)) {
+                error = "--games-account takes a name of at most " + std::to_string(host::kMaxNameChars) +
+                        " printable characters, without spaces at its ends";
+                return false;
+            }
         }
         else if (a == "--data-dir") {
             if (!value(args.dataDir)) return false;
@@ -216,7 +223,7 @@ int main(int argc, char** argv) {
         if (args.dataDir.empty()) {
             const host::DataDirResult dir = host::DefaultDataDir();
             if (!dir.error.empty()) {
-                std::cerr << "tablerally: " << dir.error << " (use --data-dir DIR)\n";
+                std::cerr << dir.error << "\n";  // it says what to do
                 return 1;
             }
             args.dataDir = dir.path;
@@ -231,7 +238,7 @@ int main(int argc, char** argv) {
         PlatformServices services;
         if (const std::string e = services.Open(*store.sqlite, args.gamesService, args.gamesAccount); !e.empty()) {
             std::cerr << e << "\n";
-            return 1;
+            return services.BadAddress() ? 2 : 1;  // as --help says of a bad command line
         }
         args.window.services = &services.Services();
 #endif

@@ -1,4 +1,8 @@
 # The wasm32-wasi build (cmake/wasm32-wasi.cmake): the core, and the console as a WASI program.
+
+# -O0 when linking (the objects are optimised already): clang 14 otherwise runs any wasm-opt on the
+# PATH over the module without its features (SIMD) and fails; tools/web runs wasm-opt itself.
+add_link_options(-O0)
 add_executable(tablerally app/main.cpp)
 target_link_libraries(tablerally PRIVATE tablerally_core)
 target_compile_options(tablerally PRIVATE ${TR_WARNINGS})

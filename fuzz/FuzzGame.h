@@ -73,10 +73,10 @@ inline void CheckInvariants(game::Game& game, bool checkProgress) {
     if (gm.specialCurrencyAmount < 0) Fail("diamonds below zero", gm.specialCurrencyAmount);
     // An active challenge has a goal to reach and a progress that is a number.
     ChallengeManager& challenges = game.Challenges();
-    const int states[] = {challenges.challenge1state, challenges.challenge2state, challenges.challenge3state};
-    for (int slot = 0; slot < 3; ++slot) {
-        if (states[slot] != 0 && states[slot] != 1) Fail("challenge state", states[slot]);
-        if (states[slot] != 1) continue;
+    for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) {
+        const int state = challenges.slots[slot].state;
+        if (state != 0 && state != 1) Fail("challenge state", state);
+        if (state != 1) continue;
         if (!(challenges.GetChallengeGoal(slot) >= 1.0f)) Fail("active challenge goal", challenges.GetChallengeGoal(slot));
         const float progress = challenges.GetChallengeProgress(slot);
         if (!std::isfinite(progress) || progress < 0.0f) Fail("active challenge progress", progress);

@@ -68,21 +68,27 @@ private:
     bool ready_ = false;
 };
 
+// A socket listening on a free loopback port, which `port` names.
+inline int Listen(int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd, 16);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 // A server that accepts connections and never understands a command: it answers the first
 // read of all with `first` and every later read with `later`; an empty reply is silence.
 class ScriptedServer {
 public:
     explicit ScriptedServer(std::string first = "", std::string later = "")
         : first_(std::move(first)), later_(std::move(later)) {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener_, 16);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
+        listener_ = Listen(port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~ScriptedServer() {
@@ -115,6 +121,52 @@ private:
     const std::string first_;
     const std::string later_;
     std::atomic<bool> firstGiven_{false};
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::vector<int> clients_;
+    std::vector<std::thread> answering_;
+    std::thread thread_;
+};
+
+// A server that answers every command with `head` and then one byte per `gap`, for ever: each
+// read on its own is quick, the reply never ends.
+class DrippingServer {
+public:
+    DrippingServer(std::string head, std::chrono::milliseconds gap) : head_(std::move(head)), gap_(gap) {
+        listener_ = Listen(port_);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~DrippingServer() { Stop(); }
+    int Port() const { return port_; }
+    // Ends every reply, so that a client stuck in one is let go.
+    void Stop() {
+        if (stop_.exchange(true)) return;
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        thread_.join();
+        for (std::thread& t : answering_) t.join();
+        for (int fd : clients_) close(fd);
+    }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            const int client = accept(listener_, nullptr, nullptr);
+            if (client < 0) return;
+            clients_.push_back(client);
+            answering_.emplace_back([this, client] {
+                char buffer[4096];
+                if (read(client, buffer, sizeof buffer) <= 0) return;
+                if (send(client, head_.data(), head_.size(), MSG_NOSIGNAL) < 0) return;
+                while (!stop_ && send(client, "x", 1, MSG_NOSIGNAL) == 1) std::this_thread::sleep_for(gap_);
+                shutdown(client, SHUT_RDWR);
+            });
+        }
+    }
+
+    const std::string head_;
+    const std::chrono::milliseconds gap_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

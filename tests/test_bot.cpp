@@ -8,6 +8,7 @@
 #include "GameFixture.h"
 #include "console/BotCommand.h"
 #include "game/Bot.h"
+#include "host/HouseAds.h"
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 #include "scene/content/Content.h"
@@ -282,4 +283,52 @@ TEST_F(BotHabits, ACapEndsEachRunNearAPersonsScore) {
     EXPECT_GE(s.tally.Median(), 8.0);
     EXPECT_LE(s.tally.Median(), 27.0);
     EXPECT_GT(s.best, s.tally.Worst()) << "every run ended at the same score";
+}
+
+// The window's ad breaks are a card over the game: the autoplayer closes it, as a finger would,
+// and plays as many runs as where the breaks answer at once.
+struct BreakFigures {
+    int runs = 0;
+    int breaks = 0;
+    long longestCard = 0;  // frames
+};
+
+BreakFigures PlayFiveMinutes(bool houseAds) {
+    TestGame t;
+    host::HouseAds ads{t.game.Services().queue, t.clock, {"double-tap to dash"}};
+    if (houseAds) {
+        t.game.Services().ads = &ads;
+        t.game.Services().prompts.push_back(&ads);
+    }
+    t.prefs.SetInt("TutorialCompleted", 1);
+    t.prefs.SetInt("VerNum", 3);
+    game::LaunchOptions options;
+    options.seed = 1;
+    t.game.Launch(options);
+    game::Bot bot{t.game};
+    bot.SetEnabled(true);
+    // Short runs, as a person's: breaks come after some of them.
+    bot.GetHabits().capLow = 5;
+    bot.GetHabits().capHigh = 25;
+    BreakFigures f;
+    long card = 0;
+    for (long i = 0; i < 300L * 60; ++i) {
+        t.game.Frame(host::GameTime::kFrame);
+        t.clock.Advance(host::GameTime::kFrame);
+        bot.AfterFrame();
+        const bool up = ads.Card().has_value();
+        if (up && card == 0) ++f.breaks;
+        card = up ? card + 1 : 0;
+        f.longestCard = std::max(f.longestCard, card);
+    }
+    f.runs = bot.GetStats().runsEnded;
+    t.game.Quit();
+    return f;
+}
+
+TEST(BotWithHouseAds, ClosesEveryBreakAndPlaysOn) {
+    const BreakFigures withBreaks = PlayFiveMinutes(true), without = PlayFiveMinutes(false);
+    ASSERT_GT(withBreaks.breaks, 0) << "no break came in five minutes: the test shows nothing";
+    EXPECT_LT(withBreaks.longestCard, 6L * 60) << "a break stayed up for " << withBreaks.longestCard << " frames";
+    EXPECT_GE(withBreaks.runs, without.runs - 2) << withBreaks.breaks << " breaks";
 }

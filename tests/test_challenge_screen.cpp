@@ -17,7 +17,7 @@ using Layers = ChallengeManager::SlotLayers;
 class ChallengeScreen : public GameFixture {
 protected:
     ChallengeManager& cm() { return game.Challenges(); }
-    ChallengeManager::SlotViews& views(int slot) { return cm().challengeViews[slot]; }
+    ChallengeManager::SlotViews& views(int slot) { return cm().slots[slot].views; }
     host::SceneObject* Find(const std::string& name) {
         host::SceneObject* o = host().scene.Find(name);
         EXPECT_NE(o, nullptr) << name;
@@ -55,7 +55,7 @@ TEST_F(ChallengeScreen, ThePanelsFollowTheSlots) {
     EXPECT_EQ(views(0).rewardText->text->text, "20");
     EXPECT_EQ(views(0).rewardImage->shape, data().GetSymbolWithIdentifier("Currency"));
     ExpectOver(1, &Layers::locked, &Layers::unlocked, "slot 1 waits for level 20");
-    EXPECT_EQ(cm().challengeSlot2unlockLevelReqText->text->text, "level 20");
+    EXPECT_EQ(cm().slots[1].unlockLevelText->text->text, "level 20");
     ExpectOver(2, &Layers::hidden, &Layers::revealed, "slot 2 before slot 1 opens");
 
     // Emptied: the panel counts down, in text and pie.
@@ -71,7 +71,7 @@ TEST_F(ChallengeScreen, ThePanelsFollowTheSlots) {
     ExpectOver(1, &Layers::unlocked, &Layers::locked, "a bought slot");
     ExpectOver(2, &Layers::revealed, &Layers::hidden, "slot 2 once slot 1 is open");
     ExpectOver(2, &Layers::locked, &Layers::unlocked, "slot 2 waits for level 40");
-    EXPECT_EQ(cm().challengeSlot3unlockLevelReqText->text->text, "level 40");
+    EXPECT_EQ(cm().slots[2].unlockLevelText->text->text, "level 40");
 
     // Experience is marked doubled once double experience is bought; coins never are.
     cm().ClaimChallenge(0);  // the refill: no diamonds, so the slot stays empty
@@ -123,11 +123,11 @@ TEST_F(ChallengeScreen, TheMenuStripOpensTheScreenAndItsHandPointsAtTheClaimHalf
     SetProgress(15.0f, 15.0f);
     Click("MenuChallenges");
     EXPECT_TRUE(cm().challengeScreen->ActiveInHierarchy());
-    EXPECT_FALSE(Shown(cm().challenge1claimGuideHand));
+    EXPECT_FALSE(Shown(cm().slots[0].claimHand));
     Seconds(0.4f);
-    EXPECT_FALSE(Shown(cm().challenge1claimGuideHand));
+    EXPECT_FALSE(Shown(cm().slots[0].claimHand));
     Seconds(0.2f);
-    EXPECT_TRUE(Shown(cm().challenge1claimGuideHand));
+    EXPECT_TRUE(Shown(cm().slots[0].claimHand));
     // Closing stops the hands and hides the screen after its animation.
     Click("ChallengeScreenCloseButton");
     EXPECT_EQ(cm().challengeScreen->animator->state, 1);
@@ -145,8 +145,8 @@ TEST_F(ChallengeScreen, AClaimFromThePanelPaysOnceHoweverOftenItIsTapped) {
     EXPECT_EQ(Coins(), before + 20);
     EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
     EXPECT_EQ(cm().GetChallengeState(0), 1);
-    EXPECT_FALSE(Shown(cm().challenge1claimGuideHand));
-    EXPECT_EQ(cm().challengeSlot1->animator->TriggerCount("Shake"), 1);
+    EXPECT_FALSE(Shown(cm().slots[0].claimHand));
+    EXPECT_EQ(cm().slots[0].panel->animator->TriggerCount("Shake"), 1);
     EXPECT_EQ(sound.Count(AudioManager::instance->mildErrorSound), 1);
 }
 
@@ -282,7 +282,7 @@ TEST_F(ChallengeScreen, ClosingOverTheMenuRefreshesTheCollectionTabAndOverTheEnd
 
 TEST_F(ChallengeScreen, LongDescriptionsScrollThroughTheirViewsAndShortOnesStandStill) {
     host::SceneObject* menu = views(0).menuDescription;
-    host::SceneObject* end = cm().endscreenChallenge1description;
+    host::SceneObject* end = cm().slots[0].endDescription;
     menu->text->text = "hit";
     Frames(1);
     EXPECT_EQ(menu->rect->anchoredPosition.x, 0.0f);

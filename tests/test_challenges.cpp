@@ -13,6 +13,7 @@
 
 #include "challenges/ChallengeManager.h"
 #include "challenges/PowerUpManager.h"
+#include "CutOffStore.h"
 #include "collection/CollectionManager.h"
 #include "PlayFixture.h"
 #include "game/Game.h"
@@ -25,31 +26,6 @@
 namespace {
 
 using D = DataManager;
-
-// A store whose process can die: after writesLeft more writes nothing else reaches the disk.
-class CutOffStore final : public host::PrefStore {
-public:
-    host::MemoryPrefStore disk;
-    int writesLeft = -1;  // unlimited
-
-    void SetInt(const std::string& k, int v) override { if (Alive()) disk.SetInt(k, v); }
-    void SetFloat(const std::string& k, float v) override { if (Alive()) disk.SetFloat(k, v); }
-    void SetString(const std::string& k, const std::string& v) override { if (Alive()) disk.SetString(k, v); }
-    int GetInt(const std::string& k) const override { return disk.GetInt(k); }
-    float GetFloat(const std::string& k) const override { return disk.GetFloat(k); }
-    std::string GetString(const std::string& k) const override { return disk.GetString(k); }
-    bool HasKey(const std::string& k) const override { return disk.HasKey(k); }
-    void DeleteAll() override { if (Alive()) disk.DeleteAll(); }
-    std::optional<Value> Find(const std::string& k) const override { return disk.Find(k); }
-    std::map<std::string, Value> Snapshot() const override { return disk.Snapshot(); }
-
-private:
-    bool Alive() {
-        if (writesLeft == 0) return false;
-        if (writesLeft > 0) --writesLeft;
-        return true;
-    }
-};
 
 // A stored active challenge, as the generator would write it.
 void PutChallenge(host::PrefStore& store, int slot, const std::string& objective, float goal, float progress,
@@ -133,12 +109,12 @@ TEST_F(Challenges, FirstStartMakesTheFixedFirstChallengeSilently) {
     EXPECT_EQ(cm().GetChallengeGoal(0), 15.0f);
     EXPECT_EQ(cm().GetChallengeRewardType(0), "Currency");
     EXPECT_EQ(cm().GetChallengeReward(0), 20);
-    EXPECT_EQ(cm().challenge1state, 1);
+    EXPECT_EQ(cm().slots[0].state, 1);
     EXPECT_EQ(store.GetInt("FirstChallenge"), 1);
     EXPECT_EQ(Plays("newChallengeSound"), 0);
     // The other slots wait a full period once they open; only the third's wait is written.
-    EXPECT_FALSE(cm().accessToChallenge2);
-    EXPECT_EQ(cm().challenge2timer, 120.0f);
+    EXPECT_FALSE(cm().slots[1].access);
+    EXPECT_EQ(cm().slots[1].timer, 120.0f);
     EXPECT_FALSE(store.HasKey(D::challenge2timerPref));
     EXPECT_EQ(store.GetFloat(D::challenge3timerPref), 120.0f);
 
@@ -163,13 +139,12 @@ TEST_F(Challenges, DrawsScaleWithTheLevel) {
             // Strip the link: a category word and two digits.
             for (const char* category : {"Character", "Racket", "Ball", "Map"})
                 if (objective.rfind(category, 0) == 0) objective = objective.substr(std::string(category).size() + 2);
-            const auto found = std::find(t.challengeStrings.begin(), t.challengeStrings.end(), objective);
-            ASSERT_NE(found, t.challengeStrings.end()) << cm().GetChallengeString(1);
-            const size_t action = static_cast<size_t>(found - t.challengeStrings.begin());
-            EXPECT_LE(t.challengeLevelRequirements[action], c.shownLevel) << objective;
+            const auto found = std::find_if(t.begin(), t.end(), [&](const ChallengeTemplate& row) { return row.action == objective; });
+            ASSERT_NE(found, t.end()) << cm().GetChallengeString(1);
+            EXPECT_LE(found->level, c.shownLevel) << objective;
             const float goal = cm().GetChallengeGoal(1);
-            const int tier = static_cast<int>(goal) / t.challengeTierStages[action];
-            EXPECT_EQ(goal, static_cast<float>(tier * t.challengeTierStages[action]));
+            const int tier = static_cast<int>(goal) / found->baseGoal;
+            EXPECT_EQ(goal, static_cast<float>(tier * found->baseGoal));
             tiers.insert(tier);
 
             const std::string type = cm().GetChallengeRewardType(1);
@@ -224,8 +199,36 @@ TEST_F(Challenges, DescriptionsFillInTheGoalAndNameTheItem) {
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("BallxxDash", 1), "dash 12 times with " + c.ballNames[0]);
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Juggle", 1), "");
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Racket99Shots", 1), "hit 12 shots");
-    cm().challengeDescriptions[0] = "_ and _";
+    cm().templates[0].description = "_ and _";
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Shots", 1), " 12  and  12 ");
+}
+
+// Scripts reach the slots and the templates by the numbered and listed names.
+TEST_F(Challenges, TheConsoleNamesReachEachSlotAndTemplateColumn) {
+    host::Registry& r = game.Host().registry;
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        const std::string n = std::to_string(slot + 1);
+        const std::string c = "ChallengeManager.";
+        ASSERT_EQ(r.Set(c + "challenge" + n + "timer", std::to_string(10 + slot)), "");
+        ASSERT_EQ(r.Set(c + "slot" + n + "levelRequirement", std::to_string(50 + slot)), "");
+        ASSERT_EQ(r.Set(c + "endScreenChallenge" + n + "oldProgress", "0.5"), "");
+        cm().slots[slot].runObjective = "Dash" + n;
+        EXPECT_EQ(r.Get(c + "prefSaverChallengeString" + n)->s, "Dash" + n);
+    }
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(cm().slots[slot].timer, static_cast<float>(10 + slot));
+        EXPECT_EQ(cm().slots[slot].levelRequirement, 50 + slot);
+        EXPECT_EQ(cm().slots[slot].oldProgress, 0.5f);
+    }
+    EXPECT_FALSE(r.HasField("ChallengeManager.challengeSlot1unlockLevelReqText"));  // the first is never sold
+
+    cm().templates = {{"Shots", "hit_shots", 25, 1}, {"Dash", "dash_times", 10, 2}};
+    EXPECT_EQ(host::ToJson(*r.Get("ChallengeManager.challengeStrings")), R"(["Shots", "Dash"])");
+    EXPECT_EQ(host::ToJson(*r.Get("ChallengeManager.challengeDescriptions")), R"(["hit_shots", "dash_times"])");
+    EXPECT_EQ(host::ToJson(*r.Get("ChallengeManager.challengeTierStages")), "[25, 10]");
+    EXPECT_EQ(host::ToJson(*r.Get("ChallengeManager.challengeLevelRequirements")), "[1, 2]");
+    EXPECT_NE(r.Set("ChallengeManager.challengeStrings", "[]"), "") << "the templates are authored, not set";
 }
 
 TEST_F(Challenges, SlotsOpenByLevelOrPurchaseAndOutOfRangeSlotsAreNeutral) {
@@ -344,10 +347,10 @@ TEST_F(Challenges, CompletionNotifiesOncePerReport) {
 }
 
 TEST_F(Challenges, TheEndScreenRowsAreBuiltAndNameTheirChallenges) {
-    EXPECT_EQ(cm().endscreenChallenge1description->text->text, "hit 15 shots");
-    EXPECT_EQ(cm().endscreenChallenge2description->text->text, "");  // locked
+    EXPECT_EQ(cm().slots[0].endDescription->text->text, "hit 15 shots");
+    EXPECT_EQ(cm().slots[1].endDescription->text->text, "");  // locked
     cm().TrashChallenge(0);
-    EXPECT_EQ(cm().endscreenChallenge1description->text->text, "");
+    EXPECT_EQ(cm().slots[0].endDescription->text->text, "");
     RunWithShots(0);
     cm().ProgressChallenges("Shots", 1.0f);
     EXPECT_FALSE(cm().ingameChallengeNotificationHolder->ActiveSelf());
@@ -530,7 +533,7 @@ TEST_F(Challenges, TrashEmptiesTheSlotAndDiamondsRefillIt) {
     EXPECT_EQ(Plays("trashSound"), 1);
     EXPECT_EQ(cm().GetChallengeState(0), 0);
     EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
-    EXPECT_EQ(cm().challenge1timer, 120.0f);
+    EXPECT_EQ(cm().slots[0].timer, 120.0f);
     EXPECT_EQ(cm().GetChallengeString(0), "Shots");  // the last objective stays stored
 
     cm().ClaimChallenge(0);
@@ -557,7 +560,7 @@ TEST_F(Challenges, ClaimingALockedSlotAsksToBuyItInOrder) {
 TEST_F(Challenges, AClaimBeforeTheGoalShakesThePanel) {
     host::SceneObject* panel = game.Host().scene.Create("Slot1", nullptr, host::Space::Ui);
     panel->animator.emplace();
-    cm().challengeSlot1 = panel;
+    cm().slots[0].panel = panel;
     RunWithShots(14);
     cm().ClaimChallenge(0);
     EXPECT_EQ(panel->animator->TriggerCount("Shake"), 1);
@@ -569,25 +572,25 @@ TEST_F(Challenges, AClaimBeforeTheGoalShakesThePanel) {
 TEST_F(Challenges, AnEmptySlotsCountdownSurvivesRelaunchesAndTimeAway) {
     cm().TrashChallenge(0);
     Launch();  // before any periodic save
-    EXPECT_EQ(cm().challenge1timer, 120.0f);
+    EXPECT_EQ(cm().slots[0].timer, 120.0f);
     // The periodic save at 10 s keeps 110 s and the time; 70 s later (20 played, 60 away) 40 are left.
     Frames(20 * 60);
     clock.Advance(60.0);
     Launch();
-    EXPECT_NEAR(cm().challenge1timer, 40.0f, 1.1f);
+    EXPECT_NEAR(cm().slots[0].timer, 40.0f, 1.1f);
     EXPECT_EQ(cm().GetChallengeState(0), 0);
-    const float left = cm().challenge1timer;
+    const float left = cm().slots[0].timer;
     Launch();  // quit again at once: the time away stays taken
-    EXPECT_EQ(cm().challenge1timer, left);
+    EXPECT_EQ(cm().slots[0].timer, left);
     Frames(11 * 60);  // saved again
     // A clock set back an hour gives nothing, nor does a time away that is no number.
     clock.Advance(-3600.0);
     Launch();
-    EXPECT_NEAR(cm().challenge1timer, left - 11.0f, 1.1f);
+    EXPECT_NEAR(cm().slots[0].timer, left - 11.0f, 1.1f);
     cm().NegateTimeFromChallengeTimers(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_NEAR(cm().challenge1timer, left - 11.0f, 1.1f);
+    EXPECT_NEAR(cm().slots[0].timer, left - 11.0f, 1.1f);
     EXPECT_EQ(cm().GetChallengeState(0), 0);
-    Frames(static_cast<int>((cm().challenge1timer - 0.1f) * 60.0f));
+    Frames(static_cast<int>((cm().slots[0].timer - 0.1f) * 60.0f));
     EXPECT_EQ(cm().GetChallengeState(0), 0);
     Frames(20);
     EXPECT_EQ(cm().GetChallengeState(0), 1);
@@ -595,7 +598,7 @@ TEST_F(Challenges, AnEmptySlotsCountdownSurvivesRelaunchesAndTimeAway) {
 
 TEST_F(Challenges, AnExpiredSlotWaitsForTheRunsEndAndLockedSlotsDoNotCount) {
     cm().TrashChallenge(0);
-    cm().challenge1timer = 0.5f;
+    cm().slots[0].timer = 0.5f;
     GameManager::gameOn = true;
     Frames(60);
     EXPECT_EQ(cm().GetChallengeState(0), 0);
@@ -603,7 +606,7 @@ TEST_F(Challenges, AnExpiredSlotWaitsForTheRunsEndAndLockedSlotsDoNotCount) {
     Frames(1);
     EXPECT_EQ(cm().GetChallengeState(0), 1);
     // Slot 1 is locked: its clock stands.
-    EXPECT_EQ(cm().challenge2timer, 120.0f);
+    EXPECT_EQ(cm().slots[1].timer, 120.0f);
     cm().BoughtSlotAftermath(1);
     store.SetInt(D::hasPurchasedChallengeSlot2pref, 1);
     cm().UpdateGlobalChallengeAccess();
@@ -654,7 +657,7 @@ TEST_F(Challenges, TamperedChallengeKeysLoadEmptyOrSane) {
         Launch();
         const int slot = std::string(c.name) == "a locked slot" ? 2 : 0;
         EXPECT_EQ(cm().GetChallengeState(slot), c.state);
-        EXPECT_EQ(slot == 0 ? cm().challenge1state : cm().challenge3state, c.state);
+        EXPECT_EQ(cm().slots[slot].state, c.state);
         EXPECT_EQ(cm().GetChallengeProgress(slot), c.progress);
         if (c.state == 1) { EXPECT_GE(cm().GetChallengeGoal(slot), 1.0f); }
         const int coins = Coins();
@@ -704,7 +707,7 @@ TEST_F(Challenges, StoredTimersAreKeptAndOnlyOnesOfNoNumberWaitAFullPeriod) {
         cm().TrashChallenge(0);
         c.store(store);
         Launch();
-        EXPECT_EQ(cm().challenge1timer, c.timer);
+        EXPECT_EQ(cm().slots[0].timer, c.timer);
         EXPECT_EQ(store.GetFloat(D::challenge1timerPref), c.timer);
         EXPECT_EQ(cm().GetChallengeState(0), 0);
     }
@@ -740,7 +743,7 @@ TEST_F(Challenges, ALaunchRepairsOnlyDamageAndSaysSoOnce) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
     EXPECT_EQ(cm().GetChallengeState(1), 0);
-    EXPECT_EQ(cm().challenge3timer, 120.0f);
+    EXPECT_EQ(cm().slots[2].timer, 120.0f);
 }
 
 // ---- The end screen ----
@@ -751,27 +754,25 @@ TEST_F(Challenges, TheEndScreenFillsTheBarsOneAfterAnother) {
     Put(2, "Dash", 10.0f, 5.0f);
     Launch();
     host::SceneObject* bars[3];
-    host::SceneObject** fields[3] = {&cm().endScreenChallenge1progressBar, &cm().endScreenChallenge2progressBar,
-                                     &cm().endScreenChallenge3progressBar};
-    for (int i = 0; i < 3; ++i) *fields[i] = bars[i] = game.Host().scene.Create("Bar", nullptr, host::Space::Ui);
+    for (size_t i = 0; i < 3; ++i) cm().slots[i].endBar = bars[i] = game.Host().scene.Create("Bar", nullptr, host::Space::Ui);
 
     RunWithShots(5);
     cm().HandleChallengesOnEndgame(true);
-    EXPECT_TRUE(cm().soundBar1);
-    EXPECT_TRUE(cm().soundBar2);
-    EXPECT_FALSE(cm().soundBar3);  // the dash challenge gained nothing
+    EXPECT_TRUE(cm().slots[0].soundBar);
+    EXPECT_TRUE(cm().slots[1].soundBar);
+    EXPECT_FALSE(cm().slots[2].soundBar);  // the dash challenge gained nothing
     EXPECT_FLOAT_EQ(bars[2]->localScale.x, 0.5f);
     Frames(89);  // the 1.5 s wait
-    EXPECT_FALSE(cm().updateEndScreenChallenge1bar);
+    EXPECT_FALSE(cm().slots[0].updateBar);
     Frames(3);
-    EXPECT_TRUE(cm().updateEndScreenChallenge1bar);
+    EXPECT_TRUE(cm().slots[0].updateBar);
     Frames(10);  // then a quarter second per bar
-    EXPECT_FALSE(cm().updateEndScreenChallenge2bar);
+    EXPECT_FALSE(cm().slots[1].updateBar);
     Frames(8);
-    EXPECT_TRUE(cm().updateEndScreenChallenge2bar);
-    EXPECT_FALSE(cm().updateEndScreenChallenge3bar);
+    EXPECT_TRUE(cm().slots[1].updateBar);
+    EXPECT_FALSE(cm().slots[2].updateBar);
     Frames(18);
-    EXPECT_TRUE(cm().updateEndScreenChallenge3bar);
+    EXPECT_TRUE(cm().slots[2].updateBar);
     EXPECT_EQ(Plays("barProgressSound"), 2);
     Frames(120);
     EXPECT_NEAR(bars[0]->localScale.x, 5.0f / 15.0f, 1e-3f);
@@ -808,9 +809,9 @@ TEST_F(ChallengesInPlay, PointsAndTheRunsEndAreReported) {
     EXPECT_EQ(cm().GetChallengeProgress(2), 0.0f);
     gm().EndGame("Bounds");
     EXPECT_EQ(cm().GetChallengeProgress(2), 1.0f);
-    EXPECT_TRUE(cm().soundBar1);
-    EXPECT_TRUE(cm().soundBar3);
-    EXPECT_FALSE(cm().soundBar2);
+    EXPECT_TRUE(cm().slots[0].soundBar);
+    EXPECT_TRUE(cm().slots[2].soundBar);
+    EXPECT_FALSE(cm().slots[1].soundBar);
     EXPECT_TRUE(host().sequencer.IsRunning("GameOverChallengOrder"));
 }
 

@@ -127,6 +127,22 @@ TEST(Console, AnUnknownNameOfAMegabyteIsCutInTheMessage) {
     EXPECT_NE(err.find("(closest: GameManager."), std::string::npos) << err;
 }
 
+// A line of gigabytes (here 2 GiB on a pipe, never a file) is refused after its first
+// megabytes, not read into memory until the allocation fails.
+TEST(Console, AnEndlessLineIsRefusedUnread) {
+    int rc = 0;
+    std::string err;
+    RunScript("launch\nget " + std::string(console::Console::kMaxLineBytes, 'e') + "\ntick", rc, &err);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(err, "error: line 2: longer than " + std::to_string(console::Console::kMaxLineBytes) + " bytes\n");
+
+    const std::string command = "head -c 2147483648 /dev/zero | tr '\\0' x | " + std::string(TABLERALLY_BINARY) +
+                                " --headless --script - >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the console died of a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 TEST(Console, VersionPrintsTheReleaseAndExits) {
     FILE* out = popen((std::string(TABLERALLY_BINARY) + " --version").c_str(), "r");
     ASSERT_NE(out, nullptr);
@@ -145,4 +161,16 @@ TEST(Console, AFolderGivenAsTheScriptIsAnError) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(Console, AnUnknownTimeZoneIsSaidOnce) {
+    const std::string command = "printf 'launch\\ntick\\nlaunch\\n' | TZ=Garbage/Zone " + std::string(TABLERALLY_BINARY) +
+                                " --headless --script - 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string err;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) err.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(err, "tablerally: TZ 'Garbage/Zone' names no zone this system knows; local time is UTC\n");
 }

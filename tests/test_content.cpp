@@ -110,17 +110,16 @@ TEST(Content, BrokenCataloguesAreReportedWithListAndIndex) {
 
 TEST(Content, BrokenChallengeTemplatesAreReportedWithListAndIndex) {
     const std::vector<BrokenCopy<ChallengeTemplates>> cases = {
-        {"a description short", [](ChallengeTemplates& t) { t.challengeDescriptions.pop_back(); }, "challengeDescriptions[12]"},
-        {"a stage too many", [](ChallengeTemplates& t) { t.challengeTierStages.push_back(5); }, "challengeTierStages[13]"},
         {"no templates", [](ChallengeTemplates& t) { t = {}; }, "challengeStrings[0]"},
-        {"an action twice", [](ChallengeTemplates& t) { t.challengeStrings[4] = t.challengeStrings[0]; }, "challengeStrings[4]"},
-        {"an action inside another", [](ChallengeTemplates& t) { t.challengeStrings[3] = "HighScore"; }, "challengeStrings[3]"},
-        {"an action play never reports", [](ChallengeTemplates& t) { t.challengeStrings[5] = "Rallies"; }, "challengeStrings[5]"},
-        {"a description without the goal", [](ChallengeTemplates& t) { t.challengeDescriptions[5] = "run far"; }, "challengeDescriptions[5]"},
-        {"a base goal of 0", [](ChallengeTemplates& t) { t.challengeTierStages[6] = 0; }, "challengeTierStages[6]"},
-        {"a level past 100", [](ChallengeTemplates& t) { t.challengeLevelRequirements[8] = 120; }, "challengeLevelRequirements[8]"},
+        {"an empty action", [](ChallengeTemplates& t) { t[2].action.clear(); }, "challengeStrings[2]"},
+        {"an action twice", [](ChallengeTemplates& t) { t[4].action = t[0].action; }, "challengeStrings[4]"},
+        {"an action inside another", [](ChallengeTemplates& t) { t[3].action = "HighScore"; }, "challengeStrings[3]"},
+        {"an action play never reports", [](ChallengeTemplates& t) { t[5].action = "Rallies"; }, "challengeStrings[5]"},
+        {"a description without the goal", [](ChallengeTemplates& t) { t[5].description = "run far"; }, "challengeDescriptions[5]"},
+        {"a base goal of 0", [](ChallengeTemplates& t) { t[6].baseGoal = 0; }, "challengeTierStages[6]"},
+        {"a level past 100", [](ChallengeTemplates& t) { t[8].level = 120; }, "challengeLevelRequirements[8]"},
         {"nothing at level 1", [](ChallengeTemplates& t) {
-             for (int& level : t.challengeLevelRequirements) level = std::max(level, 2);
+             for (ChallengeTemplate& row : t) row.level = std::max(row.level, 2);
          }, "challengeLevelRequirements[0]"},
     };
     ExpectEachCaught<ChallengeTemplates>(content::ShippedChallengeTemplates(), cases,
@@ -154,7 +153,8 @@ TEST(Content, BrokenPowerUpListsAreReportedWithListAndIndex) {
 TEST(Content, ChallengeDescriptionsReadWithTheGoalFilledIn) {
     // Each "_" becomes the goal between blanks; a template must read as a sentence then.
     const ChallengeTemplates& t = content::ShippedChallengeTemplates();
-    for (const std::string& d : t.challengeDescriptions) {
+    for (const ChallengeTemplate& row : t) {
+        const std::string& d = row.description;
         EXPECT_EQ(std::count(d.begin(), d.end(), '_'), 1) << d;
         EXPECT_EQ(d.find(" _"), std::string::npos) << d << ": the goal would stand after two blanks";
         EXPECT_EQ(d.find("_ "), std::string::npos) << d;

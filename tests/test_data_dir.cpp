@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "TempDir.h"
@@ -103,6 +104,8 @@ TEST(ProgramDataDir, ADamagedWipeKeyKeepsTheSaveAndACopy) {
         {"past int", "UPDATE prefs SET value = 1099511627776 WHERE key = 'TutorialCompleted'"},
         {"a kind this game has not", "UPDATE prefs SET kind = 7 WHERE key = 'TutorialCompleted'"},
         {"a version as text", "UPDATE prefs SET kind = 2, value = 'three' WHERE key = 'VerNum'"},
+        {"the flag's row deleted", "DELETE FROM prefs WHERE key = 'TutorialCompleted'"},
+        {"the version's row deleted", "DELETE FROM prefs WHERE key = 'VerNum'"},
         {"the file cut by a byte", nullptr},
     };
     for (const Case& c : cases) {
@@ -139,5 +142,108 @@ TEST(ProgramDataDir, ADamagedWipeKeyKeepsTheSaveAndACopy) {
         const Ran next = RunProgram(scratch, "--data-dir " + dir, "launch\ntick\nget GameManager.currencyAmount\n");
         EXPECT_EQ(next.err, "");
         EXPECT_EQ(next.out, "GameManager.currencyAmount = 25\n");
+    }
+}
+
+// Options that would publish or accept what the game cannot keep are refused before anything runs.
+TEST(ProgramArguments, RefusesAnAccountNameNoPlayerShouldSee) {
+    TempDir scratch;
+    const std::string names[] = {"'two\nlines'", "'" + std::string(120 * 1024, 'm') + "'", "' padded'"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.substr(0, 20));
+        const Ran ran = RunProgram(scratch, "--games-account " + name, "launch\n");
+        EXPECT_EQ(ran.status, 2);
+        EXPECT_NE(ran.err.find("--games-account takes a name of at most 32 printable characters"), std::string::npos)
+            << ran.err.substr(0, 200);
+        EXPECT_LT(ran.err.size(), 200u) << "the message repeats the name";
+    }
+}
+
+// On a nearly full disk the log the writes leave is what fills it: a write that finds no room
+// folds the log into the file and tries again, so the session keeps saving. The disk is a
+// 64 KiB tmpfs in a mount namespace of its own.
+TEST(ProgramDataDir, AFullDiskFreedByFoldingTheLogKeepsEveryWrite) {
+    TempDir scratch;
+    const std::string mount = scratch.File("disk");
+    const std::string probe = "unshare -rm sh -c 'mkdir -p " + mount + " && mount -t tmpfs -o size=64k none " + mount +
+                              "' >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "no mount namespace here for a small disk";
+    std::string fill;
+    for (int k = 0; k < 35; ++k) fill += "store key" + std::to_string(100 + k) + " int " + std::to_string(k) + "\n";
+    WriteBytes(scratch.File("fill.script"), fill);
+    WriteBytes(scratch.File("count.script"), "prefs\n");
+    const std::string binary = TABLERALLY_BINARY, dir = mount + "/data";
+    const std::string command = "unshare -rm sh -c 'mkdir -p " + mount + " && mount -t tmpfs -o size=64k none " + mount +
+                                " && " + binary + " --headless --data-dir " + dir + " --script " +
+                                scratch.File("fill.script") + " 2>" + scratch.File("err") + " && " + binary +
+                                " --headless --data-dir " + dir + " --script " + scratch.File("count.script") + "' >" +
+                                scratch.File("out");
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(scratch.File("err"));
+    const std::string prefs = ReadBytes(scratch.File("out"));
+    for (int k = 0; k < 35; ++k) {
+        EXPECT_NE(prefs.find("\"key" + std::to_string(100 + k) + "\": " + std::to_string(k)), std::string::npos)
+            << "key" << 100 + k << " was lost";
+    }
+}
+
+// Without HOME or XDG_DATA_HOME the window has no place for the save: one line says so and what to do.
+TEST(ProgramDataDir, NoHomeIsOneClearLine) {
+    if (std::system((std::string(TABLERALLY_BINARY) + " --help | grep -q -- --window").c_str()) != 0)
+        GTEST_SKIP() << "this build has no window";
+    TempDir scratch;
+    const std::string command = "env -u HOME -u XDG_DATA_HOME " + std::string(TABLERALLY_BINARY) + " >" +
+                                scratch.File("out") + " 2>" + scratch.File("err");
+    const int rc = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
+    EXPECT_EQ(ReadBytes(scratch.File("err")),
+              "tablerally: no data directory: neither XDG_DATA_HOME nor HOME is an absolute path (use --data-dir DIR)\n");
+}
+
+// A mistyped --data-dir never puts a save among other files: a system folder, or a folder that
+// holds other files and none of the game's, is refused and left as it was.
+TEST(ProgramDataDir, ASystemFolderOrAFolderOfOtherFilesIsRefused) {
+    TempDir scratch;
+    const std::string foreign = scratch.File("documents");
+    std::filesystem::create_directories(foreign);
+    WriteBytes(foreign + "/letter.txt", "dear");
+    struct Case {
+        std::string dir;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/", "tablerally: / is a system folder"},
+        {"/usr/share", "tablerally: /usr/share is a system folder"},
+        {foreign, "tablerally: " + foreign + " holds other files and no save of this game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        const Ran ran = RunProgram(scratch, "--data-dir " + c.dir, "store aaaa int 5\nlaunch\n");
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_EQ(ran.err.rfind(c.message, 0), 0u) << ran.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists("/prefs.db"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(foreign), std::filesystem::directory_iterator()), 1);
+
+    // An empty folder, and then the same folder with the save in it, are the game's.
+    const std::string empty = scratch.File("empty");
+    std::filesystem::create_directories(empty);
+    EXPECT_EQ(RunProgram(scratch, "--data-dir " + empty, "store aaaa int 5\n").status, 0);
+    const Ran again = RunProgram(scratch, "--data-dir " + empty, "prefs\n");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("\"aaaa\": 5"), std::string::npos) << again.out;
+}
+
+// A games service address that cannot be read is a bad command line: exit 2, as --help says.
+TEST(ProgramArguments, ABadGamesServiceAddressExitsTwo) {
+    if (std::system((std::string(TABLERALLY_BINARY) + " --help | grep -q -- --window").c_str()) != 0)
+        GTEST_SKIP() << "this build has no window";
+    TempDir scratch;
+    for (const char* url : {"redis://nohost", "redis://db:99999", "ftp://db:1"}) {
+        SCOPED_TRACE(url);
+        const std::string command = std::string(TABLERALLY_BINARY) + " --data-dir " + scratch.File("data") +
+                                    " --games-service " + url + " >" + scratch.File("out") + " 2>" + scratch.File("err");
+        const int rc = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << ReadBytes(scratch.File("err"));
+        EXPECT_EQ(ReadBytes(scratch.File("err")).rfind("tablerally: --games-service: ", 0), 0u) << ReadBytes(scratch.File("err"));
     }
 }

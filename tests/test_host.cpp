@@ -10,7 +10,9 @@
 #include "host/Analytics.h"
 #include "host/Canvas.h"
 #include "host/Physics.h"
+#include "host/PlayerName.h"
 #include "host/Random.h"
+#include "host/SceneObject.h"
 #include "host/Sequencer.h"
 #include "host/Sound.h"
 #include "host/WallClock.h"
@@ -247,6 +249,74 @@ TEST(ManualClock, FollowsTheZoneTzNames) {
         ASSERT_TRUE(clock.SetLocal(c.local));
         EXPECT_EQ(clock.NowUtcMicros(), c.utcSeconds * 1000000);
         EXPECT_EQ(clock.LocalOffsetSeconds(clock.NowUtcMicros()), c.offset);
+    }
+    if (saved) setenv("TZ", saved->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+}
+
+// Names from other players: printable, valid UTF-8, short, whatever the bytes were.
+TEST(PlayerName, CleansEveryNameToAShortPrintableOne) {
+    struct Case {
+        std::string raw;
+        std::string shown;
+    };
+    const std::string thirtyTwo(host::kMaxNameChars, 'a');
+    const Case cases[] = {
+        {"Ann", "Ann"},
+        {"  Ann \t Lee\r\n", "Ann Lee"},
+        {"M\xC3\xA4rta", "M\xC3\xA4rta"},                    // two-byte characters stay
+        {"\xE2\x80\xAEnimda", "nimda"},                       // a direction override goes
+        {"bad\xFFname", "bad?name"},
+        {"\xC0\xAF", "??"},                                    // an overlong slash
+        {"\xED\xA0\x80x", "???x"},                             // a surrogate half
+        {"cut\xE2\x82", "cut??"},                               // a character cut short
+        {std::string("nul\0byte", 8), "nul byte"},
+        {thirtyTwo + "tail", thirtyTwo},
+        {std::string(3 << 20, '\n') + "x", ""},              // only the first kilobyte is looked at
+        {std::string(40, '\xE2') , std::string(host::kMaxNameChars, '?')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw.substr(0, 40));
+        EXPECT_EQ(host::CleanName(c.raw), c.shown);
+        EXPECT_TRUE(host::IsCleanName(c.shown));
+    }
+    EXPECT_FALSE(host::IsCleanName("two\nlines"));
+    EXPECT_FALSE(host::IsCleanName(thirtyTwo + "a"));
+}
+
+// An animator fires for as long as the game runs: it keeps counts, not every trigger.
+TEST(AnimatorTriggers, CountPerNameAndTellTheLatest) {
+    host::Animator animator;
+    for (int k = 0; k < 30000; ++k) animator.SetTrigger(k % 3 == 0 ? "Shake" : "Pop");
+    animator.SetTrigger("Shake");
+    EXPECT_EQ(animator.TriggerCount("Shake"), 10001);
+    EXPECT_EQ(animator.TriggerCount("Pop"), 20000);
+    EXPECT_EQ(animator.TriggerCount("Never"), 0);
+    EXPECT_EQ(animator.triggersFired, 30001u);
+    EXPECT_EQ(animator.lastTrigger, "Shake");
+    EXPECT_EQ(animator.triggerCounts.size(), 2u);
+}
+
+// A TZ the C library cannot read leaves the clock on UTC: FollowTz says so, for the console to tell.
+TEST(ManualClockZone, AZoneTheSystemDoesNotKnowIsToldAndReadsAsUtc) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "tells an unknown zone only with glibc";
+#endif
+    const char* before = std::getenv("TZ");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    struct Case {
+        const char* tz;
+        bool known;
+    };
+    for (const Case c : {Case{"Garbage/Zone", false}, Case{"Etc/Unknown", false}, Case{"xyz", false},
+                         Case{"Europe/Paris", true}, Case{"UTC", true}, Case{"EST5EDT", true}, Case{"<+03>-3", true},
+                         Case{"Asia/Tokyo", true}}) {
+        SCOPED_TRACE(c.tz);
+        setenv("TZ", c.tz, 1);
+        host::ManualClock clock;
+        EXPECT_EQ(clock.FollowTz(), c.known);
+        if (!c.known) { EXPECT_EQ(clock.LocalOffsetSeconds(clock.NowUtcMicros()), 0); }
     }
     if (saved) setenv("TZ", saved->c_str(), 1);
     else unsetenv("TZ");

@@ -308,22 +308,22 @@ TEST_F(Offers, ABoughtSlotOpensAtOnceOnTheChallengesScreen) {
     host::SceneObject* screen = host().scene.Create("TestChallengeScreen", nullptr, host::Space::Ui);
     cm().challengeScreen = screen;
     ASSERT_FALSE(challenges().HasAccessToChallengeSlot(1));
-    challenges().challenge2timer = 90.0f;
+    challenges().slots[1].timer = 90.0f;
     challenges().ClaimChallenge(1);
     EXPECT_EQ(doubles().record.purchases, std::vector<std::string>{"vexachallengetwo"});
     Frames(1);
     EXPECT_TRUE(challenges().HasAccessToChallengeSlot(1));
-    EXPECT_TRUE(challenges().accessToChallenge2);
-    EXPECT_LE(challenges().challenge2timer, 0.0f) << "its first challenge comes at once";
+    EXPECT_TRUE(challenges().slots[1].access);
+    EXPECT_LE(challenges().slots[1].timer, 0.0f) << "its first challenge comes at once";
 
     // Bought away from the screen: the flag alone, the wait runs on.
     screen->SetActive(false);
-    challenges().challenge3timer = 90.0f;
+    challenges().slots[2].timer = 90.0f;
     challenges().ClaimChallenge(2);
     EXPECT_EQ(doubles().record.purchases.back(), "vexachallengethree");
     Frames(1);
     EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedChallengeSlot3pref), 1);
-    EXPECT_GT(challenges().challenge3timer, 80.0f);
+    EXPECT_GT(challenges().slots[2].timer, 80.0f);
     // Open already: nothing more is sold.
     challenges().ClaimChallenge(1);
     EXPECT_EQ(doubles().record.purchases.size(), 2u);

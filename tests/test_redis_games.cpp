@@ -5,10 +5,13 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <future>
 
 #include "RedisServer.h"
 #include "TempDir.h"
+#include "host/PlayerName.h"
 #include "platform/redis/RedisGamesService.h"
+#include "platform/redis/RedisLink.h"
 #include "platform/sqlite/LocalGamesService.h"
 #include "platform/sqlite/OpenStore.h"
 
@@ -16,7 +19,9 @@ namespace {
 
 using host::RedisEndpoint;
 using host::RedisGamesService;
+using host::RedisLink;
 using host::ScoreEntry;
+using testing_support::DrippingServer;
 using testing_support::PumpUntil;
 using testing_support::RedisServer;
 using testing_support::ScriptedServer;
@@ -254,7 +259,6 @@ TEST(RedisMisbehaving, RepliesOfTheWrongShapeFailCleanly) {
         {"a status where an array belongs", "+OK\r\n"},
         {"a string where an array belongs", "$3\r\nabc\r\n"},
         {"an array longer than asked", tooMany},
-        {"a score that is not a whole number", "*2\r\n$1\r\np\r\n$3\r\n1.5\r\n"},
         {"names that do not match the scores", "*2\r\n$1\r\np\r\n$1\r\n7\r\n"},
     };
     for (const Case& c : cases) {
@@ -270,6 +274,135 @@ TEST(RedisMisbehaving, RepliesOfTheWrongShapeFailCleanly) {
         EXPECT_TRUE(std::get<1>(*top.got).empty());
         EXPECT_NE(games.LastError().find("an odd answer"), std::string::npos) << games.LastError();
     }
+}
+
+// A reply that never ends, one byte at a time: the command fails at its deadline, not never.
+TEST(RedisMisbehaving, AReplyThatTricklesFailsAtTheCommandsDeadline) {
+    DrippingServer slow("$100000\r\n", 100ms);
+    host::ServiceQueue queue;
+    RedisGamesService games(Local(slow.Port()), "p", "P", queue, Quick());
+    Answer<bool> a;
+    games.SignIn(a.Take());
+    ASSERT_TRUE(PumpUntil(queue, [&] { return a.got.has_value(); }, 5000ms)) << "no answer: the command has no deadline";
+    EXPECT_FALSE(std::get<0>(*a.got));
+    EXPECT_NE(games.LastError().find("no answer within"), std::string::npos) << games.LastError();
+}
+
+// Closing the game never waits on the server, even with a long command timeout and a request in flight.
+TEST(RedisMisbehaving, ClosingWithARequestInFlightReturnsAtOnce) {
+    DrippingServer slow("$100000\r\n", 100ms);
+    auto queue = std::make_unique<host::ServiceQueue>();
+    host::RedisTimings patient = Quick();
+    patient.command = 60s;
+    auto games = std::make_unique<RedisGamesService>(Local(slow.Port()), "p", "P", *queue, patient);
+    bool answered = false;
+    games->SignIn([&](bool) { answered = true; });
+    std::this_thread::sleep_for(200ms);  // the worker is reading the endless reply
+    std::packaged_task<void()> close([&] { games.reset(); });
+    std::future<void> closed = close.get_future();
+    std::thread closer(std::move(close));
+    const bool quick = closed.wait_for(2s) == std::future_status::ready;
+    EXPECT_TRUE(quick) << "closing waited on the network";
+    if (!quick) slow.Stop();  // lets the old worker go, so that the test ends
+    closer.join();
+    queue->Pump();
+    EXPECT_FALSE(answered) << "an answer after closing reached the game";
+}
+
+// A reply the game would have to allocate gigabytes for is a failed call, refused before reading it.
+TEST(RedisMisbehaving, OversizedRepliesFailWithoutBeingRead) {
+    const std::string cases[] = {"$1500000000\r\n", "*2000000000\r\n", "*2\r\n*2\r\n*2\r\n*2\r\n:1\r\n"};
+    for (const std::string& reply : cases) {
+        SCOPED_TRACE(reply);
+        ScriptedServer huge(":1\r\n", reply);
+        host::ServiceQueue queue;
+        RedisGamesService games(Local(huge.Port()), "p", "P", queue, Quick());
+        ASSERT_TRUE(SignIn(games, queue)) << games.LastError();
+        Answer<bool, std::vector<ScoreEntry>> top;
+        games.LoadTopScores("hiscore", 25, top.Take());
+        ASSERT_TRUE(top.Wait(queue));
+        EXPECT_FALSE(std::get<0>(*top.got));
+        EXPECT_NE(games.LastError().find("a reply larger than"), std::string::npos) << games.LastError();
+    }
+}
+
+TEST(RedisReplyScan, MeasuresWholeRepliesWithinTheLimits) {
+    const host::ReplyLimits limits{64, 4};
+    struct Case {
+        std::string bytes;
+        long long expected;  // > 0 the reply's size, 0 more to come, -1 refused
+    };
+    const Case cases[] = {
+        {"+OK\r\n", 5},
+        {":12\r\nextra", 5},
+        {"$3\r\nabc\r\n", 9},
+        {"$-1\r\n", 5},
+        {"$3\r\nab", 0},
+        {"$3\r\nabcd\r\n", -1},      // no line end where the length says
+        {"$65\r\n", -1},               // longer than the limit, refused before it comes
+        {"$1x\r\n", -1},
+        {":-12\r\n", 6},
+        {":+1\r\n", -1},               // numbers as the server writes them, or none
+        {":01\r\n", -1},
+        {"$-0\r\n", -1},
+        {":0\r\n", 4},
+        {"*2\r\n$1\r\na\r\n:1\r\n", 15},
+        {"*2\r\n$1\r\na\r\n", 0},
+        {"*5\r\n", -1},                // more items than the limit
+        {"*1\r\n*1\r\n*1\r\n*1\r\n:1\r\n", -1},  // nested too deep
+        {"?what\r\n", -1},
+        {"*1\r\n?-1\r\n", -1},        // no type of reply, whatever follows
+        {"", 0},
+        {"+" + std::string(100, 'a'), -1},  // a line longer than the limit never ends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(host::ScanReply(c.bytes, limits), c.expected);
+    }
+}
+
+// Entries no game writes (a fraction, an infinity, a huge number, a name of a megabyte with line
+// breaks) hide or shrink themselves; the board shows everyone and the link stays up.
+TEST_F(RedisGames, OddEntriesOnABoardLeaveTheRestShown) {
+    RedisLink raw(-1, {});
+    std::string cause;
+    ASSERT_TRUE(raw.Connect(Local(server->Port()), 1s, cause)) << cause;
+    const std::string board = "tablerally:board:hiscore";
+    for (int k = 0; k < 22; ++k) ASSERT_TRUE(raw.Exchange({"ZADD", board, std::to_string(k), "p" + std::to_string(k)}, 1s, cause));
+    ASSERT_TRUE(raw.Exchange({"ZADD", board, "99.5", "mallory"}, 1s, cause)) << cause;
+    ASSERT_TRUE(raw.Exchange({"ZADD", board, "+inf", "infinite"}, 1s, cause)) << cause;
+    ASSERT_TRUE(raw.Exchange({"ZADD", board, "1e300", "huge"}, 1s, cause)) << cause;
+    ASSERT_TRUE(raw.Exchange({"ZADD", board, "-inf", "sunk"}, 1s, cause)) << cause;
+    std::string longName = "Mal\nlory\x01\xff";
+    longName += std::string(1 << 20, 'm');
+    ASSERT_TRUE(raw.Exchange({"HSET", "tablerally:players", "mallory", longName}, 1s, cause)) << cause;
+
+    host::ServiceQueue queue;
+    RedisGamesService games(Local(server->Port()), "p0", "Ann\n\x07" "Ann", queue, Quick());
+    ASSERT_TRUE(SignIn(games, queue));
+    Answer<bool, std::vector<ScoreEntry>> top;
+    games.LoadTopScores("hiscore", 25, top.Take());
+    ASSERT_TRUE(top.Wait(queue));
+    ASSERT_TRUE(std::get<0>(*top.got)) << games.LastError();
+    const auto& rows = std::get<1>(*top.got);
+    ASSERT_EQ(rows.size(), 25u) << "22 players, three odd ones at the top and the sunk one past the page";
+    EXPECT_EQ(rows[0].value, RedisGamesService::kMaxScore);
+    EXPECT_EQ(rows[1].value, RedisGamesService::kMaxScore);
+    EXPECT_EQ(rows[2].value, 99);
+    EXPECT_EQ(rows[2].userName, "Mal lory ?" + std::string(host::kMaxNameChars - 10, 'm'));
+    EXPECT_EQ(rows[24].value, 0);
+    EXPECT_EQ(rows[24].userName, "Ann Ann") << "the name sent is the cleaned one";
+    EXPECT_TRUE(Post(games, queue, "hiscore", 5)) << "the odd entries cost the link nothing: " << games.LastError();
+
+    RedisGamesService sunk(Local(server->Port()), "sunk", "Sunk", queue, Quick());
+    ASSERT_TRUE(SignIn(sunk, queue));
+    Answer<bool, std::optional<ScoreEntry>> own;
+    sunk.LoadPlayerScore("hiscore", own.Take());
+    ASSERT_TRUE(own.Wait(queue));
+    ASSERT_TRUE(std::get<0>(*own.got)) << sunk.LastError();
+    ASSERT_TRUE(std::get<1>(*own.got).has_value());
+    EXPECT_EQ(std::get<1>(*own.got)->value, -RedisGamesService::kMaxScore);
+    EXPECT_EQ(std::get<1>(*own.got)->rank, 26);
 }
 
 }  // namespace

@@ -368,6 +368,30 @@ TEST_F(ProgressFixture, RunsSendTheirEventsToTheSink) {
     game.Quit();
 }
 
+// Years of play keep at most two files' worth: a full file becomes PATH.1 and a new one starts,
+// and together they end with the latest events, in order.
+TEST(AnalyticsFile, AFullFileIsSetAsideSoTheRecordStaysBounded) {
+    testing_support::TempDir dir;
+    const std::string path = dir.File("analytics.jsonl");
+    const std::string line = host::AnalyticsJsonLine({"Games", "Start", 100, 0}) + "\n";
+    const uintmax_t limit = 20 * line.size();
+    {
+        host::JsonLinesAnalyticsFile first(path, limit);
+        first.Write({"Games", "Start", 100, 0});
+    }
+    host::JsonLinesAnalyticsFile file(path, limit);  // a relaunch counts what is there
+    for (int k = 101; k < 1000; ++k) file.Write({"Games", "Start", k, 0});
+    const std::string current = testing_support::ReadBytes(path), older = testing_support::ReadBytes(path + ".1");
+    EXPECT_LE(current.size(), limit);
+    EXPECT_LE(older.size(), limit);
+    EXPECT_GT(older.size(), limit - line.size());
+    const std::string both = older + current;
+    EXPECT_EQ(both.substr(both.size() - line.size()), host::AnalyticsJsonLine({"Games", "Start", 999, 0}) + "\n");
+    EXPECT_EQ(both.size() % line.size(), 0u) << "a line was cut";
+    const size_t lines = both.size() / line.size();
+    EXPECT_EQ(both.substr(0, line.size()), host::AnalyticsJsonLine({"Games", "Start", static_cast<int>(1000 - lines), 0}) + "\n");
+}
+
 TEST(AnalyticsFile, AnUnopenableFileIsReportedNotFatal) {
     host::JsonLinesAnalyticsFile file("/nonexistent-dir/analytics.jsonl");
     EXPECT_FALSE(file.IsOpen());

@@ -174,6 +174,27 @@ TEST_F(ServiceDoubles, AStoreThatWasNeverInitialisedThisLaunchTellsNobody) {
     EXPECT_TRUE(listener.failures.empty());
 }
 
+// A console session that plays for days keeps the record's latest entries, not all of them.
+TEST_F(ServiceDoubles, TheRecordKeepsTheLatestEntriesOfALongSession) {
+    host::ConsoleGamesService& games = doubles.games;
+    games.SetSignInWorks(true);
+    games.SignIn(nullptr);
+    queue.Pump();
+    constexpr int kPosts = 10 * host::ServiceRecord::kKept;
+    for (int k = 0; k < kPosts; ++k) {
+        games.ReportScore("hiscore", k, nullptr);
+        doubles.ads.ShowInterstitial();
+    }
+    queue.Pump();
+    for (size_t size : {doubles.record.scores.size(), doubles.record.ads.size()}) {
+        EXPECT_GE(size, host::ServiceRecord::kKept);
+        EXPECT_LE(size, 2 * host::ServiceRecord::kKept);
+    }
+    const auto& scores = doubles.record.scores;
+    EXPECT_EQ(scores.back().second, kPosts - 1);
+    EXPECT_EQ(scores.front().second, kPosts - static_cast<int64_t>(scores.size())) << "the kept ones are not the latest";
+}
+
 TEST_F(ServiceDoubles, GamesServiceNeedsASignInAndKeepsTheBest) {
     host::ConsoleGamesService& games = doubles.games;
     std::vector<bool> answers;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <bit>
 #include <cfloat>
@@ -287,6 +289,13 @@ public:
         EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
         sqlite3_free(message);
     }
+    int QueryInt(const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
+        const int value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return value;
+    }
 
 private:
     sqlite3* db_ = nullptr;
@@ -298,7 +307,7 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-// While another program holds the write lock, writes wait once, stay pending and read back;
+// While another program holds the write lock, writes stay pending and read back;
 // the player is told once; the first write after the lock is gone stores them all.
 TEST_F(SqlitePrefStoreTest, WritesBlockedByAnotherWriterArePendingUntilItLetsGo) {
     auto store = OpenClean(dir.Path());
@@ -332,6 +341,33 @@ TEST_F(SqlitePrefStoreTest, WritesBlockedByAnotherWriterArePendingUntilItLetsGo)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Snapshot(),
               (std::map<std::string, PrefStore::Value>{{"after", std::string("y")}, {"kept", 2}, {"speed", 1.5f}}));
+}
+
+// A lock held by another program never stalls the game: the write and the checkpoint at a run's
+// end fail at once instead of waiting for it, and a retry between frames stores the write as
+// soon as the lock is gone, with no other write to carry it.
+TEST_F(SqlitePrefStoreTest, AHeldLockNeverStallsAFrameAndTheWriteLandsBetweenFrames) {
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    {
+        OtherConnection other(DbPath());
+        other.Exec("BEGIN IMMEDIATE");
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        store->SetInt("coins", 5);
+        EXPECT_FALSE(store->Checkpoint());
+        store->RetryUnsaved();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        testing::internal::GetCapturedStderr();
+        EXPECT_LT(waited, std::chrono::milliseconds(SqlitePrefStore::kBusyTimeoutMs / 2)) << "a frame waited for the lock";
+        EXPECT_NE(store->UnsavedError(), "");
+        other.Exec("ROLLBACK");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(SqlitePrefStore::kRetryEveryMs + 50));
+    store->RetryUnsaved();
+    EXPECT_EQ(store->UnsavedError(), "");
+    OtherConnection reader(DbPath());
+    EXPECT_EQ(reader.QueryInt("SELECT value FROM prefs WHERE key = 'coins'"), 5);
 }
 
 // Closing the store is the last retry: a lock released before then loses nothing.
@@ -380,6 +416,22 @@ TEST_F(SqlitePrefStoreTest, OversizedStringIsRefusedAndTheOldValueKept) {
         EXPECT_EQ(store->GetString("large").size(), limit / 2);
         EXPECT_EQ(store->UnsavedError(), "");
     }
+}
+
+// A runaway key is named by its first 64 bytes and its size, never echoed whole.
+TEST_F(SqlitePrefStoreTest, AMessageNamesAHugeKeyByItsStart) {
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    const std::string key = "\xC3\xA9" + std::string(20 << 20, 'k');  // a character across the cut stays whole
+    testing::internal::CaptureStderr();
+    store->SetInt(key, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("tablerally: progress cannot be saved: '\xC3\xA9" + std::string(62, 'k') + "... (" +
+                            std::to_string(key.size()) + " bytes)': ",
+                        0),
+              0u)
+        << err.substr(0, 300);
+    EXPECT_LT(err.size(), 400u);
 }
 
 // A typed read of a row of another type names the key once, however often it is read.
@@ -461,7 +513,11 @@ int WriteToAFullDisk(const std::string& dir) {
     SqlitePrefStore& store = *opened.store;
     store.SetInt("coins", 1);
     FillDisk(dir + "/ballast");
-    for (int i = 2; i < 40 && store.UnsavedError().empty(); ++i) store.SetInt("coins", i);
+    // Rows that need room of their own: folding the log into the file cannot make it.
+    for (int i = 2; i < 1000 && store.UnsavedError().empty(); ++i) {
+        store.SetString("filler." + std::to_string(i), std::string(2000, 'f'));
+        store.SetInt("coins", i);
+    }
     std::fprintf(stderr, "unsaved: %s\n", store.UnsavedError().c_str());
     const int wanted = store.GetInt("coins");
     if (wanted < 2) return std::fprintf(stderr, "reads lost the pending write\n"), 1;
@@ -774,6 +830,27 @@ TEST(StoreLock, SecondOpenerOfTheSameDirIsRefused) {
     auto third = OpenClean(dir.Path());
     ASSERT_TRUE(third);
     EXPECT_EQ(third->GetInt("still"), 1);
+}
+
+// The lock file is only a door: with it deleted, the store file's own lock still keeps a
+// second game out, and the first one's writes are all there afterwards.
+TEST(StoreLock, ADeletedLockFileLetsNoSecondGameIn) {
+    TempDir dir;
+    auto first = OpenClean(dir.Path());
+    ASSERT_TRUE(first);
+    first->SetInt("coins", 10);
+    ASSERT_TRUE(std::filesystem::remove(dir.Path() + "/lock"));
+    {
+        const OpenedStore second = OpenDurableStore(dir.Path());
+        EXPECT_FALSE(second.store);
+        EXPECT_EQ(second.error, "tablerally: another game is already running on " + dir.Path());
+    }
+    first->SetInt("coins", 20);  // the refused opener dropped none of the first one's locks
+    EXPECT_EQ(first->UnsavedError(), "");
+    first.reset();
+    auto again = OpenClean(dir.Path());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetInt("coins"), 20);
 }
 
 TEST(StoreLock, DifferentDirsDoNotConflict) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CutOffStore.h"
 #include "StoreFixture.h"
 #include "progress/AudioManager.h"
 
@@ -360,6 +361,89 @@ TEST_F(Gift, LivesAreRefilledForTenDiamondsUnlessFull) {
     gm().UseLife();
     store().FillLivesWithDiamonds();
     EXPECT_EQ(GameManager::lives, GameManager::maxLives - 1);
+}
+
+// ---- The gift under kills and quits ----
+
+// A game on a store whose process can die after any write.
+class GiftCut : public ::testing::Test {
+protected:
+    void TearDown() override { game.Quit(); }
+    // A fresh process on whatever reached the disk.
+    void Launch() {
+        store.writesLeft = -1;
+        game.Launch(game::LaunchOptions{});
+        Frames(2);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            game.Frame(host::GameTime::kFrame);
+            clock.Advance(host::GameTime::kFrame);
+        }
+    }
+    int Stored(const std::string& key) { return store.disk.GetInt(key); }
+
+    CutOffStore store;
+    host::ManualClock clock;
+    host::RecordingSound sound;
+    game::Game game{store, clock, sound};
+};
+
+// Whatever write a kill (or a quit before the bubbles are tapped) lands after, the next launch
+// finds either nothing done (the diamonds, or the free gift, still there) or the whole gift: paid
+// once and every rolled reward delivered once.
+TEST_F(GiftCut, AKillOrAQuitAfterAnyWriteDeliversTheWholeGiftOnceOrNothing) {
+    using D = DataManager;
+    struct Case {
+        const char* name;
+        bool free;
+        bool tapped;  // every bubble tapped before the end, or none (a quit on the open screen)
+    };
+    for (const Case c : {Case{"paid, quit at once", false, false}, Case{"paid, every bubble tapped", false, true},
+                         Case{"free, quit at once", true, false}, Case{"free, every bubble tapped", true, true}}) {
+        for (int writes = 0;; ++writes) {
+            SCOPED_TRACE(std::string(c.name) + ", cut after " + std::to_string(writes) + " writes");
+            store.disk.DeleteAll();
+            store.SetInt("TutorialCompleted", 1);
+            store.SetInt("VerNum", 3);
+            store.SetInt(D::specialCurrencyPref, 100);
+            store.SetFloat(D::freeGiftTimerPref, c.free ? 0.0f : 600.0f);
+            Launch();
+            const int coins = Stored(D::currencyPref), diamonds = Stored(D::specialCurrencyPref), xp = Stored(D::xpPref);
+
+            store.writesLeft = writes;
+            StoreManager& shop = *StoreManager::instance;
+            shop.OpenGiftScreen(true);
+            Frames(60);
+            std::map<std::string, int> rolled;
+            for (size_t k = 0; k < shop.giftRewards.size(); ++k) rolled[shop.giftRewards[k]] += shop.giftRewardAmounts[k];
+            ASSERT_GE(shop.giftRewards.size(), 3u);
+            if (c.tapped) {
+                Frames(120);
+                for (host::SceneObject* b : shop.giftBubbles->Children())
+                    if (b->ActiveSelf() && b->onClick) b->onClick();
+                Frames(60);
+            }
+            const bool cut = store.writesLeft == 0;
+            Launch();
+            EXPECT_EQ(store.GetString(StoreManager::giftJournalPref), "");
+            const int price = c.free ? 0 : StoreManager::kGiftDiamondPrice;
+            const bool done = c.free ? store.disk.GetFloat(D::freeGiftTimerPref) > 0.0f
+                                     : Stored(D::specialCurrencyPref) != diamonds;
+            if (done) {
+                EXPECT_EQ(Stored(D::currencyPref), coins + rolled["Currency"]);
+                EXPECT_EQ(Stored(D::specialCurrencyPref), diamonds - price + rolled["SpecialCurrency"]);
+                EXPECT_EQ(Stored(D::xpPref), xp + rolled["Experience"]);
+            } else {
+                EXPECT_TRUE(cut) << "a gift opened with every write stored was not delivered";
+                EXPECT_EQ(Stored(D::currencyPref), coins);
+                EXPECT_EQ(Stored(D::specialCurrencyPref), diamonds);
+                EXPECT_EQ(Stored(D::xpPref), xp);
+            }
+            if (!cut) break;
+            ASSERT_LT(writes, 40) << "the gift never finished";
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The desktop window under a virtual display: a scripted run from the menu to a retry, checked
 // from its screenshots.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -415,4 +416,28 @@ TEST(WindowCollection, ABoughtCharacterIsWornInTheCollectionAndInPlay) {
         }
     EXPECT_GT(pip, 200) << "no player in the bought shirt";
     EXPECT_LT(rookie, 20) << "the starter's shirt is still worn";
+}
+
+// A size that wraps round, or a window larger than the screen (1400 x 1024 here), is refused
+// before any window opens, as a bad option is.
+TEST(WindowOptions, ASizeThatOverflowsOrExceedsTheScreenIsRefused) {
+    if (const std::string why = WhyNoWindow(); !why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* size;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"4294967836x960", "--window is WIDTHxHEIGHT, at least 120x200"},
+        {"540x4294968256", "--window is WIDTHxHEIGHT, at least 120x200"},
+        {"540x-960", "--window is WIDTHxHEIGHT, at least 120x200"},
+        {"540x960junk", "--window is WIDTHxHEIGHT, at least 120x200"},
+        {"16384x16384", "--window 16384x16384 is larger than the screen (1400x1024)"},
+        {"1401x900", "--window 1401x900 is larger than the screen (1400x1024)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        WindowScript run("quit.script", c.size);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << run.Report();
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.Report();
+    }
 }

@@ -110,10 +110,10 @@ Pose Animations::Evaluate(const host::Scene& scene, const host::SceneObject& o, 
         m.clipPlays = own->clipPlays;
         m.clipStart = now - own->elapsed;
     }
-    if (own && own->triggers.size() != m.triggers) {
-        m.triggers = own->triggers.size();
+    if (own && own->triggersFired != m.triggers) {
+        m.triggers = own->triggersFired;
         m.triggerStart = now - own->elapsed;
-        m.lastTrigger = own->triggers.empty() ? "" : own->triggers.back();
+        m.lastTrigger = own->lastTrigger;
     }
     for (const scene::ClipUse& use : m.clips) {
         const Clip& r = *use.clip;

@@ -30,7 +30,7 @@ private:
         Pose from, current;
         int clipPlays = -1;
         double clipStart = -1e9;
-        size_t triggers = 0;
+        uint64_t triggers = 0;
         double triggerStart = -1e9;
         std::string lastTrigger;
     };

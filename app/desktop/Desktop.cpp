@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -64,15 +65,21 @@ bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::str
     if (a == "--reduced-motion") { o.reducedMotion = true; return true; }
     if (a == "--window") {
         if (!value(v)) return false;
+        // Digits only, read without wrapping: 4294967836 is no 540.
         int w = 0, h = 0;
-        char x = 0, extra = 0;
-        if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 120 || h < 200 ||
+        const size_t x = v.find_first_of("xX");
+        const auto number = [](const std::string& text, int& out) {
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+            return !text.empty() && text[0] != '-' && ec == std::errc() && end == text.data() + text.size();
+        };
+        if (x == std::string::npos || !number(v.substr(0, x), w) || !number(v.substr(x + 1), h) || w < 120 || h < 200 ||
             w > 16384 || h > 16384) {
             error = "--window is WIDTHxHEIGHT, at least 120x200 (for example 540x960), not '" + v + "'";
             return false;
         }
         o.width = w;
         o.height = h;
+        o.sizeGiven = true;
         return true;
     }
     if (a == "--screenshot") return value(o.screenshot);
@@ -200,6 +207,15 @@ bool App::Init(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    // A window asked larger than the screen costs its pixels in memory and shows none of them.
+    // The default size is left to the window manager to fit.
+    SDL_DisplayMode screen{};
+    if (options_.sizeGiven && !options_.fullscreen && SDL_GetDesktopDisplayMode(0, &screen) == 0 && screen.w > 0 && screen.h > 0 &&
+        (options_.width > screen.w || options_.height > screen.h)) {
+        error = "--window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+                " is larger than the screen (" + std::to_string(screen.w) + "x" + std::to_string(screen.h) + ")";
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -14,6 +14,7 @@ namespace desktop {
 struct WindowOptions {
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;  // by --window: then it must fit the screen
     bool fullscreen = false;
     host::Services* services = nullptr;  // the platform's services; the console's doubles when null
     std::string screenshot;  // --screenshot FILE: one shot after `after` seconds of play, then exit

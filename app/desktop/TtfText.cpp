@@ -65,10 +65,16 @@ bool TextCache::Init(std::string& error) {
     return true;
 }
 
-const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, bool bold) {
-    if (text.empty() || pixelSize < 2) return nullptr;
+// No text of the game comes near this; a longer one is cut (at a character), never shaped whole.
+constexpr size_t kMaxShapedBytes = 512;
+
+const TextCache::Entry* TextCache::Get(const std::string& whole, int pixelSize, bool bold) {
+    if (whole.empty() || pixelSize < 2) return nullptr;
     pixelSize = std::min(pixelSize, 400);
-    const Key key{text, pixelSize, bold};
+    size_t keep = std::min(whole.size(), kMaxShapedBytes);
+    while (keep < whole.size() && keep > 0 && (static_cast<unsigned char>(whole[keep]) & 0xC0) == 0x80) --keep;
+    const Key key{whole.substr(0, keep), pixelSize, bold};
+    const std::string& text = std::get<0>(key);
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         TTF_Font* font = bold ? bold_ : regular_;

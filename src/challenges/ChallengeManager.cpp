@@ -50,49 +50,31 @@ void ChallengeManager::InstallShopWiring() {
     openPlugScreen = [](const std::string& source, const std::string& missingItem) {
         if (CollectionManager::instance) CollectionManager::instance->OpenPlugScreen(source, missingItem);
     };
-    ChallengeSlots& slots = Purchases::challengeSlots;
-    slots.isRevealed = [this](int slot) { return ChallengeSlotIsRevealed(slot); };
-    slots.hasAccess = [this](int slot) { return HasAccessToChallengeSlot(slot); };
+    ChallengeSlots& sold = Purchases::challengeSlots;
+    sold.isRevealed = [this](int slot) { return ChallengeSlotIsRevealed(slot); };
+    sold.hasAccess = [this](int slot) { return HasAccessToChallengeSlot(slot); };
     // The challenges screen is the collection's reference until this controller holds its own.
-    slots.screenShowing = [] {
+    sold.screenShowing = [] {
         const CollectionManager* collection = CollectionManager::instance;
         return collection && collection->challengeScreen && collection->challengeScreen->ActiveInHierarchy();
     };
-    slots.boughtAftermath = [this](int slot) { BoughtSlotAftermath(slot); };
-    slots.updateAll = [this] { UpdateAllChallenges(); };
+    sold.boughtAftermath = [this](int slot) { BoughtSlotAftermath(slot); };
+    sold.updateAll = [this] { UpdateAllChallenges(); };
 }
 
 const ChallengeManager::SlotKeys& ChallengeManager::Keys(int slot) {
     using D = DataManager;
     static const SlotKeys keys[kSlots] = {
         {D::challenge1objectiveStringPref, D::challenge1goalPref, D::challenge1progressPref, D::challenge1statePref,
-         D::challenge1timerPref, D::challenge1rewardTypePref, D::challenge1rewardAmountPref},
+         D::challenge1timerPref, D::challenge1rewardTypePref, D::challenge1rewardAmountPref, nullptr},
         {D::challenge2objectiveStringPref, D::challenge2goalPref, D::challenge2progressPref, D::challenge2statePref,
-         D::challenge2timerPref, D::challenge2rewardTypePref, D::challenge2rewardAmountPref},
+         D::challenge2timerPref, D::challenge2rewardTypePref, D::challenge2rewardAmountPref,
+         &D::hasPurchasedChallengeSlot2pref},
         {D::challenge3objectiveStringPref, D::challenge3goalPref, D::challenge3progressPref, D::challenge3statePref,
-         D::challenge3timerPref, D::challenge3rewardTypePref, D::challenge3rewardAmountPref},
+         D::challenge3timerPref, D::challenge3rewardTypePref, D::challenge3rewardAmountPref,
+         &D::hasPurchasedChallengeSlot3pref},
     };
     return keys[slot];
-}
-
-ChallengeManager::SlotRefs ChallengeManager::Slot(int slot) {
-    switch (slot) {
-        case 0:
-            return {challenge1state, challenge1timer, accessToChallenge1, prefSaverChallengeString1,
-                    challenge1progressPercentage, endScreenChallenge1oldProgress, endScreenChallenge1visualProgress,
-                    updateEndScreenChallenge1bar, soundBar1, challengeSlot1, challenge1claimGuideHand,
-                    endscreenChallenge1description, endScreenChallenge1progressBar};
-        case 1:
-            return {challenge2state, challenge2timer, accessToChallenge2, prefSaverChallengeString2,
-                    challenge2progressPercentage, endScreenChallenge2oldProgress, endScreenChallenge2visualProgress,
-                    updateEndScreenChallenge2bar, soundBar2, challengeSlot2, challenge2claimGuideHand,
-                    endscreenChallenge2description, endScreenChallenge2progressBar};
-        default:
-            return {challenge3state, challenge3timer, accessToChallenge3, prefSaverChallengeString3,
-                    challenge3progressPercentage, endScreenChallenge3oldProgress, endScreenChallenge3visualProgress,
-                    updateEndScreenChallenge3bar, soundBar3, challengeSlot3, challenge3claimGuideHand,
-                    endscreenChallenge3description, endScreenChallenge3progressBar};
-    }
 }
 
 // ---- First frame ----
@@ -113,7 +95,7 @@ void ChallengeManager::FirstFrame() {
 
 void ChallengeManager::LoadTimer(int slot) {
     const std::string& key = Keys(slot).timer;
-    float& timer = Slot(slot).timer;
+    float& timer = slots[slot].timer;
     // Any number is kept: a scene with a longer default wait writes longer ones, and time away
     // takes timers below zero.
     if (const std::optional<float> stored = DataManager::StoredFloat(host_.prefs, key)) {
@@ -130,7 +112,7 @@ void ChallengeManager::LoadTimer(int slot) {
 
 void ChallengeManager::LoadSlot(int slot) {
     const SlotKeys& keys = Keys(slot);
-    int& state = Slot(slot).state;
+    int& state = slots[slot].state;
     const std::optional<int> stored = DataManager::StoredInt(host_.prefs, keys.state);
     state = stored == 1 ? 1 : 0;
     if (!host_.prefs.HasKey(keys.state) || stored == 0) return;
@@ -179,7 +161,7 @@ bool ChallengeManager::IsSane(int slot) const {
 
 void ChallengeManager::EmptySlot(int slot) {
     const SlotKeys& keys = Keys(slot);
-    SlotRefs s = Slot(slot);
+    Slot& s = slots[slot];
     // The countdown first: a kill after it leaves an active slot, never an empty one that fills at once.
     s.timer = defaultTimer;
     host_.prefs.SetFloat(keys.timer, s.timer);
@@ -191,17 +173,14 @@ void ChallengeManager::EmptySlot(int slot) {
 // ---- Access ----
 
 bool ChallengeManager::HasAccessToChallengeSlot(int number) const {
-    const int level = GameManager::playerLevel + 1;
-    switch (number) {
-        case 0: return level >= slot1levelRequirement;
-        case 1: return host_.prefs.GetInt(DataManager::hasPurchasedChallengeSlot2pref) == 1 || level >= slot2levelRequirement;
-        case 2: return host_.prefs.GetInt(DataManager::hasPurchasedChallengeSlot3pref) == 1 || level >= slot3levelRequirement;
-        default: return false;
-    }
+    if (!ValidSlot(number)) return false;
+    const std::string* purchased = Keys(number).purchased;
+    if (purchased && host_.prefs.GetInt(*purchased) == 1) return true;
+    return GameManager::playerLevel + 1 >= slots[number].levelRequirement;
 }
 
 void ChallengeManager::UpdateGlobalChallengeAccess() {
-    for (int slot = 0; slot < kSlots; ++slot) Slot(slot).access = HasAccessToChallengeSlot(slot);
+    for (int slot = 0; slot < kSlots; ++slot) slots[slot].access = HasAccessToChallengeSlot(slot);
 }
 
 bool ChallengeManager::ChallengeSlotIsRevealed(int number) const {
@@ -210,16 +189,16 @@ bool ChallengeManager::ChallengeSlotIsRevealed(int number) const {
 }
 
 void ChallengeManager::BoughtSlotAftermath(int slot) {
-    if (slot == 1 || slot == 2) Slot(slot).timer = 0.0f;
+    if (slot == 1 || slot == 2) slots[slot].timer = 0.0f;
 }
 
 void ChallengeManager::UpdateAllChallenges() {
     UpdateGlobalChallengeAccess();
     // The end screen's rows name what their bars fill toward; the screens refresh the rest.
     for (int slot = 0; slot < kSlots; ++slot) {
-        host::SceneObject* text = Slot(slot).endDescription;
+        host::SceneObject* text = slots[slot].endDescription;
         if (!text || !text->text) continue;
-        const bool shown = Slot(slot).access && GetChallengeState(slot) == 1;
+        const bool shown = slots[slot].access && GetChallengeState(slot) == 1;
         text->text->text = shown ? GetChallengeDescWithChallengeString(GetChallengeString(slot), slot) : "";
     }
     for (int slot = 0; slot < kSlots; ++slot) RefreshSlotViews(slot);
@@ -257,14 +236,12 @@ std::string ChallengeManager::GetChallengeRewardType(int challenge) const {
 void ChallengeManager::NegateTimeFromChallengeTimers(float seconds) {
     // A clock set back gives no time, and a time away of no number gives none either.
     if (!(seconds > 0.0f)) return;
-    for (int slot = 0; slot < kSlots; ++slot) {
-        SlotRefs s = Slot(slot);
+    for (Slot& s : slots)
         if (s.access) s.timer -= seconds;
-    }
 }
 
 void ChallengeManager::SaveAllChallengeTimers() {
-    for (int slot = 0; slot < kSlots; ++slot) host_.prefs.SetFloat(Keys(slot).timer, Slot(slot).timer);
+    for (int slot = 0; slot < kSlots; ++slot) host_.prefs.SetFloat(Keys(slot).timer, slots[slot].timer);
 }
 
 void ChallengeManager::Update() {
@@ -277,7 +254,7 @@ void ChallengeManager::Update() {
 }
 
 void ChallengeManager::RunCountdown(int slot) {
-    SlotRefs s = Slot(slot);
+    Slot& s = slots[slot];
     if (s.state != 0 || !s.access) return;
     if (GameManager::appFocusOn) s.timer -= host_.time.deltaTime;
     // During a run an expired slot waits for the run's end.

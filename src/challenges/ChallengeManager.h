@@ -1,10 +1,12 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "challenges/ChallengeTemplate.h"
 #include "host/Host.h"
 
 // The three challenge slots: each holds at most one generated objective (an action, sometimes
@@ -21,75 +23,9 @@ public:
     static inline const std::string challengePayoutPref = "ChallengePayout";
     static inline const std::string firstChallengePref = "FirstChallenge";
 
-    // ---- Authored lists, one entry per action the generator may draw ----
-    std::vector<std::string> challengeStrings;
-    std::vector<std::string> challengeDescriptions;  // each "_" shows the goal
-    std::vector<int> challengeTierStages;             // base goal; times the tier
-    std::vector<int> challengeLevelRequirements;      // lowest shown level that draws it
+    std::vector<ChallengeTemplate> templates;  // authored; see content::ShippedChallengeTemplates
 
-    // ---- Slots and clocks ----
-    int challenge1state = 0;
-    int challenge2state = 0;
-    int challenge3state = 0;
-    float challenge1timer = 0.0f;
-    float challenge2timer = 0.0f;
-    float challenge3timer = 0.0f;
-    bool accessToChallenge1 = false;
-    bool accessToChallenge2 = false;
-    bool accessToChallenge3 = false;
-    int slot1levelRequirement = 1;
-    int slot2levelRequirement = 20;
-    int slot3levelRequirement = 40;
-    int rerollPrice = 2;
-    float defaultTimer = 120.0f;
-
-    // ---- One run: the objectives it started with and the end screen's bars ----
-    std::string prefSaverChallengeString1;
-    std::string prefSaverChallengeString2;
-    std::string prefSaverChallengeString3;
-    float challenge1progressPercentage = 0.0f;
-    float challenge2progressPercentage = 0.0f;
-    float challenge3progressPercentage = 0.0f;
-    float endScreenChallenge1oldProgress = 0.0f;
-    float endScreenChallenge2oldProgress = 0.0f;
-    float endScreenChallenge3oldProgress = 0.0f;
-    float endScreenChallenge1visualProgress = 0.0f;
-    float endScreenChallenge2visualProgress = 0.0f;
-    float endScreenChallenge3visualProgress = 0.0f;
-    bool updateEndScreenChallenge1bar = false;
-    bool updateEndScreenChallenge2bar = false;
-    bool updateEndScreenChallenge3bar = false;
-    bool soundBar1 = false;
-    bool soundBar2 = false;
-    bool soundBar3 = false;
-    bool startWait = false;
-    int gamesSinceClaimingChallenges = 0;
-
-    // ---- Scene references ----
-    host::SceneObject* ingameChallengeNotificationHolder = nullptr;  // its animator plays "ChallengeCompleted"
-    host::SceneObject* challengeSlot1 = nullptr;  // slot panels; "Shake" on a refused claim
-    host::SceneObject* challengeSlot2 = nullptr;
-    host::SceneObject* challengeSlot3 = nullptr;
-    host::SceneObject* challenge1claimGuideHand = nullptr;
-    host::SceneObject* challenge2claimGuideHand = nullptr;
-    host::SceneObject* challenge3claimGuideHand = nullptr;
-    host::SceneObject* endscreenChallenge1description = nullptr;
-    host::SceneObject* endscreenChallenge2description = nullptr;
-    host::SceneObject* endscreenChallenge3description = nullptr;
-    host::SceneObject* endScreenChallenge1progressBar = nullptr;  // horizontal scale is the fill
-    host::SceneObject* endScreenChallenge2progressBar = nullptr;
-    host::SceneObject* endScreenChallenge3progressBar = nullptr;
-    host::SceneObject* endScreenChallengeNotifier = nullptr;
-    host::SceneObject* endScreenTapToChallengeText = nullptr;
-    host::SceneObject* unclaimedChallengesGuideHand = nullptr;
-    host::Color challengeColorGreen = host::Color::Rgb(0x2ecc71);
-    host::Color challengeColorYellow = host::Color::Rgb(0xf1c40f);
-    host::Color challengeColorOrange = host::Color::Rgb(0xf39c12);
-    host::Color challengeColorRed = host::Color::Rgb(0xd64545);
-    host::Color challengeColorCompleted = host::Color::Rgb(0x3d7dd8);
-    std::string barProgressSound = "barProgressSound";
-
-    // ---- The challenges screen, the menu strip and the end-screen rows (ChallengeManager_Screen.cpp) ----
+    // ---- A slot's views: the challenges screen, the menu strip and the end-screen row (ChallengeManager_Screen.cpp) ----
     // Of each pair one layer shows: hidden or revealed, locked or unlocked, live (a challenge) or
     // offline (empty, counting down).
     struct SlotLayers {
@@ -100,8 +36,6 @@ public:
         host::SceneObject* live = nullptr;
         host::SceneObject* offline = nullptr;
     };
-    // One slot's views. The console names them with the slot's number as the fields of one class
-    // would be: challenge1hidden, menuChallenge2live, endScreenChallenge3offline, challenge1texts ...
     struct SlotViews {
         SlotLayers screen;     // challengeNhidden ...
         SlotLayers menu;       // menuChallengeNhidden ...
@@ -122,14 +56,52 @@ public:
         std::vector<host::SceneObject*> timerTexts;
         std::vector<host::SceneObject*> timerPies;  // fill grows to 1 as the wait ends
     };
-    SlotViews challengeViews[kSlots];
+
+    // ---- Slots and clocks ----
+    // One slot. The console names each field with the slot's number, as the fields of one class
+    // would be: challenge1state, challenge2timer, endScreenChallenge3oldProgress ... (RegisterSlots).
+    struct Slot {
+        int state = 0;  // 1 holds a challenge; 0 is empty and counts down
+        float timer = 0.0f;
+        bool access = false;
+        int levelRequirement = 1;  // the shown level that opens it without a purchase
+        // One run: the objective it started with and the end screen's bar.
+        std::string runObjective{};
+        float progressPercentage = 0.0f;
+        float oldProgress = 0.0f;
+        float visualProgress = 0.0f;
+        bool updateBar = false;
+        bool soundBar = false;
+        // Scene references.
+        host::SceneObject* panel = nullptr;  // "Shake" on a refused claim
+        host::SceneObject* claimHand = nullptr;
+        host::SceneObject* endDescription = nullptr;
+        host::SceneObject* endBar = nullptr;  // horizontal scale is the fill
+        host::SceneObject* unlockLevelText = nullptr;  // of the slots one can buy
+        SlotViews views{};
+    };
+    std::array<Slot, kSlots> slots{{{.levelRequirement = 1}, {.levelRequirement = 20}, {.levelRequirement = 40}}};
+    int rerollPrice = 2;
+    float defaultTimer = 120.0f;
+    bool startWait = false;
+    int gamesSinceClaimingChallenges = 0;
+
+    // ---- Scene references ----
+    host::SceneObject* ingameChallengeNotificationHolder = nullptr;  // its animator plays "ChallengeCompleted"
+    host::SceneObject* endScreenChallengeNotifier = nullptr;
+    host::SceneObject* endScreenTapToChallengeText = nullptr;
+    host::SceneObject* unclaimedChallengesGuideHand = nullptr;
+    host::Color challengeColorGreen = host::Color::Rgb(0x2ecc71);
+    host::Color challengeColorYellow = host::Color::Rgb(0xf1c40f);
+    host::Color challengeColorOrange = host::Color::Rgb(0xf39c12);
+    host::Color challengeColorRed = host::Color::Rgb(0xd64545);
+    host::Color challengeColorCompleted = host::Color::Rgb(0x3d7dd8);
+    std::string barProgressSound = "barProgressSound";
     host::Color endScreenChallengeDescCompletedColor = host::Color::Rgb(0x2ecc71);
     host::Color endScreenChallengeDescNormalColor = host::Color::Rgb(0xffffff);
     host::Color claimReadyColor = host::Color::Rgb(0x2ecc71);
     host::Color claimWaitingColor = host::Color::Rgb(0x5b6b7f);
     host::SceneObject* challengeScreen = nullptr;  // "State" 1 while closing
-    host::SceneObject* challengeSlot2unlockLevelReqText = nullptr;
-    host::SceneObject* challengeSlot3unlockLevelReqText = nullptr;
     host::SceneObject* debugTextForChallenges = nullptr;
     bool updateMenuScrolls = true;
     bool updateEndscreenScrolls = true;
@@ -193,22 +165,7 @@ public:
     void Register(host::Registry& registry);
 
 private:
-    // The numbered fields and store keys of one slot.
-    struct SlotRefs {
-        int& state;
-        float& timer;
-        bool& access;
-        std::string& runObjective;
-        float& percentage;
-        float& oldProgress;
-        float& visualProgress;
-        bool& updateBar;
-        bool& soundBar;
-        host::SceneObject*& panel;
-        host::SceneObject*& claimHand;
-        host::SceneObject*& endDescription;
-        host::SceneObject*& endBar;
-    };
+    // The store keys of one slot.
     struct SlotKeys {
         const std::string& objective;
         const std::string& goal;
@@ -217,6 +174,7 @@ private:
         const std::string& timer;
         const std::string& rewardType;
         const std::string& rewardAmount;
+        const std::string* purchased;  // bought, it opens below its level; none for the first
     };
     // An objective read apart: the linked item, if any, and the action's template index.
     struct Objective {
@@ -234,7 +192,6 @@ private:
 
     static bool ValidSlot(int n) { return n >= 0 && n < kSlots; }
     static const SlotKeys& Keys(int slot);
-    SlotRefs Slot(int slot);
 
     // Record and slots (ChallengeManager.cpp).
     void LoadTimer(int slot);
@@ -254,6 +211,10 @@ private:
     bool HitBackButton();
     bool IsClaimable(int slot) const;
     void RegisterScreen(host::Registry& registry);
+
+    // ChallengeManager_Console.cpp
+    void RegisterSlots(host::Registry& registry);
+    void RegisterTemplates(host::Registry& registry);
 
     // Generation (ChallengeManager_Generation.cpp).
     std::string DrawItemLink();

@@ -1,71 +1,28 @@
 // What the console can read, set and call on the challenges.
 #include "challenges/ChallengeManager.h"
 
+namespace {
+
+// One column of the templates as a list.
+template <typename T>
+host::Registry::Getter Column(const std::vector<ChallengeTemplate>& rows, T ChallengeTemplate::*member) {
+    return [&rows, member] {
+        std::vector<T> values;
+        for (const ChallengeTemplate& row : rows) values.push_back(row.*member);
+        return host::Value(values);
+    };
+}
+
+}  // namespace
+
 void ChallengeManager::Register(host::Registry& r) {
     const std::string c = "ChallengeManager.";
-    r.Field(c + "challengeStrings", challengeStrings);
-    r.Field(c + "challengeDescriptions", challengeDescriptions);
-    r.Field(c + "challengeTierStages", challengeTierStages);
-    r.Field(c + "challengeLevelRequirements", challengeLevelRequirements);
-
-    struct IntField { const char* name; int& ref; };
-    const IntField ints[] = {
-        {"challenge1state", challenge1state}, {"challenge2state", challenge2state}, {"challenge3state", challenge3state},
-        {"slot1levelRequirement", slot1levelRequirement}, {"slot2levelRequirement", slot2levelRequirement},
-        {"slot3levelRequirement", slot3levelRequirement}, {"rerollPrice", rerollPrice},
-        {"gamesSinceClaimingChallenges", gamesSinceClaimingChallenges},
-    };
-    for (const IntField& f : ints) r.Field(c + f.name, f.ref);
-
-    struct FloatField { const char* name; float& ref; };
-    const FloatField floats[] = {
-        {"challenge1timer", challenge1timer}, {"challenge2timer", challenge2timer}, {"challenge3timer", challenge3timer},
-        {"defaultTimer", defaultTimer}, {"notificationTime", notificationTime},
-        {"challenge1progressPercentage", challenge1progressPercentage},
-        {"challenge2progressPercentage", challenge2progressPercentage},
-        {"challenge3progressPercentage", challenge3progressPercentage},
-        {"endScreenChallenge1oldProgress", endScreenChallenge1oldProgress},
-        {"endScreenChallenge2oldProgress", endScreenChallenge2oldProgress},
-        {"endScreenChallenge3oldProgress", endScreenChallenge3oldProgress},
-        {"endScreenChallenge1visualProgress", endScreenChallenge1visualProgress},
-        {"endScreenChallenge2visualProgress", endScreenChallenge2visualProgress},
-        {"endScreenChallenge3visualProgress", endScreenChallenge3visualProgress},
-    };
-    for (const FloatField& f : floats) r.Field(c + f.name, f.ref);
-
-    struct BoolField { const char* name; bool& ref; };
-    const BoolField bools[] = {
-        {"accessToChallenge1", accessToChallenge1}, {"accessToChallenge2", accessToChallenge2},
-        {"accessToChallenge3", accessToChallenge3},
-        {"updateEndScreenChallenge1bar", updateEndScreenChallenge1bar},
-        {"updateEndScreenChallenge2bar", updateEndScreenChallenge2bar},
-        {"updateEndScreenChallenge3bar", updateEndScreenChallenge3bar},
-        {"soundBar1", soundBar1}, {"soundBar2", soundBar2}, {"soundBar3", soundBar3}, {"startWait", startWait},
-    };
-    for (const BoolField& f : bools) r.Field(c + f.name, f.ref);
-
-    r.Field(c + "prefSaverChallengeString1", prefSaverChallengeString1);
-    r.Field(c + "prefSaverChallengeString2", prefSaverChallengeString2);
-    r.Field(c + "prefSaverChallengeString3", prefSaverChallengeString3);
-    r.Field(c + "barProgressSound", barProgressSound);
-
-    struct ObjectField { const char* name; host::SceneObject*& ref; };
-    const ObjectField objects[] = {
-        {"ingameChallengeNotificationHolder", ingameChallengeNotificationHolder},
-        {"challengeSlot1", challengeSlot1}, {"challengeSlot2", challengeSlot2}, {"challengeSlot3", challengeSlot3},
-        {"challenge1claimGuideHand", challenge1claimGuideHand}, {"challenge2claimGuideHand", challenge2claimGuideHand},
-        {"challenge3claimGuideHand", challenge3claimGuideHand},
-        {"endscreenChallenge1description", endscreenChallenge1description},
-        {"endscreenChallenge2description", endscreenChallenge2description},
-        {"endscreenChallenge3description", endscreenChallenge3description},
-        {"endScreenChallenge1progressBar", endScreenChallenge1progressBar},
-        {"endScreenChallenge2progressBar", endScreenChallenge2progressBar},
-        {"endScreenChallenge3progressBar", endScreenChallenge3progressBar},
-        {"endScreenChallengeNotifier", endScreenChallengeNotifier},
-        {"endScreenTapToChallengeText", endScreenTapToChallengeText},
-        {"unclaimedChallengesGuideHand", unclaimedChallengesGuideHand},
-    };
-    for (const ObjectField& f : objects) r.Field(c + f.name, f.ref);
+    host::Registrar fields(r, "ChallengeManager");
+    TR_FIELDS(fields, rerollPrice, gamesSinceClaimingChallenges, defaultTimer, notificationTime, startWait, barProgressSound,
+              ingameChallengeNotificationHolder, endScreenChallengeNotifier, endScreenTapToChallengeText,
+              unclaimedChallengesGuideHand);
+    RegisterSlots(r);
+    RegisterTemplates(r);
 
     struct ColorField { const char* name; host::Color& ref; };
     const ColorField colors[] = {
@@ -109,4 +66,37 @@ void ChallengeManager::Register(host::Registry& r) {
     r.Method(c + "ResetChallenge", [this](int challenge) { ResetChallenge(challenge); });
     r.Method(c + "CheckChallengeNotifiers", [this] { CheckChallengeNotifiers(); });
     RegisterScreen(r);
+}
+
+// Each slot's fields under the numbered names scripts use, e.g. "challenge2timer".
+void ChallengeManager::RegisterSlots(host::Registry& r) {
+    const std::string c = "ChallengeManager.";
+    for (int slot = 0; slot < kSlots; ++slot) {
+        Slot& s = slots[slot];
+        const std::string n = std::to_string(slot + 1);
+        r.Field(c + "challenge" + n + "state", s.state);
+        r.Field(c + "challenge" + n + "timer", s.timer);
+        r.Field(c + "accessToChallenge" + n, s.access);
+        r.Field(c + "slot" + n + "levelRequirement", s.levelRequirement);
+        r.Field(c + "prefSaverChallengeString" + n, s.runObjective);
+        r.Field(c + "challenge" + n + "progressPercentage", s.progressPercentage);
+        r.Field(c + "endScreenChallenge" + n + "oldProgress", s.oldProgress);
+        r.Field(c + "endScreenChallenge" + n + "visualProgress", s.visualProgress);
+        r.Field(c + "updateEndScreenChallenge" + n + "bar", s.updateBar);
+        r.Field(c + "soundBar" + n, s.soundBar);
+        r.Field(c + "challengeSlot" + n, s.panel);
+        r.Field(c + "challenge" + n + "claimGuideHand", s.claimHand);
+        r.Field(c + "endscreenChallenge" + n + "description", s.endDescription);
+        r.Field(c + "endScreenChallenge" + n + "progressBar", s.endBar);
+        if (slot > 0) r.Field(c + "challengeSlot" + n + "unlockLevelReqText", s.unlockLevelText);
+    }
+}
+
+// The templates column by column, read-only, under the list names scripts use.
+void ChallengeManager::RegisterTemplates(host::Registry& r) {
+    const std::string c = "ChallengeManager.";
+    r.Field(c + "challengeStrings", Column(templates, &ChallengeTemplate::action));
+    r.Field(c + "challengeDescriptions", Column(templates, &ChallengeTemplate::description));
+    r.Field(c + "challengeTierStages", Column(templates, &ChallengeTemplate::baseGoal));
+    r.Field(c + "challengeLevelRequirements", Column(templates, &ChallengeTemplate::level));
 }

@@ -80,10 +80,8 @@ void ChallengeManager::DetermineNewChallenge(int number) {
 
     const int shownLevel = GameManager::playerLevel + 1;
     std::vector<size_t> eligible;
-    const size_t templates = std::min({challengeStrings.size(), challengeTierStages.size(),
-                                       challengeLevelRequirements.size()});
-    for (size_t i = 0; i < templates; ++i)
-        if (challengeLevelRequirements[i] <= shownLevel) eligible.push_back(i);
+    for (size_t i = 0; i < templates.size(); ++i)
+        if (templates[i].level <= shownLevel) eligible.push_back(i);
     // Content without an action for this level is caught by its check; here it draws nothing.
     if (eligible.empty()) {
         UpdateAllChallenges();
@@ -92,9 +90,9 @@ void ChallengeManager::DetermineNewChallenge(int number) {
 
     std::string objective = DrawItemLink();
     const size_t action = eligible[static_cast<size_t>(host_.random.Below(static_cast<int>(eligible.size())))];
-    objective += challengeStrings[action];
+    objective += templates[action].action;
     const int tier = host_.random.Range(1, TierBound(shownLevel));
-    float goal = static_cast<float>(tier) * static_cast<float>(challengeTierStages[action]);
+    float goal = static_cast<float>(tier) * static_cast<float>(templates[action].baseGoal);
     if (first) {
         goal = GameManager::buildType == "Demo" ? 10000.0f : 15.0f;
         objective = "Shots";
@@ -122,7 +120,7 @@ void ChallengeManager::DetermineNewChallenge(int number) {
         host_.prefs.SetInt(keys.rewardAmount, rewardAmount);
         host_.prefs.SetString(keys.rewardType, rewardType);
         host_.prefs.SetFloat(keys.timer, 0.0f);
-        Slot(number).state = 1;
+        slots[number].state = 1;
         host_.prefs.SetInt(keys.state, 1);
         if (first) host_.prefs.SetInt(firstChallengePref, 1);
     }
@@ -168,8 +166,8 @@ std::optional<ChallengeManager::Objective> ChallengeManager::ParseObjective(cons
         rest = objective.substr(word.size() + 2);
         break;
     }
-    for (size_t i = 0; i < challengeStrings.size(); ++i)
-        if (rest == challengeStrings[i] && i < challengeDescriptions.size()) {
+    for (size_t i = 0; i < templates.size(); ++i)
+        if (rest == templates[i].action) {
             parsed.action = i;
             return parsed;
         }
@@ -178,17 +176,14 @@ std::optional<ChallengeManager::Objective> ChallengeManager::ParseObjective(cons
 
 std::string ChallengeManager::GetChallengeDescWithChallengeString(const std::string& chalString,
                                                                   int challengeNumber) const {
-    size_t action = challengeStrings.size();
-    for (size_t i = 0; i < challengeStrings.size() && i < challengeDescriptions.size(); ++i)
-        if (chalString.find(challengeStrings[i]) != std::string::npos) {
-            action = i;
-            break;
-        }
-    if (action == challengeStrings.size()) return "";
+    const auto found = std::find_if(templates.begin(), templates.end(), [&](const ChallengeTemplate& t) {
+        return chalString.find(t.action) != std::string::npos;
+    });
+    if (found == templates.end()) return "";
 
     const std::string goal = GoalText(GetChallengeGoal(challengeNumber));
     std::string text;
-    for (const char ch : challengeDescriptions[action]) {
+    for (const char ch : found->description) {
         if (ch == '_') text += " " + goal + " ";
         else text += ch;
     }

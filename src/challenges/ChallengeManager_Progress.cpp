@@ -39,7 +39,7 @@ void ChallengeManager::ProgressChallenges(const std::string& entryAction, float 
     bool completed = false;
     for (int slot = 0; slot < kSlots; ++slot) {
         const SlotKeys& keys = Keys(slot);
-        const std::string& objective = Slot(slot).runObjective;
+        const std::string& objective = slots[slot].runObjective;
         if (objective.find(entryAction) == std::string::npos || GetChallengeState(slot) != 1 ||
             !CheckIfChallengeReqsAreMet(objective))
             continue;
@@ -113,26 +113,26 @@ float Fraction(float progress, float goal) {
 
 void ChallengeManager::HandleChallengesOnGameStart() {
     for (int slot = 0; slot < kSlots; ++slot) {
-        SlotRefs s = Slot(slot);
+        Slot& s = slots[slot];
         s.updateBar = false;
         s.runObjective = GetChallengeString(slot);
-        s.percentage = s.oldProgress = Fraction(GetChallengeProgress(slot), GetChallengeGoal(slot));
+        s.progressPercentage = s.oldProgress = Fraction(GetChallengeProgress(slot), GetChallengeGoal(slot));
     }
 }
 
 void ChallengeManager::HandleChallengesOnEndgame(bool gameOver) {
     for (int slot = 0; slot < kSlots; ++slot) {
-        SlotRefs s = Slot(slot);
+        Slot& s = slots[slot];
         s.updateBar = s.soundBar = false;
         if (host::SceneObject* d = s.endDescription) {
             if (d->rect) d->rect->anchoredPosition.x = kEndScreenTickerStart;
             else d->localPosition.x = kEndScreenTickerStart;
         }
-        s.percentage = Fraction(GetChallengeProgress(slot), GetChallengeGoal(slot));
-        if (gameOver) s.soundBar = s.percentage > s.oldProgress;
+        s.progressPercentage = Fraction(GetChallengeProgress(slot), GetChallengeGoal(slot));
+        if (gameOver) s.soundBar = s.progressPercentage > s.oldProgress;
         s.visualProgress = std::min(s.oldProgress, 1.0f);
         if (s.endBar) s.endBar->localScale = {s.visualProgress, 1.0f};
-        s.percentage = std::min(s.percentage, 1.0f);
+        s.progressPercentage = std::min(s.progressPercentage, 1.0f);
     }
     CheckChallengeNotifiers();
     startWait = gameOver;
@@ -144,16 +144,16 @@ host::Sequence ChallengeManager::GameOverChallengOrder() {
     if (startWait) co_await host::WaitSeconds{1.5f};
     for (int slot = 0; slot < kSlots; ++slot) {
         if (slot > 0) co_await host::WaitSeconds{0.25f};
-        SlotRefs s = Slot(slot);
+        Slot& s = slots[slot];
         if (s.soundBar) PlaySound(barProgressSound, 0.2f);
         s.updateBar = true;
     }
 }
 
 void ChallengeManager::UpdateEndScreenBar(int slot) {
-    SlotRefs s = Slot(slot);
+    Slot& s = slots[slot];
     if (!s.updateBar) return;
-    s.visualProgress = std::min(s.visualProgress + (s.percentage - s.visualProgress) * kBarEasing, 1.0f);
+    s.visualProgress = std::min(s.visualProgress + (s.progressPercentage - s.visualProgress) * kBarEasing, 1.0f);
     if (std::isnan(s.visualProgress) || !s.endBar) return;
     const float v = s.visualProgress;
     s.endBar->localScale = {v, 1.0f};
@@ -189,14 +189,14 @@ void ChallengeManager::ClaimChallenge(int challenge) {
     if (state == 1 && goal > 0.0f && GetChallengeProgress(challenge) >= goal) {
         const std::string type = GetChallengeRewardType(challenge);
         const int amount = GetChallengeReward(challenge);
-        Show(Slot(challenge).claimHand, false);
+        Show(slots[challenge].claimHand, false);
         if (amount > 0 && IsWalletType(type)) {
             RunPayout({challenge, type, amount, Balance(type)});
         } else {
             DetermineNewChallenge(challenge);
         }
     } else if (state == 1) {
-        host::SceneObject* panel = Slot(challenge).panel;
+        host::SceneObject* panel = slots[challenge].panel;
         if (panel && panel->animator) panel->animator->SetTrigger("Shake");
         if (audio) PlaySound(audio->mildErrorSound, 1.0f);
     } else if (state == 0) {

@@ -61,7 +61,7 @@ void ChallengeManager::ConnectGate() {
 // ---- Refresh ----
 
 void ChallengeManager::RefreshSlotViews(int slot) {
-    SlotViews& v = challengeViews[slot];
+    SlotViews& v = slots[slot].views;
     if (slot == 2 && !HasAccessToChallengeSlot(1)) {
         ShowOver(v, &SlotLayers::hidden, &SlotLayers::revealed);
         return;
@@ -74,8 +74,7 @@ void ChallengeManager::RefreshSlotViews(int slot) {
         if (StoreManager* store = StoreManager::instance)
             SetText(second ? store->challengeSlot2priceText : store->challengeSlot3priceText,
                     store->GetPriceWithIdentifier(second ? "ChallengeSlot2" : "ChallengeSlot3"));
-        SetText(second ? challengeSlot2unlockLevelReqText : challengeSlot3unlockLevelReqText,
-                "level " + std::to_string(second ? slot2levelRequirement : slot3levelRequirement));
+        SetText(slots[slot].unlockLevelText, "level " + std::to_string(slots[slot].levelRequirement));
         return;
     }
     ShowOver(v, &SlotLayers::unlocked, &SlotLayers::locked);
@@ -88,7 +87,7 @@ void ChallengeManager::RefreshSlotViews(int slot) {
 }
 
 void ChallengeManager::FillLiveSlot(int slot) {
-    SlotViews& v = challengeViews[slot];
+    SlotViews& v = slots[slot].views;
     const float progress = GetChallengeProgress(slot);
     const float goal = GetChallengeGoal(slot);
     const std::string type = GetChallengeRewardType(slot);
@@ -132,9 +131,9 @@ void ChallengeManager::FillLiveSlot(int slot) {
 // ---- Each frame ----
 
 void ChallengeManager::UpdateSlotCountdownViews(int slot) {
-    SlotRefs s = Slot(slot);
+    const Slot& s = slots[slot];
     if (s.state != 0 || !s.access) return;
-    SlotViews& v = challengeViews[slot];
+    const SlotViews& v = s.views;
     const std::string left = DataManager::GetTimeWithFloat(s.timer);
     for (host::SceneObject* text : v.timerTexts) SetText(text, left);
     const float waited = defaultTimer > 0.0f ? 1.0f - s.timer / defaultTimer : 1.0f;
@@ -144,9 +143,9 @@ void ChallengeManager::UpdateSlotCountdownViews(int slot) {
 
 void ChallengeManager::UpdateTickers() {
     const float dt = host_.time.deltaTime;
-    for (int slot = 0; slot < kSlots; ++slot) {
-        if (updateMenuScrolls) Tick(challengeViews[slot].menuDescription, kMenuTickerWidth, dt);
-        if (updateEndscreenScrolls) Tick(Slot(slot).endDescription, kEndScreenTickerWidth, dt);
+    for (const Slot& s : slots) {
+        if (updateMenuScrolls) Tick(s.views.menuDescription, kMenuTickerWidth, dt);
+        if (updateEndscreenScrolls) Tick(s.endDescription, kEndScreenTickerWidth, dt);
     }
 }
 
@@ -198,7 +197,7 @@ bool ChallengeManager::IsClaimable(int slot) const {
 }
 
 void ChallengeManager::ActivateChallengeScreenGuideHands() {
-    for (int slot = 0; slot < kSlots; ++slot) Show(Slot(slot).claimHand, false);
+    for (const Slot& s : slots) Show(s.claimHand, false);
     host_.sequencer.Stop("ActivateChallengeScreenGuideHandsOrder");
     host_.sequencer.Start("ActivateChallengeScreenGuideHandsOrder", ActivateChallengeScreenGuideHandsOrder());
 }
@@ -206,7 +205,7 @@ void ChallengeManager::ActivateChallengeScreenGuideHands() {
 host::Sequence ChallengeManager::ActivateChallengeScreenGuideHandsOrder() {
     for (int slot = 0; slot < kSlots; ++slot) {
         co_await host::WaitSeconds{0.5f};
-        if (IsClaimable(slot)) Show(Slot(slot).claimHand, true);
+        if (IsClaimable(slot)) Show(slots[slot].claimHand, true);
     }
 }
 
@@ -222,7 +221,7 @@ bool ChallengeManager::HitBackButton() {
 void ChallengeManager::RegisterScreen(host::Registry& r) {
     const std::string c = "ChallengeManager.";
     for (int slot = 0; slot < kSlots; ++slot) {
-        SlotViews& v = challengeViews[slot];
+        SlotViews& v = slots[slot].views;
         const std::string n = std::to_string(slot + 1);
         const std::pair<std::string, SlotLayers*> views[] = {
             {"challenge" + n, &v.screen}, {"menuChallenge" + n, &v.menu}, {"endScreenChallenge" + n, &v.endScreen}};
@@ -250,8 +249,6 @@ void ChallengeManager::RegisterScreen(host::Registry& r) {
         r.Field(c + "challenge" + n + "timerPies", v.timerPies);
     }
     r.Field(c + "challengeScreen", challengeScreen);
-    r.Field(c + "challengeSlot2unlockLevelReqText", challengeSlot2unlockLevelReqText);
-    r.Field(c + "challengeSlot3unlockLevelReqText", challengeSlot3unlockLevelReqText);
     r.Field(c + "debugTextForChallenges", debugTextForChallenges);
     r.Field(c + "updateMenuScrolls", updateMenuScrolls);
     r.Field(c + "updateEndscreenScrolls", updateEndscreenScrolls);

@@ -67,6 +67,7 @@ void StoreManager::InstallHooks() {
 }
 
 void StoreManager::FirstFrame() {
+    RecoverGift();
     UpdateFreeGiftStuff();
     UpdateUnlimitedLivesRelated();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     static constexpr int kGiftBubbles = 5;
     static constexpr float kFreeGiftSeconds = 900.0f;
     static constexpr int kGiftDiamondPrice = 10;
+    // A gift between its first write and its last; see RecoverGift.
+    static inline const std::string giftJournalPref = "GiftJournal";
     static constexpr int kSafetyNetDiamondPrice = 20;
     static constexpr int kFillLivesDiamondPrice = 10;
     static constexpr float kSafetyNetSeconds = 600.0f;
@@ -186,10 +189,32 @@ private:
     void InstallHooks();
     void MakeBubblePool();
     void WireBubble(RewardBubbleScript& bubble, host::SceneObject* object);
+
+    // The gift's journal: its cost and every rolled reward as steps, which are delivered once.
+    struct GiftStep {
+        std::string type;
+        int amount = 0;
+    };
+    struct GiftJournal {
+        bool free = false;
+        int pending = -1;        // the step under way, -1 none
+        int before = 0;          // the balance its type had before it: unchanged means not applied
+        unsigned delivered = 0;  // one bit per step
+        std::vector<GiftStep> steps;
+    };
+    void BeginGiftJournal(bool free);
+    // Delivers the step once, journalled first; false when the open gift has no such step.
+    bool RunGiftStep(const std::string& type, int amount);
+    void WriteGiftJournal(const GiftJournal& journal);
+    std::optional<GiftJournal> ReadGiftJournal() const;
+    int GiftBalance(const std::string& type) const;
+    void ApplyGiftStep(const GiftStep& step);
+    void RecoverGift();
     void OnEndScreenShown(int score, bool ableToMidRoll);
     void RegisterViews(host::Registrar& r);
     void RegisterGift(host::Registrar& r);
 
     host::Host& host_;
     std::array<RewardBubbleScript, kGiftBubbles> bubbles_;
+    GiftJournal giftJournal_;  // the open gift's, as last written
 };

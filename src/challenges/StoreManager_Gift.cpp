@@ -2,6 +2,8 @@
 // that pay when tapped, and a watched ad triples what they paid.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <sstream>
 
 #include "challenges/StoreManager.h"
 #include "host/SceneEdits.h"
@@ -64,18 +66,16 @@ void StoreManager::OpenGiftScreen(bool forceOpen) {
     GameManager& gm = *GameManager::instance;
     AudioManager& audio = *AudioManager::instance;
     if (GameManager::freeGiftTimer <= 0.0f) {
-        // Stored at once: a kill straight after the gift must not give it again.
-        GameManager::freeGiftTimer = kFreeGiftSeconds;
-        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, GameManager::freeGiftTimer);
         OpenGift(forceOpen);
+        BeginGiftJournal(true);
         UpdateFreeGiftStuff();
         DataManager::instance->AddAnalyticsEvent("Gift", "Free", 1);
         HandleEndscreenGiftStuff();
     } else if (gm.RequestAmount("SpecialCurrency") < kGiftDiamondPrice) {
         RefuseWithoutDiamonds();
     } else {
-        gm.ModifyAmount("SpecialCurrency", -kGiftDiamondPrice);
         OpenGift(forceOpen);
+        BeginGiftJournal(false);
         audio.PlayRequestedClip(audio.purchaseSound, 1.0f);
         DataManager::instance->AddAnalyticsEvent("Gift", "Dia", 1);
     }
@@ -156,9 +156,8 @@ host::Sequence StoreManager::SpawnBubbles(SceneObject* objecti, float time, int 
 
 void StoreManager::CollectBubble(const std::string& type, int amount) {
     bubblesCollected = host::SaturatingAdd(bubblesCollected, 1);
-    GameManager& gm = *GameManager::instance;
-    if (type == "Experience") gm.ModifyExperience(amount);
-    else gm.ModifyAmount(type, amount);
+    // A bubble no opened gift rolled (the console's) pays as it is.
+    if (!RunGiftStep(type, amount)) ApplyGiftStep({type, amount});
     if (type == "Experience") giftCollectedXp = host::SaturatingAdd(giftCollectedXp, amount);
     else if (type == "Currency") giftCollectedCoins = host::SaturatingAdd(giftCollectedCoins, amount);
     else if (type == "SpecialCurrency") giftCollectedDiamonds = host::SaturatingAdd(giftCollectedDiamonds, amount);
@@ -231,4 +230,127 @@ void StoreManager::Update() {
         r.shown += (static_cast<float>(r.total) - r.shown) * kRollFraction;
         SetText(r.text, std::to_string(static_cast<long long>(std::lround(r.shown))));
     }
+}
+
+// ---- The gift's journal ----
+//
+// A gift is several writes: its price (or the free gift's clock) and one per bubble, and a kill
+// or a quit may come between any two. So the gift is first written whole as one entry: what it
+// costs and every reward rolled. Each step then notes itself in the entry with the balance it
+// starts from and changes the wallet only while that balance holds, as a challenge's pay-out
+// does. A launch that finds an entry delivers what is left of it, without the screen.
+
+namespace {
+
+constexpr size_t kMostGiftSteps = 1 + StoreManager::kGiftBubbles;
+constexpr int kMostGiftExperience = 1 << 24;
+
+bool SaneGiftStep(const std::string& type, int amount, bool price) {
+    if (price) return type == "SpecialCurrency" && amount == -StoreManager::kGiftDiamondPrice;
+    if (type == "Currency") return amount >= 5 && amount <= 25;
+    if (type == "SpecialCurrency") return amount >= 1 && amount <= 3;
+    return type == "Experience" && amount >= 1 && amount <= kMostGiftExperience;
+}
+
+}  // namespace
+
+int StoreManager::GiftBalance(const std::string& type) const {
+    if (type == "Experience") return host_.prefs.GetInt(DataManager::xpPref);
+    if (type == "Currency") return host_.prefs.GetInt(DataManager::currencyPref);
+    if (type == "SpecialCurrency") return host_.prefs.GetInt(DataManager::specialCurrencyPref);
+    return 0;
+}
+
+void StoreManager::ApplyGiftStep(const GiftStep& step) {
+    GameManager& gm = *GameManager::instance;
+    if (step.type == "Experience") gm.ModifyExperience(step.amount);
+    else gm.ModifyAmount(step.type, step.amount);
+}
+
+void StoreManager::WriteGiftJournal(const GiftJournal& j) {
+    std::string entry = std::string(j.free ? "free" : "paid") + ' ' + std::to_string(j.pending) + ' ' +
+                        std::to_string(j.before) + ' ' + std::to_string(j.delivered);
+    for (const GiftStep& step : j.steps) entry += ' ' + step.type + ' ' + std::to_string(step.amount);
+    host_.prefs.SetString(giftJournalPref, entry);
+}
+
+std::optional<StoreManager::GiftJournal> StoreManager::ReadGiftJournal() const {
+    std::istringstream in(host_.prefs.GetString(giftJournalPref));
+    GiftJournal j;
+    std::string kind;
+    if (!(in >> kind >> j.pending >> j.before >> j.delivered) || (kind != "free" && kind != "paid")) return std::nullopt;
+    j.free = kind == "free";
+    GiftStep step;
+    while (j.steps.size() <= kMostGiftSteps && in >> step.type >> step.amount) {
+        if (!SaneGiftStep(step.type, step.amount, !j.free && j.steps.empty())) return std::nullopt;
+        j.steps.push_back(step);
+    }
+    // Only what opening a gift writes is carried out.
+    const size_t steps = j.steps.size();
+    const size_t rewards = j.free ? steps : steps - 1;
+    if (!in.eof() || rewards < 3 || rewards > static_cast<size_t>(kGiftBubbles) || j.pending < -1 ||
+        j.pending >= static_cast<int>(steps) || j.delivered >= (1u << steps))
+        return std::nullopt;
+    return j;
+}
+
+void StoreManager::BeginGiftJournal(bool free) {
+    giftJournal_ = GiftJournal{};
+    giftJournal_.free = free;
+    if (!free) giftJournal_.steps.push_back({"SpecialCurrency", -kGiftDiamondPrice});
+    for (size_t k = 0; k < giftRewards.size() && k < giftRewardAmounts.size(); ++k)
+        giftJournal_.steps.push_back({giftRewards[k], giftRewardAmounts[k]});
+    // The one write that holds the price and every reward.
+    WriteGiftJournal(giftJournal_);
+    if (free) {
+        // The free gift is taken from here on: a relaunch delivers it, never gives it again.
+        GameManager::freeGiftTimer = kFreeGiftSeconds;
+        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, GameManager::freeGiftTimer);
+    } else {
+        RunGiftStep("SpecialCurrency", -kGiftDiamondPrice);
+    }
+}
+
+bool StoreManager::RunGiftStep(const std::string& type, int amount) {
+    GiftJournal& j = giftJournal_;
+    // The step before this one finished in this launch.
+    if (j.pending >= 0) j.delivered |= 1u << j.pending;
+    j.pending = -1;
+    int found = -1;
+    for (size_t k = 0; k < j.steps.size() && found < 0; ++k)
+        if (!(j.delivered & (1u << k)) && j.steps[k].type == type && j.steps[k].amount == amount) found = static_cast<int>(k);
+    if (found < 0) return false;
+    j.pending = found;
+    j.before = GiftBalance(type);
+    WriteGiftJournal(j);
+    ApplyGiftStep(j.steps[static_cast<size_t>(found)]);
+    if ((j.delivered | (1u << found)) + 1 == (1u << j.steps.size())) {
+        host_.prefs.SetString(giftJournalPref, "");
+        j = GiftJournal{};
+    }
+    return true;
+}
+
+void StoreManager::RecoverGift() {
+    if (host_.prefs.GetString(giftJournalPref).empty()) return;
+    const std::optional<GiftJournal> found = ReadGiftJournal();
+    // An entry no gift wrote is dropped.
+    if (!found) return host_.prefs.SetString(giftJournalPref, "");
+    giftJournal_ = *found;
+    GiftJournal& j = giftJournal_;
+    if (j.free && host_.prefs.GetFloat(DataManager::freeGiftTimerPref) <= 0.0f) {
+        GameManager::freeGiftTimer = kFreeGiftSeconds;
+        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, GameManager::freeGiftTimer);
+    }
+    if (j.pending >= 0) {
+        const GiftStep& step = j.steps[static_cast<size_t>(j.pending)];
+        if (GiftBalance(step.type) == j.before) ApplyGiftStep(step);
+        j.delivered |= 1u << j.pending;
+        j.pending = -1;
+    }
+    const std::vector<GiftStep> steps = j.steps;
+    for (size_t k = 0; k < steps.size(); ++k)
+        if (!(found->delivered & (1u << k)) && static_cast<int>(k) != found->pending) RunGiftStep(steps[k].type, steps[k].amount);
+    if (!host_.prefs.GetString(giftJournalPref).empty()) host_.prefs.SetString(giftJournalPref, "");
+    giftJournal_ = GiftJournal{};
 }

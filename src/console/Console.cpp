@@ -1,6 +1,7 @@
 #include "console/Console.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -14,7 +15,8 @@ using host::Vec2;
 Console::Console(game::Game& game, host::ManualClock& clock, host::PrefStore& prefs, game::LaunchOptions options)
     : game_(game), clock_(clock), prefs_(prefs), options_(std::move(options)) {
     // Local-time rules (the saved clock's offset, time away across DST) are scripted through TZ.
-    clock_.FollowTz();
+    if (!clock_.FollowTz()) zoneWarning_ = std::string("tablerally: TZ '") + std::getenv("TZ") +
+                                           "' names no zone this system knows; local time is UTC";
     AddCommand("focus", "focus on|off", [this](const std::vector<std::string>& a, std::ostream&) -> std::string {
         if (auto e = RequireLaunched(); !e.empty()) return e;
         if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return "'focus' takes on or off";
@@ -99,11 +101,44 @@ static bool Number(const std::string& w, double& out) { return host::ParseFloat(
 
 static std::string NotANumber(const std::string& w) { return "'" + w + "' is not a number"; }
 
+namespace {
+
+// One line of at most `limit` bytes; false at the end of the input. A longer line is cut at the
+// limit with `tooLong` set and its rest left unread: a line of gigabytes is never held.
+bool ReadLine(std::istream& in, std::string& line, size_t limit, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    // As getline would: what was printed is out before the wait for the next line.
+    if (in.tie()) in.tie()->flush();
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return false;
+    for (bool any = false;; any = true) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) return any;
+        if (c == '\n') return true;
+        if (line.size() == limit) {
+            tooLong = true;
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+}
+
+}  // namespace
+
 int Console::Run(std::istream& in, std::ostream& out, std::ostream& err) {
     std::string line;
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    bool tooLong = false;
+    if (!zoneWarning_.empty()) err << zoneWarning_ << "\n";
+    zoneWarning_.clear();  // once
+    while (ReadLine(in, line, kMaxLineBytes, tooLong)) {
         ++lineNo;
+        if (tooLong) {
+            out.flush();
+            err << "error: line " << lineNo << ": longer than " << kMaxLineBytes << " bytes\n";
+            return 1;
+        }
         const std::string error = RunLine(line, out);
         if (!error.empty()) {
             out.flush();

@@ -17,6 +17,9 @@ public:
 
     Console(game::Game& game, host::ManualClock& clock, host::PrefStore& prefs, game::LaunchOptions options);
 
+    // A script line longer than this is a bad line, never read whole.
+    static constexpr size_t kMaxLineBytes = 4 << 20;
+
     // Runs a whole script. 0 when every line ran, 1 at the first bad line (reported on err).
     int Run(std::istream& in, std::ostream& out, std::ostream& err);
     // One line; "" or what is wrong.
@@ -58,6 +61,7 @@ private:
     host::ManualClock& clock_;
     host::PrefStore& prefs_;
     game::LaunchOptions options_;
+    std::string zoneWarning_;  // said on the first Run
     std::map<std::string, Extra> extras_;
     std::vector<std::function<void()>> frameHooks_;
 };

@@ -147,6 +147,7 @@ void Bot::SetEnabled(bool on) {
 
 void Bot::Reset(bool newLaunch) {
     if (newLaunch) {
+        serviceCard_ = game_.Host().scene.Find("ServiceCard");
         random_.Seed(game_.LaunchSeed() ^ 0x5eed0b07ULL);
         capRandom_.Seed(game_.LaunchSeed() ^ 0xca9ca9ULL);
         stats_ = {};
@@ -208,6 +209,7 @@ void Bot::TrackRuns() {
 }
 
 void Bot::Decide(long frame) {
+    if (CloseServiceCard(frame)) return;
     if (TutorialManager::tutorialOn) {
         Tutor(frame);
         return;
@@ -229,6 +231,20 @@ void Bot::Decide(long frame) {
     }
     if (GameManager::playersTurn) Incoming(frame);
     else Outgoing(frame);
+}
+
+bool Bot::CloseServiceCard(long frame) {
+    if (!serviceCard_ || !serviceCard_->ActiveInHierarchy()) return false;
+    ReleaseAll(frame);
+    // A break is closed once "close" is offered: an ad's reward is waited for, never skipped.
+    host::SceneObject* choice = serviceCard_->FindChild("ServiceCardPanel");
+    choice = choice ? choice->FindChild("ServiceCardChoice0") : nullptr;
+    const host::SceneObject* label = choice ? choice->Child(0) : nullptr;
+    if (frame >= waitUntil_ && label && label->text && label->text->text == "close" && choice->onClick) {
+        waitUntil_ = frame + 30;
+        choice->onClick();
+    }
+    return true;
 }
 
 void Bot::BetweenRuns(long frame) {

@@ -7,6 +7,10 @@
 #include "host/Input.h"
 #include "host/Random.h"
 
+namespace host {
+class SceneObject;
+}
+
 namespace game {
 
 class Game;
@@ -118,6 +122,8 @@ private:
     void TrackRuns();
     void Decide(long frame);
     void BetweenRuns(long frame);
+    // A platform's card over the game (the window's ad break): true while it is up.
+    bool CloseServiceCard(long frame);
     void Serve(long frame);
     void Incoming(long frame);
     void Outgoing(long frame);
@@ -156,6 +162,7 @@ private:
     Stats stats_;
     long runsStartedEver_ = 0;
     long runsEndedEver_ = 0;
+    host::SceneObject* serviceCard_ = nullptr;  // the launch's card over the game
     bool enabled_ = false;
     bool needsReset_ = true;
     bool seeded_ = false;

@@ -75,6 +75,7 @@ void Game::RegisterAll() {
 void Game::Frame(float dt) {
     if (!world_) return;  // before a launch or after a quit there is nothing to run
     host::Host& host = world_->host;
+    host.prefs.RetryUnsaved();
     host.input = std::move(pending_);
     pending_ = {};
     host.time.BeginFrame(dt);

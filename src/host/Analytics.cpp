@@ -1,6 +1,7 @@
 #include "host/Analytics.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -24,22 +25,40 @@ std::string AnalyticsJsonLine(const AnalyticsEvent& event) {
            ", \"value\": " + std::to_string(event.value) + ", \"utc_micros\": " + std::to_string(event.utcMicros) + "}";
 }
 
-JsonLinesAnalyticsFile::JsonLinesAnalyticsFile(const std::string& path)
-    : path_(path), out_(path, std::ios::out | std::ios::app) {
+JsonLinesAnalyticsFile::JsonLinesAnalyticsFile(const std::string& path, uintmax_t maxBytes)
+    : path_(path), maxBytes_(maxBytes) {
+    Open(std::ios::out | std::ios::app);
+    // stat, not std::filesystem: the core builds for wasm32-wasi, whose C++ library has none.
+    struct stat info {};
+    size_ = ::stat(path.c_str(), &info) == 0 ? static_cast<uintmax_t>(info.st_size) : 0;
+}
+
+void JsonLinesAnalyticsFile::Open(std::ios::openmode mode) {
+    out_.open(path_, mode);
     if (!out_.is_open()) {
-        error_ = "tablerally: cannot open " + path + " for analytics: " + std::strerror(errno);
+        error_ = "tablerally: cannot open " + path_ + " for analytics: " + std::strerror(errno);
         return;
     }
 #ifndef __wasi__  // WASI has no file modes
     // What the player did is theirs alone, like the saved state beside it. A failure is ignored.
-    (void)::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+    (void)::chmod(path_.c_str(), S_IRUSR | S_IWUSR);
 #endif
 }
 
 void JsonLinesAnalyticsFile::Write(const AnalyticsEvent& event) {
     if (!out_.is_open()) return;
-    out_ << AnalyticsJsonLine(event) << '\n';
+    const std::string line = AnalyticsJsonLine(event) + '\n';
+    if (size_ > 0 && size_ + line.size() > maxBytes_) {
+        out_.close();
+        (void)std::rename(path_.c_str(), (path_ + ".1").c_str());
+        // A file that cannot be set aside is started over rather than left to grow.
+        Open(std::ios::out | std::ios::trunc);
+        size_ = 0;
+        if (!out_.is_open()) return;
+    }
+    out_ << line;
     out_.flush();
+    size_ += line.size();
     if (!out_ && error_.empty()) error_ = "tablerally: cannot write analytics to " + path_;
 }
 

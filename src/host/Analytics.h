@@ -46,9 +46,13 @@ private:
 std::string AnalyticsJsonLine(const AnalyticsEvent& event);
 
 // Appends one JSON line per event to a file, flushed at once: a killed game keeps what it sent.
+// A file past maxBytes becomes PATH.1 (replacing the one before) and a new one starts, so the
+// record of years of play stays within twice that.
 class JsonLinesAnalyticsFile final : public AnalyticsSink {
 public:
-    explicit JsonLinesAnalyticsFile(const std::string& path);
+    static constexpr uintmax_t kMaxBytes = 1 << 20;
+
+    explicit JsonLinesAnalyticsFile(const std::string& path, uintmax_t maxBytes = kMaxBytes);
 
     bool IsOpen() const { return out_.is_open(); }
     // The latest failure as one line for stderr, "" if none.
@@ -58,7 +62,11 @@ public:
     void Write(const AnalyticsEvent& event) override;
 
 private:
+    void Open(std::ios::openmode mode);
+
     std::string path_;
+    uintmax_t maxBytes_;
+    uintmax_t size_ = 0;
     std::ofstream out_;
     std::string error_;
 };

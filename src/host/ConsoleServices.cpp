@@ -39,14 +39,14 @@ bool ConsoleAds::IsReady(const std::string&) const { return ready; }
 void ConsoleAds::Show(const std::string& placement, std::function<void(AdResult)> done) {
     auto report = queue_.Later(std::move(done));
     if (!ready) return report(AdResult::Failed);
-    record_.ads.push_back(placement);
+    ServiceRecord::Add(record_.ads, placement);
     const AdResult result = next;
     next = AdResult::Finished;
     report(result);
 }
 
 void ConsoleAds::ShowInterstitial() {
-    if (ready) record_.ads.push_back("interstitial");
+    if (ready) ServiceRecord::Add(record_.ads, "interstitial");
 }
 
 // --- Purchases ---
@@ -61,7 +61,7 @@ void ConsolePurchases::Buy(const std::string& productId) {
     PurchaseListener* listener = listener_.Get(queue_);
     const Outcome outcome = next;
     next = Outcome::Bought;
-    record_.purchases.push_back(productId);
+    ServiceRecord::Add(record_.purchases, productId);
     const Product* product = listener ? FindProduct(products_, productId) : nullptr;
     if (!listener) return;  // nobody to tell: the game never initialised this launch
     Product failed;
@@ -106,7 +106,7 @@ void ConsoleGamesService::SignIn(std::function<void(bool)> done) {
 void ConsoleGamesService::ReportScore(const std::string& board, int64_t value, std::function<void(bool)> done) {
     auto report = queue_.Later(std::move(done));
     if (!signedIn_) return report(false);
-    record_.scores.emplace_back(board, value);
+    ServiceRecord::Add(record_.scores, board, value);
     auto [it, added] = best_.emplace(board, value);
     if (!added && value > it->second) it->second = value;
     report(true);
@@ -115,7 +115,7 @@ void ConsoleGamesService::ReportScore(const std::string& board, int64_t value, s
 void ConsoleGamesService::IncrementAchievement(const std::string& id, int steps, std::function<void(bool)> done) {
     auto report = queue_.Later(std::move(done));
     if (!signedIn_ || steps < 0) return report(false);
-    record_.achievements.emplace_back(id, steps);
+    ServiceRecord::Add(record_.achievements, id, steps);
     steps_[id] += steps;
     report(true);
 }

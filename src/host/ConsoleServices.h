@@ -20,6 +20,15 @@ struct ServiceRecord {
 
     // {"ads":[...],"purchases":[...],"urls":[...],"scores":[[board,value],...],"achievements":[[id,steps],...]}
     std::string Json() const;
+
+    // A console session may play for days: each list keeps at least its latest kKept entries
+    // and never more than twice as many.
+    static constexpr size_t kKept = 512;
+    template <typename T, typename... A>
+    static void Add(std::vector<T>& list, A&&... item) {
+        if (list.size() >= 2 * kKept) list.erase(list.begin(), list.end() - kKept);
+        list.emplace_back(std::forward<A>(item)...);
+    }
 };
 
 // Deterministic services for the console and the tests: each outcome is set beforehand.
@@ -102,7 +111,7 @@ class RecordingUrlOpener final : public UrlOpener {
 public:
     explicit RecordingUrlOpener(ServiceRecord& record) : record_(record) {}
     bool Open(const std::string& url) override {
-        record_.urls.push_back(url);
+        ServiceRecord::Add(record_.urls, url);
         return true;
     }
 

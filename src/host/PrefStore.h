@@ -42,6 +42,9 @@ public:
     // the store's files. False while some write is still not stored.
     virtual bool Checkpoint() { return true; }
 
+    // Between frames: tries once more, never waiting, the writes a lock or a full disk held back.
+    virtual void RetryUnsaved() {}
+
     // Why some write is not stored (waiting for a retry, or refused for good); "" when every
     // write is. Reads already see the unstored writes.
     virtual std::string UnsavedError() const { return ""; }

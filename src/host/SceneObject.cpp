@@ -13,7 +13,8 @@ Vec2 Text::RenderedBounds() const {
 }
 
 int Animator::TriggerCount(const std::string& name) const {
-    return static_cast<int>(std::count(triggers.begin(), triggers.end(), name));
+    const auto it = triggerCounts.find(name);
+    return it == triggerCounts.end() ? 0 : it->second;
 }
 
 SceneObject* SceneObject::FindChild(const std::string& childName) const {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,14 +43,22 @@ struct Image {
 struct Animator {
     int state = 0;
     int defaultState = 0;
-    std::vector<std::string> triggers;  // every trigger fired, in order
+    // Counts per name, not a list: an animator fires for as long as the game runs.
+    std::map<std::string, int> triggerCounts;
+    std::string lastTrigger;
+    uint64_t triggersFired = 0;
     std::string clip;                   // last clip played
     int clipPlays = 0;
     bool clipPlaying = false;
     float elapsed = 0.0f;  // game seconds since the last change of state, trigger or clip
 
     void SetState(int s) { if (s != state) { state = s; elapsed = 0.0f; } }
-    void SetTrigger(const std::string& name) { triggers.push_back(name); elapsed = 0.0f; }
+    void SetTrigger(const std::string& name) {
+        ++triggerCounts[name];
+        lastTrigger = name;
+        ++triggersFired;
+        elapsed = 0.0f;
+    }
     void Play(const std::string& name) { clip = name; ++clipPlays; clipPlaying = true; elapsed = 0.0f; }
     void Stop() { clipPlaying = false; }
     int TriggerCount(const std::string& name) const;

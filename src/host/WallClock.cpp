@@ -37,13 +37,23 @@ int64_t ManualClock::LocalOffsetSeconds(int64_t utcMicros) const {
     return followsZone_ ? ZoneOffsetSeconds(utcMicros) : offsetSeconds_;
 }
 
-void ManualClock::FollowTz() {
+bool ManualClock::FollowTz() {
     const char* tz = std::getenv("TZ");
     offsetSeconds_ = 0;
     followsZone_ = tz && *tz;
-#ifndef __wasi__
+    if (!followsZone_) return true;
+#ifdef __wasi__
+    return false;  // no zone database here: UTC, unless the page gives the offset
+#else
     // localtime_r reads TZ only once unless asked again.
-    if (followsZone_) tzset();
+    tzset();
+#ifdef __GLIBC__
+    // A zone it cannot read becomes UTC under a name taken from the text, with no second name:
+    // every zone it knows has one (the same as the first without summer time).
+    return tzname[1] && tzname[1][0] != '\0';
+#else
+    return true;
+#endif
 #endif
 }
 

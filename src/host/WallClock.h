@@ -38,8 +38,9 @@ public:
         followsZone_ = false;
     }
     // Local time by the zone TZ names, DST included, as the system clock has it; UTC when TZ is
-    // unset or empty (the C library reads a zone it does not know as UTC too). Reads TZ now.
-    void FollowTz();
+    // unset or empty. Reads TZ now. False when TZ names a zone the C library does not know: it
+    // then keeps UTC, which the caller should say.
+    bool FollowTz();
 
     // "YYYY-MM-DDTHH:MM:SS" (year 1 to 9999) read as local time at that moment's offset; false
     // when malformed or out of range.

@@ -1,6 +1,7 @@
 // The leaderboard screen: its three views of a board's top 25 and the player's own line.
 #include <algorithm>
 
+#include "host/PlayerName.h"
 #include "host/SceneEdits.h"
 #include "progress/SocialManager.h"
 
@@ -107,7 +108,8 @@ void SocialManager::ShowTop(uint64_t ticket, const std::string& board, const std
         if (rows[a].rowObject) rows[a].rowObject->groupAlpha = 0.0f;
     for (size_t a = 0; a < scores.size() && a < rows.size(); ++a) {
         const HiscoreElement& row = rows[a];
-        SetText(row.posAndScoreText, std::to_string(a + 1) + ". " + scores[a].userName);
+        // Whatever the service let through, a row shows a short printable name.
+        SetText(row.posAndScoreText, std::to_string(a + 1) + ". " + host::CleanName(scores[a].userName));
         SetText(row.scoreText, std::to_string(scores[a].value));
         row.Loaded();
         if (row.posAndScoreText) row.posAndScoreText->color = RankColor(a);

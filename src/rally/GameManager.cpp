@@ -25,6 +25,9 @@ void GameManager::Awake() {
     host_.prefs.SetInt("VerNum", versionNumber);
     host::SetText(menuView.versionText, "v" + host_.appVersion + " (" + std::to_string(versionNumber) + ")");
     BuildLevelTable();
+    // Spending may come before the first frame (a console call): it must find the stored amounts.
+    wallet.Load();
+    xp.Load();
     PreparePopPool(topBarView.coinAddAnimsHolder);
     PreparePopPool(topBarView.diamondAddAnimsHolder);
     host::Show(hudView.transition, true);

@@ -318,6 +318,8 @@ private:
     void WipeUnversionedOrUnfinished();
     // Why the keys that decide a wipe cannot be trusted; "" when they can.
     std::string WipeKeysDamage() const;
+    // Whether the save holds what only runs after the tutorial earn (hiscore, experience, shots).
+    bool HoldsProgress() const;
     void PreparePopPool(host::SceneObject* holder);
     void LoadClocks();
     int64_t MeasureTimeAway();

@@ -34,7 +34,20 @@ std::string GameManager::WipeKeysDamage() const {
         const std::optional<host::PrefStore::Value> version = host_.prefs.Find("VerNum");
         if (!version || !std::holds_alternative<int>(*version)) return "'VerNum' holds a value that is no version";
     }
+    // Runs count only after both flags are written: a save holding what they earn without one lost a row.
+    for (const char* flag : {"TutorialCompleted", "VerNum"}) {
+        if (!host_.prefs.HasKey(flag) && HoldsProgress()) return "'" + std::string(flag) + "' is missing from a save with progress";
+    }
     return "";
+}
+
+bool GameManager::HoldsProgress() const {
+    // Not the wallet: coins and diamonds bought elsewhere may come back during the tutorial.
+    for (const std::string* key : {&DataManager::hiscorePref, &DataManager::xpPref, &DataManager::totalShotsPref}) {
+        const std::optional<host::PrefStore::Value> value = host_.prefs.Find(*key);
+        if (value && (!std::holds_alternative<int>(*value) || std::get<int>(*value) != 0)) return true;
+    }
+    return false;
 }
 
 void GameManager::FirstFrame() {

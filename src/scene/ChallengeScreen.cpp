@@ -43,7 +43,7 @@ SceneObject* MakeChallengeBar(host::Host& host, const std::string& name, SceneOb
 
 // The panel's live layer: what to do, the reward, the bar, and the claim and trash controls.
 static void BuildLivePanel(host::Host& host, ChallengeManager& cm, int slot, SceneObject* live) {
-    ChallengeManager::SlotViews& v = cm.challengeViews[slot];
+    ChallengeManager::SlotViews& v = cm.slots[slot].views;
     const std::string n = std::to_string(slot + 1);
     const std::string p = "Challenge" + n;
     SceneObject* description = MakeText(host, p + "ScreenDescription", live, kTop, {-40.0f, -34.0f}, "", 22.0f);
@@ -73,8 +73,7 @@ static void BuildLivePanel(host::Host& host, ChallengeManager& cm, int slot, Sce
     hand->rotation = 90.0f;  // toward the claim control on its left
     AddAnimator(hand);
     hand->SetActive(false);
-    SceneObject** hands[] = {&cm.challenge1claimGuideHand, &cm.challenge2claimGuideHand, &cm.challenge3claimGuideHand};
-    *hands[slot] = hand;
+    cm.slots[slot].claimHand = hand;
     SceneObject* trash = MakeButton(host, p + "TrashButton", live, kBottom, {150.0f, 38.0f}, {110.0f, 52.0f}, "TRASH",
                                     palette::kAlarm);
     BindClick(trash, [&cm, slot] { cm.TrashChallenge(slot); });
@@ -82,7 +81,7 @@ static void BuildLivePanel(host::Host& host, ChallengeManager& cm, int slot, Sce
 
 // The empty slot's layer: the wait for the next challenge and the control that pays to end it.
 static void BuildOfflinePanel(host::Host& host, ChallengeManager& cm, int slot, SceneObject* offline) {
-    ChallengeManager::SlotViews& v = cm.challengeViews[slot];
+    ChallengeManager::SlotViews& v = cm.slots[slot].views;
     const std::string p = "Challenge" + std::to_string(slot + 1);
     MakeText(host, p + "WaitText", offline, kTop, {-40.0f, -34.0f}, "new challenge in", 22.0f, palette::kTextDim);
     MakePanel(host, p + "TimerPieBack", offline, kLeft, {50.0f, 0.0f}, {48.0f, 48.0f}, palette::kPanel, "circle");
@@ -105,7 +104,7 @@ static void BuildLockedPanel(host::Host& host, ChallengeManager& cm, StoreManage
     MakeText(host, p + "LockedText", locked, kTop, {0.0f, -40.0f}, "opens at", 20.0f, palette::kTextDim);
     if (slot == 0) return;
     SceneObject* level = MakeText(host, p + "UnlockLevelReqText", locked, kCenter, {0.0f, 6.0f}, "", 28.0f);
-    (slot == 1 ? cm.challengeSlot2unlockLevelReqText : cm.challengeSlot3unlockLevelReqText) = level;
+    cm.slots[slot].unlockLevelText = level;
     SceneObject* buy = MakeButton(host, p + "BuyButton", locked, kBottom, {0.0f, 36.0f}, {260.0f, 50.0f}, "",
                                   palette::kButtonAlt);
     MakeText(host, p + "BuyText", buy, kLeft, {75.0f, 0.0f}, "OR BUY IT", 21.0f);
@@ -116,13 +115,12 @@ static void BuildLockedPanel(host::Host& host, ChallengeManager& cm, StoreManage
 }
 
 static void BuildSlotPanel(host::Host& host, ChallengeManager& cm, StoreManager& store, int slot, SceneObject* parent) {
-    ChallengeManager::SlotLayers& layers = cm.challengeViews[slot].screen;
+    ChallengeManager::SlotLayers& layers = cm.slots[slot].views.screen;
     const std::string p = "Challenge" + std::to_string(slot + 1);
     SceneObject* panel = MakePanel(host, p + "Slot", parent, kTop, {0.0f, -175.0f - 200.0f * static_cast<float>(slot)},
                                    {450.0f, 185.0f}, palette::kPanelLight.WithAlpha(0.6f));
     AddAnimator(panel);  // "Shake" on a refused claim
-    SceneObject** slots[] = {&cm.challengeSlot1, &cm.challengeSlot2, &cm.challengeSlot3};
-    *slots[slot] = panel;
+    cm.slots[slot].panel = panel;
     layers.hidden = MakeText(host, p + "Hidden", panel, kCenter, {}, "? ? ?", 40.0f, palette::kTextDim);
     layers.revealed = MakeUi(host, p + "Revealed", panel, kCenter, {}, {450.0f, 185.0f});
     layers.locked = MakeUi(host, p + "Locked", layers.revealed, kCenter, {}, {450.0f, 185.0f});
@@ -163,7 +161,7 @@ static void BuildMenuStrip(host::Host& host, ChallengeManager& cm, SceneObject* 
     strip->blocksTouches = true;
     BindClick(strip, [&cm] { if (!GameManager::gameOn) cm.OpenChallengeScren(); });
     for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) {
-        ChallengeManager::SlotViews& v = cm.challengeViews[slot];
+        ChallengeManager::SlotViews& v = cm.slots[slot].views;
         ChallengeManager::SlotLayers& layers = v.menu;
         const std::string p = "MenuChallenge" + std::to_string(slot + 1);
         SceneObject* entry = MakeUi(host, p, strip, kTop, {0.0f, -47.0f - 48.0f * static_cast<float>(slot)}, {150.0f, 44.0f});

@@ -30,13 +30,10 @@ static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
     SceneObject* rows = MakeUi(host, "EndScreenChallenges", panel, kCenter, {0.0f, -139.0f}, {440.0f, 66.0f});
     rows->blocksTouches = true;
     BindClick(rows, [&cm] { cm.OpenChallengeScren(); });
-    SceneObject** descriptions[] = {&cm.endscreenChallenge1description, &cm.endscreenChallenge2description,
-                                    &cm.endscreenChallenge3description};
-    SceneObject** bars[] = {&cm.endScreenChallenge1progressBar, &cm.endScreenChallenge2progressBar,
-                            &cm.endScreenChallenge3progressBar};
     constexpr Vec2 kRowSize{440.0f, 22.0f};
     for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) {
-        ChallengeManager::SlotViews& v = cm.challengeViews[slot];
+        ChallengeManager::Slot& s = cm.slots[slot];
+        ChallengeManager::SlotViews& v = s.views;
         ChallengeManager::SlotLayers& layers = v.endScreen;
         const std::string p = "EndScreenChallenge" + std::to_string(slot + 1);
         const float y = 22.0f - 22.0f * static_cast<float>(slot);
@@ -48,10 +45,10 @@ static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
         layers.live = MakeUi(host, p + "Live", layers.unlocked, kCenter, {}, kRowSize);
         layers.offline = MakeUi(host, p + "Offline", layers.unlocked, kCenter, {}, kRowSize);
         // The ticker's window: what is wider than it scrolls through it.
-        *descriptions[slot] = MakeTickerView(host, p + "Description", layers.live, kLeft, {10.0f + 108.965f, 0.0f},
-                                             {217.93f, 22.0f}, 16.0f, palette::kTextDim);
-        *bars[slot] = MakeChallengeBar(host, p + "ProgressBar", layers.live, kRight, {-130.0f, 0.0f}, {130.0f, 8.0f},
-                                       cm.challengeColorRed);
+        s.endDescription = MakeTickerView(host, p + "Description", layers.live, kLeft, {10.0f + 108.965f, 0.0f},
+                                          {217.93f, 22.0f}, 16.0f, palette::kTextDim);
+        s.endBar = MakeChallengeBar(host, p + "ProgressBar", layers.live, kRight, {-130.0f, 0.0f}, {130.0f, 8.0f},
+                                    cm.challengeColorRed);
         SceneObject* reward = MakeUi(host, p + "Reward", layers.live, kRight, {-5.0f, 0.0f}, {0.0f, 22.0f});
         v.endScreenRewardSymbolImage = MakePanel(host, p + "RewardSymbolImage", reward, kRight, {-2.0f, 0.0f},
                                                  {15.0f, 15.0f}, palette::kCoin, "icon-Coins");
@@ -75,11 +72,7 @@ static void BuildEndScreenRows(host::Host& host, ChallengeManager& cm) {
 }
 
 void BuildChallengeUi(host::Host& host, ChallengeManager& challenges, const Controllers& others) {
-    const content::ChallengeTemplates& t = content::ShippedChallengeTemplates();
-    challenges.challengeStrings = t.challengeStrings;
-    challenges.challengeDescriptions = t.challengeDescriptions;
-    challenges.challengeTierStages = t.challengeTierStages;
-    challenges.challengeLevelRequirements = t.challengeLevelRequirements;
+    challenges.templates = content::ShippedChallengeTemplates();
     BuildNotification(host, challenges);
     BuildEndScreenRows(host, challenges);
     BuildChallengeScreen(host, challenges, others);

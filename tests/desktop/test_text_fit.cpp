@@ -185,8 +185,8 @@ TEST_P(TextFit, EveryTextOfEveryScreenFitsItsBox) {
                 }
             } else if (line == "objectives") {
                 ChallengeManager& cm = tg.game.Challenges();
-                for (const std::string& objective : cm.challengeStrings) {
-                    tg.prefs.SetString("eaaa", objective);
+                for (const ChallengeTemplate& row : cm.templates) {
+                    tg.prefs.SetString("eaaa", row.action);
                     tg.prefs.SetFloat("eaab", 1500.0f);
                     tg.prefs.SetFloat("eaac", 700.0f);
                     tg.prefs.SetInt("eaas", 2500);

@@ -1,7 +1,15 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace host {
+
+// What one reply may hold before it counts as a failed call: a hostile server must not make
+// the game allocate what it asks for.
+struct ReplyLimits {
+    size_t maxBytes = size_t(4) << 20;
+    long long maxElements = 1024;
+};
 
 // Where a shared games service runs: redis://[user:password@]host:port
 struct RedisEndpoint {

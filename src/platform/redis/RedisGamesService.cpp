@@ -1,9 +1,14 @@
 #include "platform/redis/RedisGamesService.h"
 
-#include <hiredis/hiredis.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+
+#include "host/PlayerName.h"
+#include "platform/redis/RedisLink.h"
 
 namespace host {
 namespace {
@@ -13,15 +18,6 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kBoardKey = "tablerally:board:";
 constexpr const char* kAchievementsKey = "tablerally:achievements:";
 constexpr const char* kNamesKey = "tablerally:players";
-
-struct ReplyFree {
-    void operator()(redisReply* r) const { freeReplyObject(r); }
-};
-using Reply = std::unique_ptr<redisReply, ReplyFree>;
-
-timeval ToTimeval(std::chrono::milliseconds ms) {
-    return {static_cast<time_t>(ms.count() / 1000), static_cast<suseconds_t>((ms.count() % 1000) * 1000)};
-}
 
 bool IsInteger(const redisReply* r) { return r && r->type == REDIS_REPLY_INTEGER; }
 bool IsString(const redisReply* r) { return r && r->type == REDIS_REPLY_STRING; }
@@ -37,27 +33,52 @@ bool ParseNumber(const redisReply* r, int64_t& out) {
 
 std::string Text(const redisReply* r) { return std::string(r->str, r->len); }
 
+// A score as another game may have written it: an integer as it is; a fraction, a huge or an
+// infinite number clamped into what the game shows; anything else is no score at all.
+bool ParseScore(const redisReply* r, int64_t& out) {
+    if (ParseNumber(r, out)) {
+        out = std::clamp(out, -RedisGamesService::kMaxScore, RedisGamesService::kMaxScore);
+        return true;
+    }
+    if (!IsString(r) || r->len == 0 || r->len > 64) return false;
+    std::string text(r->str, r->len);
+    if (text[0] == '+') text.erase(0, 1);
+    const bool negative = !text.empty() && text[0] == '-';
+    if (text == "inf" || text == "-inf") {
+        out = negative ? -RedisGamesService::kMaxScore : RedisGamesService::kMaxScore;
+        return true;
+    }
+    double value = 0;
+    const auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (at != text.data() + text.size() || (ec != std::errc() && ec != std::errc::result_out_of_range)) return false;
+    if (ec == std::errc::result_out_of_range) value = negative ? -1e308 : 1e308;
+    if (value != value) return false;
+    const double limit = static_cast<double>(RedisGamesService::kMaxScore);
+    out = value >= limit ? RedisGamesService::kMaxScore : value <= -limit ? -RedisGamesService::kMaxScore
+                                                                          : static_cast<int64_t>(value);
+    return true;
+}
+
+// What a board row shows for a player: the name, or the account when the name is empty or missing.
+std::string ShownName(const redisReply* name, const std::string& account) {
+    std::string shown = IsString(name) ? CleanName(std::string_view(name->str, name->len)) : "";
+    if (shown.empty()) shown = CleanName(account);
+    return shown.empty() ? "?" : shown;
+}
+
 }  // namespace
 
 // The worker's link to the server: connects when asked and not in a pause after a failure.
 class RedisGamesService::Connection {
 public:
-    Connection(const RedisEndpoint& endpoint, const RedisTimings& timings) : endpoint_(endpoint), timings_(timings) {}
-    ~Connection() { Drop(); }
+    Connection(const RedisEndpoint& endpoint, const RedisTimings& timings, int wakeFd)
+        : endpoint_(endpoint), timings_(timings), link_(wakeFd, timings.limits) {}
 
     // A reply of the expected shape is the caller's to check; null on any failure (cause set).
     Reply Command(const std::vector<std::string>& words, std::string& cause) {
         if (!Ready(cause)) return nullptr;
-        std::vector<const char*> argv;
-        std::vector<size_t> lengths;
-        for (const std::string& w : words) {
-            argv.push_back(w.data());
-            lengths.push_back(w.size());
-        }
-        Reply reply(static_cast<redisReply*>(
-            redisCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+        Reply reply = link_.Exchange(words, timings_.command, cause);
         if (!reply) {
-            cause = context_->errstr[0] ? context_->errstr : "no answer";
             Fail();
             return nullptr;
         }
@@ -70,25 +91,22 @@ public:
 
     // The reply had a shape the game does not understand: the link is not trusted further.
     void Fail() {
-        Drop();
+        link_.Close();
         pauseUntil_ = Clock::now() + backoff_;
         backoff_ = std::min(backoff_ * 2, timings_.maxBackoff);
     }
 
 private:
     bool Ready(std::string& cause) {
-        if (context_) return true;
+        if (link_.Open()) return true;
         if (Clock::now() < pauseUntil_) {
             cause = "waiting to reconnect";
             return false;
         }
-        context_ = redisConnectWithTimeout(endpoint_.host.c_str(), endpoint_.port, ToTimeval(timings_.connect));
-        if (!context_ || context_->err) {
-            cause = context_ ? std::string("cannot connect: ") + context_->errstr : "cannot connect: out of memory";
+        if (!link_.Connect(endpoint_, timings_.connect, cause)) {
             Fail();
             return false;
         }
-        redisSetTimeout(context_, ToTimeval(timings_.command));
         if (!Authenticate(cause)) return false;
         backoff_ = timings_.firstBackoff;
         return true;
@@ -96,41 +114,44 @@ private:
 
     bool Authenticate(std::string& cause) {
         if (endpoint_.password.empty()) return true;
-        std::vector<const char*> argv = {"AUTH"};
-        std::vector<size_t> lengths = {4};
-        if (!endpoint_.user.empty()) {
-            argv.push_back(endpoint_.user.data());
-            lengths.push_back(endpoint_.user.size());
-        }
-        argv.push_back(endpoint_.password.data());
-        lengths.push_back(endpoint_.password.size());
-        Reply reply(static_cast<redisReply*>(
-            redisCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+        std::vector<std::string> words = {"AUTH"};
+        if (!endpoint_.user.empty()) words.push_back(endpoint_.user);
+        words.push_back(endpoint_.password);
+        std::string failure;
+        const Reply reply = link_.Exchange(words, timings_.command, failure);
         if (reply && reply->type == REDIS_REPLY_STATUS) return true;
         // The server's words, not ours: they never echo the password.
-        cause = !reply ? std::string("no answer to AUTH: ") + context_->errstr
+        cause = !reply ? "no answer to AUTH: " + failure
                        : reply->type == REDIS_REPLY_ERROR ? "the server refused the credentials: " + Text(reply.get())
                                                           : "an odd answer to AUTH";
         Fail();
         return false;
     }
 
-    void Drop() {
-        if (context_) redisFree(context_);
-        context_ = nullptr;
-    }
-
     const RedisEndpoint& endpoint_;
     const RedisTimings& timings_;
-    redisContext* context_ = nullptr;
+    RedisLink link_;
     Clock::time_point pauseUntil_{};
     std::chrono::milliseconds backoff_ = timings_.firstBackoff;
 };
 
 RedisGamesService::RedisGamesService(RedisEndpoint endpoint, std::string playerId, std::string playerName,
                                      ServiceQueue& queue, RedisTimings timings)
-    : endpoint_(std::move(endpoint)), playerId_(std::move(playerId)), playerName_(std::move(playerName)),
+    : endpoint_(std::move(endpoint)), playerId_(std::move(playerId)), playerName_(CleanName(playerName)),
       queue_(queue), timings_(timings), worker_([this] { Run(); }) {}
+
+RedisGamesService::WakePipe::WakePipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        readEnd = fds[0];
+        writeEnd = fds[1];
+    }
+}
+
+RedisGamesService::WakePipe::~WakePipe() {
+    if (readEnd >= 0) close(readEnd);
+    if (writeEnd >= 0) close(writeEnd);
+}
 
 RedisGamesService::~RedisGamesService() {
     {
@@ -138,6 +159,9 @@ RedisGamesService::~RedisGamesService() {
         stopping_ = true;
         jobs_.clear();
     }
+    // The pipe stays readable: the request in flight and any wait after it end at once.
+    const char byte = 1;
+    if (write(wakePipe_.writeEnd, &byte, 1) < 0) {}
     wake_.notify_all();
     worker_.join();
 }
@@ -153,7 +177,7 @@ bool RedisGamesService::Enqueue(Job job) {
 }
 
 void RedisGamesService::Run() {
-    Connection connection(endpoint_, timings_);
+    Connection connection(endpoint_, timings_, wakePipe_.readEnd);
     for (;;) {
         Job job;
         {
@@ -167,18 +191,20 @@ void RedisGamesService::Run() {
     }
 }
 
-void RedisGamesService::Note(const std::string& failure) {
+bool RedisGamesService::Note(const std::string& failure) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) return false;  // a request cut short by the closing game is no outage, and unanswered
     if (failure.empty()) {
         if (outageReported_) std::fprintf(stderr, "tablerally: games service %s is back\n", endpoint_.Describe().c_str());
         outageReported_ = false;
         lastError_.clear();
-        return;
+        return true;
     }
     lastError_ = "tablerally: games service " + endpoint_.Describe() + ": " + failure;
     // Once per outage: a game that posts every run must not fill the terminal.
     if (!outageReported_) std::fprintf(stderr, "%s\n", lastError_.c_str());
     outageReported_ = true;
+    return true;
 }
 
 std::string RedisGamesService::LastError() const {
@@ -195,7 +221,7 @@ void RedisGamesService::Store(std::vector<std::string> words, std::function<void
             cause = "an odd answer to " + words.front();
             c.Fail();
         }
-        Note(ok ? "" : cause);
+        if (!Note(ok ? "" : cause)) return;
         answer(ok);
     });
     if (!queued) answer(false);
@@ -235,7 +261,7 @@ void RedisGamesService::LoadAchievementSteps(const std::string& id, std::functio
             cause = "an odd answer to HGET";
             c.Fail();
         }
-        Note(ok ? "" : cause);
+        if (!Note(ok ? "" : cause)) return;
         answer(ok, ok ? steps : 0);
     });
     if (!queued) answer(false, 0);
@@ -254,8 +280,9 @@ void RedisGamesService::LoadTopScores(const std::string& board, int count,
                   r->elements <= 2 * static_cast<size_t>(count);
         for (size_t k = 0; ok && k < (r ? r->elements : 0); k += 2) {
             ScoreEntry e;
-            ok = IsString(r->element[k]) && ParseNumber(r->element[k + 1], e.value);
-            if (!ok) break;
+            ok = IsString(r->element[k]) && IsString(r->element[k + 1]);
+            // One entry no game could have written hides itself, not the board.
+            if (!ok || !ParseScore(r->element[k + 1], e.value)) continue;
             e.userId = Text(r->element[k]);
             e.rank = static_cast<int64_t>(k / 2 + 1);
             top.push_back(e);
@@ -270,12 +297,12 @@ void RedisGamesService::LoadTopScores(const std::string& board, int count,
                 const redisReply* name = names->element[k];
                 ok = IsString(name) || IsNil(name);
                 // A player who never signed in under a name shows the account.
-                if (ok) top[k].userName = IsString(name) ? Text(name) : top[k].userId;
+                if (ok) top[k].userName = ShownName(name, top[k].userId);
             }
             if (names && !ok) cause = "an odd answer to HMGET";
         }
         if (!ok && r) c.Fail();
-        Note(ok ? "" : cause);
+        if (!Note(ok ? "" : cause)) return;
         answer(ok, ok ? top : std::vector<ScoreEntry>{});
     });
     if (!queued) answer(false, {});
@@ -294,7 +321,7 @@ void RedisGamesService::LoadPlayerScore(const std::string& board,
         bool ok = rank && score;
         if (ok && IsInteger(rank.get()) && rank->integer >= 0) {
             ScoreEntry e{playerId_, playerName_, 0, rank->integer + 1};
-            ok = ParseNumber(score.get(), e.value);
+            ok = ParseScore(score.get(), e.value);
             own = e;
         } else if (ok) {
             ok = IsNil(rank.get()) && IsNil(score.get());  // no score on this board yet
@@ -303,7 +330,7 @@ void RedisGamesService::LoadPlayerScore(const std::string& board,
             cause = "an odd answer to ZREVRANK or ZSCORE";
             c.Fail();
         }
-        Note(ok ? "" : cause);
+        if (!Note(ok ? "" : cause)) return;
         answer(ok, ok ? own : std::nullopt);
     });
     if (!queued) answer(false, std::nullopt);

@@ -20,18 +20,20 @@ struct RedisTimings {
     std::chrono::milliseconds firstBackoff{250};  // after a failure, before the next connect
     std::chrono::milliseconds maxBackoff{15000};
     size_t maxWaiting = 64;  // requests beyond this fail at once rather than pile up
+    ReplyLimits limits;
 };
 
 // Boards and achievements shared by every player of one Redis server. A board is a sorted set
 // keeping each player's best; achievements are a hash per player; names a hash of all players.
 // The network work runs on one worker thread; the game's calls only queue it, and the answers
-// come back through the ServiceQueue. A server that is down, refuses, or does not answer makes
-// the requests fail; the worker reconnects on a later request after a growing pause.
+// come back through the ServiceQueue. A server that is down, refuses, or does not answer within
+// the command timeout makes the requests fail; the worker reconnects on a later request after a
+// growing pause.
 class RedisGamesService final : public GamesService {
 public:
     RedisGamesService(RedisEndpoint endpoint, std::string playerId, std::string playerName, ServiceQueue& queue,
                       RedisTimings timings = {});
-    // Waits for the request in flight, at most a command timeout; the rest are dropped.
+    // Never waits on the network: the request in flight fails at once, the rest are dropped.
     ~RedisGamesService() override;
     RedisGamesService(const RedisGamesService&) = delete;
     RedisGamesService& operator=(const RedisGamesService&) = delete;
@@ -65,7 +67,8 @@ private:
     // Sends a write whose answer is a number; `answer` hears whether it was stored.
     void Store(std::vector<std::string> words, std::function<void(bool)> answer);
     void Run();
-    void Note(const std::string& failure);
+    // Records a request's outcome; false once the game is closing: the answer must not reach it.
+    bool Note(const std::string& failure);
 
     const RedisEndpoint endpoint_;
     const std::string playerId_;
@@ -80,6 +83,13 @@ private:
     bool stopping_ = false;
     std::string lastError_;
     bool outageReported_ = false;
+    // Written once at shutdown: it ends every wait of the worker on the server.
+    struct WakePipe {
+        int readEnd = -1;
+        int writeEnd = -1;
+        WakePipe();
+        ~WakePipe();
+    } wakePipe_;
     std::thread worker_;  // last: starts once everything above is in place
 };
 

@@ -1,10 +1,12 @@
 #include "platform/sqlite/DataDir.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace host {
 namespace {
@@ -37,7 +39,44 @@ std::string MakeOneDir(const std::string& path) {
     return "tablerally: cannot create " + path + ": " + std::strerror(err);
 }
 
+bool IsSystemFolder(const std::string& real) {
+    static const char* const kFolders[] = {"/",     "/bin",  "/boot", "/dev",  "/etc",  "/home", "/lib",
+                                           "/lib32", "/lib64", "/libx32", "/media", "/mnt", "/opt", "/proc",
+                                           "/root", "/run",  "/sbin", "/srv",  "/sys",  "/tmp",  "/usr", "/var"};
+    for (const char* folder : kFolders)
+        if (real == folder) return true;
+    // Under the system's own trees nothing is a player's.
+    for (const char* tree : {"/bin/", "/boot/", "/dev/", "/etc/", "/lib", "/proc/", "/sbin/", "/sys/", "/usr/"})
+        if (real.rfind(tree, 0) == 0) return true;
+    return false;
+}
+
+// The names this game writes in its data dir (the damaged copies start with the store's).
+bool IsOurs(const std::string& name) {
+    return name == "lock" || name.rfind("prefs.db", 0) == 0 || name.rfind("analytics.jsonl", 0) == 0;
+}
+
 }  // namespace
+
+std::string CheckDataDirIsOurs(const std::string& dir) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(dir.c_str(), nullptr), &std::free);
+    if (!real) return "tablerally: cannot find " + dir + ": " + std::strerror(errno);
+    if (IsSystemFolder(real.get())) return "tablerally: " + dir + " is a system folder, not a place for a save (give --data-dir a folder of its own)";
+    struct CloseDir {
+        void operator()(DIR* d) const { closedir(d); }
+    };
+    std::unique_ptr<DIR, CloseDir> listing(opendir(real.get()));
+    if (!listing) return "tablerally: cannot read " + dir + ": " + std::strerror(errno);
+    bool ours = false, others = false;
+    while (const dirent* entry = readdir(listing.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        (IsOurs(name) ? ours : others) = true;
+    }
+    if (others && !ours)
+        return "tablerally: " + dir + " holds other files and no save of this game (give --data-dir an empty or new folder)";
+    return "";
+}
 
 DataDirResult DefaultDataDir() {
     if (const char* xdg = AbsoluteOrNull(std::getenv("XDG_DATA_HOME"))) {

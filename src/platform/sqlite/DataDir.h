@@ -15,4 +15,9 @@ DataDirResult DefaultDataDir();
 // Returns "" on success, else one line for stderr.
 std::string MakeDataDir(const std::string& dir);
 
+// "" when the game may keep its files in dir (which exists): a new or empty folder, or one that
+// already holds this game's files. A system folder, or a folder of other files, is refused, so
+// that a mistyped --data-dir never scatters a save (or a wipe) among someone else's files.
+std::string CheckDataDirIsOurs(const std::string& dir);
+
 }  // namespace host

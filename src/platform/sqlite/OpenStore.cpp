@@ -297,6 +297,7 @@ SqliteHandle OpenOrMoveAside(const std::string& path, OpenedStore& out, std::str
 OpenedStore OpenDurableStore(const std::string& dir) {
     OpenedStore out;
     out.error = MakeDataDir(dir);
+    if (out.error.empty()) out.error = CheckDataDirIsOurs(dir);
     if (!out.error.empty()) return out;
     // SQLite keeps its log beside the file: in a dir it cannot write, every open would fail
     // later with a vaguer message.
@@ -310,7 +311,10 @@ OpenedStore OpenDurableStore(const std::string& dir) {
         return out;
     }
     std::string damage;
-    SqliteHandle db = OpenOrMoveAside(dir + "/" + store::kFileName, out, damage);
+    const std::string path = dir + "/" + store::kFileName;
+    SqliteHandle db = OpenOrMoveAside(path, out, damage);
+    if (db) out.error = locked.lock.LockStoreFile(path, dir);
+    if (!out.error.empty()) return out;
     if (db) out.store = SqlitePrefStore::Adopt(std::move(db), std::move(locked.lock), out.error);
     if (out.store) out.store->SetDamage(damage);
     return out;

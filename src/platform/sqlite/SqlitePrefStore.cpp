@@ -49,6 +49,15 @@ std::optional<PrefStore::Value> DecodeValue(sqlite3_stmt* statement, int kindCol
     return std::nullopt;
 }
 
+// A key as a message names it: its first 64 bytes (a runaway key must not echo itself whole).
+std::string KeyForMessage(const std::string& key) {
+    constexpr size_t kShown = 64;
+    if (key.size() <= kShown) return key;
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;
+    return key.substr(0, cut) + "... (" + std::to_string(key.size()) + " bytes)";
+}
+
 const char* TypeName(const PrefStore::Value& value) {
     switch (value.index()) {
         case 0: return "an int";
@@ -93,10 +102,12 @@ SqlitePrefStore::SqlitePrefStore(StoreLock lock, SqliteHandle db, Statements sta
     // launch does not wait for it.
     sqlite3_busy_timeout(db_.get(), 0);
     CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
-    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
 }
 
-SqlitePrefStore::~SqlitePrefStore() { Checkpoint(); }
+// The last retry, off any frame: it may wait for another program's lock.
+SqlitePrefStore::~SqlitePrefStore() {
+    if (Flush(true)) CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+}
 
 void SqlitePrefStore::SetInt(const std::string& key, int value) { Queue(key, value); }
 void SqlitePrefStore::SetFloat(const std::string& key, float value) { Queue(key, value); }
@@ -111,10 +122,9 @@ std::string SqlitePrefStore::GetString(const std::string& key) const {
 bool SqlitePrefStore::HasKey(const std::string& key) const { return Lookup(key).found; }
 
 void SqlitePrefStore::DeleteAll() {
-    const bool retrying = HasPending();
     pending_.clear();
     clearPending_ = true;
-    if (holding_ == 0) Flush(!retrying);
+    if (holding_ == 0) Flush(false);
 }
 
 std::map<std::string, PrefStore::Value> SqlitePrefStore::Snapshot() const {
@@ -136,8 +146,16 @@ std::map<std::string, PrefStore::Value> SqlitePrefStore::Snapshot() const {
 
 bool SqlitePrefStore::Checkpoint() {
     // A checkpoint would only wait again for the lock that held the writes back.
-    if (Flush(true)) CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+    if (Flush(false)) CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
     return UnsavedError().empty();
+}
+
+void SqlitePrefStore::RetryUnsaved() {
+    if (!HasPending() || holding_ > 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextRetry_) return;
+    nextRetry_ = now + std::chrono::milliseconds(kRetryEveryMs);
+    Flush(false);
 }
 
 void SqlitePrefStore::KeepDamagedCopy(const std::string& why) {
@@ -158,30 +176,33 @@ std::string SqlitePrefStore::UnsavedError() const {
 }
 
 void SqlitePrefStore::Queue(const std::string& key, Value value) {
-    const bool retrying = HasPending();
     pending_.insert_or_assign(key, std::move(value));
-    if (holding_ == 0) Flush(!retrying);
+    if (holding_ == 0) Flush(false);
 }
 
 bool SqlitePrefStore::WriteTogether(const std::function<void()>& writes, CompanionWrite companion) {
-    const bool retrying = HasPending();
     ++holding_;
     writes();
     --holding_;
     companions_.push_back(std::move(companion));
-    return holding_ > 0 || Flush(!retrying);
+    return holding_ > 0 || Flush(false);
 }
 
 bool SqlitePrefStore::Flush(bool waitForLock) {
     if (!HasPending()) return true;
     sqlite3_busy_timeout(db_.get(), waitForLock ? kBusyTimeoutMs : 0);
     std::string cause;
-    if (WritePending(cause) != SQLITE_DONE) {
-        // SQLite rolls some failures back itself; a transaction left open would block the next try.
-        std::string ignored;
-        if (!sqlite3_get_autocommit(db_.get()) && Step(statements_.rollback.get(), ignored) != SQLITE_DONE) {
-            cause += "; " + ignored;
-        }
+    int rc = WritePending(cause);
+    if (rc != SQLITE_DONE) RollBack(cause);
+    // The log may be what filled the disk: folded into the file and cut to nothing, it leaves
+    // room for the write once more.
+    if ((rc & 0xFF) == SQLITE_FULL) {
+        CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+        cause.clear();
+        rc = WritePending(cause);
+        if (rc != SQLITE_DONE) RollBack(cause);
+    }
+    if (rc != SQLITE_DONE) {
         FailSave(cause);
         pendingCause_ = lastError_;
         return false;
@@ -192,6 +213,14 @@ bool SqlitePrefStore::Flush(bool waitForLock) {
     pendingCause_.clear();
     if (logFrames_ >= kLogBackstopFrames) CheckpointLog(SQLITE_CHECKPOINT_PASSIVE);
     return true;
+}
+
+void SqlitePrefStore::RollBack(std::string& cause) {
+    // SQLite rolls some failures back itself; a transaction left open would block the next try.
+    std::string ignored;
+    if (!sqlite3_get_autocommit(db_.get()) && Step(statements_.rollback.get(), ignored) != SQLITE_DONE) {
+        cause += "; " + ignored;
+    }
 }
 
 int SqlitePrefStore::WritePending(std::string& cause) {
@@ -207,7 +236,7 @@ int SqlitePrefStore::WritePending(std::string& cause) {
             continue;
         }
         // Refused for good: retrying would fail the same way and hold back every other write.
-        FailSave("'" + it->first + "': " + refusal);
+        FailSave("'" + KeyForMessage(it->first) + "': " + refusal);
         if (refused_.empty()) refused_ = lastError_;
         it = pending_.erase(it);
     }
@@ -302,7 +331,7 @@ T SqlitePrefStore::Typed(const std::string& key, T fallback, const char* wanted)
     if (namedKeys_.insert(key).second) {
         const std::string held = row.value ? std::string("holds ") + TypeName(*row.value)
                                            : std::string("holds a value this game does not write");
-        std::fprintf(stderr, "tablerally: '%s' in %s %s, not %s; it reads as the default\n", key.c_str(),
+        std::fprintf(stderr, "tablerally: '%s' in %s %s, not %s; it reads as the default\n", KeyForMessage(key).c_str(),
                      path_.c_str(), held.c_str(), wanted);
     }
     return fallback;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,7 +29,8 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // Preferences in an SQLite file. Each Set is committed, in the file's write-ahead log, by the
 // time it returns. A write that cannot be committed (a full disk, another program holding the
-// write lock) stays pending: reads see it, and the next write or Checkpoint() retries it. A
+// write lock) stays pending: reads see it, and the next write or Checkpoint() retries it (a full
+// disk after folding the log into the file, which may free the room). A
 // value SQLite refuses (a string near or over kMaxValueBytes) is refused for good. The first failure
 // is printed to stderr once: "tablerally: progress cannot be saved: CAUSE (PATH)".
 // The log is folded into the file at open, in Checkpoint() and at close; during play only once
@@ -38,9 +40,11 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // reads back as 0. Single-threaded, like the game.
 class SqlitePrefStore final : public PrefStore {
 public:
-    // How long a write waits for another program's write lock; writes made while an earlier
-    // one is still pending do not wait, so a held lock stalls the game once, not every frame.
+    // How long closing the store waits for another program's write lock. Writes during play
+    // never wait: a held lock leaves them pending, retried between frames, and no frame stalls.
     static constexpr int kBusyTimeoutMs = 1000;
+    // How often RetryUnsaved tries again while writes are held back.
+    static constexpr int kRetryEveryMs = 250;
     // Prefs are small; a runaway string is refused rather than written into the log.
     static constexpr int kMaxValueBytes = 16 << 20;
     // About 4 MB of log: a checkpoint in the middle of play only when nothing called Checkpoint().
@@ -66,6 +70,7 @@ public:
     std::optional<Value> Find(const std::string& key) const override { return Lookup(key).value; }
 
     bool Checkpoint() override;
+    void RetryUnsaved() override;
     std::string UnsavedError() const override;
     std::string Damage() const override { return damage_; }
     // Copies the file (folded first, so the copy holds every write) beside it: see MoveAside.h.
@@ -115,6 +120,7 @@ private:
     // Writes everything pending in one transaction; false (and still pending) when it fails.
     bool Flush(bool waitForLock);
     int WritePending(std::string& cause);
+    void RollBack(std::string& cause);
     // SQLITE_DONE with refusal set when SQLite will never take this value.
     int WriteOne(const std::string& key, const Value& value, std::string& cause, std::string& refusal);
     int BindUpsert(const std::string& key, const Value& value);
@@ -141,6 +147,7 @@ private:
     std::string refused_;        // the first write refused for good, "" if none
     std::string damage_;
     int logFrames_ = 0;
+    std::chrono::steady_clock::time_point nextRetry_{};
     bool savePrinted_ = false;
     mutable std::string lastError_;
     mutable bool readPrinted_ = false;

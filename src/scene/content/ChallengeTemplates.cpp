@@ -6,50 +6,26 @@
 
 namespace content {
 
-namespace {
-
-struct TemplateRow {
-    const char* action;       // the name play reports
-    const char* description;  // "_" shows the goal
-    int baseGoal;
-    int level;
-};
-
 // clang-format off
-const TemplateRow kTemplates[] = {
-    // action        description                      base goal level
-    {"Shots",        "hit_shots",                         25,  1},
-    {"Games",        "play_games",                         3,  1},
-    {"Score",        "score_points in one run",           10,  1},
-    {"Dash",         "dash_times",                        10,  2},
-    {"Time",         "rally for_seconds",                 60,  2},
-    {"Distance",     "run_metres",                        25,  3},
-    {"Coins",        "pick up_coins",                      6,  3},
-    {"Hiscore",      "set_new hiscores",                   1,  4},
-    {"Experience",   "earn_experience",                  250,  5},
-    {"LargeTable",   "return_shots on the wide table",     4,  6},
-    {"Diamonds",     "pick up_diamonds",                   2,  8},
-    {"SmallTable",   "return_shots on the narrow table",   3,  8},
-    {"AroundTheNet", "hit_shots around the net",           2, 10},
-};
-// clang-format on
-
-ChallengeTemplates BuildTemplates() {
-    ChallengeTemplates t;
-    for (const TemplateRow& row : kTemplates) {
-        t.challengeStrings.push_back(row.action);
-        t.challengeDescriptions.push_back(row.description);
-        t.challengeTierStages.push_back(row.baseGoal);
-        t.challengeLevelRequirements.push_back(row.level);
-    }
-    return t;
-}
-
-}  // namespace
-
 const ChallengeTemplates& ShippedChallengeTemplates() {
-    static const ChallengeTemplates templates = BuildTemplates();
+    static const ChallengeTemplates templates = {
+        // action        description                      base goal level
+        {"Shots",        "hit_shots",                         25,  1},
+        {"Games",        "play_games",                         3,  1},
+        {"Score",        "score_points in one run",           10,  1},
+        {"Dash",         "dash_times",                        10,  2},
+        {"Time",         "rally for_seconds",                 60,  2},
+        {"Distance",     "run_metres",                        25,  3},
+        {"Coins",        "pick up_coins",                      6,  3},
+        {"Hiscore",      "set_new hiscores",                   1,  4},
+        {"Experience",   "earn_experience",                  250,  5},
+        {"LargeTable",   "return_shots on the wide table",     4,  6},
+        {"Diamonds",     "pick up_diamonds",                   2,  8},
+        {"SmallTable",   "return_shots on the narrow table",   3,  8},
+        {"AroundTheNet", "hit_shots around the net",           2, 10},
+    };
     return templates;
 }
+// clang-format on
 
 }  // namespace content

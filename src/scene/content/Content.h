@@ -1,7 +1,7 @@
 #pragma once
-// The game's authored content: the item catalogue, the challenge templates and the pick-up lists,
-// as the parallel lists the controllers take. Each list of a category has one entry per item, in
-// item order; the item index is the position in the lists.
+// The game's authored content: the item catalogue and the pick-up lists, as the parallel lists
+// the controllers take (each list of a category has one entry per item, in item order; the item
+// index is the position in the lists), and the challenge templates as rows.
 //
 // Designers edit the tables in Catalogue.cpp, ChallengeTemplates.cpp and PowerUps.cpp; the check
 // in ContentCheck.cpp says what a change broke.
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "challenges/ChallengeTemplate.h"
 #include "collection/Catalogue.h"
 
 namespace content {
@@ -24,13 +25,8 @@ using ::MapSwatch;
 using ::RacketLook;
 using ::RacketMark;
 
-// The actions the challenge generator may draw, one entry per action.
-struct ChallengeTemplates {
-    std::vector<std::string> challengeStrings;       // action names that play reports
-    std::vector<std::string> challengeDescriptions;  // each "_" shows the goal
-    std::vector<int> challengeTierStages;            // base goal; the goal is this times the tier
-    std::vector<int> challengeLevelRequirements;     // lowest shown level that draws it
-};
+// The actions the challenge generator may draw, one row per action.
+using ChallengeTemplates = std::vector<ChallengeTemplate>;
 
 // The pick-ups: identifiers, whether a pick-up draws it (tier 1) and its picture.
 struct PowerUpLists {

@@ -315,17 +315,13 @@ Result CheckCatalogue(const Catalogue& catalogue, const StatLimits& limits) {
     return CheckStatTotals({characters, rackets, balls}, limits);
 }
 
+// Problems are named by the console's list and the row: "challengeTierStages[6]".
 Result CheckChallengeTemplates(const ChallengeTemplates& t) {
-    const std::vector<std::string>& actions = t.challengeStrings;
-    if (Result r = SameLengths("challengeStrings", actions.size(),
-                               {{"challengeDescriptions", t.challengeDescriptions.size()},
-                                {"challengeTierStages", t.challengeTierStages.size()},
-                                {"challengeLevelRequirements", t.challengeLevelRequirements.size()}}))
-        return r;
-    if (actions.empty()) return At("challengeStrings", 0) + ": missing; the generator needs an action at level 1";
-
+    if (t.empty()) return At("challengeStrings", 0) + ": missing; the generator needs an action at level 1";
     // A description is taken from the first action the objective contains, so no action may
     // stand inside another.
+    std::vector<std::string> actions;
+    for (const ChallengeTemplate& row : t) actions.push_back(row.action);
     if (Result r = NonEmptyAndDistinct("challengeStrings", actions)) return r;
     for (size_t i = 0; i < actions.size(); ++i) {
         for (size_t k = 0; k < actions.size(); ++k)
@@ -334,19 +330,18 @@ Result CheckChallengeTemplates(const ChallengeTemplates& t) {
                        std::to_string(k) + "])";
         if (!IsReportedAction(actions[i])) return At("challengeStrings", i) + ": " + Quoted(actions[i]) + " is never reported by play";
     }
-    for (size_t i = 0; i < actions.size(); ++i) {
-        if (t.challengeDescriptions[i].find('_') == std::string::npos)
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].description.find('_') == std::string::npos)
             return At("challengeDescriptions", i) + ": no \"_\" to show the goal";
-        if (t.challengeTierStages[i] < 1)
-            return At("challengeTierStages", i) + ": " + std::to_string(t.challengeTierStages[i]) + " is below 1";
-        const int level = t.challengeLevelRequirements[i];
-        if (level < 1 || level > kTopLevel)
-            return At("challengeLevelRequirements", i) + ": level " + std::to_string(level) + " is outside 1..100";
+        if (t[i].baseGoal < 1) return At("challengeTierStages", i) + ": " + std::to_string(t[i].baseGoal) + " is below 1";
+        if (t[i].level < 1 || t[i].level > kTopLevel)
+            return At("challengeLevelRequirements", i) + ": level " + std::to_string(t[i].level) + " is outside 1..100";
     }
-    const auto first = std::min_element(t.challengeLevelRequirements.begin(), t.challengeLevelRequirements.end());
-    if (*first > 1)
-        return At("challengeLevelRequirements", static_cast<size_t>(first - t.challengeLevelRequirements.begin())) +
-               ": the lowest is level " + std::to_string(*first) + ", so level 1 has no challenge to draw";
+    const auto lowest = [](const ChallengeTemplate& a, const ChallengeTemplate& b) { return a.level < b.level; };
+    const auto first = std::min_element(t.begin(), t.end(), lowest);
+    if (first->level > 1)
+        return At("challengeLevelRequirements", static_cast<size_t>(first - t.begin())) + ": the lowest is level " +
+               std::to_string(first->level) + ", so level 1 has no challenge to draw";
     return std::nullopt;
 }
 
