@@ -94,7 +94,17 @@ const AtlasText::Glyph* AtlasText::Find(uint32_t cp, bool bold) {
     return it == glyphs_.end() ? nullptr : &it->second;
 }
 
-AtlasText::Line AtlasText::Place(const std::string& text, bool bold) {
+// No text of the game comes near this; a longer one is set only as far (at a character).
+static constexpr size_t kMaxSetBytes = 512;
+
+static std::string Cut(const std::string& whole) {
+    size_t keep = std::min(whole.size(), kMaxSetBytes);
+    while (keep < whole.size() && keep > 0 && (static_cast<unsigned char>(whole[keep]) & 0xC0) == 0x80) --keep;
+    return whole.substr(0, keep);
+}
+
+AtlasText::Line AtlasText::Place(const std::string& whole, bool bold) {
+    const std::string text = Cut(whole);
     Line line;
     line.height = lineHeight_;
     int pen = 0;
@@ -143,7 +153,7 @@ desktop::Picture AtlasText::Set(const std::string& text, bool bold) {
 const AtlasText::Entry* AtlasText::Get(const std::string& text, int pixelSize, bool bold) {
     if (text.empty() || pixelSize < 2 || bakeSize_ <= 0) return nullptr;
     pixelSize = std::min(pixelSize, 400);
-    const Key key{text, pixelSize, bold};
+    const Key key{Cut(text), pixelSize, bold};
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         const desktop::Picture baked = Set(text, bold);
