@@ -234,6 +234,7 @@ int main(int argc, char** argv) {
         args.window.buildType = args.buildType;
         args.window.script = args.script;
         args.window.bot = args.bot;
+        if (!args.dataDir.empty()) args.window.placeFile = args.dataDir + "/window";
 #if TABLERALLY_HAS_STORE
         PlatformServices services;
         if (const std::string e = services.Open(*store.sqlite, args.gamesService, args.gamesAccount); !e.empty()) {

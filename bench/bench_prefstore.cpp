@@ -54,6 +54,19 @@ void BM_DurableSetFloat(benchmark::State& state) {
     TimeWrites(state, [](host::PrefStore& store, int n) { store.SetFloat(KeyName(n), static_cast<float>(n) * 0.5f); });
 }
 
+// The game reads the same keys over and over (the challenges' every frame or so): a read of
+// a key already read or written.
+void BM_DurableGetInt(benchmark::State& state) {
+    BenchDir dir;
+    host::OpenedStore opened = host::OpenDurableStore(dir.Path());
+    if (!opened.store) return state.SkipWithError(opened.error.c_str());
+    FillProfile(*opened.store);
+    int n = 0;
+    long long sum = 0;
+    for (auto _ : state) sum += opened.store->GetInt(KeyName(3 * (n++ % (kKeys / 3))));
+    benchmark::DoNotOptimize(sum);
+}
+
 // Play as the game saves: runs of writes with a Checkpoint() between them, outside the timed
 // writes; the checkpoints' own cost is reported beside them.
 void BM_DurableWriteBetweenCheckpoints(benchmark::State& state) {
@@ -110,6 +123,7 @@ void BM_OpenExistingStore(benchmark::State& state) {
 // Fixed counts so that p99 rests on enough calls, including the log's periodic checkpoints.
 BENCHMARK(BM_DurableSetInt)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DurableSetFloat)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DurableGetInt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DurableWriteBetweenCheckpoints)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenExistingStore)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 

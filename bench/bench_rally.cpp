@@ -1,6 +1,8 @@
 // The cost of play: one frame of a busy rally, and the autoplayer playing an hour headless.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <chrono>
 
 #include "challenges/PowerUpManager.h"
@@ -121,5 +123,24 @@ void BM_BotPlaysAnHour(benchmark::State& state) {
     state.counters["best"] = best;
 }
 BENCHMARK(BM_BotPlaysAnHour)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Memory over long play without a relaunch: the heap in use after a warm-up hour and after
+// four more. Goal: at most 10 KiB a game hour, with and without the shop (argument 1).
+void BM_BotHeapGrowthPerHour(benchmark::State& state) {
+    constexpr long kHour = 60L * 60L * 60L;
+    constexpr int kHours = 4;
+    double perHour = 0.0;
+    for (auto _ : state) {
+        BotSession session(1);
+        session.bot.GetHabits().shops = state.range(0) != 0;
+        for (long i = 0; i < kHour; ++i) session.Frame();
+        const size_t before = mallinfo2().uordblks;
+        for (long i = 0; i < kHours * kHour; ++i) session.Frame();
+        const size_t after = mallinfo2().uordblks;
+        perHour = (static_cast<double>(after) - static_cast<double>(before)) / 1024.0 / kHours;
+    }
+    state.counters["KiB_per_hour"] = perHour;
+}
+BENCHMARK(BM_BotHeapGrowthPerHour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

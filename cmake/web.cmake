@@ -28,10 +28,12 @@ if(TABLERALLY_TESTS AND TR_NODE)
   endforeach()
 endif()
 
-# The page's module: the renderer of app/desktop (its files that need no SDL, under the desktop's
-# library name), the web platform and the front end in app/web.
-file(GLOB TR_RENDER_SOURCES CONFIGURE_DEPENDS app/desktop/*.cpp)
-list(FILTER TR_RENDER_SOURCES EXCLUDE REGEX "/(Desktop|UrlOpener|TtfText|Icon)\\.cpp$")
+# The page's module: the renderer of app/desktop (its files that need no SDL, named here, under
+# the desktop's library name), the web platform and the front end in app/web.
+set(TR_RENDER_SOURCES)
+foreach(name Animation Feel Painter PainterRecord Renderer RendererItems TextLayout)
+  list(APPEND TR_RENDER_SOURCES app/desktop/${name}.cpp)
+endforeach()
 add_library(tablerally_desktop STATIC ${TR_RENDER_SOURCES})
 tr_include_root(tablerally_desktop PUBLIC app/desktop)
 target_link_libraries(tablerally_desktop PUBLIC tablerally_console)

@@ -231,6 +231,12 @@ TEST(ProgramDataDir, ASystemFolderOrAFolderOfOtherFilesIsRefused) {
     const Ran again = RunProgram(scratch, "--data-dir " + empty, "prefs\n");
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.out.find("\"aaaa\": 5"), std::string::npos) << again.out;
+    // A folder whose save was removed by hand but that still holds the window's size is the game's too.
+    const std::string windowOnly = scratch.File("window-only");
+    std::filesystem::create_directories(windowOnly);
+    WriteBytes(windowOnly + "/window", "540x960 windowed\n");
+    const Ran kept = RunProgram(scratch, "--data-dir " + windowOnly, "store aaaa int 5\n");
+    EXPECT_EQ(kept.status, 0) << kept.err;
 }
 
 // A games service address that cannot be read is a bad command line: exit 2, as --help says.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -189,6 +190,36 @@ TEST_F(SqlitePrefStoreTest, DeleteAllPersistsAndStoreStaysUsable) {
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetInt("after"), 9);
     EXPECT_EQ(store->Snapshot().size(), 1u);
+}
+
+// Reads are kept between writes: a key read while absent, then written, overwritten with
+// another type, refused and cleared reads at each step as a fresh open of the file does.
+TEST_F(SqlitePrefStoreTest, KeptReadsFollowEveryWrite) {
+    const std::string huge(static_cast<size_t>(SqlitePrefStore::kMaxValueBytes) + 1, 'x');
+    const std::vector<std::function<void(PrefStore&)>> steps = {
+        [](PrefStore& s) { s.SetInt("k", 3); },
+        [](PrefStore& s) { s.SetString("k", "three"); },
+        [&huge](PrefStore& s) { s.SetString("k", huge); },  // refused: the old value stays
+        [](PrefStore& s) { s.SetFloat("k", -0.0f); },
+        [](PrefStore& s) { s.DeleteAll(); },
+        [](PrefStore& s) { s.SetFloat("k", 1.5f); },
+    };
+    auto store = OpenClean(dir.Path());
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->HasKey("k"));
+    testing::internal::CaptureStderr();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i](*store);
+        const std::optional<PrefStore::Value> kept = store->Find("k");
+        store.reset();
+        store = OpenClean(dir.Path());
+        ASSERT_TRUE(store);
+        const std::optional<PrefStore::Value> fresh = store->Find("k");
+        ASSERT_EQ(kept.has_value(), fresh.has_value()) << i;
+        if (kept) ExpectSameValue(*fresh, *kept, "step " + std::to_string(i));
+        // The reopened store has read the key once; the next step writes over that.
+    }
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(SqlitePrefStoreTest, KeysAreStoredLiterally) {

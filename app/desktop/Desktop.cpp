@@ -20,10 +20,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "App.h"
 #include "Icon.h"
-#include "Renderer.h"
-#include "TtfText.h"
-#include "UrlOpener.h"
 #include "console/BotCommand.h"
 #include "console/Console.h"
 #include "game/Bot.h"
@@ -31,13 +29,13 @@
 #include "host/Png.h"
 #include "host/TouchTracker.h"
 #include "platform/sdl/SdlSound.h"
-#include "scene/Palette.h"
 #include "scene/SoundBank.h"
 
 namespace desktop {
 
 const char* kWindowHelp = R"(window options (without --headless):
-  --window WxH          window size in pixels (default 540x960)
+  --window WxH          window size in pixels, this once (default: the size it had last,
+                        at first 540x960 shrunk to fit the screen)
   --fullscreen          fill the screen (F11 switches while playing)
   --screenshot FILE     save a PNG of the window after --after seconds of play, then exit
   --after SECONDS       when the --screenshot is taken (default 1)
@@ -48,7 +46,12 @@ With --script the console drives the live game in the window; it adds:
   click NAME                  press the control NAME as a finger would
   screenshot FILE.png         save the window's current frame
   mouse X Y                   click the window at pixel (X, Y), through its event queue
-  key escape                  press Esc (the back key) through the window's event queue
+  highlighted                 the control the keys or a pad would press (none until they walk)
+  pad attach                  plug in a pad made up inside SDL; then
+  pad button NAME             press and let go of a, b, back, or the d-pad's up, down, left, right
+  pad stick left|right X Y    hold a stick at X, Y (each -1 to 1, up is away from the player)
+  key KEY                     press KEY through the window's event queue: escape (the back
+                              key), up, down, left, right, tab, enter, space or f11
 When the script ends the game plays on, unless the script said 'quit'.)";
 
 bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::string& error) {
@@ -98,7 +101,6 @@ bool ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, std::str
 
 namespace {
 
-constexpr float kFrame = host::GameTime::kFrame;
 
 double MonotonicSeconds() {
     timespec ts{};
@@ -138,79 +140,44 @@ bool NeedsGame(const std::string& line) {
 // Thrown from a script's frame once the window is to close, to leave the console's line at once.
 struct ScriptStopped {};
 
-class App {
-public:
-    App(const WindowOptions& options, host::PrefStore& prefs, host::AnalyticsSink* analytics)
-        : options_(options), prefs_(prefs), analytics_(analytics) {}
-    ~App();
+}  // namespace
 
-    bool Init(std::string& error);
-    int RunLive();
-    int RunScript();
-
-private:
-    void Bind(game::Game& game);
-    void PumpEvents(game::Game& game);
-    void Step(game::Game& game, host::ManualClock* clock);
-    void DrawFrame(game::Game& game);
-    void Present();
-    bool Screenshot(game::Game& game, const std::string& path, std::string& error);
-    void AfterFirstPresent();
-    void SetWindowIcon();
-    void CheckScreenshotOption(game::Game& game);
-    int Loop(game::Game& game, host::ManualClock* clock);
-    Viewport Area() const;
-    Vec2 ToGame(float outX, float outY) const;
-    bool InGameArea(float outX, float outY) const;
-    int FingerFor(SDL_FingerID id, bool create);
-    void AddWindowCommands(console::Console& console, game::Game& game);
-
-    WindowOptions options_;
-    host::PrefStore& prefs_;
-    host::AnalyticsSink* analytics_;
-    game::Bot* bot_ = nullptr;  // plays after each frame when on
-    SDL_Window* window_ = nullptr;
-    SDL_Surface* frame_ = nullptr;         // our own frame when the window's format is not XRGB
-    const SDL_Surface* drawnFrom_ = nullptr;
-    std::unique_ptr<TextCache> text_;
-    std::unique_ptr<Renderer> drawer_;
-    host::sdl::SdlSound sound_;
-    SpawnedUrlOpener urlOpener_;
-    bool soundReady_ = false;
-    std::unique_ptr<host::TouchTracker> tracker_;
-    const host::Host* boundHost_ = nullptr;
-    Viewport lastArea_{};
-    bool quit_ = false;
-    bool focused_ = true;
-    bool mouseDown_ = false;
-    bool firstPresented_ = false;
-    double firstPresentSeconds_ = 0.0;
-    double lastPresent_ = 0.0;
-    int exitCode_ = 0;
-    std::map<SDL_FingerID, int> fingers_;
-};
 
 App::~App() {
+    RememberPlace();
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    if (virtualPad_) SDL_JoystickClose(virtualPad_);
     drawer_.reset();
     text_.reset();
-    if (frame_) SDL_FreeSurface(frame_);
+    presenter_.reset();  // before its window
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
+// The game takes no typed text, so X's input method need not read the locale's compose table
+// (twice) on the way to the first frame: SDL starts under the C locale, and the player's is put back.
+static bool InitVideo() {
+    const char* was = std::getenv("LC_ALL");
+    const std::string saved = was ? was : "";
+    setenv("LC_ALL", "C", 1);
+    const bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (was) setenv("LC_ALL", saved.c_str(), 1);
+    else unsetenv("LC_ALL");
+    return ok;
+}
+
 bool App::Init(std::string& error) {
-    // We draw every pixel ourselves into the window's native framebuffer: it starts fast and
-    // stays small (no GPU driver is loaded). SDL_FRAMEBUFFER_ACCELERATION in the environment
-    // chooses otherwise.
+    // SDL's software renderer draws into the window's own framebuffer, not into another GPU
+    // texture (SDL_FRAMEBUFFER_ACCELERATION in the environment chooses otherwise).
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!InitVideo()) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     // A window asked larger than the screen costs its pixels in memory and shows none of them.
-    // The default size is left to the window manager to fit.
+    // The remembered or first size is shrunk to fit instead (FirstPlace).
     SDL_DisplayMode screen{};
     if (options_.sizeGiven && !options_.fullscreen && SDL_GetDesktopDisplayMode(0, &screen) == 0 && screen.w > 0 && screen.h > 0 &&
         (options_.width > screen.w || options_.height > screen.h)) {
@@ -218,18 +185,49 @@ bool App::Init(std::string& error) {
                 " is larger than the screen (" + std::to_string(screen.w) + "x" + std::to_string(screen.h) + ")";
         return false;
     }
+    const WindowPlace place = FirstPlace();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Table Rally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, flags);
+    if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && place.height + kTitleBar <= usable.h && place.width <= usable.w) {
+        // Centred in what the panels leave, with the title bar inside it too.
+        x = usable.x + (usable.w - place.width) / 2;
+        y = usable.y + kTitleBar + (usable.h - kTitleBar - place.height) / 2;
+    }
+    window_ = SDL_CreateWindow("Table Rally", x, y, place.width, place.height, flags);
     if (!window_) { error = std::string("cannot open a window: ") + SDL_GetError(); return false; }
-    SDL_SetWindowMinimumSize(window_, 120, 200);
+    windowed_ = place;
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     SetWindowIcon();
-    if (!SDL_GetWindowSurface(window_)) { error = std::string("cannot draw in the window: ") + SDL_GetError(); return false; }
+    // Scripts run flat out with --fast: nothing waits for the display then.
+    if (!presenter_->Open(window_, !(options_.fast && !options_.script.empty()), error)) return false;
+    if (options_.stats) std::fprintf(stderr, "renderer: %s\n", presenter_->Describe().c_str());
     text_ = std::make_unique<TextCache>();
     if (!text_->Init(error)) return false;
     drawer_ = std::make_unique<Renderer>(*text_);
     return true;
+}
+
+// The size given on the command line, else the one remembered, else the phone's; either of the
+// last two shrunk to the screen's usable area.
+WindowPlace App::FirstPlace() const {
+    WindowPlace place{options_.width, options_.height, options_.fullscreen};
+    if (options_.sizeGiven) return place;
+    if (!options_.placeFile.empty())
+        if (const std::optional<WindowPlace> kept = LoadWindowPlace(options_.placeFile)) place = {kept->width, kept->height, kept->fullscreen || options_.fullscreen};
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return place;
+    return FitInto(place, RoomFor(usable.w, usable.h));
+}
+
+// What the next start opens with: the size the window had out of full screen, and whether it was.
+void App::RememberPlace() {
+    if (!window_ || options_.sizeGiven || options_.placeFile.empty()) return;
+    WindowPlace place = windowed_;
+    place.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!SaveWindowPlace(options_.placeFile, place) && options_.stats)
+        std::fprintf(stderr, "window: cannot keep its size in %s\n", options_.placeFile.c_str());
 }
 
 // The launcher's icon on the window too: the same drawing at a size window managers scale well.
@@ -265,17 +263,14 @@ void App::AfterFirstPresent() {
         if (sound_.Open(error)) soundReady_ = true;
         else if (options_.stats) std::fprintf(stderr, "sound: none (%s)\n", error.c_str());
     }
+    OpenPads();
     // Half the device rate is plenty for these blips and keeps the clips small; the mixer resamples.
     sound_.AddClips(scene::SynthesizeSounds(22050));
 }
 
-Viewport App::Area() const {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    return surface ? FitGameArea(surface->w, surface->h) : Viewport{0, 0, 1, 1};
-}
-
-Vec2 App::ToGame(float outX, float outY) const {
-    return {outX - static_cast<float>(lastArea_.x), static_cast<float>(lastArea_.h) - (outY - static_cast<float>(lastArea_.y))};
+Viewport App::Area() {
+    presenter_->Fit();
+    return presenter_->WholeFrame();
 }
 
 void App::Bind(game::Game& game) {
@@ -290,18 +285,15 @@ void App::Bind(game::Game& game) {
         drawer_->Feeling().Listen(game.Host());
         drawer_->Feeling().SetReduced(options_.reducedMotion);
         lastArea_ = {};
+        DropHighlight();
+        pressHeld_ = false;
+        padPlay_.Reset();
     }
     if (area.w != lastArea_.w || area.h != lastArea_.h || area.x != lastArea_.x) {
         lastArea_ = area;
         if (game.Host().camera.pixelWidth != area.w || game.Host().camera.pixelHeight != area.h)
             game.SetScreen(area.w, area.h);
     }
-}
-
-bool App::InGameArea(float outX, float outY) const {
-    // The bars beside a pillarboxed game are not the phone's screen: nothing there is a touch.
-    return outX >= static_cast<float>(lastArea_.x) && outX < static_cast<float>(lastArea_.x + lastArea_.w) &&
-           outY >= static_cast<float>(lastArea_.y) && outY < static_cast<float>(lastArea_.y + lastArea_.h);
 }
 
 int App::FingerFor(SDL_FingerID id, bool create) {
@@ -319,21 +311,24 @@ int App::FingerFor(SDL_FingerID id, bool create) {
 
 void App::PumpEvents(game::Game& game) {
     Bind(game);
-    int winW = 1, winH = 1, outW = 1, outH = 1;
-    SDL_GetWindowSize(window_, &winW, &winH);
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) { outW = surface->w; outH = surface->h; }
-    const float sx = static_cast<float>(outW) / static_cast<float>(std::max(winW, 1));
-    const float sy = static_cast<float>(outH) / static_cast<float>(std::max(winH, 1));
+    const FrameLayout& view = presenter_->Layout();
+    // Touches come as fractions of the window.
+    const float fingerW = static_cast<float>(view.winW), fingerH = static_cast<float>(view.winH);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (e.window.event == SDL_WINDOWEVENT_RESIZED && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+                    windowed_.width = e.window.data1;
+                    windowed_.height = e.window.data2;
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     focused_ = false;
                     sound_.Pause(true);
                     if (game.IsLaunched()) game.SetFocus(false);
                     if (tracker_) tracker_->CancelAll();
+                    pressHeld_ = false;
+                    padPlay_.Reset();
                     mouseDown_ = false;
                     fingers_.clear();
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -342,26 +337,23 @@ void App::PumpEvents(game::Game& game) {
                     if (game.IsLaunched()) game.SetFocus(true);
                 }
                 break;
+            case SDL_RENDER_DEVICE_RESET: presenter_->DeviceLost(); break;
             case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                    if (game.IsLaunched()) game.QueueBackKey();
-                } else if (e.key.keysym.sym == SDLK_s && options_.buildType == "Demo") {
-                    if (game.IsLaunched()) game.QueueTimeScaleKey();
-                } else if (e.key.keysym.sym == SDLK_F11) {
-                    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                }
-                break;
+            case SDL_KEYUP: OnKey(e.key, game); break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: OnPad(e, game); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !tracker_) break;
-                if (!InGameArea(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy)) break;
+                if (!view.InGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) break;
                 mouseDown_ = true;
-                tracker_->Down(0, ToGame(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
+                DropHighlight();
+                tracker_->Down(0, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_ || !tracker_) break;
-                tracker_->Move(0, ToGame(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy));
+                tracker_->Move(0, view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEWHEEL: {
                 if (e.wheel.which == SDL_TOUCH_MOUSEID || !tracker_) break;
@@ -369,24 +361,23 @@ void App::PumpEvents(game::Game& game) {
                 SDL_GetMouseState(&mx, &my);
                 const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -static_cast<float>(e.wheel.y)
                                                                                    : static_cast<float>(e.wheel.y);
-                tracker_->Wheel(ToGame(static_cast<float>(mx) * sx, static_cast<float>(my) * sy), notches);
+                tracker_->Wheel(view.ToGame(static_cast<float>(mx), static_cast<float>(my)), notches);
                 break;
             }
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !tracker_ || !mouseDown_) break;
                 mouseDown_ = false;
-                tracker_->Up(0, ToGame(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
+                tracker_->Up(0, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 if (!tracker_) break;
-                if (e.type == SDL_FINGERDOWN &&
-                    !InGameArea(e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH)))
-                    break;
+                if (e.type == SDL_FINGERDOWN && !view.InGame(e.tfinger.x * fingerW, e.tfinger.y * fingerH)) break;
                 const int id = FingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                 if (id < 0) break;
-                const Vec2 p = ToGame(e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH));
+                const Vec2 p = view.ToGame(e.tfinger.x * fingerW, e.tfinger.y * fingerH);
+                if (e.type == SDL_FINGERDOWN) DropHighlight();
                 if (e.type == SDL_FINGERDOWN) tracker_->Down(id, p);
                 else if (e.type == SDL_FINGERMOTION) tracker_->Move(id, p);
                 else {
@@ -401,6 +392,7 @@ void App::PumpEvents(game::Game& game) {
 }
 
 void App::Step(game::Game& game, host::ManualClock* clock) {
+    FeedPads(game);
     for (const host::Touch& t : tracker_->Flush()) game.QueueTouch(t);
     game.Frame(kFrame);
     if (clock) clock->Advance(kFrame);
@@ -412,31 +404,17 @@ void App::Step(game::Game& game, host::ManualClock* clock) {
 void App::DrawFrame(game::Game& game) {
     if (!game.IsLaunched()) return;
     Bind(game);
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
-    const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xff0000 &&
-                        surface->format->Gmask == 0xff00 && surface->format->Bmask == 0xff;
-    SDL_Surface* target = surface;
-    if (!direct) {
-        // An unusual window format: draw in our own and let SDL convert.
-        if (!frame_ || frame_->w != surface->w || frame_->h != surface->h) {
-            if (frame_) SDL_FreeSurface(frame_);
-            frame_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-        }
-        target = frame_;
-    }
-    if (!target) return;
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    drawer_->Draw(game.Host(), lastArea_, tracker_ ? tracker_->Pressed() : nullptr, static_cast<uint32_t*>(target->pixels),
-                  target->w, target->h, target->pitch / 4);
+    KeepHighlight();
+    drawer_->SetHighlight(walkingControls_ ? highlight_ : nullptr);
+    drawer_->Draw(game.Host(), lastArea_, tracker_ ? tracker_->Pressed() : nullptr, presenter_->Pixels(), presenter_->Width(),
+                  presenter_->Height(), presenter_->Width());
     if (!focused_ && options_.script.empty()) drawer_->DrawPaused(lastArea_);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (!direct) SDL_BlitSurface(frame_, nullptr, surface, nullptr);
-    drawnFrom_ = target;
+    drawn_ = true;
 }
 
 void App::Present() {
-    SDL_UpdateWindowSurface(window_);
+    if (drawn_) presenter_->Present();
+    else presenter_->Blank();
     const double now = MonotonicSeconds();
     if (!firstPresented_) {
         firstPresented_ = true;
@@ -462,21 +440,13 @@ void App::Present() {
 
 bool App::Screenshot(game::Game& game, const std::string& path, std::string& error) {
     DrawFrame(game);
-    const SDL_Surface* frame = drawnFrom_;
-    if (!frame) {
+    if (!drawn_) {
         error = "nothing has been drawn yet";
         return false;
     }
-    // Row by row from the frame: a full-screen copy would be the biggest thing the window holds.
-    const bool written = host::WritePng(path, frame->w, frame->h, [frame](int y, uint8_t* p) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) + static_cast<size_t>(y) * static_cast<size_t>(frame->pitch));
-        for (int x = 0; x < frame->w; ++x, p += 4) {
-            p[0] = static_cast<uint8_t>(row[x] >> 16);
-            p[1] = static_cast<uint8_t>(row[x] >> 8);
-            p[2] = static_cast<uint8_t>(row[x]);
-            p[3] = 0xff;
-        }
-    }, error);
+    // Row by row from our frame: a full-screen copy would be the biggest thing the window holds.
+    const Presenter& view = *presenter_;
+    const bool written = host::WritePng(path, view.ShotWidth(), view.ShotHeight(), [&view](int y, uint8_t* p) { view.ShotRow(y, p); }, error);
     Present();
     return written;
 }
@@ -580,18 +550,35 @@ void App::AddWindowCommands(console::Console& console, game::Game& game) {
         }
         return "";
     });
-    console.AddCommand("key", "key escape", [this, &game, &console](const std::vector<std::string>& a, std::ostream&) -> std::string {
-        if (a.size() != 1 || a[0] != "escape") return "'key' takes escape";
+    console.AddCommand("key", "key KEY", [this, &game, &console](const std::vector<std::string>& a, std::ostream&) -> std::string {
+        static const std::pair<const char*, SDL_Keycode> kKeys[] = {
+            {"escape", SDLK_ESCAPE}, {"up", SDLK_UP}, {"down", SDLK_DOWN}, {"left", SDLK_LEFT}, {"right", SDLK_RIGHT},
+            {"tab", SDLK_TAB}, {"enter", SDLK_RETURN}, {"space", SDLK_SPACE}, {"f11", SDLK_F11}};
+        const auto* key = a.size() == 1 ? std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return a[0] == k.first; })
+                                        : std::end(kKeys);
+        if (key == std::end(kKeys)) return "'key' takes one of escape, up, down, left, right, tab, enter, space, f11";
         if (!game.IsLaunched()) return "the game is not launched (use 'launch' first)";
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(window_);
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = SDLK_ESCAPE;
-        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        if (SDL_PushEvent(&e) < 0) return std::string("cannot press a key: ") + SDL_GetError();
-        console.RunFrames(1, kFrame);  // the frame after it reads the event
+        // Down, a frame, up, a frame: as a finger presses and lets go.
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.windowID = SDL_GetWindowID(window_);
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = key->second;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(key->second);
+            if (SDL_PushEvent(&e) < 0) return std::string("cannot press a key: ") + SDL_GetError();
+            console.RunFrames(1, kFrame);  // the frame after it reads the event
+        }
         return "";
+    });
+    console.AddCommand("highlighted", "highlighted", [this](const std::vector<std::string>& a, std::ostream& out) -> std::string {
+        if (!a.empty()) return "'highlighted' takes 0 argument(s), got " + std::to_string(a.size());
+        KeepHighlight();
+        out << "highlighted = " << (walkingControls_ && highlight_ ? highlight_->name : std::string("none")) << "\n";
+        return "";
+    });
+    console.AddCommand("pad", "pad attach | pad button NAME | pad stick left|right X Y", [this, &game, &console](const std::vector<std::string>& a, std::ostream&) -> std::string {
+        return PadCommand(a, game, console);
     });
     console.AddCommand("screenshot", "screenshot FILE.png", [this, &game](const std::vector<std::string>& a, std::ostream&) -> std::string {
         if (a.size() != 1) return "'screenshot' takes 1 argument(s), got " + std::to_string(a.size());
@@ -601,6 +588,7 @@ void App::AddWindowCommands(console::Console& console, game::Game& game) {
     });
 }
 
+// A pad made up inside SDL, driven from a script: it reaches the game as a plugged-in one does.
 int App::RunScript() {
     std::ifstream file;
     std::istream* in = &std::cin;
@@ -635,6 +623,7 @@ int App::RunScript() {
         if (quit_) throw ScriptStopped{};
         PumpEvents(game);
         if (tracker_ && game.IsLaunched()) {
+            FeedPads(game);
             for (const host::Touch& t : tracker_->Flush()) game.QueueTouch(t);
             tracker_->FireClicks();
         }
@@ -644,10 +633,6 @@ int App::RunScript() {
         Present();
     });
     // Something on screen before the script's first frame.
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
-        const auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255.0f)); };
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, byte(palette::kInk.r), byte(palette::kInk.g), byte(palette::kInk.b)));
-    }
     Present();
 
     std::string line;
@@ -675,8 +660,6 @@ int App::RunScript() {
     bot_ = &bot;
     return Loop(game, &clock);  // the game plays on in the window
 }
-
-}  // namespace
 
 int Run(const WindowOptions& options, host::PrefStore& prefs, host::AnalyticsSink* analytics) {
     int code = 0;

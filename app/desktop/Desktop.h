@@ -14,8 +14,9 @@ namespace desktop {
 struct WindowOptions {
     int width = 540;
     int height = 960;
-    bool sizeGiven = false;  // by --window: then it must fit the screen
+    bool sizeGiven = false;  // by --window: then it must fit the screen; this size, this once
     bool fullscreen = false;
+    std::string placeFile;   // where the window's size and full screen are kept, or empty
     host::Services* services = nullptr;  // the platform's services; the console's doubles when null
     std::string screenshot;  // --screenshot FILE: one shot after `after` seconds of play, then exit
     double after = 1.0;

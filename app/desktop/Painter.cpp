@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <tuple>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #elif defined(__wasm_simd128__)
@@ -21,13 +23,35 @@ Affine Affine::Rotate(float degrees) {
 
 namespace path {
 
-std::vector<Vec2> Arc(Vec2 center, Vec2 radii, float fromDeg, float toDeg, int segments) {
-    std::vector<Vec2> pts;
-    segments = std::max(segments, 1);
-    for (int i = 0; i <= segments; ++i) {
-        const float a = (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / static_cast<float>(segments)) * kPi / 180.0f;
-        pts.push_back({center.x + radii.x * std::cos(a), center.y + radii.y * std::sin(a)});
+// The cosines and sines of an arc's points. Arcs between whole quarter turns (ellipses and
+// rounded corners, most of every frame's outlines) are worked out once.
+static const std::vector<Vec2>& UnitArc(float fromDeg, float toDeg, int segments) {
+    static std::map<std::tuple<int, int, int>, std::vector<Vec2>> quarters;
+    static std::vector<Vec2> other;
+    auto make = [&](std::vector<Vec2>& out) {
+        out.clear();
+        for (int i = 0; i <= segments; ++i) {
+            const float a = (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / static_cast<float>(segments)) * kPi / 180.0f;
+            out.push_back({std::cos(a), std::sin(a)});
+        }
+    };
+    const bool quarter = std::fmod(fromDeg, 90.0f) == 0.0f && std::fmod(toDeg, 90.0f) == 0.0f && std::fabs(fromDeg) <= 720.0f &&
+                         std::fabs(toDeg) <= 720.0f && segments <= 256;
+    if (!quarter) {
+        make(other);
+        return other;
     }
+    auto [it, added] = quarters.try_emplace({static_cast<int>(fromDeg), static_cast<int>(toDeg), segments});
+    if (added) make(it->second);
+    return it->second;
+}
+
+std::vector<Vec2> Arc(Vec2 center, Vec2 radii, float fromDeg, float toDeg, int segments) {
+    segments = std::max(segments, 1);
+    const std::vector<Vec2>& unit = UnitArc(fromDeg, toDeg, segments);
+    std::vector<Vec2> pts;
+    pts.reserve(unit.size());
+    for (const Vec2 u : unit) pts.push_back({center.x + radii.x * u.x, center.y + radii.y * u.y});
     return pts;
 }
 
@@ -172,30 +196,32 @@ struct Painter::Ink {
     explicit Ink(Color c) : a(std::clamp(c.a, 0.0f, 1.0f) * 256.0f) { Channels(c, rb, g); }
 };
 
-void Painter::Composite(int y, int x0, int x1, const float* coverage, const Ink& ink) {
+// The coverage runs from x0 to x1; only the columns [from, to) are drawn.
+void Painter::Composite(int y, int x0, int x1, int from, int to, const float* coverage, const Ink& ink) {
     const uint32_t rb = ink.rb, g = ink.g;
     const float a = ink.a;
     uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_) + x0;
     const uint32_t solid = 0xff000000u | rb | g;
     const bool opaque = a >= 255.5f;
-    const int n = x1 - x0;
+    const int n = x1 - x0, first = from - x0, last = to - x0;
     // Inside a shape the coverage holds steady between edges: those runs are filled whole, so
     // only the anti-aliased edge pixels cost a blend each.
     float sum = 0.0f;
-    for (int x = 0; x < n;) {
+    for (int x = 0; x < last;) {
         sum += coverage[x];
         const int end = RunEnd(coverage, x + 1, n);
         const float cov = std::min(std::fabs(sum), 1.0f);
-        if (cov >= 0.004f) {
-            if (opaque && cov > 0.998f) std::fill(row + x, row + end, solid);
-            else BlendRun(row + x, static_cast<size_t>(end - x), rb, g, static_cast<uint32_t>(a * cov));
+        const int a0 = std::max(x, first), a1 = std::min(end, last);
+        if (cov >= 0.004f && a0 < a1) {
+            if (opaque && cov > 0.998f) std::fill(row + a0, row + a1, solid);
+            else BlendRun(row + a0, static_cast<size_t>(a1 - a0), rb, g, static_cast<uint32_t>(a * cov));
         }
         x = end;
     }
-    touched_ += n;
+    touched_ += last - first;
 }
 
-void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top) {
+void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top, int left, int right) {
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
     size_t total = 0;
     for (size_t k = 0; k < contours; ++k) total += sizes[k];
@@ -205,11 +231,13 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
         minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
     }
-    const int x0 = std::max(clipX0_, static_cast<int>(std::floor(minX)));
-    const int x1 = std::min(clipX1_, static_cast<int>(std::ceil(maxX)) + 1);
+    // The coverage is summed across the columns of the draw as recorded, the pixels drawn in the clip.
+    const int x0 = std::max(std::min(left, clipX0_), static_cast<int>(std::floor(minX)));
+    const int x1 = std::min(std::max(right, clipX1_), static_cast<int>(std::ceil(maxX)) + 1);
+    const int drawFrom = std::max(clipX0_, x0), drawTo = std::min(clipX1_, x1);
     const int y0 = std::max(clipY0_, static_cast<int>(std::floor(minY)));
     const int y1 = std::min(clipY1_, static_cast<int>(std::ceil(maxY)));
-    if (x0 >= x1 || y0 >= y1) return;
+    if (drawFrom >= drawTo || y0 >= y1) return;
     const int w = x1 - x0;
     const size_t stride = static_cast<size_t>(w) + 2;
     // Bands of rows keep the coverage buffer small whatever the shape's size.
@@ -278,7 +306,8 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
             }
         }
         for (int y = first; y < h; ++y)
-            Composite(bandY + y, x0, x1, acc + static_cast<size_t>(y) * stride, paint.gradient ? Ink(ColorAt(paint, bandY + y)) : solid);
+            Composite(bandY + y, x0, x1, drawFrom, drawTo, acc + static_cast<size_t>(y) * stride,
+                      paint.gradient ? Ink(ColorAt(paint, bandY + y)) : solid);
     }
 }
 

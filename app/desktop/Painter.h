@@ -98,8 +98,10 @@ public:
     // so a frame with the same still draws puts them back and draws only what moves.
     void BeginFrame();
     void EndFrame();
-    void ForgetCache() { cached_ = false; lastStill_.clear(); frameKnown_ = false; }
+    void ForgetCache() { cached_ = false; lastStill_.clear(); restless_.clear(); frameKnown_ = lastExact_ = false; }
     long long CacheHits() const { return hits_; }
+    // Frames drawn only where they differ from the one before.
+    long long ChangedRedraws() const { return redraws_; }
     long long CacheBuilds() const { return builds_; }
 
 private:
@@ -108,6 +110,7 @@ private:
         Op op = Op::Fill;
         int clip[4] = {};
         int top = 0;             // the clip's top as recorded, before a band cuts it
+        int left = 0, right = 0; // and its sides, before a redrawn rectangle cuts them
         Paint paint;             // Fill: the paint; Rect: top; Rows: top, bottom
         Color middle;            // Rows
         int rect[4] = {};        // Rect, Rows
@@ -123,23 +126,50 @@ private:
         int x0, y0, x1, y1;
     };
 
+    // An opaque draw's pixels that hide what lies under them (Face), and the draws they hide.
+    struct Face {
+        Box box, clip;
+        const Vec2* points;  // a convex outline's, or null for a rectangle
+        uint32_t count;
+        float turn;
+    };
+    static constexpr char kHidden = 2;  // in moving_: under a later face
+    static constexpr size_t kFaces = 256;
+    bool FaceOf(const Command& c, Face& out) const;
+    static bool Covers(const Face& f, const int box[4]);
+    void MarkHidden();
+
+    // Places where draws changed lately (Restless, NoteChanges).
+    struct Restless_ {
+        Box box;
+        uint64_t lastChange;
+    };
+    static constexpr uint64_t kRestlessFrames = 90;  // longer than a countdown's second
+    static constexpr size_t kRestlessDraws = 64, kRestlessPlaces = 32;
+    bool Restless(const Command& c) const;
+    void NoteChanges();
+
     void Record(Command c);
     void Execute(const Command& c);
     void ExecuteRows(const Command& c, int y0, int y1);
     uint64_t HashOf(const Command& c, uint64_t h) const;
     uint64_t MarkMoving(uint64_t seed);
-    long long TilesOf(const std::vector<Box>& boxes);
+    long long TilesOf(const std::vector<Box>& boxes, std::vector<uint8_t>& tiles);
+    bool RedrawChanged();
+    void FinishFrame(const int clip[4]);
     template <class F> void ForTiles(const std::vector<uint8_t>& tiles, int y0, int y1, F f) const;
     void SaveUnder(int y0, int y1);
     void RestoreUnder(int y0, int y1);
     void RedrawUnder(int y0, int y1);
 
-    void Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top);
+    // `top`, `left` and `right`: the clip as recorded, so that rows and columns cut out of a
+    // draw come out as drawing it whole gives them.
+    void Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top, int left, int right);
     void DoFillRect(int x, int y, int w, int h, Color color);
     void DoBlit(const Picture* picture, float x0, float y0, float x1, float y1, Color tint);
     void DoRows(int x, int y, int w, int h, Color top, Color middle, Color bottom);
     struct Ink;
-    void Composite(int y, int x0, int x1, const float* coverage, const Ink& ink);
+    void Composite(int y, int x0, int x1, int from, int to, const float* coverage, const Ink& ink);
 
     uint32_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;
@@ -159,6 +189,22 @@ private:
     bool cached_ = false;
     uint64_t cacheKey_ = 0;  // the draws in the picture, in order
     std::vector<char> moving_;
+    std::vector<Face> faces_;
+    std::vector<Restless_> restless_;
+    // The visible draws of this frame and the last (RedrawChanged), and what it works with.
+    struct Drawn {
+        uint64_t hash;
+        Box box;
+    };
+    std::vector<Drawn> drawn_, lastDrawn_;
+    bool lastExact_ = false;  // the bound frame holds last frame as drawn, nothing since
+    std::vector<uint32_t> orderNow_, orderLast_;
+    std::vector<char> stays_, stayed_;
+    std::vector<Box> changedBoxes_;
+    std::vector<uint8_t> dirty_;
+    std::vector<Box> dirtyRects_;
+    long long redraws_ = 0;
+    std::vector<char> changed_;  // this frame: new, or still until a mover reached it
     std::vector<int> stillFor_;
     uint64_t frame_ = 0;
     long long hits_ = 0, builds_ = 0;

@@ -104,12 +104,19 @@ void Painter::Blit(const Picture* picture, float x0, float y0, float x1, float y
 void Painter::Record(Command c) {
     c.clip[0] = clipX0_; c.clip[1] = clipY0_; c.clip[2] = clipX1_; c.clip[3] = clipY1_;
     c.top = clipY0_;
+    c.left = clipX0_;
+    c.right = clipX1_;
     if (recording_) {
-        commands_.push_back(c);
+        // What touches no pixel (clipped away) is not kept: it would only count as moving.
+        if (c.bounds[0] < c.bounds[2] && c.bounds[1] < c.bounds[3]) commands_.push_back(c);
+        else if (c.op == Op::Fill) {
+            points_.resize(c.firstPoint);
+            contourSizes_.resize(c.firstContour);
+        }
         return;
     }
     Execute(c);
-    frameKnown_ = false;  // drawn outside a frame (the pause veil): the frame's memory is off
+    frameKnown_ = lastExact_ = false;  // drawn outside a frame (the pause veil): the frame's memory is off
     points_.resize(c.firstPoint);
     contourSizes_.resize(c.firstContour);
 }
@@ -118,7 +125,7 @@ void Painter::Execute(const Command& c) {
     clipX0_ = c.clip[0]; clipY0_ = c.clip[1]; clipX1_ = c.clip[2]; clipY1_ = c.clip[3];
     switch (c.op) {
     case Op::Fill:
-        Raster(points_.data() + c.firstPoint, contourSizes_.data() + c.firstContour, c.contours, c.paint, c.top);
+        Raster(points_.data() + c.firstPoint, contourSizes_.data() + c.firstContour, c.contours, c.paint, c.top, c.left, c.right);
         break;
     case Op::Rect: DoFillRect(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top); break;
     case Op::Rows: DoRows(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top, c.middle, c.paint.bottom); break;
@@ -170,6 +177,120 @@ void Painter::BeginFrame() {
 
 static bool Overlap(const int a[4], const int b[4]) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
 
+// The pixels a draw sets to one opaque colour, whatever lay under them: an opaque rectangle's
+// within its clip, or a convex opaque fill's inside, a pixel clear of its edges (where the
+// coverage is whole).
+bool Painter::FaceOf(const Command& c, Face& out) const {
+    out.clip = {c.clip[0], c.clip[1], c.clip[2], c.clip[3]};
+    out.points = nullptr;
+    if (c.opaqueCover) {
+        out.box = {std::max(c.rect[0], c.clip[0]), std::max(c.rect[1], c.clip[1]), std::min(c.rect[0] + c.rect[2], c.clip[2]),
+                   std::min(c.rect[1] + c.rect[3], c.clip[3])};
+        return out.box.x0 < out.box.x1 && out.box.y0 < out.box.y1;
+    }
+    if (c.op != Op::Fill || c.contours != 1 || c.paint.top.a < 1.0f || (c.paint.gradient && c.paint.bottom.a < 1.0f)) return false;
+    const uint32_t n = contourSizes_[c.firstContour];
+    if (n < 3 || c.area < 256.0) return false;
+    const Vec2* p = points_.data() + c.firstPoint;
+    // Convex: every corner turns the same way, or goes straight on (within rounding: a dent
+    // that small stays well inside the pixel's margin that Covers keeps from the edges).
+    float turn = 0.0f;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Vec2 a = p[i], b = p[(i + 1) % n], d = p[(i + 2) % n];
+        const Vec2 e0 = b - a, e1 = d - b;
+        const float cross = e0.x * e1.y - e0.y * e1.x;
+        if (!std::isfinite(cross)) return false;
+        if (std::fabs(cross) <= 1e-4f * std::sqrt((e0.x * e0.x + e0.y * e0.y) * (e1.x * e1.x + e1.y * e1.y))) continue;
+        if (turn == 0.0f) turn = cross > 0.0f ? 1.0f : -1.0f;
+        else if (cross * turn < 0.0f) return false;
+    }
+    if (turn == 0.0f) return false;
+    out.points = p;
+    out.count = n;
+    out.turn = turn;
+    out.box = {c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]};
+    return true;
+}
+
+// Whether the face sets every pixel of the box.
+bool Painter::Covers(const Face& f, const int b[4]) {
+    if (b[0] < std::max(f.clip.x0, f.box.x0) || b[1] < std::max(f.clip.y0, f.box.y0) || b[2] > std::min(f.clip.x1, f.box.x1) ||
+        b[3] > std::min(f.clip.y1, f.box.y1))
+        return false;
+    if (!f.points) return true;
+    // Each corner of the box at least a pixel inside every edge.
+    const Vec2 corners[4] = {{static_cast<float>(b[0]), static_cast<float>(b[1])}, {static_cast<float>(b[2]), static_cast<float>(b[1])},
+                             {static_cast<float>(b[2]), static_cast<float>(b[3])}, {static_cast<float>(b[0]), static_cast<float>(b[3])}};
+    for (uint32_t i = 0; i < f.count; ++i) {
+        const Vec2 a = f.points[i], e = f.points[(i + 1) % f.count] - a;
+        const float length = std::sqrt(e.x * e.x + e.y * e.y);
+        if (length == 0.0f) continue;
+        for (const Vec2 q : corners)
+            if (f.turn * (e.x * (q.y - a.y) - e.y * (q.x - a.x)) < length) return false;
+    }
+    return true;
+}
+
+// Draws wholly under a later opaque face count for nothing: never drawn, never in the picture,
+// and what moves under a panel leaves the panel and what lies over it still.
+void Painter::MarkHidden() {
+    faces_.clear();
+    for (size_t i = commands_.size(); i-- > 0;) {
+        const Command& c = commands_[i];
+        if (c.bounds[0] < c.bounds[2] && c.bounds[1] < c.bounds[3])
+            for (const Face& f : faces_)
+                if (Covers(f, c.bounds)) { moving_[i] = kHidden; break; }
+        Face f;
+        if (moving_[i] != kHidden && faces_.size() < kFaces && FaceOf(c, f)) faces_.push_back(f);
+    }
+}
+
+// Whether a draw lies wholly where something changed lately (a countdown's text, a figure
+// easing into place by fractions of a pixel): it stays out of the picture while things keep
+// changing there, instead of joining it between changes and leaving it again.
+bool Painter::Restless(const Command& c) const {
+    for (const Restless_& r : restless_)
+        if (c.bounds[0] >= r.box.x0 && c.bounds[1] >= r.box.y0 && c.bounds[2] <= r.box.x1 && c.bounds[3] <= r.box.y1) return true;
+    return false;
+}
+
+// Where the draws that changed this frame lie (new ones, and still ones a mover now reaches),
+// unless much of the frame changed (a screen opening): each joins the place it overlaps, or
+// makes a new one.
+void Painter::NoteChanges() {
+    // Places are let go together with those nearly as quiet: each let go makes a new picture,
+    // so the rows of a list that opened one after another go in one.
+    const bool due = std::any_of(restless_.begin(), restless_.end(), [this](const Restless_& r) { return frame_ - r.lastChange > kRestlessFrames; });
+    if (due)
+        restless_.erase(std::remove_if(restless_.begin(), restless_.end(),
+                                       [this](const Restless_& r) { return 4 * (frame_ - r.lastChange) > 3 * kRestlessFrames; }),
+                        restless_.end());
+    size_t fresh = 0;
+    double area = 0.0;
+    for (size_t i = 0; i < commands_.size(); ++i)
+        if (changed_[i]) { ++fresh; area += commands_[i].area; }
+    const double frameArea = static_cast<double>(width_) * height_;
+    if (fresh == 0 || fresh > kRestlessDraws || area * 2.0 > frameArea) return;
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (!changed_[i] || c.bounds[0] >= c.bounds[2] || c.bounds[1] >= c.bounds[3]) continue;
+        const Box b{c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]};
+        auto it = std::find_if(restless_.begin(), restless_.end(), [&](const Restless_& r) {
+            return b.x0 < r.box.x1 && r.box.x0 < b.x1 && b.y0 < r.box.y1 && r.box.y0 < b.y1;
+        });
+        if (it == restless_.end()) {
+            if (restless_.size() >= kRestlessPlaces) continue;
+            restless_.push_back({b, frame_});
+            continue;
+        }
+        const Box u{std::min(b.x0, it->box.x0), std::min(b.y0, it->box.y0), std::max(b.x1, it->box.x1), std::max(b.y1, it->box.y1)};
+        // A place stays small: what wanders far is moving anyway.
+        if (static_cast<double>(u.x1 - u.x0) * (u.y1 - u.y0) * 16.0 > frameArea) continue;
+        it->box = u;
+        it->lastChange = frame_;
+    }
+}
+
 // Moving: what changed in the last frames, and whatever is drawn later over a moving draw.
 // The rest meets no moving draw after it, so it may be drawn first, as a picture, and the
 // moving ones over it. Returns the picture's key: the still draws, in order.
@@ -177,22 +298,26 @@ uint64_t Painter::MarkMoving(uint64_t seed) {
     const size_t n = commands_.size();
     stillFor_.assign(n, 0);
     moving_.assign(n, 0);
+    MarkHidden();
     for (size_t i = 0; i < n; ++i) {
         // Identical draws are one picture: the least settled of them speaks for all.
         const auto it = std::lower_bound(lastStill_.begin(), lastStill_.end(), std::pair<uint64_t, int>{hashes_[i], -1});
         if (it != lastStill_.end() && it->first == hashes_[i]) stillFor_[i] = std::min(it->second + 1, kSettle);
         // Something that moved lately counts as moving a while: a picture that changes with every
         // blink would be made anew each time.
-        moving_[i] = stillFor_[i] < kSettle;
+        if (moving_[i] != kHidden) moving_[i] = stillFor_[i] < kSettle || Restless(commands_[i]);
     }
     drawnNow_.clear();
+    changed_.assign(n, 0);
     uint64_t key = seed;
     for (size_t i = 0; i < n; ++i) {
         const Command& c = commands_[i];
+        if (moving_[i] == kHidden) continue;  // neither drawn nor in the picture
+        changed_[i] = stillFor_[i] == 0;
         if (!moving_[i])
             for (const Box& b : drawnNow_) {
                 const int bb[4] = {b.x0, b.y0, b.x1, b.y1};
-                if (Overlap(c.bounds, bb)) { moving_[i] = 1; break; }
+                if (Overlap(c.bounds, bb)) { moving_[i] = 1; changed_[i] = stillFor_[i] == kSettle; break; }
             }
         if (moving_[i]) {
             stillFor_[i] = std::min(stillFor_[i], kSettle - 1);  // under a mover: it waits too
@@ -201,6 +326,7 @@ uint64_t Painter::MarkMoving(uint64_t seed) {
             key = Mix(key, hashes_[i]);
         }
     }
+    NoteChanges();
     lastStill_.resize(n);
     for (size_t i = 0; i < n; ++i) lastStill_[i] = {hashes_[i], stillFor_[i]};
     std::sort(lastStill_.begin(), lastStill_.end());
@@ -208,16 +334,82 @@ uint64_t Painter::MarkMoving(uint64_t seed) {
 }
 
 // Marks the tiles the boxes touch (nested panels are kept once); returns the pixels they hold.
-long long Painter::TilesOf(const std::vector<Box>& boxes) {
+long long Painter::TilesOf(const std::vector<Box>& boxes, std::vector<uint8_t>& tiles) {
     tilesX_ = (width_ + kTile - 1) / kTile;
     const int tilesY = (height_ + kTile - 1) / kTile;
-    tiles_.assign(static_cast<size_t>(tilesX_) * static_cast<size_t>(tilesY), 0);
+    tiles.assign(static_cast<size_t>(tilesX_) * static_cast<size_t>(tilesY), 0);
     for (const Box& b : boxes)
         for (int ty = b.y0 / kTile; ty <= (b.y1 - 1) / kTile; ++ty) {
-            uint8_t* row = tiles_.data() + static_cast<size_t>(ty) * static_cast<size_t>(tilesX_);
+            uint8_t* row = tiles.data() + static_cast<size_t>(ty) * static_cast<size_t>(tilesX_);
             std::fill(row + b.x0 / kTile, row + (b.x1 - 1) / kTile + 1, uint8_t{1});
         }
-    return static_cast<long long>(std::count(tiles_.begin(), tiles_.end(), uint8_t{1})) * kTile * kTile;
+    return static_cast<long long>(std::count(tiles.begin(), tiles.end(), uint8_t{1})) * kTile * kTile;
+}
+
+// When the bound frame still holds all of last frame, only the tiles where the draws differ
+// are drawn again, every draw over them in order: the rest of the frame is as it was. False
+// (nothing drawn) when too much changed or the draws that stayed changed order.
+bool Painter::RedrawChanged() {
+    drawn_.clear();
+    for (size_t i = 0; i < commands_.size(); ++i)
+        if (moving_[i] != kHidden) drawn_.push_back({hashes_[i], {commands_[i].bounds[0], commands_[i].bounds[1], commands_[i].bounds[2], commands_[i].bounds[3]}});
+    const bool same = lastExact_ && knownPixels_ == pixels_ && knownPitch_ == pitch_ && knownWidth_ == width_ && knownHeight_ == height_;
+    if (!same) return false;
+    // A draw stays when its hash is drawn as often as last frame; the rest changed.
+    auto byHash = [](const std::vector<Drawn>& list, std::vector<uint32_t>& order) {
+        order.resize(list.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return list[a].hash < list[b].hash; });
+    };
+    byHash(drawn_, orderNow_);
+    byHash(lastDrawn_, orderLast_);
+    stays_.assign(drawn_.size(), 0);
+    stayed_.assign(lastDrawn_.size(), 0);
+    for (size_t a = 0, b = 0; a < orderNow_.size() && b < orderLast_.size();) {
+        const uint64_t h = drawn_[orderNow_[a]].hash, g = lastDrawn_[orderLast_[b]].hash;
+        if (h < g) { ++a; continue; }
+        if (g < h) { ++b; continue; }
+        size_t a1 = a, b1 = b;
+        while (a1 < orderNow_.size() && drawn_[orderNow_[a1]].hash == h) ++a1;
+        while (b1 < orderLast_.size() && lastDrawn_[orderLast_[b1]].hash == h) ++b1;
+        if (a1 - a == b1 - b) {
+            for (size_t k = a; k < a1; ++k) stays_[orderNow_[k]] = 1;
+            for (size_t k = b; k < b1; ++k) stayed_[orderLast_[k]] = 1;
+        }
+        a = a1;
+        b = b1;
+    }
+    // The draws that stay keep their order, so every tile no changed draw touches is as it was.
+    changedBoxes_.clear();
+    size_t b = 0;
+    for (size_t a = 0; a < drawn_.size(); ++a) {
+        if (!stays_[a]) { changedBoxes_.push_back(drawn_[a].box); continue; }
+        while (b < lastDrawn_.size() && !stayed_[b]) ++b;
+        if (b == lastDrawn_.size() || lastDrawn_[b].hash != drawn_[a].hash) return false;
+        ++b;
+    }
+    for (size_t k = 0; k < lastDrawn_.size(); ++k)
+        if (!stayed_[k]) changedBoxes_.push_back(lastDrawn_[k].box);
+    if (TilesOf(changedBoxes_, dirty_) * 2 > static_cast<long long>(width_) * height_) return false;
+    // Runs of tiles the rows below continue make one rectangle: each draw over it is drawn once.
+    dirtyRects_.clear();
+    ForTiles(dirty_, 0, height_, [this](int x0, int x1, int ya, int yb) {
+        for (Box& r : dirtyRects_)
+            if (r.x0 == x0 && r.x1 == x1 && r.y1 == ya) { r.y1 = yb; return; }
+        dirtyRects_.push_back({x0, ya, x1, yb});
+    });
+    for (const Box& r : dirtyRects_)
+        for (size_t i = 0; i < commands_.size(); ++i) {
+            if (moving_[i] == kHidden) continue;
+            Command c = commands_[i];
+            c.clip[0] = std::max(c.clip[0], r.x0); c.clip[2] = std::min(c.clip[2], r.x1);
+            c.clip[1] = std::max(c.clip[1], r.y0); c.clip[3] = std::min(c.clip[3], r.y1);
+            if (c.clip[0] < c.clip[2] && c.clip[1] < c.clip[3] && c.bounds[0] < c.clip[2] && c.clip[0] < c.bounds[2] &&
+                c.bounds[1] < c.clip[3] && c.clip[1] < c.bounds[3])
+                Execute(c);
+        }
+    ++redraws_;
+    return true;
 }
 
 // Each run of marked tiles in rows [y0, y1), always in the same order: f(x0, x1, ya, yb).
@@ -278,6 +470,11 @@ void Painter::EndFrame() {
     hashes_.resize(n);
     for (size_t i = 0; i < n; ++i) hashes_[i] = HashOf(commands_[i], seed);
     const uint64_t key = MarkMoving(seed);
+    if (RedrawChanged()) {
+        frameKnown_ = false;  // the picture's pixels under the moving draws are not kept
+        FinishFrame(clip);
+        return;
+    }
 
     // The picture may not depend on what the frame held before: it starts with opaque
     // rectangles over all of it (the backdrop and the bars beside it), standing still.
@@ -302,8 +499,8 @@ void Painter::EndFrame() {
     // everything is drawn anew while it fades.
     bool plain = true;
     for (size_t i = 0; i < n && plain; ++i) plain = moving_[i] || commands_[i].opaqueCover;
-    const bool smallUnder = TilesOf(drawnNow_) * 3 <= static_cast<long long>(width_) * height_ || plain;
-    const bool build = !hit && covered && smallUnder;  // a new picture, at the price of the frame drawn as usual
+    const bool smallUnder = TilesOf(drawnNow_, tiles_) * 3 <= static_cast<long long>(width_) * height_ || plain;
+    const bool build = !hit && covered && smallUnder;
     if (build) {
         cached_ = true;
         cacheKey_ = key;
@@ -320,14 +517,19 @@ void Painter::EndFrame() {
                 if (!moving_[i]) ExecuteRows(commands_[i], y0, y1);
         if (keep && !plain) SaveUnder(y0, y1);
         for (size_t i = 0; i < n; ++i)
-            if (!fromPicture || moving_[i]) ExecuteRows(commands_[i], y0, y1);
+            if ((!fromPicture || moving_[i]) && moving_[i] != kHidden) ExecuteRows(commands_[i], y0, y1);
     }
     frameKnown_ = keep;
+    FinishFrame(clip);
+}
+
+void Painter::FinishFrame(const int clip[4]) {
+    lastExact_ = true;
+    lastDrawn_.swap(drawn_);
     knownPixels_ = pixels_;
     knownPitch_ = pitch_;
     knownWidth_ = width_;
     knownHeight_ = height_;
-
     commands_.clear();
     points_.clear();
     contourSizes_.clear();

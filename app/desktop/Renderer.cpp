@@ -116,12 +116,27 @@ void Renderer::Draw(const host::Host& host, const Viewport& area, const SceneObj
 
     canvasPpu_ = host.canvas.PixelsPerUnit(cam);
     canvasToScreen_ = {canvasPpu_, 0, 0, -canvasPpu_, area.x + area.w * 0.5f, area.y + area.h * 0.5f};
+    ring_.seen = false;
     for (const SceneObject* o : Ordered(host.scene.Roots(host::Space::Ui))) DrawUi(*o, Affine{}, 1.0f);
+    DrawRing();
 
     painter_.EndFrame();  // before the text cache may let pictures go
     shownLast_.swap(shownNow_);
     shownNow_.clear();
     text_.EndFrame();
+}
+
+// A light ring with a dark edge a little outside the highlighted control: seen on any colour.
+void Renderer::DrawRing() {
+    if (!ring_.seen) return;
+    constexpr float kGap = 6.0f, kLight = 5.0f, kDark = 2.5f;  // canvas units
+    const Vec2 s = ring_.size;
+    auto round = [&](float grow) {
+        const Vec2 size{s.x + 2.0f * grow, s.y + 2.0f * grow};
+        return Painter::Transform(ring_.m, path::RoundRect({0, 0}, size, std::min(size.x, size.y) * 0.25f + grow * 0.5f));
+    };
+    painter_.FillBand(round(kGap + kLight + kDark), round(kGap - kDark), kInk.WithAlpha(0.8f), true);
+    painter_.FillBand(round(kGap + kLight), round(kGap), palette::kWhite, true);
 }
 
 void Renderer::DrawPaused(const Viewport& area) {
@@ -174,7 +189,12 @@ void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
         const Vec2 top{rect.Center().x, rect.max.y};
         if (k < 1.0f) m = m * Affine::Translate(top) * Affine::Scale({k, k}) * Affine::Translate(-top);
     }
+    if (OutOfScrollView(o, m, rect)) {
+        for (const SceneObject* c : o.Children()) KeepPoses(*c);
+        return;
+    }
     alpha *= pose.alpha * o.groupAlpha.value_or(1.0f);
+    if (&o == highlight_) ring_ = {true, canvasToScreen_ * m * Affine::Translate(rect.Center()), rect.Size()};
     if (alpha > 0.003f && (!o.shape.empty() || o.text)) {
         const Ctx c{o, canvasToScreen_ * m * Affine::Translate(rect.Center()), rect.Size(), Alpha(o.color, alpha), pose, alpha, true};
         if (!o.shape.empty() && o.shape != "text") DrawShape(c);
@@ -185,6 +205,29 @@ void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
     if (o.scroll) ClipToRect(o, m);
     for (const SceneObject* c : Ordered(o.Children())) DrawUi(*c, m, alpha);
     if (o.scroll) painter_.SetClip(outer.x, outer.y, outer.w, outer.h);
+}
+
+// A list element scrolled out of its view by more than its own size (what pokes out of it
+// stays near it) draws nothing.
+bool Renderer::OutOfScrollView(const SceneObject& o, const Affine& m, const host::Rect& rect) const {
+    const SceneObject* content = o.Parent();
+    const SceneObject* view = content ? content->Parent() : nullptr;
+    if (!view || !view->scroll || view->scroll->content != content) return false;
+    const Affine toScreen = canvasToScreen_ * m;
+    const Vec2 a = toScreen.Apply(rect.min), b = toScreen.Apply(rect.max);
+    const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    const float mx = x1 - x0, my = y1 - y0;
+    const Painter::ClipRect clip = painter_.Clip();
+    return x1 + mx < static_cast<float>(clip.x) || x0 - mx > static_cast<float>(clip.x + clip.w) ||
+           y1 + my < static_cast<float>(clip.y) || y0 - my > static_cast<float>(clip.y + clip.h);
+}
+
+// The poses of what is not drawn still follow the game: it shows as it would have when it comes
+// back into view, not opening anew.
+void Renderer::KeepPoses(const SceneObject& o) {
+    if (!o.ActiveSelf()) return;
+    PoseOf(o);
+    for (const SceneObject* c : o.Children()) KeepPoses(*c);
 }
 
 // ---- Helpers ----

@@ -29,6 +29,8 @@ public:
               int width, int height, int pitch);
     // A veil and a word over everything (the window lost focus).
     void DrawPaused(const Viewport& area);
+    // The control the keys or a pad would press, ringed in the frames drawn from now (null: none).
+    void SetHighlight(const host::SceneObject* control) { highlight_ = control; }
     void Forget();  // a new launch: no memory of the old scene
 
     long long PixelsTouched() const { return painter_.PixelsTouched(); }
@@ -50,6 +52,8 @@ private:
     void DrawUi(const host::SceneObject& o, const Affine& parent, float alpha);
     std::vector<const host::SceneObject*> Ordered(const std::vector<host::SceneObject*>& objects) const;
     Pose PoseOf(const host::SceneObject& o);
+    bool OutOfScrollView(const host::SceneObject& o, const Affine& m, const host::Rect& rect) const;
+    void KeepPoses(const host::SceneObject& o);
     const scene::DrawHints& HintsOf(const host::SceneObject& o);
 
     void DrawShape(const Ctx& c);
@@ -86,6 +90,13 @@ private:
     float canvasPpu_ = 1.0f;
     Affine canvasToScreen_;
     const host::SceneObject* pressed_ = nullptr;
+    const host::SceneObject* highlight_ = nullptr;
+    struct Ring {
+        bool seen = false;
+        Affine m;   // the control's drawing, as DrawUi placed it this frame
+        Vec2 size;
+    } ring_;
+    void DrawRing();
     std::unordered_set<const host::SceneObject*> shownLast_, shownNow_;
     struct TrailPoints {
         int clears = -1;

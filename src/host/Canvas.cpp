@@ -38,13 +38,14 @@ Rect Canvas::RectOf(const SceneObject& o, const Camera& cam) const {
 
 SceneObject* Canvas::HitTest(const Scene& scene, const Camera& cam, Vec2 screenPx) const {
     const Vec2 p = ScreenToCanvas(cam, screenPx);
-    // Later objects are drawn over earlier ones, so the last hit wins.
-    SceneObject* hit = nullptr;
-    for (const auto& o : scene.Objects()) {
-        if (o->space != Space::Ui || !o->blocksTouches || !o->ActiveInHierarchy()) continue;
-        if (RectOf(*o, cam).Contains(p) && InsideScrollViews(*o, cam, *this, p)) hit = o.get();
+    // Later objects are drawn over earlier ones, so the last hit wins: walked from the last.
+    const std::vector<SceneObject*>& controls = scene.Controls();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        SceneObject* o = *it;
+        if (!o->blocksTouches || !o->ActiveInHierarchy()) continue;
+        if (RectOf(*o, cam).Contains(p) && InsideScrollViews(*o, cam, *this, p)) return o;
     }
-    return hit;
+    return nullptr;
 }
 
 }  // namespace host

@@ -6,13 +6,6 @@
 
 namespace host {
 
-struct Physics::Shape {
-    bool circle = false;
-    Vec2 center{};
-    Vec2 half{};
-    float radius = 0.0f;
-};
-
 Vec2 Physics::WorldSize(const SceneObject& o) {
     const Vec2 s = o.WorldScale();
     return {o.collider->size.x * std::fabs(s.x), o.collider->size.y * std::fabs(s.y)};
@@ -121,29 +114,31 @@ void Physics::OnTriggerEnter(SceneObject* object, ContactHandler handler) {
 
 void Physics::Step() {
     if (handlers_.empty()) return;
-    // Each active collider's shape once, and whether anyone listens to it.
-    struct Live { SceneObject* object; Shape shape; bool heard; };
-    std::vector<Live> live;
+    // Each active collider's shape once, and whether anyone listens to it. The lists are kept
+    // between frames so a frame allocates nothing.
+    live_.clear();
     for (SceneObject* o : Colliders()) {
         Shape s;
-        if (ShapeOf(*o, s)) live.push_back({o, s, handlers_.count(o) != 0});
+        if (ShapeOf(*o, s)) live_.push_back({o, s, handlers_.count(o) != 0});
     }
-    std::set<std::pair<const SceneObject*, const SceneObject*>> now;
-    std::vector<std::pair<SceneObject*, SceneObject*>> entered;
-    for (size_t i = 0; i < live.size(); ++i) {
-        for (size_t j = i + 1; j < live.size(); ++j) {
-            SceneObject* a = live[i].object;
-            SceneObject* b = live[j].object;
+    touchingNow_.clear();
+    entered_.clear();
+    for (size_t i = 0; i < live_.size(); ++i) {
+        for (size_t j = i + 1; j < live_.size(); ++j) {
+            SceneObject* a = live_[i].object;
+            SceneObject* b = live_[j].object;
             if (!a->collider->isTrigger && !b->collider->isTrigger) continue;
-            if (!live[i].heard && !live[j].heard) continue;
-            if (!Overlap(live[i].shape, live[j].shape)) continue;
-            now.insert({a, b});
-            if (!touching_.count({a, b})) entered.push_back({a, b});
+            if (!live_[i].heard && !live_[j].heard) continue;
+            if (!Overlap(live_[i].shape, live_[j].shape)) continue;
+            const Pair pair{a, b};
+            touchingNow_.push_back(pair);
+            if (!std::binary_search(touching_.begin(), touching_.end(), pair)) entered_.push_back({a, b});
         }
     }
-    touching_ = std::move(now);
+    std::sort(touchingNow_.begin(), touchingNow_.end());
+    touching_.swap(touchingNow_);
     // Handlers run after the scan: they may move or hide objects.
-    for (auto [a, b] : entered) {
+    for (auto [a, b] : entered_) {
         if (auto it = handlers_.find(a); it != handlers_.end())
             for (auto& h : it->second) h(*b);
         if (auto it = handlers_.find(b); it != handlers_.end())

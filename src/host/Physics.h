@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -36,7 +35,12 @@ public:
     static float WorldRadius(const SceneObject& o);
     static Vec2 WorldSize(const SceneObject& o);
 
-    struct Shape;
+    struct Shape {
+        bool circle = false;
+        Vec2 center{};
+        Vec2 half{};
+        float radius = 0.0f;
+    };
 
 private:
     static bool ShapeOf(const SceneObject& o, Shape& out);
@@ -46,7 +50,15 @@ private:
     size_t scannedObjects_ = 0;
     std::vector<SceneObject*> colliders_;
     std::unordered_map<const SceneObject*, std::vector<ContactHandler>> handlers_;
-    std::set<std::pair<const SceneObject*, const SceneObject*>> touching_;
+    using Pair = std::pair<const SceneObject*, const SceneObject*>;
+    struct Live {
+        SceneObject* object;
+        Shape shape;
+        bool heard;
+    };
+    std::vector<Live> live_;
+    std::vector<Pair> touching_, touchingNow_;  // sorted: last frame's overlaps, and this frame's
+    std::vector<std::pair<SceneObject*, SceneObject*>> entered_;
 };
 
 }  // namespace host

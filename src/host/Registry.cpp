@@ -230,13 +230,17 @@ Value Registry::Call(const std::string& name, const std::vector<Arg>& args, std:
 
 std::vector<std::string> Registry::FieldNames() const {
     std::vector<std::string> names;
+    names.reserve(fields_.size());
     for (const auto& [k, v] : fields_) names.push_back(k);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
 std::vector<std::string> Registry::OpNames() const {
     std::vector<std::string> names;
+    names.reserve(ops_.size());
     for (const auto& [k, v] : ops_) names.push_back(k);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -128,8 +129,9 @@ private:
         else return "a string";
     }
 
-    std::map<std::string, FieldEntry> fields_;
-    std::map<std::string, OpEntry> ops_;
+    // Hashed: a launch registers some thousands of names; the lists are sorted when asked for.
+    std::unordered_map<std::string, FieldEntry> fields_;
+    std::unordered_map<std::string, OpEntry> ops_;
 };
 
 // Registers one class's console names, "Class.member", with each member named once:

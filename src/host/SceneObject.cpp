@@ -68,6 +68,7 @@ void SceneObject::SetWorldPosition(Vec2 p) {
 }
 
 SceneObject* Scene::Create(const std::string& name, SceneObject* parent, Space space) {
+    rootsKnown_ = false;
     objects_.push_back(std::make_unique<SceneObject>());
     SceneObject* obj = objects_.back().get();
     obj->name = name;
@@ -77,6 +78,7 @@ SceneObject* Scene::Create(const std::string& name, SceneObject* parent, Space s
 }
 
 void Scene::SetParent(SceneObject* obj, SceneObject* parent) {
+    rootsKnown_ = false;
     if (obj->parent_) {
         auto& siblings = obj->parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), obj), siblings.end());
@@ -86,6 +88,7 @@ void Scene::SetParent(SceneObject* obj, SceneObject* parent) {
 }
 
 SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* holder) {
+    rootsKnown_ = false;
     objects_.push_back(std::make_unique<SceneObject>(original));
     SceneObject* copy = objects_.back().get();
     copy->parent_ = nullptr;
@@ -106,16 +109,28 @@ SceneObject* Scene::Find(const std::string& name) const {
     return nullptr;
 }
 
-std::vector<SceneObject*> Scene::Roots(Space space) const {
-    std::vector<SceneObject*> roots;
-    for (const auto& o : objects_)
-        if (!o->parent_ && o->space == space) roots.push_back(o.get());
-    return roots;
+const std::vector<SceneObject*>& Scene::Roots(Space space) const {
+    if (!rootsKnown_) {
+        for (auto& roots : roots_) roots.clear();
+        for (const auto& o : objects_)
+            if (!o->parent_) roots_[o->space == Space::Ui].push_back(o.get());
+        rootsKnown_ = true;
+    }
+    return roots_[space == Space::Ui];
 }
 
 void Scene::AdvanceAnimators(float dt) {
-    for (const auto& o : objects_)
-        if (o->animator) o->animator->elapsed += dt;
+    for (; scannedForAnimators_ < objects_.size(); ++scannedForAnimators_)
+        if (auto& a = objects_[scannedForAnimators_]->animator) animators_.push_back(&*a);
+    for (Animator* a : animators_) a->elapsed += dt;
+}
+
+const std::vector<SceneObject*>& Scene::Controls() const {
+    for (; scannedForControls_ < objects_.size(); ++scannedForControls_) {
+        SceneObject* o = objects_[scannedForControls_].get();
+        if (o->space == Space::Ui && o->blocksTouches) controls_.push_back(o);
+    }
+    return controls_;
 }
 
 }  // namespace host

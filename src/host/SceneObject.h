@@ -157,12 +157,24 @@ public:
 
     SceneObject* Find(const std::string& name) const;  // first in creation order
     const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
-    std::vector<SceneObject*> Roots(Space space) const;
+    // Kept between calls: objects are made and moved between parents only through the scene.
+    const std::vector<SceneObject*>& Roots(Space space) const;
 
+    // Animators are given when an object is made (or copied): those made since the last call
+    // join the list, so a frame walks the animators, not every object.
     void AdvanceAnimators(float dt);
+    // The UI objects that block touches, in creation order (what a touch may land on). Controls
+    // are made as controls: objects made since the last call join the list.
+    const std::vector<SceneObject*>& Controls() const;
 
 private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Animator*> animators_;
+    size_t scannedForAnimators_ = 0;
+    mutable std::vector<SceneObject*> roots_[2];
+    mutable bool rootsKnown_ = false;
+    mutable std::vector<SceneObject*> controls_;
+    mutable size_t scannedForControls_ = 0;
 };
 
 }  // namespace host

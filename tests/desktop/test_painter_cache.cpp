@@ -43,8 +43,9 @@ TEST(PainterCache, EveryFrameMatchesDrawingItAllAnew) {
         ASSERT_EQ(std::vector<uint32_t>(target, target + kW * kH), fresh) << "frame " << t;
         if (t == 45) cached.FillRect(0, 0, kW, kH, Color::Rgb(0x0b1d2a, 0.55f));  // a veil between frames
     }
-    // It did start frames from its picture, and made few of them.
-    EXPECT_GT(cached.CacheHits(), 40);
+    // It did start frames from what it kept (its picture, or last frame where little changed),
+    // and made few pictures.
+    EXPECT_GT(cached.CacheHits() + cached.ChangedRedraws(), 40);
     EXPECT_LT(cached.CacheBuilds(), 15);
 }
 
@@ -71,7 +72,107 @@ TEST(PainterCache, ABackdropAloneAndAVeilOverEverythingMatchDrawingAnew) {
         ASSERT_EQ(cached, fresh) << "frame " << t;
     }
     // The panning frames started from the backdrop, and the scene at rest from its picture.
-    EXPECT_GT(painter.CacheHits(), 25);
+    EXPECT_GT(painter.CacheHits() + painter.ChangedRedraws(), 25);
+}
+
+// Plays `frames` frames of a scene through the frame cache, each checked against drawing it
+// all anew; returns the pixels the last frame touched.
+template <class Scene>
+long long PlayMatchingFresh(Painter& painter, int frames, Scene scene) {
+    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH);
+    Painter reference;
+    long long lastFrame = 0;
+    for (int t = 0; t < frames; ++t) {
+        painter.Bind(cached.data(), kW, kH, kW);
+        painter.ResetStats();
+        painter.BeginFrame();
+        scene(painter, t);
+        painter.EndFrame();
+        lastFrame = painter.PixelsTouched();
+        reference.Bind(fresh.data(), kW, kH, kW);
+        scene(reference, t);
+        EXPECT_EQ(cached, fresh) << "frame " << t;
+        if (cached != fresh) break;
+    }
+    return lastFrame;
+}
+
+// A figure breathes behind an opaque panel with a shadow, another beside it; one stands half
+// under the panel's rounded corner, and a badge over the panel blinks.
+void PanelScene(Painter& p, int t) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    const float breath = 0.4f * static_cast<float>(t % 7);
+    p.FillConvex(desktop::path::Ellipse({90, 150}, {20 + breath, 30 + breath}, 24), Color::Rgb(0xf4a261));  // wholly under
+    p.FillConvex(desktop::path::Ellipse({36, 45}, {6, 6}, 16), Color::Rgb(0xe76f51, 0.8f));              // by the corner
+    p.FillConvex(desktop::path::Ellipse({170, 150}, {8, 8 + breath}, 16), Color::Rgb(0xffffff));          // beside it
+    p.Fill({desktop::path::RoundRect({90, 160}, {130, 250}, 24)}, Paint::Solid(Color::Rgb(0x0b1d2a, 0.35f)));  // the shadow
+    p.Fill({desktop::path::RoundRect({90, 155}, {120, 240}, 24)},
+           Paint::Vertical(Color::Rgb(0x264653), Color::Rgb(0x1b3440), 35, 275));  // the face
+    p.FillRect(40, 200, 100, 30, Color::Rgb(0x2a9d8f));
+    if (t / 5 % 2) p.FillConvex(desktop::path::Ellipse({120, 90}, {10, 10}, 16), Color::Rgb(0xe9c46a, 0.9f));
+    p.Fill({desktop::path::RoundRect({90, 100}, {80, 20}, 6)}, Paint::Solid(Color::Rgb(0xffffff, 0.3f)));
+}
+
+TEST(PainterCache, DrawsUnderAnOpaquePanelLeaveThePanelStill) {
+    Painter painter;
+    const long long lastFrame = PlayMatchingFresh(painter, 60, PanelScene);
+    // The figure under the panel moves every frame, yet the panel stays in the picture: a frame
+    // draws the figure beside it, the badge and what lies over that, not the panel (half the frame).
+    EXPECT_GT(painter.CacheHits() + painter.ChangedRedraws(), 30);
+    EXPECT_LT(lastFrame, kW * kH / 4);
+}
+
+// A countdown's text changes every 40 frames; a figure eases into place by ever smaller
+// fractions of a pixel, so that some frames draw it the same and some do not.
+void CountdownScene(Painter& p, int t, float figureX) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    p.Fill({desktop::path::RoundRect({90, 230}, {150, 120}, 12)}, Paint::Solid(Color::Rgb(0x264653, 0.9f)));
+    const int second = t / 40;
+    p.FillRect(60 + second % 3, 220, 40 + second % 2, 16, Color::Rgb(0xffffff, 0.8f));
+    p.FillConvex(desktop::path::Ellipse({figureX, 80.0f}, {14, 20}, 24), Color::Rgb(0xf4a261));
+}
+
+TEST(PainterCache, ACountdownAndAFigureSettlingMakeFewPictures) {
+    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH);
+    Painter painter, reference;
+    float x = 60.0f;
+    for (int t = 0; t < 240; ++t) {
+        x += (90.25f - x) * 0.08f;
+        painter.Bind(cached.data(), kW, kH, kW);
+        painter.BeginFrame();
+        CountdownScene(painter, t, x);
+        painter.EndFrame();
+        reference.Bind(fresh.data(), kW, kH, kW);
+        CountdownScene(reference, t, x);
+        ASSERT_EQ(cached, fresh) << "frame " << t;
+    }
+    // Not two new pictures each second (one when the text changes, one when it settles).
+    EXPECT_GT(painter.CacheHits() + painter.ChangedRedraws(), 200);
+    EXPECT_LT(painter.CacheBuilds(), 6);
+}
+
+// A pop-up over the menu: a translucent veil over everything while a figure breathes under it,
+// a panel over the veil, and two labels on it that swap places in the order once.
+void PopUpScene(Painter& p, int t) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    p.FillConvex(desktop::path::Ellipse({40, 60}, {10 + 0.3f * static_cast<float>(t % 5), 14}, 20), Color::Rgb(0xf4a261));
+    p.FillRect(0, 0, kW, kH, Color::Rgb(0x0b1d2a, 0.55f));
+    // A slanted outline over the figure and well beyond it: the tiles redrawn cut its edges.
+    p.FillConvex({{41.3f, 10.2f}, {97.7f, 63.1f}, {38.9f, 121.6f}, {3.4f, 58.8f}}, Color::Rgb(0xffffff, 0.3f));
+    p.Fill({desktop::path::RoundRect({90, 200}, {140, 120}, 12)}, Paint::Solid(Color::Rgb(0x264653, 0.95f)));
+    // Two overlapping labels, the same draws in the other order from frame 20 on.
+    const auto white = [&p] { p.FillRect(60, 190, 40, 12, Color::Rgb(0xffffff, 0.7f)); };
+    const auto gold = [&p] { p.FillRect(70, 190, 40, 12, Color::Rgb(0xe9c46a, 0.7f)); };
+    if (t < 20) { white(); gold(); }
+    else { gold(); white(); }
+}
+
+TEST(PainterCache, APopUpOverAMovingFigureRedrawsOnlyAroundIt) {
+    Painter painter;
+    const long long lastFrame = PlayMatchingFresh(painter, 40, PopUpScene);
+    // Everything lies over the figure, yet a frame draws only the tiles around it.
+    EXPECT_GT(painter.ChangedRedraws(), 30);
+    EXPECT_LT(lastFrame, kW * kH / 4);
 }
 
 }  // namespace

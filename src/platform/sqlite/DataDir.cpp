@@ -51,9 +51,11 @@ bool IsSystemFolder(const std::string& real) {
     return false;
 }
 
-// The names this game writes in its data dir (the damaged copies start with the store's).
+// The names this game writes in its data dir (the damaged copies start with the store's; the
+// window keeps its size in "window", written through "window.new").
 bool IsOurs(const std::string& name) {
-    return name == "lock" || name.rfind("prefs.db", 0) == 0 || name.rfind("analytics.jsonl", 0) == 0;
+    return name == "lock" || name.rfind("prefs.db", 0) == 0 || name.rfind("analytics.jsonl", 0) == 0 || name == "window" ||
+           name == "window.new";
 }
 
 }  // namespace

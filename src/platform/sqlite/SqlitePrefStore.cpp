@@ -207,6 +207,13 @@ bool SqlitePrefStore::Flush(bool waitForLock) {
         pendingCause_ = lastError_;
         return false;
     }
+    // What is now in the file, as the file would give it back.
+    if (clearPending_) stored_.clear();
+    for (const auto& [key, value] : pending_) {
+        const float* f = std::get_if<float>(&value);
+        if (f && std::isnan(*f)) stored_.erase(key);  // kept as NULL: the file decides how it reads
+        else stored_.insert_or_assign(key, Row{true, value});
+    }
     pending_.clear();
     companions_.clear();
     clearPending_ = false;
@@ -308,6 +315,14 @@ int SqlitePrefStore::OnCommit(void* self, sqlite3*, const char*, int frames) {
 SqlitePrefStore::Row SqlitePrefStore::Lookup(const std::string& key) const {
     if (const auto it = pending_.find(key); it != pending_.end()) return {true, it->second};
     if (clearPending_) return {};
+    if (const auto it = stored_.find(key); it != stored_.end()) return it->second;
+    bool read = false;
+    Row row = Read(key, read);
+    if (read) stored_.emplace(key, row);  // a failed read is tried again next time
+    return row;
+}
+
+SqlitePrefStore::Row SqlitePrefStore::Read(const std::string& key, bool& read) const {
     sqlite3_stmt* s = statements_.lookup.get();
     StatementUse use(s);
     const int bound = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -316,6 +331,7 @@ SqlitePrefStore::Row SqlitePrefStore::Lookup(const std::string& key) const {
         return {};
     }
     const int rc = sqlite3_step(s);
+    read = rc == SQLITE_ROW || rc == SQLITE_DONE;
     if (rc == SQLITE_ROW) return {true, DecodeValue(s, 0, 1)};
     if (rc != SQLITE_DONE) FailRead(&key, DescribeFailure(db_.get(), rc));
     return {};

@@ -128,7 +128,9 @@ private:
     void CheckpointLog(int mode);
     static int OnCommit(void* self, sqlite3* db, const char* name, int frames);
 
+    // Through stored_: the rows as the file holds them, read once each.
     Row Lookup(const std::string& key) const;
+    Row Read(const std::string& key, bool& read) const;
     template <typename T>
     T Typed(const std::string& key, T fallback, const char* wanted) const;
     void FailRead(const std::string* key, const std::string& cause) const;
@@ -140,6 +142,9 @@ private:
     Statements statements_;
     std::string path_;
     std::map<std::string, Value> pending_;
+    // The file's rows already read or written (absent ones too): this store is the file's only
+    // writer while it holds the lock, so a read need not ask SQLite again.
+    mutable std::map<std::string, Row> stored_;
     std::vector<CompanionWrite> companions_;  // written after pending_, in its transaction
     int holding_ = 0;                         // inside WriteTogether: writes wait for its commit
     bool clearPending_ = false;  // a DeleteAll not yet stored; pending_ holds the writes after it

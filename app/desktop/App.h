@@ -1,0 +1,99 @@
+#pragma once
+// The window's insides, shared by its source files (Desktop.h is what the program sees).
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ControlWalk.h"
+#include "Desktop.h"
+#include "PadPlay.h"
+#include "Presenter.h"
+#include "Renderer.h"
+#include "TtfText.h"
+#include "UrlOpener.h"
+#include "WindowPlace.h"
+#include "console/Console.h"
+#include "game/Bot.h"
+#include "game/Game.h"
+#include "host/TouchTracker.h"
+#include "platform/sdl/SdlSound.h"
+
+namespace desktop {
+
+inline constexpr float kFrame = host::GameTime::kFrame;
+
+class App {
+public:
+    App(const WindowOptions& options, host::PrefStore& prefs, host::AnalyticsSink* analytics)
+        : options_(options), prefs_(prefs), analytics_(analytics) {}
+    ~App();
+
+    bool Init(std::string& error);
+    int RunLive();
+    int RunScript();
+
+private:
+    void Bind(game::Game& game);
+    void PumpEvents(game::Game& game);
+    void Step(game::Game& game, host::ManualClock* clock);
+    void DrawFrame(game::Game& game);
+    void Present();
+    bool Screenshot(game::Game& game, const std::string& path, std::string& error);
+    void AfterFirstPresent();
+    void SetWindowIcon();
+    WindowPlace FirstPlace() const;
+    void RememberPlace();
+    void CheckScreenshotOption(game::Game& game);
+    int Loop(game::Game& game, host::ManualClock* clock);
+    Viewport Area();
+    int FingerFor(SDL_FingerID id, bool create);
+    void OnKey(const SDL_KeyboardEvent& key, game::Game& game);
+    void OnPad(const SDL_Event& e, game::Game& game);
+    void OpenPads();
+    void FeedPads(game::Game& game);
+    void WalkHighlight(WalkStep step);
+    void PressHighlight(bool down);
+    void KeepHighlight();
+    void DropHighlight();
+    void AddWindowCommands(console::Console& console, game::Game& game);
+    std::string PadCommand(const std::vector<std::string>& args, game::Game& game, console::Console& console);
+
+    WindowOptions options_;
+    host::PrefStore& prefs_;
+    host::AnalyticsSink* analytics_;
+    game::Bot* bot_ = nullptr;  // plays after each frame when on
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Presenter> presenter_ = std::make_unique<Presenter>();
+    bool drawn_ = false;  // our frame holds a picture
+    std::unique_ptr<TextCache> text_;
+    std::unique_ptr<Renderer> drawer_;
+    host::sdl::SdlSound sound_;
+    SpawnedUrlOpener urlOpener_;
+    bool soundReady_ = false;
+    std::unique_ptr<host::TouchTracker> tracker_;
+    const host::Host* boundHost_ = nullptr;
+    Viewport lastArea_{};
+    WindowPlace windowed_;  // the window's size out of full screen
+    bool quit_ = false;
+    bool focused_ = true;
+    bool mouseDown_ = false;
+    bool firstPresented_ = false;
+    double firstPresentSeconds_ = 0.0;
+    double lastPresent_ = 0.0;
+    int exitCode_ = 0;
+    std::map<SDL_FingerID, int> fingers_;
+    // Keys and pads: the control they would press, once they have walked to one.
+    static constexpr int kKeyFinger = 100;
+    const host::SceneObject* highlight_ = nullptr;
+    bool walkingControls_ = false;
+    bool pressHeld_ = false;
+    Vec2 pressAt_{};
+    std::vector<SDL_GameController*> pads_;
+    PadPlay padPlay_;
+    SDL_Joystick* virtualPad_ = nullptr;  // a script's pad
+};
+
+}  // namespace desktop

@@ -1,0 +1,78 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Renderer.h"
+
+namespace desktop {
+
+// Where the game's frame goes in a window of winW x winH (its own coordinates, SDL's mouse's)
+// shown at outW x outH pixels (more on a high-density screen): the game area in output pixels,
+// drawn at most kMostWidth x kMostHeight and scaled up from there.
+struct FrameLayout {
+    static constexpr int kMostWidth = 1080;
+    static constexpr int kMostHeight = 1920;
+
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    Viewport area{0, 0, 1, 1};
+    float scale = 1.0f;  // drawing pixels per output pixel
+    int drawW = 1, drawH = 1;
+    int shotW = 1, shotBar = 0;  // the picture with its bars at the drawing's scale
+
+    // A window point as a game-area pixel, y up; whether it is in the game area at all (the
+    // bars are not the phone's screen).
+    host::Vec2 ToGame(float windowX, float windowY) const;
+    bool InGame(float windowX, float windowY) const;
+};
+FrameLayout LayOutFrame(int winW, int winH, int outW, int outH);
+
+// The window's frames: the game area drawn by our own painter into our own buffer (kept from
+// frame to frame, as the painter's frame cache wants), shown through SDL's renderer, which
+// scales it to the window's pixels and fills the bars beside it.
+class Presenter {
+public:
+    Presenter() = default;
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    // An accelerated renderer (vsync when asked) where one opens, else SDL's software one.
+    // SDL_RENDER_DRIVER=software in the environment chooses the software one.
+    bool Open(SDL_Window* window, bool vsync, std::string& error);
+    std::string Describe() const;  // the renderer's name, and whether it waits for vsync
+
+    // Follows the window's size: the game area in output pixels and the size it is drawn at.
+    void Fit();
+    // Our frame: the game area only, at the drawing size.
+    uint32_t* Pixels() { return frame_.data(); }
+    const uint32_t* Pixels() const { return frame_.data(); }
+    int Width() const { return layout_.drawW; }
+    int Height() const { return layout_.drawH; }
+    Viewport WholeFrame() const { return {0, 0, layout_.drawW, layout_.drawH}; }
+    const FrameLayout& Layout() const { return layout_; }
+
+    void Present();  // the frame and the bars
+    void Blank();    // only the bars' colour, before there is a frame
+    void DeviceLost();  // the renderer's textures are gone: make them anew
+
+    // The picture as shown, at the drawing resolution: the frame between its bars.
+    int ShotWidth() const { return layout_.shotW; }
+    int ShotHeight() const { return layout_.drawH; }
+    void ShotRow(int y, uint8_t* rgba) const;
+
+private:
+    bool MakeTexture();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0, textureH_ = 0;
+    std::vector<uint32_t> frame_;
+    FrameLayout layout_;
+    uint8_t bar_[3] = {};
+};
+
+}  // namespace desktop
