@@ -11,14 +11,9 @@
 #include "progress/GPGSIds.h"
 #include "platform/sqlite/LocalGamesService.h"
 #include "platform/sqlite/SandboxPurchases.h"
+#include "scene/content/Content.h"
 
 namespace {
-
-// What the house ad break tells between runs: the game's own features.
-std::vector<std::string> Features() {
-    return {"double-tap to dash", "a robot waits at 100 points", "the safety net saves one miss",
-            "a free gift every 15 minutes", "maps raise your experience", "three challenges at a time"};
-}
 
 // The games server last asked for, kept in the data dir so that the next start needs no flag.
 std::string Remembered(const std::string& dataDir) {
@@ -58,7 +53,7 @@ std::string GamesServerOptions(const std::string& url, const std::string& dataDi
     return "";
 }
 
-PlatformServices::PlatformServices() : ads_(services_.queue, clock_, Features()) {
+PlatformServices::PlatformServices() : ads_(services_.queue, clock_, content::HouseAdFeatures()) {
     services_.ads = &ads_;
     services_.urls = &urls_;
     services_.prompts.push_back(&ads_);

@@ -1,11 +1,12 @@
 // tablerally: the desktop game, or with --headless the scripted console.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "console/BotCommand.h"
 #include "console/Console.h"
@@ -144,6 +145,7 @@ bool OpenConsoleStore(const std::string& dataDir, ConsoleStore& store) {
     }
     return true;
 #else
+    (void)store;
     std::cerr << "tablerally: this build has no durable store; run without --data-dir\n";
     return false;
 #endif
@@ -225,8 +227,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A folder opens as an empty stream: it would run nothing and succeed.
-    std::error_code ec;
-    if (!args.script.empty() && args.script != "-" && std::filesystem::is_directory(args.script, ec)) {
+    struct stat info {};
+    if (!args.script.empty() && args.script != "-" && ::stat(args.script.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         std::cerr << "tablerally: cannot open script '" << args.script << "': it is a folder\n";
         return 1;
     }

@@ -12,6 +12,7 @@
 #include "PadPlay.h"
 #include "Presenter.h"
 #include "Renderer.h"
+#include "TtfText.h"
 #include "UrlOpener.h"
 #include "WindowPlace.h"
 #include "console/Console.h"

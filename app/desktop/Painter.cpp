@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <tuple>
-#include <sys/stat.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace desktop {
@@ -120,7 +120,11 @@ static inline uint32_t Blend(uint32_t dst, uint32_t srcRb, uint32_t srcG, uint32
 
 static inline void Channels(Color c, uint32_t& rb, uint32_t& g) {
     auto u = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+#ifdef TABLERALLY_RGBA_FRAME
+    rb = (u(c.b) << 16) | u(c.r);  // the canvas's bytes, R G B A in memory: no pass to swap them
+#else
     rb = (u(c.r) << 16) | u(c.b);
+#endif
     g = u(c.g) << 8;
 }
 
@@ -139,6 +143,18 @@ static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t al
         const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), src), 8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
     }
+#elif defined(__wasm_simd128__)
+    // The same lanes and sums as the SSE2 loop, so both give the scalar loop's bytes.
+    const v128_t src = wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(wasm_i32x4_splat(static_cast<int>(rb | g))),
+                                      wasm_i16x8_splat(static_cast<short>(alpha256)));
+    const v128_t inv = wasm_i16x8_splat(static_cast<short>(256 - alpha256));
+    const v128_t opaque = wasm_i32x4_splat(static_cast<int>(0xff000000u));
+    for (; n >= 4; n -= 4, p += 4) {
+        const v128_t d = wasm_v128_load(p);
+        const v128_t lo = wasm_u16x8_shr(wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(d), inv), src), 8);
+        const v128_t hi = wasm_u16x8_shr(wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_high_u8x16(d), inv), src), 8);
+        wasm_v128_store(p, wasm_v128_or(wasm_u8x16_narrow_i16x8(lo, hi), opaque));
+    }
 #endif
     for (; n; --n, ++p) *p = Blend(*p, rb, g, alpha256);
 }
@@ -150,6 +166,13 @@ static int RunEnd(const float* coverage, int x, int end) {
     while (x + 4 <= end) {
         const int mask = _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(coverage + x), zero));
         if (mask) return x + __builtin_ctz(static_cast<unsigned>(mask));
+        x += 4;
+    }
+#elif defined(__wasm_simd128__)
+    const v128_t zero = wasm_f32x4_splat(0.0f);
+    while (x + 4 <= end) {
+        const uint32_t mask = wasm_i32x4_bitmask(wasm_f32x4_ne(wasm_v128_load(coverage + x), zero));
+        if (mask) return x + __builtin_ctz(mask);
         x += 4;
     }
 #endif
@@ -327,28 +350,26 @@ void Painter::DoFillRect(int x, int y, int w, int h, Color color) {
     touched_ += static_cast<long long>(xb - xa) * (yb - ya);
 }
 
-void Painter::DoBlit(const SDL_Surface* src, float fx0, float fy0, float fx1, float fy1, Color tint) {
+void Painter::DoBlit(const Picture* src, float fx0, float fy0, float fx1, float fy1, Color tint) {
     const int x0 = std::max(clipX0_, static_cast<int>(std::lround(fx0))), x1 = std::min(clipX1_, static_cast<int>(std::lround(fx1)));
     const int y0 = std::max(clipY0_, static_cast<int>(std::lround(fy0))), y1 = std::min(clipY1_, static_cast<int>(std::lround(fy1)));
     if (x0 >= x1 || y0 >= y1) return;
     uint32_t rb, g;
     Channels(tint, rb, g);
     const float a = std::clamp(tint.a, 0.0f, 1.0f);
-    const float sx = static_cast<float>(src->w) / (fx1 - fx0), sy = static_cast<float>(src->h) / (fy1 - fy0);
-    const auto* base = static_cast<const uint8_t*>(src->pixels);
-    const int shift = src->format->Ashift;
+    const float sx = static_cast<float>(src->width) / (fx1 - fx0), sy = static_cast<float>(src->height) / (fy1 - fy0);
     // Source columns once per picture, and the tint's alpha folded into a table of 256 coverages.
     columns_.resize(static_cast<size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x)
-        columns_[static_cast<size_t>(x - x0)] = std::clamp(static_cast<int>((static_cast<float>(x) + 0.5f - fx0) * sx), 0, src->w - 1);
+        columns_[static_cast<size_t>(x - x0)] = std::clamp(static_cast<int>((static_cast<float>(x) + 0.5f - fx0) * sx), 0, src->width - 1);
     uint32_t alphaOf[256];
     for (int k = 0; k < 256; ++k) alphaOf[k] = static_cast<uint32_t>(a * static_cast<float>(k) * (256.0f / 255.0f));
     for (int y = y0; y < y1; ++y) {
-        const int v = std::clamp(static_cast<int>((static_cast<float>(y) + 0.5f - fy0) * sy), 0, src->h - 1);
-        const auto* srow = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(v) * static_cast<size_t>(src->pitch));
+        const int v = std::clamp(static_cast<int>((static_cast<float>(y) + 0.5f - fy0) * sy), 0, src->height - 1);
+        const uint8_t* srow = src->coverage.data() + static_cast<size_t>(v) * static_cast<size_t>(src->width);
         uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_);
         for (int x = x0; x < x1; ++x) {
-            const uint32_t coverage = (srow[columns_[static_cast<size_t>(x - x0)]] >> shift) & 0xff;
+            const uint32_t coverage = srow[columns_[static_cast<size_t>(x - x0)]];
             if (coverage == 0) continue;
             row[x] = Blend(row[x], rb, g, alphaOf[coverage]);
         }
@@ -365,106 +386,6 @@ void Painter::DoRows(int x, int y, int w, int h, Color top, Color middle, Color 
         const Color a = t < 0.5f ? top : middle, b = t < 0.5f ? middle : bottom;
         const float e = k * k * (3.0f - 2.0f * k);  // smooth
         DoFillRect(x, y + row, w, 1, {host::Lerp(a.r, b.r, e), host::Lerp(a.g, b.g, e), host::Lerp(a.b, b.b, e), 1.0f});
-    }
-}
-
-// ---- Text ----
-
-// The install carries its font beside the program (PREFIX/share/tablerally/fonts), so an installed
-// game starts whatever the distribution's font layout; a build tree finds the system's copy.
-std::string FindFont(const std::string& file) {
-    std::vector<std::string> dirs;
-    if (const char* d = std::getenv("TABLERALLY_FONT_DIR")) dirs.push_back(d);
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) dirs.push_back((exe.parent_path().parent_path() / "share" / "tablerally" / "fonts").string());
-    dirs.insert(dirs.end(), {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
-                             "/usr/share/fonts/dejavu-sans-fonts", "/usr/local/share/fonts", "/usr/share/fonts/truetype"});
-    if (const char* home = std::getenv("HOME")) dirs.push_back(std::string(home) + "/.local/share/fonts");
-    for (const std::string& d : dirs) {
-        const std::string p = d + "/" + file;
-        struct stat st {};
-        if (stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return p;
-    }
-    return "";
-}
-
-TextCache::~TextCache() {
-    for (auto& [key, e] : entries_) SDL_FreeSurface(e.surface);
-    if (regular_) TTF_CloseFont(regular_);
-    if (bold_) TTF_CloseFont(bold_);
-    if (TTF_WasInit()) TTF_Quit();
-}
-
-bool TextCache::Init(std::string& error) {
-    if (TTF_Init() != 0) { error = std::string("SDL_ttf: ") + TTF_GetError(); return false; }
-    const std::string regular = FindFont("DejaVuSans.ttf"), bold = FindFont("DejaVuSans-Bold.ttf");
-    if (regular.empty()) {
-        error = "the DejaVu Sans font is not installed (Debian: apt-get install fonts-dejavu-core, or run tools/setup)";
-        return false;
-    }
-    regular_ = TTF_OpenFont(regular.c_str(), 32);
-    bold_ = TTF_OpenFont((bold.empty() ? regular : bold).c_str(), 32);
-    if (!regular_ || !bold_) { error = "cannot open " + regular + ": " + TTF_GetError(); return false; }
-    TTF_SetFontHinting(regular_, TTF_HINTING_LIGHT);
-    TTF_SetFontHinting(bold_, TTF_HINTING_LIGHT);
-    return true;
-}
-
-// No text of the game comes near this; a longer one is cut (at a character), never shaped whole.
-constexpr size_t kMaxShapedBytes = 512;
-
-const TextCache::Entry* TextCache::Get(const std::string& whole, int pixelSize, bool bold) {
-    if (whole.empty() || pixelSize < 2) return nullptr;
-    pixelSize = std::min(pixelSize, 400);
-    size_t keep = std::min(whole.size(), kMaxShapedBytes);
-    while (keep < whole.size() && keep > 0 && (static_cast<unsigned char>(whole[keep]) & 0xC0) == 0x80) --keep;
-    const Key key{whole.substr(0, keep), pixelSize, bold};
-    const std::string& text = std::get<0>(key);
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        TTF_Font* font = bold ? bold_ : regular_;
-        TTF_SetFontSize(font, pixelSize);
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!surface) return nullptr;
-        Entry e;
-        e.surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
-        if (!e.surface) return nullptr;
-        e.width = e.surface->w;
-        e.height = e.surface->h;
-        ++rasterised_;
-        e.id = nextId_++;
-        it = entries_.emplace(key, e).first;
-    }
-    it->second.lastUsed = frame_;
-    return &it->second;
-}
-
-Vec2 TextCache::Measure(const std::string& text, int pixelSize, bool bold) {
-    pixelSize = std::clamp(pixelSize, 2, 400);
-    const Key key{text, pixelSize, bold};
-    auto it = sizes_.find(key);
-    if (it != sizes_.end()) return it->second;
-    TTF_Font* font = bold ? bold_ : regular_;
-    TTF_SetFontSize(font, pixelSize);
-    int w = 0, h = 0;
-    if (!text.empty() && TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = h = 0;
-    const Vec2 size{static_cast<float>(w), static_cast<float>(TTF_FontHeight(font))};
-    return sizes_.emplace(key, size).first->second;
-}
-
-void TextCache::EndFrame() {
-    ++frame_;
-    if (frame_ % 60 != 0) return;
-    if (sizes_.size() > 4096) sizes_.clear();
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.lastUsed > 120) {
-            SDL_FreeSurface(it->second.surface);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
     }
 }
 

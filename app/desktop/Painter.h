@@ -1,11 +1,6 @@
 #pragma once
-#include <SDL.h>
-#include <SDL_ttf.h>
-
+#include <cmath>
 #include <cstdint>
-#include <map>
-#include <string>
-#include <tuple>
 #include <vector>
 
 #include "host/Math.h"
@@ -53,6 +48,14 @@ struct Paint {
     static Paint Vertical(Color top, Color bottom, float yTop, float yBottom) { return {top, bottom, yTop, yBottom, true}; }
 };
 
+// A picture the painter tints onto the frame (white text): coverage bytes, 255 = covered, row
+// after row from the top. Plain memory, so the same picture comes from SDL_ttf or a glyph atlas.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> coverage;
+};
+
 // A small scanline rasteriser with exact-area anti-aliasing, drawing straight into a 32-bit
 // XRGB framebuffer (the window's own surface). Paths are any polygons, holes included (the
 // winding of each contour decides), clipped to the clip rectangle.
@@ -79,9 +82,9 @@ public:
     // A strip along points with a width (pixels) and colour per point.
     void Strip(const std::vector<Vec2>& points, const std::vector<float>& widths, const std::vector<Color>& colors);
     void FillRect(int x, int y, int w, int h, Color color);  // pixel-aligned, the clip applies
-    // An ARGB picture (white text with coverage in alpha) tinted into a screen rectangle. `id`
-    // names the picture for the frame cache (0: unnamed, never cached).
-    void Blit(const SDL_Surface* argb, float x0, float y0, float x1, float y1, Color tint, uint64_t id = 0);
+    // A picture tinted into a screen rectangle. `id` names the picture for the frame cache (0:
+    // unnamed, never cached).
+    void Blit(const Picture* picture, float x0, float y0, float x1, float y1, Color tint, uint64_t id = 0);
     // Opaque rows shading from top through middle to bottom (a backdrop for the price of a clear).
     void FillRowsVertical(int x, int y, int w, int h, Color top, Color middle, Color bottom);
 
@@ -112,7 +115,7 @@ private:
         Color middle;            // Rows
         int rect[4] = {};        // Rect, Rows
         float quad[4] = {};      // Blit
-        const SDL_Surface* surface = nullptr;
+        const Picture* picture = nullptr;
         uint64_t id = 0;
         uint32_t firstPoint = 0, firstContour = 0, contours = 0;
         double area = 0.0;       // pixels it may touch (the bounds)
@@ -163,7 +166,7 @@ private:
     // draw come out as drawing it whole gives them.
     void Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top, int left, int right);
     void DoFillRect(int x, int y, int w, int h, Color color);
-    void DoBlit(const SDL_Surface* argb, float x0, float y0, float x1, float y1, Color tint);
+    void DoBlit(const Picture* picture, float x0, float y0, float x1, float y1, Color tint);
     void DoRows(int x, int y, int w, int h, Color top, Color middle, Color bottom);
     struct Ink;
     void Composite(int y, int x0, int x1, int from, int to, const float* coverage, const Ink& ink);
@@ -218,45 +221,5 @@ private:
     std::vector<uint32_t> under_, lastUnder_; // the picture's pixels in them
     size_t underAt_ = 0;  // how far RestoreUnder has come through lastUnder_
 };
-
-// Rendered text, kept while it is used: a string is rasterised once per size and weight and
-// tinted when drawn.
-class TextCache {
-public:
-    struct Entry {
-        SDL_Surface* surface = nullptr;
-        int width = 0;
-        int height = 0;
-        uint64_t lastUsed = 0;
-        uint64_t id = 0;  // unique for the cache's life: a picture's name for the frame cache
-    };
-
-    TextCache() = default;
-    ~TextCache();
-    TextCache(const TextCache&) = delete;
-    TextCache& operator=(const TextCache&) = delete;
-
-    // Finds DejaVu Sans (regular and bold) on this machine.
-    bool Init(std::string& error);
-    const Entry* Get(const std::string& text, int pixelSize, bool bold);
-    // A line's size in pixels (width, line height) without drawing it.
-    Vec2 Measure(const std::string& text, int pixelSize, bool bold);
-    // Drops textures not drawn for a while (rolling numbers leave many behind).
-    void EndFrame();
-    size_t Size() const { return entries_.size(); }
-    int Rasterised() const { return rasterised_; }
-
-private:
-    using Key = std::tuple<std::string, int, bool>;
-    TTF_Font* regular_ = nullptr;
-    TTF_Font* bold_ = nullptr;
-    std::map<Key, Entry> entries_;
-    std::map<Key, Vec2> sizes_;  // measured lines, dropped with the pictures
-    uint64_t frame_ = 0;
-    int rasterised_ = 0;
-    uint64_t nextId_ = 1;
-};
-
-std::string FindFont(const std::string& file);
 
 }  // namespace desktop

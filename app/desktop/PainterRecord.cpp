@@ -87,13 +87,13 @@ void Painter::FillRowsVertical(int x, int y, int w, int h, Color top, Color midd
     Record(c);
 }
 
-void Painter::Blit(const SDL_Surface* argb, float x0, float y0, float x1, float y1, Color tint, uint64_t id) {
-    if (!pixels_ || !argb || x1 <= x0 || y1 <= y0 || tint.a <= 0.003f) return;
+void Painter::Blit(const Picture* picture, float x0, float y0, float x1, float y1, Color tint, uint64_t id) {
+    if (!pixels_ || !picture || picture->width <= 0 || picture->height <= 0 || x1 <= x0 || y1 <= y0 || tint.a <= 0.003f) return;
     Command c;
     c.op = Op::Blit;
     c.paint = Paint::Solid(tint);
     c.quad[0] = x0; c.quad[1] = y0; c.quad[2] = x1; c.quad[3] = y1;
-    c.surface = argb;
+    c.picture = picture;
     c.id = id;
     const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
     c.area = ClippedArea(x0, y0, x1, y1, clip);
@@ -129,7 +129,7 @@ void Painter::Execute(const Command& c) {
         break;
     case Op::Rect: DoFillRect(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top); break;
     case Op::Rows: DoRows(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top, c.middle, c.paint.bottom); break;
-    case Op::Blit: DoBlit(c.surface, c.quad[0], c.quad[1], c.quad[2], c.quad[3], c.paint.top); break;
+    case Op::Blit: DoBlit(c.picture, c.quad[0], c.quad[1], c.quad[2], c.quad[3], c.paint.top); break;
     }
 }
 

@@ -141,9 +141,9 @@ void Renderer::DrawRing() {
 
 void Renderer::DrawPaused(const Viewport& area) {
     painter_.FillRect(area.x, area.y, area.w, area.h, kInk.WithAlpha(0.55f));
-    if (const TextCache::Entry* e = text_.Get("paused", static_cast<int>(area.h / 22.0f), true)) {
+    if (const TextSource::Entry* e = text_.Get("paused", static_cast<int>(area.h / 22.0f), true)) {
         const float cx = area.x + area.w * 0.5f, cy = area.y + area.h * 0.5f;
-        painter_.Blit(e->surface, cx - e->width * 0.5f, cy - e->height * 0.5f, cx + e->width * 0.5f, cy + e->height * 0.5f,
+        painter_.Blit(&e->picture, cx - e->width * 0.5f, cy - e->height * 0.5f, cx + e->width * 0.5f, cy + e->height * 0.5f,
                       palette::kWhite.WithAlpha(0.9f), e->id);
     }
 }
@@ -279,7 +279,7 @@ void Renderer::DrawText(const Ctx& c) {
     const float fontSize = static_cast<float>(layout.pixelSize) / std::max(canvasPpu_ * scaleY, 1e-3f);
     float top = lineH * static_cast<float>(layout.lines.size()) * 0.5f;
     for (size_t i = 0; i < layout.lines.size(); ++i, top -= lineH) {
-        const TextCache::Entry* e = text_.Get(layout.lines[i], layout.pixelSize, t.bold);
+        const TextSource::Entry* e = text_.Get(layout.lines[i], layout.pixelSize, t.bold);
         if (!e) continue;
         const float w = static_cast<float>(e->width) / canvasPpu_, h = static_cast<float>(e->height) / canvasPpu_;
         float x0 = middle - w * 0.5f;
@@ -288,7 +288,7 @@ void Renderer::DrawText(const Ctx& c) {
         const float y0 = top - lineH * 0.5f - h * 0.5f;
         auto quad = [&](Vec2 shift, Color tint) {
             const Vec2 a = c.m.Apply({x0 + shift.x, y0 + h + shift.y}), b = c.m.Apply({x0 + w + shift.x, y0 + shift.y});
-            painter_.Blit(e->surface, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), tint, e->id);
+            painter_.Blit(&e->picture, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), tint, e->id);
         };
         // A soft drop shadow keeps text readable over the moving world.
         if (fontSize >= 18.0f) quad({0.0f, -std::max(2.0f, fontSize * 0.05f)}, kInk.WithAlpha(0.35f * c.color.a));

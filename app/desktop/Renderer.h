@@ -1,6 +1,4 @@
 #pragma once
-#include <SDL.h>
-
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -8,6 +6,7 @@
 #include "Animation.h"
 #include "Feel.h"
 #include "Painter.h"
+#include "Text.h"
 #include "TextLayout.h"
 #include "host/Host.h"
 #include "scene/Pictures.h"
@@ -23,7 +22,7 @@ Viewport FitGameArea(int outputWidth, int outputHeight);
 // Draws the scene graph each frame: the world through the camera, then the canvas.
 class Renderer {
 public:
-    explicit Renderer(TextCache& text) : text_(text) {}
+    explicit Renderer(TextSource& text) : text_(text) {}
 
     // Draws into a 32-bit XRGB frame of `width` x `height` (pitch in pixels).
     void Draw(const host::Host& host, const Viewport& area, const host::SceneObject* pressed, uint32_t* pixels,
@@ -80,7 +79,7 @@ private:
     void Background(const host::Camera& cam, int width, int height);
 
     Painter painter_;
-    TextCache& text_;
+    TextSource& text_;
     Feel feel_;
     bool inTrail_ = false;  // drawing under a trailing object (the ball in play)
     Animations animations_;

@@ -15,6 +15,7 @@
 #include "console/Console.h"
 #include "desktop/Presenter.h"
 #include "desktop/Renderer.h"
+#include "desktop/TtfText.h"
 #include "game/Game.h"
 #include "host/Scrolling.h"
 

@@ -1,8 +1,9 @@
 #include "host/Analytics.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <sys/stat.h>
 
 #include "host/Registry.h"
 
@@ -27,9 +28,9 @@ std::string AnalyticsJsonLine(const AnalyticsEvent& event) {
 JsonLinesAnalyticsFile::JsonLinesAnalyticsFile(const std::string& path, uintmax_t maxBytes)
     : path_(path), maxBytes_(maxBytes) {
     Open(std::ios::out | std::ios::app);
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    size_ = ec ? 0 : size;
+    // stat, not std::filesystem: the core builds for wasm32-wasi, whose C++ library has none.
+    struct stat info {};
+    size_ = ::stat(path.c_str(), &info) == 0 ? static_cast<uintmax_t>(info.st_size) : 0;
 }
 
 void JsonLinesAnalyticsFile::Open(std::ios::openmode mode) {
@@ -38,10 +39,10 @@ void JsonLinesAnalyticsFile::Open(std::ios::openmode mode) {
         error_ = "tablerally: cannot open " + path_ + " for analytics: " + std::strerror(errno);
         return;
     }
-    // What the player did is theirs alone, like the saved state beside it.
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ignored);
+#ifndef __wasi__  // WASI has no file modes
+    // What the player did is theirs alone, like the saved state beside it. A failure is ignored.
+    (void)::chmod(path_.c_str(), S_IRUSR | S_IWUSR);
+#endif
 }
 
 void JsonLinesAnalyticsFile::Write(const AnalyticsEvent& event) {
@@ -49,8 +50,7 @@ void JsonLinesAnalyticsFile::Write(const AnalyticsEvent& event) {
     const std::string line = AnalyticsJsonLine(event) + '\n';
     if (size_ > 0 && size_ + line.size() > maxBytes_) {
         out_.close();
-        std::error_code ec;
-        std::filesystem::rename(path_, path_ + ".1", ec);
+        (void)std::rename(path_.c_str(), (path_ + ".1").c_str());
         // A file that cannot be set aside is started over rather than left to grow.
         Open(std::ios::out | std::ios::trunc);
         size_ = 0;

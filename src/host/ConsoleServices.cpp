@@ -54,7 +54,7 @@ void ConsoleAds::ShowInterstitial() {
 void ConsolePurchases::Initialize(const std::vector<ProductDefinition>& products, PurchaseListener& listener) {
     listener_.Set(listener, queue_);
     products_ = SandboxProducts(products);
-    queue_.Post([this, &listener, products = products_] { listener.OnInitialized(products); });
+    queue_.Post([&listener, products = products_] { listener.OnInitialized(products); });
 }
 
 void ConsolePurchases::Buy(const std::string& productId) {

@@ -8,6 +8,8 @@
 #include <limits>
 #include <sstream>
 
+#include "host/Decimal.h"
+
 namespace host {
 
 std::string FormatFloat(double f) {
@@ -101,8 +103,15 @@ bool ParseFloat(const std::string& text, double& out) {
     const char* begin = text.data();
     if (*begin == '+') ++begin;
     const char* end = text.data() + text.size();
+#ifdef __wasi__  // wasm's libc++ has no floating-point from_chars
+    double value = 0.0;
+    if (!ReadDecimal(std::string_view(begin, static_cast<size_t>(end - begin)), value)) return false;
+    out = value;
+    return true;
+#else
     auto res = std::from_chars(begin, end, out);
     return res.ec == std::errc() && res.ptr == end && std::isfinite(out);
+#endif
 }
 
 bool FitsFloat(double v) { return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,13 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { throw; }
+        void unhandled_exception() {
+#if defined(__cpp_exceptions)
+            throw;
+#else
+            std::terminate();  // not reached: nothing throws in a build without exceptions
+#endif
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

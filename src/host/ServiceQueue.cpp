@@ -3,19 +3,19 @@
 namespace host {
 
 uint64_t ServiceQueue::Launch() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Locked lock(mutex_);
     return launch_;
 }
 
 void ServiceQueue::Post(uint64_t launch, Delivery delivery) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Locked lock(mutex_);
     if (launch == launch_) waiting_.push_back({launch, std::move(delivery)});
 }
 
 void ServiceQueue::Pump() {
     std::vector<Entry> due;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        Locked lock(mutex_);
         due.swap(waiting_);
     }
     // Outside the lock: a delivery may ask the service again, which posts.
@@ -25,13 +25,13 @@ void ServiceQueue::Pump() {
 }
 
 void ServiceQueue::EndLaunch() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Locked lock(mutex_);
     ++launch_;
     waiting_.clear();
 }
 
 size_t ServiceQueue::Waiting() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Locked lock(mutex_);
     return waiting_.size();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <utility>
 #include <vector>
+#ifndef __wasi__
+#include <mutex>
+#endif
 
 namespace host {
 
@@ -43,7 +45,24 @@ private:
 
     void Post(uint64_t launch, Delivery delivery);
 
-    mutable std::mutex mutex_;
+#ifdef __wasi__
+    // The wasm build has one thread and a C++ library without threads: nothing to guard.
+    struct Mutex {
+        void lock() {}
+        void unlock() {}
+    };
+#else
+    using Mutex = std::mutex;
+#endif
+    struct Locked {
+        explicit Locked(Mutex& m) : mutex(m) { mutex.lock(); }
+        ~Locked() { mutex.unlock(); }
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
+        Mutex& mutex;
+    };
+
+    mutable Mutex mutex_;
     uint64_t launch_ = 1;
     std::vector<Entry> waiting_;
 };

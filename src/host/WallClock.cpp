@@ -42,6 +42,9 @@ bool ManualClock::FollowTz() {
     offsetSeconds_ = 0;
     followsZone_ = tz && *tz;
     if (!followsZone_) return true;
+#ifdef __wasi__
+    return false;  // no zone database here: UTC, unless the page gives the offset
+#else
     // localtime_r reads TZ only once unless asked again.
     tzset();
 #ifdef __GLIBC__
@@ -50,6 +53,7 @@ bool ManualClock::FollowTz() {
     return tzname[1] && tzname[1][0] != '\0';
 #else
     return true;
+#endif
 #endif
 }
 

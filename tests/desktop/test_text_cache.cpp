@@ -5,6 +5,7 @@
 #include <string>
 
 #include "desktop/Painter.h"
+#include "desktop/TtfText.h"
 
 TEST(TextCache, AHugeTextIsShapedOnlyByItsStart) {
     desktop::TextCache cache;

@@ -12,6 +12,7 @@
 #include "host/Scrolling.h"
 #include "desktop/Painter.h"
 #include "desktop/TextLayout.h"
+#include "desktop/TtfText.h"
 
 namespace {
 

@@ -38,6 +38,8 @@ struct PowerUpLists {
 const Catalogue& ShippedCatalogue();
 const ChallengeTemplates& ShippedChallengeTemplates();
 const PowerUpLists& ShippedPowerUps();
+// What the house ad break tells between runs where there is no ad network: the game's own features.
+const std::vector<std::string>& HouseAdFeatures();
 
 // Where play stops answering a stat: the walking speed factor 0.15 a + 0.85 bottoms out at 0.2,
 // the shot power factor 0.15 s + 0.5 at 0.2 and the reach 0.1 r + 0.4 at 0.35, so totals below
