@@ -34,13 +34,35 @@ void Remember(const std::string& dataDir, const std::string& url) {
 
 }  // namespace
 
+// The whole host of an http:// address names this machine: "http://127.0.0.1.example.com/" or
+// "http://localhost.example.com/" would send the token elsewhere, in the clear.
+bool IsLoopbackHttp(const std::string& url) {
+    const std::string rest = url.substr(std::string("http://").size());
+    std::string host;
+    if (!rest.empty() && rest[0] == '[') {
+        const size_t close = rest.find(']');
+        if (close == std::string::npos) return false;
+        if (close + 1 < rest.size() && std::string(":/?#").find(rest[close + 1]) == std::string::npos) return false;
+        host = rest.substr(0, close + 1);
+    } else {
+        host = rest.substr(0, rest.find_first_of(":/?#"));
+    }
+    if (host == "localhost" || host == "[::1]") return true;
+    if (host.rfind("127.", 0) != 0) return false;
+    int dots = 0;
+    for (char c : host) {
+        if (c == '.') ++dots;
+        else if (c < '0' || c > '9') return false;
+    }
+    return dots == 3;
+}
+
 bool IsGamesServer(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 std::string GamesServerOptions(const std::string& url, const std::string& dataDir, const std::string& account,
                                host::HttpGamesOptions& options) {
     // A token must not cross a network in the clear.
-    if (url.rfind("http://", 0) == 0 && url.rfind("http://127.", 0) != 0 && url.rfind("http://localhost", 0) != 0 &&
-        url.rfind("http://[::1]", 0) != 0)
+    if (url.rfind("http://", 0) == 0 && !IsLoopbackHttp(url))
         return "tablerally: --games-service: plain http:// is for loopback only; use https://";
     if (dataDir.empty()) return "tablerally: --games-service needs --data-dir (the account's token is kept there)";
     options.baseUrl = url;

@@ -178,6 +178,7 @@ int RunConsole(const Args& args) {
     game.SetAnalyticsSink(store.analytics.get());
     game::LaunchOptions options;
     options.buildType = args.buildType;
+#if TABLERALLY_HAS_STORE
     // Against a games server, its client stands in for the games double and takes the runs.
     std::unique_ptr<host::HttpGamesService> server;
     if (!args.gamesService.empty()) {
@@ -190,6 +191,7 @@ int RunConsole(const Args& args) {
         game.Services().games = server.get();
         game.Services().runs = server.get();
     }
+#endif
     console::Console console(game, clock, prefs, options);
     game::Bot bot(game);
     console::AddBotCommand(console, bot);
@@ -266,8 +268,12 @@ int main(int argc, char** argv) {
         return 2;
 #endif
     }
-    if ((!args.gamesService.empty() && !IsGamesServer(args.gamesService)) ||
-        (args.gamesService.empty() && !args.gamesAccount.empty())) {
+#if TABLERALLY_HAS_STORE
+    const bool gamesServer = !args.gamesService.empty() && IsGamesServer(args.gamesService);
+#else
+    const bool gamesServer = false;  // no network client in this build
+#endif
+    if ((!args.gamesService.empty() && !gamesServer) || (args.gamesService.empty() && !args.gamesAccount.empty())) {
         // The console plays on its deterministic doubles, so that a script replays exactly; a
         // games server it can play against, as a verifier or a test does.
         std::cerr << "tablerally: --headless takes --games-service https://host/ only (a games server)\n";

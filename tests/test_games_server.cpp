@@ -512,4 +512,23 @@ TEST_F(GamesServer, TheHeadlessConsolePlaysAgainstTheServer) {
     EXPECT_EQ(std::system((std::string(TABLERALLY_BINARY) + " --headless --games-service redis://127.0.0.1:1 --script - </dev/null >/dev/null 2>&1").c_str()) >> 8, 2);
 }
 
+// Plain http carries the token in the clear, so only an address whose whole host is this machine
+// may use it; a name that merely starts like one is another machine.
+TEST(GamesClient, PlainHttpIsRefusedForAnyHostButThisMachine) {
+    testing_support::TempDir dir;
+    for (const char* url : {"http://127.0.0.1.example.com/", "http://localhost.example.com:8080/", "http://127.0.0.1evil/",
+                            "http://[::1].example.com/", "http://example.com/"}) {
+        const std::string cmd = std::string(TABLERALLY_BINARY) + " --headless --data-dir '" + dir.Path() +
+                                "/data' --games-service '" + url + "' --script - </dev/null 2>&1";
+        FILE* out = popen(cmd.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        std::string text;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+        const int status = pclose(out);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << url;
+        EXPECT_NE(text.find("plain http:// is for loopback only"), std::string::npos) << url << ": " << text;
+    }
+}
+
 }  // namespace
