@@ -82,17 +82,21 @@ inline int Listen(int& port) {
     return fd;
 }
 
-// A server that accepts connections and never understands a command: it answers the first
-// read of all with `first` and every later read with `later`; an empty reply is silence.
-class ScriptedServer {
+// Accepts connections on a free loopback port and gives each to `answer` on a thread of its own,
+// until stopped: then the listener closes and every connection is shut, so answers end.
+class LoopbackServer {
 public:
-    explicit ScriptedServer(std::string first = "", std::string later = "")
-        : first_(std::move(first)), later_(std::move(later)) {
+    using Answer = std::function<void(int client, const std::atomic<bool>& stopping)>;
+    explicit LoopbackServer(Answer answer) : answer_(std::move(answer)) {
         listener_ = Listen(port_);
         thread_ = std::thread([this] { Serve(); });
     }
-    ~ScriptedServer() {
-        stop_ = true;
+    ~LoopbackServer() { Stop(); }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+    int Port() const { return port_; }
+    void Stop() {
+        if (stop_.exchange(true)) return;
         shutdown(listener_, SHUT_RDWR);
         close(listener_);
         thread_.join();
@@ -100,7 +104,6 @@ public:
         for (std::thread& t : answering_) t.join();
         for (int fd : clients_) close(fd);
     }
-    int Port() const { return port_; }
 
 private:
     void Serve() {
@@ -108,19 +111,11 @@ private:
             const int client = accept(listener_, nullptr, nullptr);
             if (client < 0) return;
             clients_.push_back(client);
-            answering_.emplace_back([this, client] {
-                char buffer[4096];
-                while (read(client, buffer, sizeof buffer) > 0) {
-                    const std::string& reply = firstGiven_.exchange(true) ? later_ : first_;
-                    if (!reply.empty() && write(client, reply.data(), reply.size()) < 0) return;
-                }
-            });
+            answering_.emplace_back([this, client] { answer_(client, stop_); });
         }
     }
 
-    const std::string first_;
-    const std::string later_;
-    std::atomic<bool> firstGiven_{false};
+    Answer answer_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
@@ -129,50 +124,46 @@ private:
     std::thread thread_;
 };
 
+// A server that accepts connections and never understands a command: it answers the first
+// read of all with `first` and every later read with `later`; an empty reply is silence.
+class ScriptedServer {
+public:
+    explicit ScriptedServer(std::string first = "", std::string later = "")
+        : first_(std::move(first)), later_(std::move(later)), server_([this](int client, const std::atomic<bool>&) {
+              char buffer[4096];
+              while (read(client, buffer, sizeof buffer) > 0) {
+                  const std::string& reply = firstGiven_.exchange(true) ? later_ : first_;
+                  if (!reply.empty() && write(client, reply.data(), reply.size()) < 0) return;
+              }
+          }) {}
+    int Port() const { return server_.Port(); }
+
+private:
+    const std::string first_;
+    const std::string later_;
+    std::atomic<bool> firstGiven_{false};
+    LoopbackServer server_;  // last: it stops before the replies it reads go
+};
+
 // A server that answers every command with `head` and then one byte per `gap`, for ever: each
 // read on its own is quick, the reply never ends.
 class DrippingServer {
 public:
-    DrippingServer(std::string head, std::chrono::milliseconds gap) : head_(std::move(head)), gap_(gap) {
-        listener_ = Listen(port_);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~DrippingServer() { Stop(); }
-    int Port() const { return port_; }
+    DrippingServer(std::string head, std::chrono::milliseconds gap)
+        : head_(std::move(head)), gap_(gap), server_([this](int client, const std::atomic<bool>& stopping) {
+              char buffer[4096];
+              if (read(client, buffer, sizeof buffer) <= 0) return;
+              if (send(client, head_.data(), head_.size(), MSG_NOSIGNAL) < 0) return;
+              while (!stopping && send(client, "x", 1, MSG_NOSIGNAL) == 1) std::this_thread::sleep_for(gap_);
+          }) {}
+    int Port() const { return server_.Port(); }
     // Ends every reply, so that a client stuck in one is let go.
-    void Stop() {
-        if (stop_.exchange(true)) return;
-        shutdown(listener_, SHUT_RDWR);
-        close(listener_);
-        thread_.join();
-        for (std::thread& t : answering_) t.join();
-        for (int fd : clients_) close(fd);
-    }
+    void Stop() { server_.Stop(); }
 
 private:
-    void Serve() {
-        while (!stop_) {
-            const int client = accept(listener_, nullptr, nullptr);
-            if (client < 0) return;
-            clients_.push_back(client);
-            answering_.emplace_back([this, client] {
-                char buffer[4096];
-                if (read(client, buffer, sizeof buffer) <= 0) return;
-                if (send(client, head_.data(), head_.size(), MSG_NOSIGNAL) < 0) return;
-                while (!stop_ && send(client, "x", 1, MSG_NOSIGNAL) == 1) std::this_thread::sleep_for(gap_);
-                shutdown(client, SHUT_RDWR);
-            });
-        }
-    }
-
     const std::string head_;
     const std::chrono::milliseconds gap_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::vector<int> clients_;
-    std::vector<std::thread> answering_;
-    std::thread thread_;
+    LoopbackServer server_;  // last: it stops before what its answers read goes
 };
 
 // Pumps the queue, as frames would, until `done` holds or the time is up.
