@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "challenges/RewardBubbleScript.h"
+#include "shop/RewardBubbleScript.h"
 #include "host/Host.h"
 
 // The shop front: both store views with the products' prices, the gift (free every 15 minutes,
