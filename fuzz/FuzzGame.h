@@ -67,8 +67,8 @@ inline void CheckInvariants(game::Game& game, bool checkProgress) {
     CheckFinite("ball direction", ball.movingDirection);
     if (!checkProgress) return;
     const bool unlimited = game.Host().prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1;
-    if (GameManager::lives > GameManager::maxLives) Fail("lives above the most", GameManager::lives);
-    if (!unlimited && GameManager::lives < 0) Fail("lives below zero", GameManager::lives);
+    if (rally::state.lives > rally::state.maxLives) Fail("lives above the most", rally::state.lives);
+    if (!unlimited && rally::state.lives < 0) Fail("lives below zero", rally::state.lives);
     if (gm.currencyAmount < 0) Fail("coins below zero", gm.currencyAmount);
     if (gm.specialCurrencyAmount < 0) Fail("diamonds below zero", gm.specialCurrencyAmount);
     // An active challenge has a goal to reach and a progress that is a number.

@@ -24,7 +24,7 @@ protected:
     // A run that ends at once with the given score.
     void EndRunAt(int score, const std::string& start = "Menu") {
         gm().StartGame(start);
-        GameManager::score = score;
+        rally::state.score = score;
         gm().EndGame("Bounds");
     }
 

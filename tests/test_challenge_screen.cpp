@@ -220,7 +220,7 @@ TEST_F(ChallengeScreen, TheCornerReadsClaimWhileUnlocksWaitAndClosingPresentsThe
 }
 
 TEST_F(ChallengeScreen, TheMultiplierTextShowsNoMapBonusOverTheScreen) {
-    GameManager::collection.hooks.bestUnlockedMap = [] { return 2; };
+    rally::state.collection.hooks.bestUnlockedMap = [] { return 2; };
     prefs.SetInt(D::hasPurchasedDoubleXp, 1);
     gm().UpdateXpMultiplierText();
     const auto shown = [this] { return gm().topBarView.xpMultiplierText->text->text; };
@@ -258,7 +258,7 @@ TEST_F(ChallengeScreen, ClosingTheScreenChecksTheNotifierTwiceAndOpeningItResets
 // the end screen the tab waits for the end screen's own close.
 TEST_F(ChallengeScreen, ClosingOverTheMenuRefreshesTheCollectionTabAndOverTheEndScreenLeavesIt) {
     CollectionManager& collection = game.Collection();
-    GameManager::playerLevel = 60;  // every racket revealed
+    rally::state.playerLevel = 60;  // every racket revealed
     collection.OpenTab(1);
     const auto owns = [&collection] { return collection.collectionOwnsText->text->text; };
     struct Case {

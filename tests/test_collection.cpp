@@ -69,21 +69,21 @@ TEST_F(Collection, FreshInstallSelectsAndOwnsTheFirstItems) {
     EXPECT_EQ(CollectionManager::currentCharacter, 0);
     EXPECT_EQ(CollectionManager::currentMap, 0);
     for (const char* category : {"Character", "Racket", "Ball", "Map"}) EXPECT_TRUE(data().OwnsSelectedItem(category, 0));
-    EXPECT_EQ(GameManager::totalAgilityStat, 0.0f);
+    EXPECT_EQ(rally::state.totalAgilityStat, 0.0f);
     EXPECT_EQ(collection().GetCurrentBestUnlockedMap(), 0);
     EXPECT_EQ(collection().ExperienceMultiplier(), 1.0f);
 }
 
 TEST_F(Collection, StatTotalsAddTheSelectedItemsUnclamped) {
     Select(1, 1, 1);  // (3, 3, 3) + (-1, 2, 0) + (0, 0, 1)
-    EXPECT_EQ(GameManager::totalAgilityStat, 2.0f);
-    EXPECT_EQ(GameManager::totalStrStat, 5.0f);
-    EXPECT_EQ(GameManager::totalReachStat, 4.0f);
+    EXPECT_EQ(rally::state.totalAgilityStat, 2.0f);
+    EXPECT_EQ(rally::state.totalStrStat, 5.0f);
+    EXPECT_EQ(rally::state.totalReachStat, 4.0f);
 
     Select(0, 1, 2);  // below zero stays below zero
-    EXPECT_EQ(GameManager::totalAgilityStat, -3.0f);
-    EXPECT_EQ(GameManager::totalStrStat, 1.0f);
-    EXPECT_EQ(GameManager::totalReachStat, 0.0f);
+    EXPECT_EQ(rally::state.totalAgilityStat, -3.0f);
+    EXPECT_EQ(rally::state.totalStrStat, 1.0f);
+    EXPECT_EQ(rally::state.totalReachStat, 0.0f);
 }
 
 TEST_F(Collection, SelectionOutsideTheListsFallsBackToTheFirstItemAndKeepsTheKey) {
@@ -91,7 +91,7 @@ TEST_F(Collection, SelectionOutsideTheListsFallsBackToTheFirstItemAndKeepsTheKey
     EXPECT_EQ(CollectionManager::currentCharacter, 2);
     EXPECT_EQ(CollectionManager::currentRacket, 0);
     EXPECT_EQ(CollectionManager::currentBall, 0);
-    EXPECT_EQ(GameManager::totalReachStat, 6.0f);  // the character's alone
+    EXPECT_EQ(rally::state.totalReachStat, 6.0f);  // the character's alone
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 57);
 }
 
@@ -115,7 +115,7 @@ TEST_F(Collection, ItemsAreRevealedByLevelAndMapsByHiscore) {
     prefs.SetInt(DataManager::hiscorePref, 50);
     EXPECT_TRUE(DataManager::instance->RequestedItemIsRevealed("Map", 2));
 
-    GameManager::playerLevel = 4;  // level 5 shown
+    rally::state.playerLevel = 4;  // level 5 shown
     EXPECT_TRUE(DataManager::instance->RequestedItemIsRevealed("Character", 1));
     EXPECT_FALSE(DataManager::instance->RequestedItemIsRevealed("Character", 2));
     EXPECT_TRUE(DataManager::instance->RequestedItemIsRevealed("Ball", 2));
@@ -173,9 +173,9 @@ TEST_F(Collection, ShippedCatalogueStartsEveryoneEven) {
     // The starters add nothing, so the rally plays as tuned until something is bought.
     collection().catalogue = content::ShippedCatalogue();
     Select(0, 0, 0);
-    EXPECT_EQ(GameManager::totalAgilityStat, 0.0f);
-    EXPECT_EQ(GameManager::totalStrStat, 0.0f);
-    EXPECT_EQ(GameManager::totalReachStat, 0.0f);
+    EXPECT_EQ(rally::state.totalAgilityStat, 0.0f);
+    EXPECT_EQ(rally::state.totalStrStat, 0.0f);
+    EXPECT_EQ(rally::state.totalReachStat, 0.0f);
     Select(11, 7, 7);
-    EXPECT_GT(GameManager::totalStrStat, 10.0f);  // the strongest set spills into the super bar
+    EXPECT_GT(rally::state.totalStrStat, 10.0f);  // the strongest set spills into the super bar
 }

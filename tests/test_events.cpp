@@ -141,7 +141,7 @@ TEST_F(GameEvents, TheEndOfARunTellsItsHiscoreBeforeItsExperience) {
         SCOPED_TRACE("score " + std::to_string(c.score));
         ending.clear();
         StartRun();
-        GameManager::score = c.score;
+        rally::state.score = c.score;
         gm().EndGame("Bounds");
         EXPECT_EQ(ending, c.told);
         Seconds(1.0f);

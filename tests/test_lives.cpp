@@ -16,7 +16,7 @@ protected:
 
 TEST_F(Lives, ARunOfFivePointsCostsALifeAndTheClockBringsItBack) {
     EndRunAt(5);
-    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_EQ(rally::state.lives, 7);
     EXPECT_EQ(prefs.GetInt(DataManager::livesPref), 7);
     EXPECT_TRUE(gm().lifeTimerRunning);
     EXPECT_EQ(gm().livesTimer, 180.0f);
@@ -25,7 +25,7 @@ TEST_F(Lives, ARunOfFivePointsCostsALifeAndTheClockBringsItBack) {
     EXPECT_EQ(Text(gm().menuView.menuLivesText), "7/8");
 
     Seconds(180.0f);
-    EXPECT_EQ(GameManager::lives, 8);
+    EXPECT_EQ(rally::state.lives, 8);
     EXPECT_FALSE(gm().lifeTimerRunning);
     EXPECT_EQ(Text(gm().clocksView.livesTimerTexts[0]), "FULL");
     EXPECT_TRUE(Banner()->ActiveSelf());
@@ -36,14 +36,14 @@ TEST_F(Lives, ARunOfFivePointsCostsALifeAndTheClockBringsItBack) {
 
 TEST_F(Lives, ShortAndContinuedRunsAreFree) {
     EndRunAt(4);
-    EXPECT_EQ(GameManager::lives, 8);
+    EXPECT_EQ(rally::state.lives, 8);
     Seconds(3.0f);
     EndRunAt(9, "Retry");
-    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_EQ(rally::state.lives, 7);
     Seconds(3.0f);
     gm().ContinueGame();
     gm().EndGame("Floor");
-    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_EQ(rally::state.lives, 7);
 }
 
 TEST_F(Lives, ASingleLifeBackShowsItsBannerOnlyOutsideARun) {
@@ -51,7 +51,7 @@ TEST_F(Lives, ASingleLifeBackShowsItsBannerOnlyOutsideARun) {
     gm().UseLife();
     gm().livesTimer = 0.01f;
     Frames(1);
-    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_EQ(rally::state.lives, 7);
     EXPECT_EQ(BannerText(), "life restored");
     EXPECT_EQ(sound.Count("restoreLivesSound"), 1);
     EXPECT_EQ(gm().livesTimer, 180.0f);
@@ -59,7 +59,7 @@ TEST_F(Lives, ASingleLifeBackShowsItsBannerOnlyOutsideARun) {
     gm().StartGame("Menu");
     gm().livesTimer = 0.01f;
     Frames(1);
-    EXPECT_EQ(GameManager::lives, 8);
+    EXPECT_EQ(rally::state.lives, 8);
     EXPECT_EQ(sound.Count("restoreLivesSound"), 1);
     EXPECT_EQ(sound.Count("fullLivesSound"), 1);  // full shows even during a run
 }
@@ -85,7 +85,7 @@ TEST_F(Lives, TheBannerGoesAwayAfterItsTimeAndANewNoticeRestartsIt) {
 
     EndRunAt(6);  // 7 of 8 now, and no banner says otherwise
     Seconds(1.0f);
-    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_EQ(rally::state.lives, 7);
     EXPECT_FALSE(Banner()->ActiveSelf());
 }
 
@@ -93,12 +93,12 @@ TEST_F(Lives, APickUpLifeKeepsTheClockAndShowsNoBanner) {
     for (int k = 0; k < 4; ++k) gm().UseLife();
     gm().livesTimer = 77.0f;
     gm().RestoreLife("PowerUp");
-    EXPECT_EQ(GameManager::lives, 5);
+    EXPECT_EQ(rally::state.lives, 5);
     EXPECT_EQ(gm().livesTimer, 77.0f);
     EXPECT_TRUE(gm().lifeTimerRunning);
     EXPECT_FALSE(Banner()->ActiveSelf());
     gm().RestoreLife("Sometimes");  // no such kind: nothing
-    EXPECT_EQ(GameManager::lives, 5);
+    EXPECT_EQ(rally::state.lives, 5);
 }
 
 TEST_F(Lives, TimeAwayRestoresLivesByTheClock) {
@@ -112,12 +112,12 @@ TEST_F(Lives, TimeAwayRestoresLivesByTheClock) {
         {3, 100.0f, -600.0f, 3, 100.0f, 0},
     };
     for (const Case& c : cases) {
-        GameManager::lives = c.lives;
+        rally::state.lives = c.lives;
         gm().livesTimer = c.timer;
-        gm().lifeTimerRunning = c.lives < GameManager::maxLives;
+        gm().lifeTimerRunning = c.lives < rally::state.maxLives;
         const int before = sound.Count("fullLivesSound");
         gm().NegateTimeFromLifeTimer(c.away);
-        EXPECT_EQ(GameManager::lives, c.livesAfter) << c.away;
+        EXPECT_EQ(rally::state.lives, c.livesAfter) << c.away;
         EXPECT_FLOAT_EQ(gm().livesTimer, c.timerAfter) << c.away;
         EXPECT_EQ(sound.Count("fullLivesSound") - before, c.banners) << c.away;
     }
@@ -130,32 +130,32 @@ TEST_F(Lives, WithoutLivesARunDoesNotStartButTheTutorialAndAContinueDo) {
     EXPECT_FALSE(gm().endScreenView.retrySymbolsLives->ActiveSelf());
 
     gm().StartGame("Menu");
-    EXPECT_FALSE(GameManager::gameOn);
+    EXPECT_FALSE(rally::state.gameOn);
     EXPECT_EQ(sound.Count("mildErrorSound"), 1);
     EXPECT_EQ(BannerText(), "out of lives");
     EXPECT_EQ(gm().clocksView.livesNotificationBaseImage->color, gm().livesNotificationOutOfLivesColor);
     EXPECT_EQ(host().analytics.Count("Games", "Start"), 0);
     gm().RetryGame();
-    EXPECT_FALSE(GameManager::gameOn);
+    EXPECT_FALSE(rally::state.gameOn);
     EXPECT_EQ(sound.Count("mildErrorSound"), 2);
     EXPECT_FALSE(host().sequencer.IsRunning("RetryGameOrder"));
 
     gm().StartGame("Tutorial");
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_TRUE(rally::state.gameOn);
     gm().EndGame("Bounds");
     gm().StartGame("ContinueGame");
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_TRUE(rally::state.gameOn);
 }
 
 TEST_F(Lives, UnlimitedLivesGoBelowZeroAndClimbBackWithoutABanner) {
     prefs.SetInt(DataManager::hasPurchasedUnlimitedLivesPref, 1);
     for (int k = 0; k < 9; ++k) EndRunAt(5, k ? "Retry" : "Menu");
-    EXPECT_EQ(GameManager::lives, -1);
+    EXPECT_EQ(rally::state.lives, -1);
     EXPECT_EQ(gm().menuView.playButtonImage->color, gm().playGreenColor);  // orange exactly at 0
     gm().RestoreLife("Single");
     EXPECT_EQ(gm().menuView.playButtonImage->color, gm().playOrangeColor);
     gm().RestoreLife("All");
-    EXPECT_EQ(GameManager::lives, 8);
+    EXPECT_EQ(rally::state.lives, 8);
     EXPECT_EQ(sound.Count("fullLivesSound"), 0);
     EXPECT_EQ(gm().endScreenView.retryButtonImage->color, gm().playGreenColor);
 }
@@ -173,7 +173,7 @@ TEST_F(Lives, WithoutFocusTheLifeClockStands) {
 TEST_F(Lives, CoinAdPriceRisesWithTheLevelUpToItsCap) {
     const std::pair<int, int> cases[] = {{0, 40}, {1, 45}, {21, 145}, {22, 150}, {99, 150}};
     for (const auto& [level, price] : cases) {
-        GameManager::playerLevel = level;
+        rally::state.playerLevel = level;
         EXPECT_EQ(gm().GetCurrentCoinAdPrice(), price) << level;
     }
 }
@@ -186,13 +186,13 @@ TEST_F(Lives, TheSafetyNetClockEndsAndSchedulesItsOffer) {
     for (const Case& c : cases) {
         gm().promoteSafetyNetAfterThisGame = 0;
         prefs.SetInt(DataManager::hasPurchasedSafetyNet, c.permanent ? 1 : 0);
-        GameManager::safetyNetTimer = 0.5f;
+        rally::state.safetyNetTimer = 0.5f;
         gm().StartSafetyNetTimer();
         if (c.inRun) gm().StartGame("Retry");
         Frames(1);
         EXPECT_EQ(Text(gm().clocksView.safetyNetTimerTexts[0]), "0:00");
         Seconds(1.0f);
-        EXPECT_EQ(GameManager::safetyNetTimer, 0.0f);
+        EXPECT_EQ(rally::state.safetyNetTimer, 0.0f);
         EXPECT_EQ(prefs.GetFloat(DataManager::safetyNetTimerPref), 0.0f);
         EXPECT_FALSE(gm().clocksView.safetyNetTimerHolder->ActiveSelf());
         EXPECT_EQ(gm().promoteSafetyNetAfterThisGame, c.promote);
@@ -202,7 +202,7 @@ TEST_F(Lives, TheSafetyNetClockEndsAndSchedulesItsOffer) {
 }
 
 TEST_F(Lives, TheExpiredNetWaitsForTheEndOfTheNextRun) {
-    GameManager::safetyNetTimer = 0.1f;
+    rally::state.safetyNetTimer = 0.1f;
     gm().StartGame("Menu");
     Seconds(0.5f);
     ASSERT_EQ(gm().promoteSafetyNetAfterThisGame, 2);
@@ -215,19 +215,19 @@ TEST_F(Lives, TheExpiredNetWaitsForTheEndOfTheNextRun) {
 }
 
 TEST_F(Lives, TheFreeGiftBecomesReady) {
-    GameManager::freeGiftTimer = 1.0f;
+    rally::state.freeGiftTimer = 1.0f;
     Seconds(0.5f);
     EXPECT_EQ(Text(gm().clocksView.freeGiftTimerTexts[0]), "0:00");
     EXPECT_FALSE(gm().promoteFreeGiftAfterThisGame);
     EXPECT_TRUE(gm().clocksView.freeGiftCountdown->ActiveSelf());
     EXPECT_FALSE(gm().clocksView.freeGiftReadyText->ActiveSelf());
     Seconds(1.0f);
-    EXPECT_EQ(GameManager::freeGiftTimer, 0.0f);
+    EXPECT_EQ(rally::state.freeGiftTimer, 0.0f);
     EXPECT_TRUE(gm().promoteFreeGiftAfterThisGame);
     // The menu says the gift is ready, not "free gift in 0:00".
     EXPECT_FALSE(gm().clocksView.freeGiftCountdown->ActiveSelf());
     EXPECT_TRUE(gm().clocksView.freeGiftReadyText->ActiveSelf());
-    GameManager::freeGiftTimer = 600.0f;  // taken: the next wait counts down again
+    rally::state.freeGiftTimer = 600.0f;  // taken: the next wait counts down again
     Frames(1);
     EXPECT_TRUE(gm().clocksView.freeGiftCountdown->ActiveSelf());
     EXPECT_FALSE(gm().clocksView.freeGiftReadyText->ActiveSelf());

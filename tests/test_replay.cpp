@@ -90,11 +90,11 @@ TEST_F(ReplayPlay, AReplayEditedToClaimMoreReplaysToWhatWasPlayed) {
 TEST_F(ReplayPlay, AContinuedRunReplaysBothItsPartsToItsFinalScore) {
     // The first run the end screen offers to continue.
     for (int frame = 0; frame < 600 * 60 && !(gm().endScreenView.endScreen && gm().endScreenView.endScreen->ActiveInHierarchy() &&
-                                             !GameManager::gameOn && GameManager::score >= 5); ++frame) {
+                                             !rally::state.gameOn && rally::state.score >= 5); ++frame) {
         game.Frame();
         bot.AfterFrame();
     }
-    ASSERT_GE(GameManager::score, 5) << "the bot's run was too short to continue";
+    ASSERT_GE(rally::state.score, 5) << "the bot's run was too short to continue";
     const game::RunReplay* first = game.Recorder().Last();
     ASSERT_NE(first, nullptr);
     const game::RunReplay part = *first;

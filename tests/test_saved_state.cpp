@@ -174,7 +174,7 @@ TEST_F(ProgressFixture, AFreshInstallationStartsWithTheDefaults) {
     EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), Padded("b", characters));
     EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), Padded("b", content::ShippedCatalogue().mapNames.size()));
     EXPECT_TRUE(sc::Parse(prefs.GetString("sysString")).has_value());
-    EXPECT_EQ(GameManager::lives, 8);
+    EXPECT_EQ(rally::state.lives, 8);
     EXPECT_FALSE(gm().lifeTimerRunning);
     EXPECT_TRUE(gm().clocksView.safetyNetTimerHolder->ActiveSelf());
     EXPECT_EQ(Text(gm().menuView.versionText), "v" + host().appVersion + " (3)");
@@ -196,7 +196,7 @@ TEST_F(ProgressFixture, AReturningPlayerKeepsEverythingAndAdsStayOff) {
     EXPECT_EQ(gm().currencyVisualAmount, 120.0f);  // nothing rolls at launch
     EXPECT_EQ(gm().specialCurrencyAmount, 7);
     EXPECT_EQ(gm().experience, 70);
-    EXPECT_EQ(GameManager::playerLevel, 1);
+    EXPECT_EQ(rally::state.playerLevel, 1);
     EXPECT_EQ(Text(gm().menuView.menuHiscoreText), "33");
     EXPECT_EQ(prefs.GetInt("AdsOn"), 0);
     EXPECT_FALSE(gm().clocksView.safetyNetTimerHolder->ActiveSelf());
@@ -231,7 +231,7 @@ TEST(TimeAway, IsTheDifferenceOfTheTwoLocalTimes) {
     clock.now += 3660LL * 1000000;
     game.Launch({});
     game.Frame(0.0f);
-    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_EQ(rally::state.lives, 7);
     EXPECT_EQ(game.Manager().livesTimer, 40.0f);
     EXPECT_EQ(game.Manager().currentDate, savedclock::UtcTicksFromUnixMicros(clock.now) + 3600 * sc::kTicksPerSecond);
 }
@@ -248,23 +248,23 @@ struct Tampering {
 
 const Tampering kTamperings[] = {
     {"lives as text", [](host::PrefStore& p) { p.SetString(DataManager::livesPref, "lots"); },
-     [](GameManager&, host::PrefStore& p) { EXPECT_EQ(GameManager::lives, 8); EXPECT_EQ(p.GetInt(DataManager::livesPref), 8); }},
+     [](GameManager&, host::PrefStore& p) { EXPECT_EQ(rally::state.lives, 8); EXPECT_EQ(p.GetInt(DataManager::livesPref), 8); }},
     {"negative lives", [](host::PrefStore& p) { p.SetInt(DataManager::livesPref, -5); },
      [](GameManager& gm, host::PrefStore& p) {
-         EXPECT_EQ(GameManager::lives, 0);
+         EXPECT_EQ(rally::state.lives, 0);
          EXPECT_TRUE(gm.lifeTimerRunning);
          EXPECT_EQ(p.GetInt(DataManager::livesPref), 0);
      }},
     {"negative lives, unlimited bought", [](host::PrefStore& p) {
          p.SetInt(DataManager::livesPref, -5);
          p.SetInt(DataManager::hasPurchasedUnlimitedLivesPref, 1);
-     }, [](GameManager&, host::PrefStore&) { EXPECT_EQ(GameManager::lives, -5); }},
+     }, [](GameManager&, host::PrefStore&) { EXPECT_EQ(rally::state.lives, -5); }},
     {"lives at the int's end, unlimited bought", [](host::PrefStore& p) {
          p.SetInt(DataManager::livesPref, std::numeric_limits<int>::min());
          p.SetInt(DataManager::hasPurchasedUnlimitedLivesPref, 1);
-     }, [](GameManager& gm, host::PrefStore&) { gm.UseLife(); EXPECT_LT(GameManager::lives, 0); EXPECT_GT(GameManager::lives, -2000000); }},
+     }, [](GameManager& gm, host::PrefStore&) { gm.UseLife(); EXPECT_LT(rally::state.lives, 0); EXPECT_GT(rally::state.lives, -2000000); }},
     {"more lives than the cap", [](host::PrefStore& p) { p.SetInt(DataManager::livesPref, 99); },
-     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(GameManager::lives, 8); EXPECT_FALSE(gm.lifeTimerRunning); }},
+     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(rally::state.lives, 8); EXPECT_FALSE(gm.lifeTimerRunning); }},
     {"life clock as text", [](host::PrefStore& p) { p.SetInt(DataManager::livesPref, 5); p.SetString(DataManager::livesTimerPref, "x"); },
      [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.livesTimer, 180.0f); }},
     {"life clock not finite", [](host::PrefStore& p) { p.SetInt(DataManager::livesPref, 5); p.SetFloat(DataManager::livesTimerPref, std::nanf("")); },
@@ -273,12 +273,12 @@ const Tampering kTamperings[] = {
          p.SetString(DataManager::freeGiftTimerPref, "soon");
          p.SetString(DataManager::safetyNetTimerPref, "long");
      }, [](GameManager&, host::PrefStore& p) {
-         EXPECT_EQ(GameManager::freeGiftTimer, 100.0f);
-         EXPECT_EQ(GameManager::safetyNetTimer, 300.0f);
+         EXPECT_EQ(rally::state.freeGiftTimer, 100.0f);
+         EXPECT_EQ(rally::state.safetyNetTimer, 300.0f);
          EXPECT_EQ(p.GetFloat(DataManager::freeGiftTimerPref), 100.0f);
      }},
     {"experience below zero", [](host::PrefStore& p) { p.SetInt(DataManager::xpPref, -50); },
-     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.experience, 0); EXPECT_EQ(GameManager::playerLevel, 0); }},
+     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.experience, 0); EXPECT_EQ(rally::state.playerLevel, 0); }},
     {"experience past the top", [](host::PrefStore& p) { p.SetInt(DataManager::xpPref, 2000000000); },
      [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.experience, 15417125); EXPECT_EQ(TextOf(gm.topBarView.playerLevelText), "level 100"); }},
     {"coins and diamonds below zero", [](host::PrefStore& p) {
@@ -301,20 +301,20 @@ const Tampering kTamperings[] = {
          p.SetFloat(DataManager::livesTimerPref, 100.0f);
          p.SetString("sysString", "yesterday");
      }, [](GameManager& gm, host::PrefStore& p) {
-         EXPECT_EQ(GameManager::lives, 3);  // no time away
+         EXPECT_EQ(rally::state.lives, 3);  // no time away
          EXPECT_EQ(gm.livesTimer, 100.0f);
          EXPECT_TRUE(sc::Parse(p.GetString("sysString")).has_value());  // rewritten
      }},
     {"a saved clock past year 9999", [](host::PrefStore& p) {
          p.SetInt(DataManager::livesPref, 3);
          p.SetString("sysString", std::to_string(sc::kMaxTicks + 10));
-     }, [](GameManager&, host::PrefStore&) { EXPECT_EQ(GameManager::lives, 3); }},
+     }, [](GameManager&, host::PrefStore&) { EXPECT_EQ(rally::state.lives, 3); }},
     {"a saved clock from year one", [](host::PrefStore& p) {
          p.SetInt(DataManager::livesPref, 3);
          p.SetString("sysString", std::to_string(sc::Encode(0)));
-     }, [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(GameManager::lives, 8); EXPECT_FALSE(gm.lifeTimerRunning); }},
+     }, [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(rally::state.lives, 8); EXPECT_FALSE(gm.lifeTimerRunning); }},
     {"the saved clock as a number", [](host::PrefStore& p) { p.SetInt(DataManager::livesPref, 3); p.SetInt("sysString", 5); },
-     [](GameManager&, host::PrefStore&) { EXPECT_EQ(GameManager::lives, 3); }},
+     [](GameManager&, host::PrefStore&) { EXPECT_EQ(rally::state.lives, 3); }},
 };
 
 TEST_F(ProgressFixture, TamperedValuesGiveDefaultsOrSaneValues) {

@@ -11,8 +11,8 @@ protected:
         ball().ballObject->localPosition = p;
         ball().speed = 0.0f;
         ball().movingDirection = {};
-        GameManager::playersTurn = true;
-        GameManager::gameOpeningInProgress = false;
+        rally::state.playersTurn = true;
+        rally::state.gameOpeningInProgress = false;
     }
     float PlayerShotSpeed(float swipeLength) {
         StageBall(PlayerPos());
@@ -27,18 +27,18 @@ TEST(Difficulty, StepFollowsTheScoreBands) {
     const StepCase cases[] = {{0, 0.025f},  {9, 0.025f},  {10, 0.023f}, {19, 0.023f}, {20, 0.021f},
                               {29, 0.021f}, {30, 0.019f}, {39, 0.019f}, {40, 0.017f}, {49, 0.017f},
                               {50, 0.015f}, {400, 0.015f}};
-    GameManager::buildType = "Production";
+    rally::state.buildType = "Production";
     for (const StepCase& c : cases) EXPECT_FLOAT_EQ(BallScript::DifficultyStep(c.score), c.step) << c.score;
-    GameManager::buildType = "Demo";
+    rally::state.buildType = "Demo";
     EXPECT_FLOAT_EQ(BallScript::DifficultyStep(12), 0.115f);
-    GameManager::buildType = "Production";
+    rally::state.buildType = "Production";
 }
 
 TEST_F(Shots, FirstReturnIsLiftedToTheSpeedFloor) {
     StartRun();
     ServeSwipe();
-    for (int i = 0; i < 1200 && !GameManager::playersTurn; ++i) game.Frame();
-    ASSERT_TRUE(GameManager::playersTurn);
+    for (int i = 0; i < 1200 && !rally::state.playersTurn; ++i) game.Frame();
+    ASSERT_TRUE(rally::state.playersTurn);
     EXPECT_FLOAT_EQ(ball().scoreDifficultyMultiplier, 1.025f);
     // 10 x c(0.45) x 1.025 x a x b stays below 5.
     EXPECT_NEAR(ball().speed, 5.0f, 5.0f / 60.0f);
@@ -49,36 +49,36 @@ TEST_F(Shots, SwipeLengthIsFlooredAtFourAndScaledByStrength) {
     EXPECT_FLOAT_EQ(PlayerShotSpeed(2.5f), 2.0f);
     EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 2.0f);
     EXPECT_FLOAT_EQ(PlayerShotSpeed(6.0f), 3.0f);
-    GameManager::totalStrStat = 10.0f;
+    rally::state.totalStrStat = 10.0f;
     EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 8.0f);
-    GameManager::totalStrStat = -10.0f;  // the factor never falls below 0.2
+    rally::state.totalStrStat = -10.0f;  // the factor never falls below 0.2
     EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 0.8f);
 }
 
 TEST_F(Shots, DashWindowAndSuperStrengthEachDouble) {
     StartRun();
-    GameManager::timeSinceDashing = 0.4f;
+    rally::state.timeSinceDashing = 0.4f;
     EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 4.0f);
     EXPECT_EQ(sound.Count("fireBallSound"), 1);
-    GameManager::superStrTimer = 3.0f;
-    GameManager::timeSinceDashing = 0.4f;
+    rally::state.superStrTimer = 3.0f;
+    rally::state.timeSinceDashing = 0.4f;
     EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 8.0f);
-    GameManager::superStrTimer = 0.0f;
-    GameManager::timeSinceDashing = 0.43f;  // just outside the window
+    rally::state.superStrTimer = 0.0f;
+    rally::state.timeSinceDashing = 0.43f;  // just outside the window
     EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 2.0f);
 }
 
 TEST_F(Shots, GoodShotSetsTheMeetingPointAndAnAimInsideThePlayersHalf) {
     StartRun();
     for (int score : {0, 3, 12}) {
-        GameManager::score = score;
+        rally::state.score = score;
         StageBall({-0.5f, -3.0f});
         ball().LaunchBall({0.1f, 1.0f}, 5.0f, true);
-        ASSERT_EQ(GameManager::score, score + 1);
+        ASSERT_EQ(rally::state.score, score + 1);
         // The meeting point lies on the opponent's hitting line.
-        EXPECT_NEAR(GameManager::enemyTarget.y, ball().enemyHitY, 0.02f);
+        EXPECT_NEAR(rally::state.enemyTarget.y, ball().enemyHitY, 0.02f);
         const float k = std::min(0.1f * static_cast<float>(score) + 0.3f, 1.0f);
-        EXPECT_LE(std::fabs(ball().nextEnemyHit.x), GameManager::tableWidth * k * 0.5f);
+        EXPECT_LE(std::fabs(ball().nextEnemyHit.x), rally::state.tableWidth * k * 0.5f);
         EXPECT_GE(ball().nextEnemyHit.y, -1.5f);
         EXPECT_LE(ball().nextEnemyHit.y, 0.0f);
     }
@@ -90,11 +90,11 @@ TEST_F(Shots, OpponentsLineMovesTowardTheNetWithFatigue) {
         {0.0f, 0, 3.0f, 5.0f}, {0.25f, 0, 1.6f, 3.0f}, {0.5f, 0, 1.6f, 3.0f}, {0.0f, 100, 1.6f, 5.0f}};
     for (const auto& c : cases) {
         for (int k = 0; k < 20; ++k) {
-            GameManager::fatiguePercentage = c.fatigue;
-            GameManager::score = c.score;
+            rally::state.fatiguePercentage = c.fatigue;
+            rally::state.score = c.score;
             ball().ballObject->SetActive(true);
             ball().ballObject->localPosition = {0.0f, 4.0f};
-            GameManager::playersTurn = false;
+            rally::state.playersTurn = false;
             ball().LaunchBall(Vec2{0.0f, -0.7f} - Vec2{0.0f, 4.0f}, 5.0f, false);
             EXPECT_GE(ball().enemyHitY, c.lo) << c.fatigue << " " << c.score;
             EXPECT_LE(ball().enemyHitY, c.hi) << c.fatigue << " " << c.score;
@@ -105,9 +105,9 @@ TEST_F(Shots, OpponentsLineMovesTowardTheNetWithFatigue) {
 
 TEST_F(Shots, NothingLaunchesWhileTheBallIsOutOfPlay) {
     StageBall({0.0f, -3.0f});
-    ASSERT_FALSE(GameManager::ballInPlay);
+    ASSERT_FALSE(rally::state.ballInPlay);
     ball().LaunchBall({0.0f, 1.0f}, 5.0f, true);
-    EXPECT_EQ(GameManager::score, 0);
+    EXPECT_EQ(rally::state.score, 0);
     EXPECT_FLOAT_EQ(ball().speed, 0.0f);
 }
 
@@ -135,7 +135,7 @@ TEST_F(Shots, FastShotSlowsTowardTwoAndSlowBallWinsOverFastBall) {
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(ball().speed, 1.8f);
 
-    GameManager::superBallSpeedTimer = GameManager::superBallSlowTimer = 5.0f;
+    rally::state.superBallSpeedTimer = rally::state.superBallSlowTimer = 5.0f;
     const Vec2 before = BallPos();
     game.Frame();
     EXPECT_NEAR(Distance(before, BallPos()), 0.66f * 1.8f / 60.0f, 1e-5f);

@@ -141,7 +141,7 @@ TEST_F(Social, ARunPostsItsScoreTheNextLevelAndTheTotalOfShotsInThatOrder) {
     prefs.SetInt(DataManager::totalShotsPref, 40);
     LaunchSignedIn();
     EndRunAt(12);
-    EXPECT_EQ(Posted(), (Scores{{kHiscore, 12}, {kLevel, GameManager::playerLevel + 1}, {kShots, 52}}));
+    EXPECT_EQ(Posted(), (Scores{{kHiscore, 12}, {kLevel, rally::state.playerLevel + 1}, {kShots, 52}}));
     // A worse run is posted too: the service keeps the best.
     EndRunAt(3);
     ASSERT_EQ(Posted().size(), 6u);
@@ -167,7 +167,7 @@ TEST_F(Social, TheLevelBoardEndsAtNinetyNine) {
         SCOPED_TRACE(c.level);
         prefs.SetInt(DataManager::xpPref, table.levelRequirements[static_cast<size_t>(c.level)]);
         LaunchSignedIn();
-        ASSERT_EQ(GameManager::playerLevel, c.level);
+        ASSERT_EQ(rally::state.playerLevel, c.level);
         const size_t before = Posted().size();
         EndRunAt(0);
         Scores posted(Posted().begin() + static_cast<long>(before), Posted().end());
@@ -188,7 +188,7 @@ TEST_F(Social, ARunEndedSignedOutIsNeverPostedLater) {
     Frames(2);
     EXPECT_TRUE(Posted().empty());
     EndRunAt(4);
-    EXPECT_EQ(Posted(), (Scores{{kHiscore, 4}, {kLevel, GameManager::playerLevel + 1}, {kShots, 34}}));
+    EXPECT_EQ(Posted(), (Scores{{kHiscore, 4}, {kLevel, rally::state.playerLevel + 1}, {kShots, 34}}));
 }
 
 // ---- The leaderboard screen ----

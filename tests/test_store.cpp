@@ -156,11 +156,11 @@ TEST_F(Store, ChallengeSlotsAreSoldOnlyRevealedAndNotYetOpen) {
 }
 
 TEST_F(Store, BuyingTheNetFromTheStoreEndsTheTimedNet) {
-    ASSERT_GT(GameManager::safetyNetTimer, 0.0f);  // the beginner's net
+    ASSERT_GT(rally::state.safetyNetTimer, 0.0f);  // the beginner's net
     store().OpenFullScreenStore();
     purchases().BuySafetyNet();
     Frames(1);
-    EXPECT_EQ(GameManager::safetyNetTimer, 0.0f);
+    EXPECT_EQ(rally::state.safetyNetTimer, 0.0f);
     EXPECT_EQ(PopUp(), "safety net activated");
     EXPECT_FALSE(store().fullScreenStoreSafetyNetHolder->ActiveSelf());
 }
@@ -247,7 +247,7 @@ TEST_F(Store, TheSmallestSufficientCoinPackIsRecommended) {
 TEST_F(Store, TheExpiredNetScreenSellsTheNetAndClosesOnceItIsDelivered) {
     GameManager& m = gm();
     host::SceneObject* screen = m.popUpsView.additionalScreenHolder;
-    ASSERT_GT(GameManager::safetyNetTimer, 0.0f);  // the beginner's net, still running
+    ASSERT_GT(rally::state.safetyNetTimer, 0.0f);  // the beginner's net, still running
     m.OpenAdditionalScreen("SafetyNetExpired");
     EXPECT_EQ(Text(m.popUpsView.additionalScreenPriceText), "$1.99");
 
@@ -265,7 +265,7 @@ TEST_F(Store, TheExpiredNetScreenSellsTheNetAndClosesOnceItIsDelivered) {
     Frames(1);
     EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedSafetyNet), 1);
     EXPECT_EQ(screen->animator->state, 1) << "closing";
-    EXPECT_EQ(GameManager::safetyNetTimer, 0.0f) << "the timed net gives way to the bought one";
+    EXPECT_EQ(rally::state.safetyNetTimer, 0.0f) << "the timed net gives way to the bought one";
     EXPECT_EQ(PopUp(), "safety net activated");
     Seconds(0.6f);
     EXPECT_FALSE(Shows(screen));
@@ -281,7 +281,7 @@ TEST_F(Store, TheExpiredNetScreenSellsTheNetAndClosesOnceItIsDelivered) {
 TEST_F(Store, TheShopTabShowsWhatIsForSaleAtItsPricesAndSellsIt) {
     CollectionManager& cm = collection();
     cm.storeView->Parent()->SetActive(true);  // the collection, open on the menu
-    GameManager::freeGiftTimer = 0.0f;
+    rally::state.freeGiftTimer = 0.0f;
     store().UpdateFreeGiftStuff();
     ASSERT_TRUE(Shows(store().menuStoreNewBall));
     cm.OpenTab(4);
@@ -326,7 +326,7 @@ TEST_F(Store, TheShopTabShowsWhatIsForSaleAtItsPricesAndSellsIt) {
 
 TEST_F(Store, ThePurchaseScreenRecommendsTheCoinPackThatCoversTheItem) {
     CollectionManager& cm = collection();
-    GameManager::playerLevel = 98;  // everything revealed
+    rally::state.playerLevel = 98;  // everything revealed
     const Catalogue& c = cm.catalogue;
     // The dearest coin-priced racket and a diamond-priced one.
     int coinRacket = -1, diamondRacket = -1;

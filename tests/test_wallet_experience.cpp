@@ -92,7 +92,7 @@ TEST_F(Wallet, TextsShowRoundedNumbersHalfToEven) {
     gm().experienceVisual = 35.0f;
     gm().UpdateAmountText("Experience");
     EXPECT_EQ(Text(gm().topBarView.experienceAmountText), "35/50");
-    GameManager::lives = 3;
+    rally::state.lives = 3;
     gm().RestoreLife("All");
     EXPECT_EQ(Text(gm().menuView.menuLivesText), "8/8");
     prefs.SetInt(DataManager::hiscorePref, 17);
@@ -102,8 +102,8 @@ TEST_F(Wallet, TextsShowRoundedNumbersHalfToEven) {
 
 TEST_F(Wallet, TheEndOfARunPaysCoinsDoubledWhenBoughtAndDiamonds) {
     gm().StartGame("Menu");
-    GameManager::diamondsThisGame = 2;  // a pick-up's, as the run would have collected
-    GameManager::score = 6;
+    rally::state.diamondsThisGame = 2;  // a pick-up's, as the run would have collected
+    rally::state.score = 6;
     gm().EndGame("Bounds");
     Seconds(3.0f);
     EXPECT_EQ(gm().RequestAmount("Currency"), 6);
@@ -118,9 +118,9 @@ TEST_F(Wallet, TheEndOfARunPaysCoinsDoubledWhenBoughtAndDiamonds) {
 
 TEST_F(Wallet, ARetryBeforeThePayOutStillPaysTheRunThatEnded) {
     gm().StartGame("Menu");
-    GameManager::coinsThisGame = 3;  // pick-ups
-    GameManager::diamondsThisGame = 2;
-    GameManager::score = 6;
+    rally::state.coinsThisGame = 3;  // pick-ups
+    rally::state.diamondsThisGame = 2;
+    rally::state.score = 6;
     gm().EndGame("Bounds");
     Seconds(1.2f);  // the end screen is up, nothing paid yet
     ASSERT_TRUE(gm().endScreenView.endScreen->ActiveSelf());
@@ -129,8 +129,8 @@ TEST_F(Wallet, ARetryBeforeThePayOutStillPaysTheRunThatEnded) {
     Seconds(2.0f);
     EXPECT_EQ(gm().RequestAmount("Currency"), 9);
     EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), 2);
-    EXPECT_EQ(GameManager::coinsThisGame, 0);  // the new run's own count is untouched
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_EQ(rally::state.coinsThisGame, 0);  // the new run's own count is untouched
+    EXPECT_TRUE(rally::state.gameOn);
 }
 
 // ---- Experience ----
@@ -176,7 +176,7 @@ protected:
 };
 
 TEST_F(Experience, ANewPlayerIsLevelOneWithAnEmptyBar) {
-    EXPECT_EQ(GameManager::playerLevel, 0);
+    EXPECT_EQ(rally::state.playerLevel, 0);
     EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 01");
     EXPECT_EQ(Text(gm().topBarView.experienceAmountText), "0/50");
     EXPECT_EQ(gm().wantedExperienceBarScale, 0.0f);
@@ -209,13 +209,13 @@ TEST_F(Experience, PassingALevelFillsTheBarEmptiesItAndFillsTowardTheNewFraction
 TEST_F(Experience, SeveralLevelsAtOnceAndTheCap) {
     gm().ModifyExperience(200);
     EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 04");
-    EXPECT_EQ(GameManager::playerLevel, 3);
+    EXPECT_EQ(rally::state.playerLevel, 3);
     EXPECT_EQ(gm().wantedExperienceBarScale, 0.0f);  // exactly on the threshold
 
     gm().ModifyExperience(100000000);
     EXPECT_EQ(gm().experience, 15417125);
     EXPECT_EQ(prefs.GetInt(DataManager::xpPref), 15417125);
-    EXPECT_EQ(GameManager::playerLevel, 99);
+    EXPECT_EQ(rally::state.playerLevel, 99);
     EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 100");
     EXPECT_EQ(gm().wantedExperienceBarScale, 1.0f);
     Seconds(1.0f);
@@ -247,7 +247,7 @@ TEST_F(Experience, TheCounterRollsWithPopsAlongTheBar) {
 
 TEST_F(Experience, RunsPayTenPerPointDoubledWhenBought) {
     EndRunAt(20);
-    EXPECT_EQ(GameManager::experienceThisGame, 200);
+    EXPECT_EQ(rally::state.experienceThisGame, 200);
     EXPECT_EQ(gm().experience, 200);
     // The counter and bar wait for the end screen before they roll.
     const float shownAtEnd = gm().experienceVisual;
@@ -258,7 +258,7 @@ TEST_F(Experience, RunsPayTenPerPointDoubledWhenBought) {
 
     prefs.SetInt(DataManager::hasPurchasedDoubleXp, 1);
     EndRunAt(20, "Retry");
-    EXPECT_EQ(GameManager::experienceThisGame, 400);
+    EXPECT_EQ(rally::state.experienceThisGame, 400);
     EXPECT_EQ(gm().experience, 600);
 }
 

@@ -38,7 +38,7 @@ void CollectionManager::OpenPurchaseScreen(const std::string& category, int inde
         for (int j = 0; j < 3; ++j) {
             const float v = static_cast<float>(stats.values[j]);
             Tint(bars[j], v >= 0.0f ? positiveStatColor : negativeStatColor);
-            ScaleBar(bars[j], GameManager::statMax2 != 0.0f ? std::fabs(v) / GameManager::statMax2 : 0.0f);
+            ScaleBar(bars[j], rally::state.statMax2 != 0.0f ? std::fabs(v) / rally::state.statMax2 : 0.0f);
         }
         priceSelectedForPurchaseScreen = GetCostWithCategoryAndIndex(category, index);
         costTypeSelectedForPurchaseScreen = GetCostTypeWithCategoryAndIndex(category, index);

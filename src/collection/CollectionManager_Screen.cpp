@@ -208,9 +208,9 @@ void CollectionManager::DrawElement(const std::string& type, int i, const Elemen
         SceneObject* bars[] = {e.stat1barImage, e.stat2barImage, e.stat3barImage};
         for (int j = 0; j < 3; ++j) {
             const float v = static_cast<float>(stats.values[j]);
-            if (character) SetBar(bars[j], v, GameManager::statMax, false);
+            if (character) SetBar(bars[j], v, rally::state.statMax, false);
             else {
-                SetBar(bars[j], std::fabs(v), GameManager::statMax, false);
+                SetBar(bars[j], std::fabs(v), rally::state.statMax, false);
                 Tint(bars[j], stats.values[j] >= 1 ? positiveStatColor : negativeStatColor);
             }
         }
@@ -349,7 +349,7 @@ void CollectionManager::Update() {
     UpdatePlayButtonVisibility();
     // The lives' strip shows the life clock; offers opened for lives close once they are full.
     if (const GameManager* gm = GameManager::instance; gm && Shown(plugScreen) && Shown(plugScreenLifeInfo)) {
-        const bool full = GameManager::lives >= GameManager::maxLives;
+        const bool full = rally::state.lives >= rally::state.maxLives;
         SetText(plugScreenTimerText, full ? "FULL" : DataManager::GetTimeWithFloat(gm->livesTimer));
         SetText(plugScreenLifeInfoText, full ? "lives" : "next life in");
         if (full && plugScreenOpenedShortOfLives && plugScreen->animator && plugScreen->animator->state == 0) {
@@ -366,11 +366,11 @@ void CollectionManager::Update() {
         menuRangeRingVisual += (gm->GetRange() - menuRangeRingVisual) * kEase;
         if (menuRangeRing) menuRangeRing->localScale = {menuRangeRingVisual, menuRangeRingVisual};
     }
-    currentMenuStat1visual += (GameManager::totalAgilityStat - currentMenuStat1visual) * kEase;
-    currentMenuStat2visual += (GameManager::totalStrStat - currentMenuStat2visual) * kEase;
-    currentMenuStat3visual += (GameManager::totalReachStat - currentMenuStat3visual) * kEase;
+    currentMenuStat1visual += (rally::state.totalAgilityStat - currentMenuStat1visual) * kEase;
+    currentMenuStat2visual += (rally::state.totalStrStat - currentMenuStat2visual) * kEase;
+    currentMenuStat3visual += (rally::state.totalReachStat - currentMenuStat3visual) * kEase;
 
-    const float m = GameManager::statMax2;
+    const float m = rally::state.statMax2;
     const float values[] = {currentMenuStat1visual, currentMenuStat2visual, currentMenuStat3visual};
     SceneObject* bars[] = {menuStat1bar, menuStat2bar, menuStat3bar};
     SceneObject* superBars[] = {menuSuperStat1bar, menuSuperStat2bar, menuSuperStat3bar};

@@ -154,7 +154,7 @@ void CollectionManager::FillCard(const UnlockCardParent& card, const std::string
         for (int j = 0; j < 3; ++j) {
             const float v = static_cast<float>(stats.values[j]);
             Tint(bars[j], v < 0.0f ? negativeStatColor : positiveStatColor);
-            ScaleBar(bars[j], GameManager::statMax != 0.0f ? std::fabs(v) / GameManager::statMax : 0.0f);
+            ScaleBar(bars[j], rally::state.statMax != 0.0f ? std::fabs(v) / rally::state.statMax : 0.0f);
         }
         return;
     }
@@ -180,7 +180,7 @@ void CollectionManager::ActionFromUnlock() {
     long long parsed = 0;
     const int level = host::ParseInt(TextOf(card.levelText), parsed) ? static_cast<int>(parsed) : 0;
 
-    if (GameManager::lives == GameManager::maxLives) Show(card.bonusLivesHolder, false);
+    if (rally::state.lives == rally::state.maxLives) Show(card.bonusLivesHolder, false);
     if (unlockScreenBubblesHolder) {
         for (SceneObject* dot : unlockScreenBubblesHolder->Children()) SetState(dot, 0);
         SetState(unlockScreenBubblesHolder->Child(static_cast<size_t>(currentSelectedUnlock)), 1);
@@ -188,7 +188,7 @@ void CollectionManager::ActionFromUnlock() {
     ++currentSelectedUnlock;
     if (Contains(entry, "Currency")) {
         GameManager::instance->ModifyAmount("Currency", 5 * level);
-        if (GameManager::lives < GameManager::maxLives) GameManager::instance->RestoreLife("All");
+        if (rally::state.lives < rally::state.maxLives) GameManager::instance->RestoreLife("All");
     }
     SetText(unlockScreenCategoryText, Shown(card.scoreHolder) ? "MILESTONE" : "LEVEL UP");
     if (unlockScreenCategoryText && unlockScreenCategoryText->animator) unlockScreenCategoryText->animator->Play("CategoryIn");

@@ -77,6 +77,6 @@ void Bot::DrawCap() {
     cap_ = std::max(1, static_cast<int>(std::lround(median * std::exp(sigma * z))));
 }
 
-bool Bot::GivesUp() const { return habits_.capHigh > 0 && cap_ > 0 && GameManager::score >= cap_; }
+bool Bot::GivesUp() const { return habits_.capHigh > 0 && cap_ > 0 && rally::state.score >= cap_; }
 
 }  // namespace game

@@ -38,7 +38,7 @@ void Game::Launch(const LaunchOptions& options) {
     // A launch starts from the class defaults, as a fresh process would.
     GameManager::ResetClassState();
     CollectionManager::ResetClassState();
-    GameManager::buildType = options.buildType;
+    rally::state.buildType = options.buildType;
 
     world_ = std::make_unique<World>(prefs_, clock_, sound_, *services_);
     host::Host& host = world_->host;
@@ -122,6 +122,6 @@ void Game::SetUrlOpener(host::UrlOpener* opener) {
     if (world_) world_->host.urlOpener = opener;
 }
 
-void Game::SetFocus(bool focused) { GameManager::appFocusOn = focused; }
+void Game::SetFocus(bool focused) { rally::state.appFocusOn = focused; }
 
 }  // namespace game

@@ -57,11 +57,11 @@ const Payout* FindPayout(const std::string& type) {
 // The play timer of the game-wide state a boost sets, looked up when it is taken; none for
 // anything else (the table sizes set the table).
 float* BoostTimer(const std::string& type) {
-    if (type == "SuperStrength") return &GameManager::superStrTimer;
-    if (type == "SuperAgility") return &GameManager::superAgilityTimer;
-    if (type == "BallSpeed") return &GameManager::superBallSpeedTimer;
-    if (type == "BallSlow") return &GameManager::superBallSlowTimer;
-    if (type == "Sight") return &GameManager::superVisionTimer;
+    if (type == "SuperStrength") return &rally::state.superStrTimer;
+    if (type == "SuperAgility") return &rally::state.superAgilityTimer;
+    if (type == "BallSpeed") return &rally::state.superBallSpeedTimer;
+    if (type == "BallSlow") return &rally::state.superBallSlowTimer;
+    if (type == "Sight") return &rally::state.superVisionTimer;
     return nullptr;
 }
 
@@ -98,7 +98,7 @@ void PowerUpManager::OnRunStarted(bool continued) {
     OnStartGame();
     if (continued) return;
     CollectPowerUp("LifeProtection");
-    if (GameManager::safetyNetActive) CollectPowerUp("SafetyNet");
+    if (rally::state.safetyNetActive) CollectPowerUp("SafetyNet");
 }
 
 // The holder's first child, hidden, and the copies that make it a pool of kPoolSize, in child order.
@@ -196,9 +196,9 @@ void PowerUpManager::CollectPowerUp(const std::string& powerUp) {
     AudioManager& audio = *AudioManager::instance;
     if (const Payout* pay = FindPayout(powerUp)) {
         // Paid into the wallet and the experience with the rest of the run at its end.
-        GameManager::coinsThisGame += pay->coins;
-        GameManager::diamondsThisGame += pay->diamonds;
-        GameManager::experienceThisGame += pay->experience;
+        rally::state.coinsThisGame += pay->coins;
+        rally::state.diamondsThisGame += pay->diamonds;
+        rally::state.experienceThisGame += pay->experience;
         if (ChallengeManager* challenges = ChallengeManager::instance) {
             if (pay->coins > 0) challenges->ProgressChallenges("Coins", static_cast<float>(pay->coins));
             if (pay->diamonds > 0) challenges->ProgressChallenges("Diamonds", static_cast<float>(pay->diamonds));

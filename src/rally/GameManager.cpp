@@ -6,6 +6,8 @@
 #include "progress/ProgressEvents.h"
 #include "rally/BallScript.h"
 
+using rally::state;
+
 using host::Vec2;
 
 GameManager::GameManager(host::Host& host)
@@ -17,7 +19,7 @@ GameManager::~GameManager() {
     if (instance == this) instance = nullptr;
 }
 
-void GameManager::ResetClassState() { state = GameState{}; }
+void GameManager::ResetClassState() { rally::state = GameState{}; }
 
 void GameManager::Awake() {
     host_.camera.position = {0.0f, 0.45f};
@@ -50,7 +52,7 @@ void GameManager::FitLayoutToScreen() {
     }
     host_.canvas.referenceResolution = {800.0f, r};
     host_.events.Emit(rally::LayoutFitted{r});
-    if (buildType == "Demo") {
+    if (state.buildType == "Demo") {
         host_.camera.orthographicSize = defaultCameraSize = 8.47f;
         if (hudView.ingameScreen) hudView.ingameScreen->groupAlpha = 0.0f;
         host::Show(playfieldView.swipeGuide, false);

@@ -12,60 +12,11 @@
 #include "rally/RallyEvents.h"
 #include "rally/ScreenViews.h"
 
-// The game controller: game-wide state, the run from serve to game over, player control.
-// The game-wide state is one GameState record; the class-wide names below refer into it, so
-// every part of the game reads and writes GameManager::score and the like as before.
+// The game controller: the run from serve to game over, player control, the screens around it.
+// The game-wide state is the one GameState record, rally::state (see GameState.h).
 class GameManager {
 public:
     static inline GameManager* instance = nullptr;  // the live controller, set by its lifetime
-
-    // ---- Game-wide state: one record, under its class-wide names ----
-    static inline GameState state{};
-    static inline std::string& buildType = state.buildType;
-    static inline bool& gameOn = state.gameOn;
-    static inline bool& tutorialGameOn = state.tutorialGameOn;
-    static inline bool& racketBreak = state.racketBreak;
-    static inline bool& ballInPlay = state.ballInPlay;
-    static inline bool& gameIsEnding = state.gameIsEnding;
-    static inline bool& gameOpeningInProgress = state.gameOpeningInProgress;
-    static inline bool& playersTurn = state.playersTurn;
-    static inline host::Vec2& enemyTarget = state.enemyTarget;
-    static inline int& playerLevel = state.playerLevel;
-    static inline int& score = state.score;
-    static inline int& lives = state.lives;
-    static inline int& maxLives = state.maxLives;
-    static inline float& totalAgilityStat = state.totalAgilityStat;
-    static inline float& totalStrStat = state.totalStrStat;
-    static inline float& totalReachStat = state.totalReachStat;
-    static inline float& statMax = state.statMax;
-    static inline float& statMax2 = state.statMax2;
-    static inline float& fatiguePercentage = state.fatiguePercentage;
-    static inline int& experienceThisGame = state.experienceThisGame;
-    static inline int& coinsThisGame = state.coinsThisGame;
-    static inline int& diamondsThisGame = state.diamondsThisGame;
-    static inline float& durationThisGame = state.durationThisGame;
-    static inline float& distanceThisGame = state.distanceThisGame;
-    static inline bool& hasHitHiscoreThisGame = state.hasHitHiscoreThisGame;
-    static inline float& safetyNetTimer = state.safetyNetTimer;
-    static inline bool& safetyNetActive = state.safetyNetActive;
-    static inline float& freeGiftTimer = state.freeGiftTimer;
-    static inline bool& appFocusOn = state.appFocusOn;
-    static inline bool& hasUsedContinueGameOnThisRun = state.hasUsedContinueGameOnThisRun;
-    static inline float& tableWidth = state.tableWidth;
-    static inline float& tableModifiedTimer = state.tableModifiedTimer;
-    static inline bool& normalTableQueued = state.normalTableQueued;
-    static inline float& superStrTimer = state.superStrTimer;
-    static inline float& superAgilityTimer = state.superAgilityTimer;
-    static inline float& superBallSpeedTimer = state.superBallSpeedTimer;
-    static inline float& superBallSlowTimer = state.superBallSlowTimer;
-    static inline float& superVisionTimer = state.superVisionTimer;
-    static inline float& timeSinceDashing = state.timeSinceDashing;
-    static inline bool& robotActive = state.robotActive;
-    static inline std::string& currentAdditionalScreenString = state.currentAdditionalScreenString;
-    static inline rally::LessonGate& lesson = state.lesson;
-    static inline rally::CollectionGate& collection = state.collection;
-    static inline rally::ChallengeGate& challenges = state.challenges;
-    static inline rally::StoreGate& store = state.store;
 
     // A new process starts from GameState's defaults; relaunching in one process must too.
     static void ResetClassState();

@@ -1,6 +1,8 @@
 // What the console can read, set and call on the game controller.
 #include "rally/GameManager.h"
 
+using rally::state;
+
 using host::Vec2;
 
 void GameManager::Register(host::Registry& registry) {
@@ -15,15 +17,7 @@ void GameManager::Register(host::Registry& registry) {
 }
 
 void GameManager::RegisterRunFlow(host::Registrar& r) {
-    // Game-wide state.
-    TR_FIELDS(r, buildType, gameOn, tutorialGameOn, racketBreak, ballInPlay, gameIsEnding);
-    TR_FIELDS(r, gameOpeningInProgress, playersTurn, enemyTarget, playerLevel, score, lives, maxLives);
-    TR_FIELDS(r, totalAgilityStat, totalStrStat, totalReachStat, statMax, statMax2, fatiguePercentage);
-    TR_FIELDS(r, experienceThisGame, coinsThisGame, diamondsThisGame, durationThisGame, distanceThisGame);
-    TR_FIELDS(r, hasHitHiscoreThisGame, safetyNetTimer, safetyNetActive, freeGiftTimer, appFocusOn);
-    TR_FIELDS(r, hasUsedContinueGameOnThisRun, tableWidth, tableModifiedTimer, normalTableQueued);
-    TR_FIELDS(r, superStrTimer, superAgilityTimer, superBallSpeedTimer, superBallSlowTimer, superVisionTimer);
-    TR_FIELDS(r, timeSinceDashing, robotActive, currentAdditionalScreenString);
+    rally::state.Register(r);
 
     // Instance state.
     TR_FIELDS(r, versionNumber, defaultLifeTimer, modifierEnemyTarget, constantUpdating, timeForBlink);

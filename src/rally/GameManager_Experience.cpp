@@ -6,18 +6,20 @@
 #include "progress/ProgressEvents.h"
 #include "rally/GameManager.h"
 
+using rally::state;
+
 void GameManager::BuildLevelTable() { xp.BuildLevelTable(); }
 
 void GameManager::ModifyExperience(int amount) {
     xp.Add(amount);
-    const int levelBefore = playerLevel;
+    const int levelBefore = state.playerLevel;
     UpdateExperienceBarsAndLevels(amount);
-    if (playerLevel > levelBefore) host_.events.Emit(progress::LevelReached{playerLevel});
+    if (state.playerLevel > levelBefore) host_.events.Emit(progress::LevelReached{state.playerLevel});
 }
 
 void GameManager::UpdateExperienceBarsAndLevels(int xpJustAdded) {
-    const progress::Experience::Placing p = xp.Place(xpJustAdded, playerLevel);
-    playerLevel = p.level;
+    const progress::Experience::Placing p = xp.Place(xpJustAdded, state.playerLevel);
+    state.playerLevel = p.level;
     host::SetText(topBarView.playerLevelText, "level " + std::string(p.shownLevel < 10 ? "0" : "") + std::to_string(p.shownLevel));
     ShowAmount(Amount::Experience);  // the count under the level changes with it
 }
@@ -43,7 +45,7 @@ void GameManager::AddXpAnimations() {
 void GameManager::UpdateXpMultiplierText() {
     // Every map owned beyond the first adds a fifth; over the challenges screen, whose rewards
     // the maps do not raise, none does.
-    const int bestUnlockedMap = challenges.hooks.screenOpen() ? 0 : collection.hooks.bestUnlockedMap();
+    const int bestUnlockedMap = state.challenges.hooks.screenOpen() ? 0 : state.collection.hooks.bestUnlockedMap();
     float m = static_cast<float>(bestUnlockedMap) * 0.2f + 1.0f;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) m = m + m;
     if (!topBarView.xpMultiplierText || !topBarView.xpMultiplierText->text) return;

@@ -4,6 +4,8 @@
 #include "rally/GameManager.h"
 #include "rally/RallyEvents.h"
 
+using rally::state;
+
 using host::SetAnimState;
 using host::SetText;
 
@@ -41,7 +43,7 @@ void GameManager::HandleSafetyNetAnimations(const std::string& type) {
 void GameManager::PoseSafetyNet(NetPose pose) { SetAnimState(playfieldView.safetyNetAnimator, static_cast<int>(pose)); }
 
 void GameManager::SafetyNetUsed() {
-    safetyNetActive = false;  // one save per run
+    state.safetyNetActive = false;  // one save per run
     PoseSafetyNet(NetPose::Bounce);
     // The save is a point the player did not make: say so, or the score just rises.
     ShowPopUpMessage(kSafetyNetSaveMessage, 2.0f);

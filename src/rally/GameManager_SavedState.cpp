@@ -7,6 +7,8 @@
 #include "progress/SavedClock.h"
 #include "rally/GameManager.h"
 
+using rally::state;
+
 void GameManager::WipeUnversionedOrUnfinished() {
     // A wipe on the word of a damaged row would take a whole save with it. The game only ever
     // writes the flag as 1 at the tutorial's end, so a damaged one counts as finished; the
@@ -68,9 +70,9 @@ void GameManager::FirstFrame() {
         {"Ball", &DataManager::ballOwnagePref},
         {"Map", &DataManager::mapOwnagePref}};
     for (const auto& [category, key] : ownership)
-        data.WriteSaveString(true, "a", 0, *key, collection.hooks.listHolder(category));
+        data.WriteSaveString(true, "a", 0, *key, state.collection.hooks.listHolder(category));
     for (const auto& [category, key] : ownership)
-        data.WriteSaveString(false, "b", 0, *key, collection.hooks.listHolder(category));
+        data.WriteSaveString(false, "b", 0, *key, state.collection.hooks.listHolder(category));
 
     ShowAmount(Amount::Hiscore);
 
@@ -94,20 +96,20 @@ void GameManager::FirstFrame() {
 void GameManager::LoadClocks() {
     // A clock that is not a finite number (only outside interference writes one) is remade.
     if (const std::optional<float> gift = DataManager::StoredFloat(host_.prefs, DataManager::freeGiftTimerPref)) {
-        freeGiftTimer = *gift;
+        state.freeGiftTimer = *gift;
     } else {
-        freeGiftTimer = 100.0f;
-        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, freeGiftTimer);
+        state.freeGiftTimer = 100.0f;
+        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, state.freeGiftTimer);
     }
 
     if (const std::optional<float> net = DataManager::StoredFloat(host_.prefs, DataManager::safetyNetTimerPref)) {
-        safetyNetTimer = *net;
+        state.safetyNetTimer = *net;
     } else {
-        safetyNetTimer = 300.0f;
-        host_.prefs.SetFloat(DataManager::safetyNetTimerPref, safetyNetTimer);
+        state.safetyNetTimer = 300.0f;
+        host_.prefs.SetFloat(DataManager::safetyNetTimerPref, state.safetyNetTimer);
         host_.prefs.SetString(DataManager::safetyNetSourcePref, "Beginner");
     }
-    if (safetyNetTimer > 0.0f) StartSafetyNetTimer();
+    if (state.safetyNetTimer > 0.0f) StartSafetyNetTimer();
 }
 
 int64_t GameManager::MeasureTimeAway() {
@@ -120,7 +122,7 @@ int64_t GameManager::MeasureTimeAway() {
 }
 
 void GameManager::LoadLives() {
-    lifeClock.Load(lives, maxLives, HasUnlimitedLives());
+    lifeClock.Load(state.lives, state.maxLives, HasUnlimitedLives());
     UpdatePlayButtons();
 }
 

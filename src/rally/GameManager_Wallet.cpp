@@ -9,6 +9,8 @@
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
 
+using rally::state;
+
 using host::SetText;
 
 namespace {
@@ -47,15 +49,15 @@ void GameManager::ShowAmount(Amount amount) {
         {
             // A level already reached while its count still rolls up: the count starts at that
             // level's floor, so the level, the count and the bar never disagree.
-            const float floor = static_cast<float>(xp.LevelFloor(playerLevel));
+            const float floor = static_cast<float>(xp.LevelFloor(state.playerLevel));
             SetText(topBarView.experienceAmountText,
-                    Rounded(std::max(experienceVisual, floor)) + "/" + std::to_string(xp.NextThreshold(playerLevel)));
+                    Rounded(std::max(experienceVisual, floor)) + "/" + std::to_string(xp.NextThreshold(state.playerLevel)));
             break;
         }
         case Amount::Currency: SetText(topBarView.currencyAmountText, Rounded(currencyVisualAmount)); break;
         case Amount::SpecialCurrency: SetText(topBarView.specialCurrencyAmountText, Rounded(specialCurrencyVisualAmount)); break;
         case Amount::Hiscore: SetText(menuView.menuHiscoreText, std::to_string(host_.prefs.GetInt(DataManager::hiscorePref))); break;
-        case Amount::Lives: SetText(menuView.menuLivesText, std::to_string(lives) + "/" + std::to_string(maxLives)); break;
+        case Amount::Lives: SetText(menuView.menuLivesText, std::to_string(state.lives) + "/" + std::to_string(state.maxLives)); break;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/Math.h"
+#include "host/Registry.h"
 #include "rally/ChallengeGate.h"
 #include "rally/CollectionGate.h"
 #include "rally/LessonGate.h"
@@ -55,4 +56,14 @@ struct GameState {
     rally::CollectionGate collection;  // what play asks of the collection above it
     rally::ChallengeGate challenges;  // and of the challenges screen
     rally::StoreGate store;  // and of the store and the purchases
+
+    void Register(host::Registrar& r);  // each field under its own name
 };
+
+namespace rally {
+
+// The launch's game state: every part of the game reads and writes it here, and the console
+// names its fields GameManager.score and the like. GameManager resets it at each launch.
+inline GameState state{};
+
+}  // namespace rally

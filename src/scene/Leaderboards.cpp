@@ -125,7 +125,7 @@ void BuildMenuControl(host::Host& host, GameManager& gm, SocialManager& social) 
                                    {110.0f, 100.0f}, "", palette::kButtonAlt);
     MakePanel(host, "LeaderboardButtonIcon", open, kCenter, {0.0f, 12.0f}, {48.0f, 34.0f}, palette::kText, "crown");
     MakeText(host, "LeaderboardButtonLabel", open, kBottom, {0.0f, 20.0f}, "boards", 18.0f)->text->bold = true;
-    open->onClick = [&social] { if (!GameManager::gameOn) social.OpenFullLeaderboards(); };
+    open->onClick = [&social] { if (!rally::state.gameOn) social.OpenFullLeaderboards(); };
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ void BuildEndScreenOffer(host::Host& host, CollectionManager& cm) {
     if (!holder) return;
     SceneObject* button = MakeButton(host, "EndScreenPlugButton", holder, kCenter, {}, holder->rect->size, "",
                                      palette::kButtonAlt);
-    button->onClick = [&cm] { if (!GameManager::gameOn) cm.ClickPlugButton(); };
+    button->onClick = [&cm] { if (!rally::state.gameOn) cm.ClickPlugButton(); };
     cm.endScreenPlugImage = MakeOfferPicture(host, "EndScreenPlugImage", button, {55.0f, 0.0f}, {85.0f, 62.0f});
     cm.endScreenPlugText = MakeText(host, "EndScreenPlugText", button, kCenter, {40.0f, 0.0f}, "", 26.0f);
 }

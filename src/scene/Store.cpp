@@ -216,7 +216,7 @@ void WireEndScreen(host::Host& host, StoreManager& store, GameManager& gm) {
     SceneObject* corner = MakeButton(host, "EndScreenCornerStore", panel, kTop, {170.0f, -50.0f}, {120.0f, 46.0f}, "",
                                      palette::kButtonAlt);
     corner->onClick = [s] {
-        if (GameManager::freeGiftTimer <= 0.0f) s->OpenGiftScreen(true);
+        if (rally::state.freeGiftTimer <= 0.0f) s->OpenGiftScreen(true);
         else s->OpenFullScreenStore();
     };
     store.endScreenCornerStoreText = MakeText(host, "EndScreenCornerStoreText", corner, kCenter, {}, "shop", 24.0f);
@@ -228,7 +228,7 @@ void BuildMenuStore(host::Host& host, StoreManager& store, GameManager& gm) {
     if (gm.menuView.menuScreen) {
         SceneObject* shop = MakeButton(host, "MenuStoreButton", gm.menuView.menuScreen, kBottom, {-205.0f, 235.0f},
                                        {120.0f, 70.0f}, "shop", palette::kButtonAlt);
-        shop->onClick = [s] { if (!GameManager::gameOn) s->OpenFullScreenStore(); };
+        shop->onClick = [s] { if (!rally::state.gameOn) s->OpenFullScreenStore(); };
         store.menuStoreNewBall = MakePanel(host, "MenuStoreNewBall", shop, kTop, {50.0f, -6.0f}, {22.0f, 22.0f},
                                            palette::kLife, "circle");
         store.menuStoreNewBall->SetActive(false);

@@ -29,7 +29,7 @@ StoreManager::StoreManager(host::Host& host) : host_(host) {
 StoreManager::~StoreManager() {
     if (instance == this) instance = nullptr;
     if (CollectionManager::instance) CollectionManager::instance->offerHooks = {};
-    GameManager::store.hooks = {};  // the expired net's offer as if there were no store
+    rally::state.store.hooks = {};  // the expired net's offer as if there were no store
 }
 
 void StoreManager::Awake() {
@@ -50,7 +50,7 @@ void StoreManager::InstallHooks() {
     const auto sendToPurchases = [](const std::string& operation) {
         if (Purchases::instance) Purchases::instance->Invoke(operation);
     };
-    rally::StoreGate::Hooks& rallyHooks = GameManager::store.hooks;
+    rally::StoreGate::Hooks& rallyHooks = rally::state.store.hooks;
     rallyHooks.priceOf = [this](const std::string& identifier) { return GetPriceWithIdentifier(identifier); };
     rallyHooks.sendToPurchases = sendToPurchases;
 
@@ -198,15 +198,15 @@ void StoreManager::SafetyNetWithDiamonds() {
     GameManager& gm = *GameManager::instance;
     AudioManager& audio = *AudioManager::instance;
     if (gm.RequestAmount("SpecialCurrency") < kSafetyNetDiamondPrice) return RefuseWithoutDiamonds();
-    if (GameManager::safetyNetTimer >= 30.0f) {
+    if (rally::state.safetyNetTimer >= 30.0f) {
         gm.ShowPopUpMessage("safety net already active", 2.5f);
         audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
         return;
     }
-    GameManager::safetyNetTimer = kSafetyNetSeconds;
+    rally::state.safetyNetTimer = kSafetyNetSeconds;
     gm.ModifyAmount("SpecialCurrency", -kSafetyNetDiamondPrice);
     DataManager::instance->AddAnalyticsEvent("SafetyNet", "WithDia", 1);
-    host_.prefs.SetFloat(DataManager::safetyNetTimerPref, GameManager::safetyNetTimer);
+    host_.prefs.SetFloat(DataManager::safetyNetTimerPref, rally::state.safetyNetTimer);
     host_.prefs.SetString(DataManager::safetyNetSourcePref, "Diamonds");
     gm.StartSafetyNetTimer();
     audio.PlayRequestedClip(audio.purchaseSound, 1.0f);
@@ -215,7 +215,7 @@ void StoreManager::SafetyNetWithDiamonds() {
 void StoreManager::FillLivesWithDiamonds() {
     GameManager& gm = *GameManager::instance;
     if (gm.RequestAmount("SpecialCurrency") < kFillLivesDiamondPrice) return RefuseWithoutDiamonds();
-    if (GameManager::lives >= GameManager::maxLives) {
+    if (rally::state.lives >= rally::state.maxLives) {
         gm.ShowPopUpMessage("already at full lives", 2.5f);
         return;
     }

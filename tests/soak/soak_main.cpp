@@ -89,8 +89,8 @@ public:
         Expect(gm.wallet.coins.amount >= 0 && gm.wallet.diamonds.amount >= 0, "a negative wallet");
         Expect(prefs_.UnsavedError().empty(), "a write is not stored: " + prefs_.UnsavedError());
         const bool unlimited = prefs_.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1;
-        Expect(unlimited || (GameManager::lives >= 0 && GameManager::lives <= GameManager::maxLives),
-               "lives " + std::to_string(GameManager::lives) + " outside [0, " + std::to_string(GameManager::maxLives) + "]");
+        Expect(unlimited || (rally::state.lives >= 0 && rally::state.lives <= rally::state.maxLives),
+               "lives " + std::to_string(rally::state.lives) + " outside [0, " + std::to_string(rally::state.maxLives) + "]");
         Expect(std::isfinite(gm.currencyVisualAmount) && std::isfinite(gm.specialCurrencyVisualAmount),
                "a shown amount is not a number");
         for (const auto& object : game.Host().scene.Objects()) {
