@@ -44,7 +44,7 @@ void TimeLaunches(benchmark::State& state, host::PrefStore& prefs) {
         clock.Advance(60.0);
         sound.Clear();
     }
-    if (rally::state.lives != 8 || game.Manager().experience == 0) state.SkipWithError("the profile did not load");
+    if (rally::state.lives != 8 || game.Economy().xp.amount == 0) state.SkipWithError("the profile did not load");
     bench::ReportPercentiles(state, micros);
 }
 

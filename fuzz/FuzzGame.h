@@ -69,8 +69,9 @@ inline void CheckInvariants(game::Game& game, bool checkProgress) {
     const bool unlimited = game.Host().prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1;
     if (rally::state.lives > rally::state.maxLives) Fail("lives above the most", rally::state.lives);
     if (!unlimited && rally::state.lives < 0) Fail("lives below zero", rally::state.lives);
-    if (gm.currencyAmount < 0) Fail("coins below zero", gm.currencyAmount);
-    if (gm.specialCurrencyAmount < 0) Fail("diamonds below zero", gm.specialCurrencyAmount);
+    const progress::Wallet& wallet = game.Economy().wallet;
+    if (wallet.coins.amount < 0) Fail("coins below zero", wallet.coins.amount);
+    if (wallet.diamonds.amount < 0) Fail("diamonds below zero", wallet.diamonds.amount);
     // An active challenge has a goal to reach and a progress that is a number.
     ChallengeManager& challenges = game.Challenges();
     for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) {

@@ -7,6 +7,7 @@
 #include "console/Console.h"
 #include "game/Game.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 
@@ -38,6 +39,8 @@ protected:
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
     GameManager& gm() { return game.Manager(); }
+    progress::Economy& economy() { return game.Economy(); }
+    progress::Wallet& wallet() { return game.Economy().wallet; }
     BallScript& ball() { return game.Ball(); }
     DataManager& data() { return game.Data(); }
     host::Host& host() { return game.Host(); }

@@ -42,7 +42,7 @@ protected:
         prefs.SetFloat(D::challenge1progressPref, p);
         cm().UpdateAllChallenges();
     }
-    int Coins() { return gm().RequestAmount("Currency"); }
+    int Coins() { return wallet().Stored(progress::Currency::Coins); }
     std::string PopUp() { return gm().hudView.popUpMessageText->text->text; }
 };
 
@@ -76,7 +76,7 @@ TEST_F(ChallengeScreen, ThePanelsFollowTheSlots) {
     // Experience is marked doubled once double experience is bought; coins never are.
     cm().ClaimChallenge(0);  // the refill: no diamonds, so the slot stays empty
     EXPECT_EQ(cm().GetChallengeState(0), 0);
-    gm().ModifyAmount("SpecialCurrency", 2);
+    wallet().Add(progress::Currency::Diamonds, 2);
     cm().ClaimChallenge(0);
     ASSERT_EQ(cm().GetChallengeState(0), 1);
     prefs.SetInt(D::hasPurchasedDoubleXp, 1);
@@ -164,10 +164,10 @@ TEST_F(ChallengeScreen, TrashEmptiesTheSlotAndTheFillControlPaysForANewOne) {
     game.Collection().ClosePlugScreen();
     Seconds(1.0f);
 
-    gm().ModifyAmount("SpecialCurrency", 3);
+    wallet().Add(progress::Currency::Diamonds, 3);
     Click("Challenge1FillButton");
     EXPECT_EQ(cm().GetChallengeState(0), 1);
-    EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), 1);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Diamonds), 1);
     EXPECT_TRUE(Find("Challenge1ClaimButton")->ActiveInHierarchy());
 }
 

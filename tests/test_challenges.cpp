@@ -88,8 +88,8 @@ protected:
         for (int i = 0; i < n; ++i) cm().ProgressChallenges("Shots", 1.0f);
     }
 
-    int Coins() { return game.Manager().RequestAmount("Currency"); }
-    int Diamonds() { return game.Manager().RequestAmount("SpecialCurrency"); }
+    int Coins() { return game.Economy().wallet.Stored(progress::Currency::Coins); }
+    int Diamonds() { return game.Economy().wallet.Stored(progress::Currency::Diamonds); }
     int Plays(const std::string& clip) { return sound.Count(clip); }
 
     ChallengeManager& cm() { return game.Challenges(); }
@@ -414,9 +414,9 @@ TEST_F(Challenges, ACompletedChallengePaysExactlyOnce) {
 TEST_F(Challenges, ExperienceRewardsGoToTheExperience) {
     Put(0, "Dash", 10.0f, 10.0f, "Experience", 700);
     Launch();
-    const int before = game.Manager().experience;
+    const int before = game.Economy().xp.amount;
     cm().ClaimChallenge(0);
-    EXPECT_EQ(game.Manager().experience, before + 700);
+    EXPECT_EQ(game.Economy().xp.amount, before + 700);
     EXPECT_EQ(store.GetInt(D::xpPref), before + 700);
 }
 
@@ -427,7 +427,7 @@ TEST_F(Challenges, AClaimDrawsTheNextChallengeAtTheLevelItWasClaimedAt) {
     int experienceDraws = 0;
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        store.SetInt(D::xpPref, game.Manager().levelRequirements[8]);
+        store.SetInt(D::xpPref, game.Economy().xp.levelRequirements[8]);
         Put(0, "Dash", 10.0f, 10.0f, "Experience", 5000);
         Launch(seed);
         const int claimedAt = rally::state.playerLevel;
@@ -499,7 +499,7 @@ TEST_F(Challenges, AKillDuringALevellingClaimKeepsTheDrawBeforeThePay) {
         store.SetInt("TutorialCompleted", 1);
         store.SetInt("VerNum", 3);
         store.SetInt("FirstChallenge", 1);
-        const int xp = game.Manager().levelRequirements[8];
+        const int xp = game.Economy().xp.levelRequirements[8];
         store.SetInt(D::xpPref, xp);
         Put(0, "Dash", 10.0f, 10.0f, "Experience", 5000);
         Launch();

@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(control && control->onClick);
         control->onClick();
     }
-    void Coins(int coins) { gm().ModifyAmount("Currency", coins - gm().RequestAmount("Currency")); }
+    void Coins(int coins) { wallet().Add(progress::Currency::Coins, coins - wallet().Stored(progress::Currency::Coins)); }
     std::string Owned(const std::string& category) { return prefs.GetString(*DataManager::OwnershipKey(category)); }
     bool Shows(const host::SceneObject* o) { return o && o->ActiveInHierarchy(); }
     host::SceneObject* NextButton() { return cm().unlockScreenCornerText->Parent(); }
@@ -107,7 +107,7 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
     EXPECT_EQ(cm().purchaseScreenView.purchaseScreenStat1bar->color, cm().negativeStatColor);
 
     Click(cm().purchaseScreenView.purchaseScreenPurchaseButton);
-    EXPECT_EQ(gm().RequestAmount("Currency"), 0);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Coins), 0);
     // The launch padded it to the shipped catalogue's rackets, more than this one's.
     EXPECT_EQ(Owned("Racket"), Padded("bb", content::ShippedCatalogue().racketNames.size()));
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
@@ -164,13 +164,13 @@ TEST_F(CollectionScreens, ShortOfThePriceBuysNothingAndTellsWhy) {
     };
     for (const Case& c : cases) {
         Coins(c.coins);
-        gm().ModifyAmount("SpecialCurrency", c.diamonds - gm().RequestAmount("SpecialCurrency"));
+        wallet().Add(progress::Currency::Diamonds, c.diamonds - wallet().Stored(progress::Currency::Diamonds));
         const std::string ownedBefore = Owned(c.category);
         const int errors = sound.Count("mildErrorSound");
         cm().OpenPurchaseScreen(c.category, c.index);
         Click(cm().purchaseScreenView.purchaseScreenPurchaseButton);
-        EXPECT_EQ(gm().RequestAmount("Currency"), c.coins) << c.category << c.index;
-        EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), c.diamonds) << c.category << c.index;
+        EXPECT_EQ(wallet().Stored(progress::Currency::Coins), c.coins) << c.category << c.index;
+        EXPECT_EQ(wallet().Stored(progress::Currency::Diamonds), c.diamonds) << c.category << c.index;
         EXPECT_EQ(Owned(c.category), ownedBefore) << c.category << c.index;
         EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 0);
         EXPECT_EQ(prefs.GetInt(DataManager::selectedBallPref), 0);
@@ -272,7 +272,7 @@ TEST_F(CollectionScreens, PriceTextsShortenAndResize) {
 TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCard) {
     // One grant from level 1 to 5. Level 2 reveals the second racket, the fourth and two balls;
     // 3 and 4 reveal nothing; 5 reveals a character and a racket.
-    gm().ModifyExperience(gm().xp.LevelFloor(4));
+    gm().ModifyExperience(economy().xp.LevelFloor(4));
     ASSERT_EQ(rally::state.playerLevel, 4);
     const std::vector<std::string> queued{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
                                           "Currency4", "Character1", "Racket2"};
@@ -302,7 +302,7 @@ TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCar
         EXPECT_EQ(cm().unlockScreenBubblesHolder->Child(k)->animator->state, 1);
         if (k == 4) {
             // The reward is paid as its card comes to the front, and the lives refill.
-            EXPECT_EQ(gm().RequestAmount("Currency"), 15);
+            EXPECT_EQ(wallet().Stored(progress::Currency::Coins), 15);
             EXPECT_EQ(rally::state.lives, rally::state.maxLives);
             EXPECT_EQ(Text(UnlockCardParent::Of(front).descText), "15 COINS");
         }
@@ -312,7 +312,7 @@ TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCar
         Click(NextButton());
         EXPECT_EQ(front->animator->state, 100) << k;
     }
-    EXPECT_EQ(gm().RequestAmount("Currency"), 35);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Coins), 35);
     EXPECT_TRUE(cm().unlockStrings.empty());
     EXPECT_EQ(Text(cm().endScreenCornerText), "menu");
     EXPECT_FALSE(Shows(cm().endScreenCornerFlash));
@@ -544,9 +544,9 @@ TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
     cm().characterView->Parent()->SetActive(false);  // the panel covers the play control
     prefs.SetInt(DataManager::hiscorePref, 10);
     prefs.SetString(DataManager::mapOwnagePref, "bb");  // the second map: a fifth more experience
-    const int score = (gm().xp.LevelFloor(5) + 9) / 10;  // ten a point: past shown level 6
+    const int score = (economy().xp.LevelFloor(5) + 9) / 10;  // ten a point: past shown level 6
     EndRunAt(score);
-    EXPECT_EQ(rally::state.experienceThisGame, static_cast<int>(std::nearbyint(score * 10 * 1.2f)));
+    EXPECT_EQ(economy().run.experience, static_cast<int>(std::nearbyint(score * 10 * 1.2f)));
     ASSERT_GE(rally::state.playerLevel, 5);
 
     // The hiscore's maps first, then what the levels reveal: the hiscore is recorded before the

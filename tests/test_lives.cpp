@@ -18,15 +18,15 @@ TEST_F(Lives, ARunOfFivePointsCostsALifeAndTheClockBringsItBack) {
     EndRunAt(5);
     EXPECT_EQ(rally::state.lives, 7);
     EXPECT_EQ(prefs.GetInt(DataManager::livesPref), 7);
-    EXPECT_TRUE(gm().lifeTimerRunning);
-    EXPECT_EQ(gm().livesTimer, 180.0f);
+    EXPECT_TRUE(economy().lives.lifeTimerRunning);
+    EXPECT_EQ(economy().lives.livesTimer, 180.0f);
     Frames(1);
     EXPECT_EQ(Text(gm().clocksView.livesTimerTexts[0]), "2:59");
     EXPECT_EQ(Text(gm().menuView.menuLivesText), "7/8");
 
     Seconds(180.0f);
     EXPECT_EQ(rally::state.lives, 8);
-    EXPECT_FALSE(gm().lifeTimerRunning);
+    EXPECT_FALSE(economy().lives.lifeTimerRunning);
     EXPECT_EQ(Text(gm().clocksView.livesTimerTexts[0]), "FULL");
     EXPECT_TRUE(Banner()->ActiveSelf());
     EXPECT_EQ(BannerText(), "full lives");
@@ -49,15 +49,15 @@ TEST_F(Lives, ShortAndContinuedRunsAreFree) {
 TEST_F(Lives, ASingleLifeBackShowsItsBannerOnlyOutsideARun) {
     gm().UseLife();
     gm().UseLife();
-    gm().livesTimer = 0.01f;
+    economy().lives.livesTimer = 0.01f;
     Frames(1);
     EXPECT_EQ(rally::state.lives, 7);
     EXPECT_EQ(BannerText(), "life restored");
     EXPECT_EQ(sound.Count("restoreLivesSound"), 1);
-    EXPECT_EQ(gm().livesTimer, 180.0f);
+    EXPECT_EQ(economy().lives.livesTimer, 180.0f);
 
     gm().StartGame("Menu");
-    gm().livesTimer = 0.01f;
+    economy().lives.livesTimer = 0.01f;
     Frames(1);
     EXPECT_EQ(rally::state.lives, 8);
     EXPECT_EQ(sound.Count("restoreLivesSound"), 1);
@@ -70,12 +70,12 @@ TEST_F(Lives, TheBannerGoesAwayAfterItsTimeAndANewNoticeRestartsIt) {
     const float shown = GameManager::kLifeBannerSeconds;
     gm().UseLife();
     gm().UseLife();
-    gm().livesTimer = 0.01f;
+    economy().lives.livesTimer = 0.01f;
     Frames(1);
     ASSERT_TRUE(Banner()->ActiveSelf());
     EXPECT_EQ(BannerText(), "life restored");
     Seconds(shown - 1.0f);
-    gm().livesTimer = 0.01f;  // the last life back: "full lives", its own full time
+    economy().lives.livesTimer = 0.01f;  // the last life back: "full lives", its own full time
     Frames(1);
     EXPECT_EQ(BannerText(), "full lives");
     Seconds(shown - 0.5f);
@@ -91,11 +91,11 @@ TEST_F(Lives, TheBannerGoesAwayAfterItsTimeAndANewNoticeRestartsIt) {
 
 TEST_F(Lives, APickUpLifeKeepsTheClockAndShowsNoBanner) {
     for (int k = 0; k < 4; ++k) gm().UseLife();
-    gm().livesTimer = 77.0f;
+    economy().lives.livesTimer = 77.0f;
     gm().RestoreLife("PowerUp");
     EXPECT_EQ(rally::state.lives, 5);
-    EXPECT_EQ(gm().livesTimer, 77.0f);
-    EXPECT_TRUE(gm().lifeTimerRunning);
+    EXPECT_EQ(economy().lives.livesTimer, 77.0f);
+    EXPECT_TRUE(economy().lives.lifeTimerRunning);
     EXPECT_FALSE(Banner()->ActiveSelf());
     gm().RestoreLife("Sometimes");  // no such kind: nothing
     EXPECT_EQ(rally::state.lives, 5);
@@ -113,12 +113,12 @@ TEST_F(Lives, TimeAwayRestoresLivesByTheClock) {
     };
     for (const Case& c : cases) {
         rally::state.lives = c.lives;
-        gm().livesTimer = c.timer;
-        gm().lifeTimerRunning = c.lives < rally::state.maxLives;
+        economy().lives.livesTimer = c.timer;
+        economy().lives.lifeTimerRunning = c.lives < rally::state.maxLives;
         const int before = sound.Count("fullLivesSound");
         gm().NegateTimeFromLifeTimer(c.away);
         EXPECT_EQ(rally::state.lives, c.livesAfter) << c.away;
-        EXPECT_FLOAT_EQ(gm().livesTimer, c.timerAfter) << c.away;
+        EXPECT_FLOAT_EQ(economy().lives.livesTimer, c.timerAfter) << c.away;
         EXPECT_EQ(sound.Count("fullLivesSound") - before, c.banners) << c.away;
     }
 }
@@ -164,10 +164,10 @@ TEST_F(Lives, WithoutFocusTheLifeClockStands) {
     gm().UseLife();
     game.SetFocus(false);
     Seconds(5.0f);
-    EXPECT_EQ(gm().livesTimer, 180.0f);
+    EXPECT_EQ(economy().lives.livesTimer, 180.0f);
     game.SetFocus(true);
     Seconds(5.0f);
-    EXPECT_NEAR(gm().livesTimer, 175.0f, 0.01f);
+    EXPECT_NEAR(economy().lives.livesTimer, 175.0f, 0.01f);
 }
 
 TEST_F(Lives, CoinAdPriceRisesWithTheLevelUpToItsCap) {
@@ -276,7 +276,7 @@ TEST_F(Lives, TheCoinAdOfferComesAtMostEveryFourMinutesAboveTwoPoints) {
     EXPECT_EQ(host().analytics.Count("Plug", "CoinAd"), shown);
 
     // A four-character price moves the coin to make room.
-    gm().ModifyExperience(3760 - gm().experience);  // shown level 13: 100 coins
+    gm().ModifyExperience(3760 - economy().xp.amount);  // shown level 13: 100 coins
     for (int k = 0; k < 50 && !gm().endScreenView.endScreenSpecialOfferHolder->ActiveSelf(); ++k) {
         gm().timeSinceSpecialOffer = 0.0f;
         EndRunAt(3, "Retry");

@@ -19,8 +19,8 @@ protected:
     std::vector<std::string> Slots() {
         return {cm().item1selectedOnPlugScreen, cm().item2selectedOnPlugScreen, cm().item3selectedOnPlugScreen};
     }
-    void SetDiamonds(int n) { gm().ModifyAmount("SpecialCurrency", n - Diamonds()); }
-    void SetCoins(int n) { gm().ModifyAmount("Currency", n - Coins()); }
+    void SetDiamonds(int n) { wallet().Add(progress::Currency::Diamonds, n - Diamonds()); }
+    void SetCoins(int n) { wallet().Add(progress::Currency::Coins, n - Coins()); }
     void UseAllLives() {
         while (rally::state.lives > 0) gm().UseLife();
     }

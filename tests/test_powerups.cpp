@@ -214,11 +214,11 @@ TEST_F(PowerUps, WalkingOverAPickUpCollectsItOnce) {
     PowerUpScript& p = PickUpOf("Currency2", {1.0f, -3.0f});
     Tap({1.0f, -3.0f});
     ASSERT_TRUE(FramesUntil([&] { return !p.active; }, 120));
-    EXPECT_EQ(rally::state.coinsThisGame, 10);
+    EXPECT_EQ(economy().run.coins, 10);
     EXPECT_EQ(p.powerUpAnimator->animator->state, 1);
     // Standing on it while it fades gives nothing more; a second after collection it is gone.
     p.CollectThisPowerUp();
-    EXPECT_EQ(rally::state.coinsThisGame, 10);
+    EXPECT_EQ(economy().run.coins, 10);
     Seconds(0.9f);
     EXPECT_TRUE(p.powerUpObject->ActiveSelf());
     Seconds(0.2f);
@@ -231,7 +231,7 @@ TEST_F(PowerUps, OnlyThePlayersCollectingAreaCollects) {
     ball().ballObject->localPosition = {0.0f, -1.0f};
     Frames(2);
     EXPECT_TRUE(p.active);
-    EXPECT_EQ(rally::state.coinsThisGame, 0);
+    EXPECT_EQ(economy().run.coins, 0);
 }
 
 TEST_F(PowerUps, AnUncollectedPickUpExpiresAfterSevenSecondsAndGivesNothing) {
@@ -243,7 +243,7 @@ TEST_F(PowerUps, AnUncollectedPickUpExpiresAfterSevenSecondsAndGivesNothing) {
     EXPECT_FALSE(p.active);
     EXPECT_EQ(p.powerUpAnimator->animator->state, 2);
     p.CollectThisPowerUp();  // touched while it fades
-    EXPECT_EQ(rally::state.coinsThisGame, 0);
+    EXPECT_EQ(economy().run.coins, 0);
     Seconds(1.0f);
     EXPECT_FALSE(p.powerUpObject->ActiveSelf());
 }
@@ -265,9 +265,9 @@ TEST_F(PowerUps, PayOutsAddToTheRunAndShowNoBadge) {
         const size_t badges = ShownBadges().size();
         const int sounds = sound.Count(c.sound);
         manager().CollectPowerUp(c.type);
-        EXPECT_EQ(rally::state.coinsThisGame, c.coins);
-        EXPECT_EQ(rally::state.diamondsThisGame, c.diamonds);
-        EXPECT_EQ(rally::state.experienceThisGame, c.xp);
+        EXPECT_EQ(economy().run.coins, c.coins);
+        EXPECT_EQ(economy().run.diamonds, c.diamonds);
+        EXPECT_EQ(economy().run.experience, c.xp);
         EXPECT_EQ(rally::state.lives, 4 + c.lifeGained);
         EXPECT_EQ(sound.Count(c.sound), sounds + 1);
         EXPECT_EQ(ShownBadges().size(), badges);
@@ -280,8 +280,8 @@ TEST_F(PowerUps, TheRunsPickedUpCoinsAndDiamondsReachTheWalletAtTheEnd) {
     manager().CollectPowerUp("SpecialCurrency");
     gm().EndGame("Bounds");
     Seconds(3.0f);
-    EXPECT_EQ(gm().currencyAmount, 10);
-    EXPECT_EQ(gm().specialCurrencyAmount, 1);
+    EXPECT_EQ(wallet().coins.amount, 10);
+    EXPECT_EQ(wallet().diamonds.amount, 1);
 }
 
 TEST_F(PowerUps, AnUnknownIdentifierDoesNothing) {
@@ -291,7 +291,7 @@ TEST_F(PowerUps, AnUnknownIdentifierDoesNothing) {
     manager().CollectPowerUp("Jetpack");
     EXPECT_EQ(ShownBadges().size(), badges);
     EXPECT_EQ(sound.played.size(), played);
-    EXPECT_EQ(rally::state.coinsThisGame, 0);
+    EXPECT_EQ(economy().run.coins, 0);
 }
 
 // ---- Boosts and their badges ----

@@ -323,7 +323,7 @@ TEST_F(Social, CoinsBoughtSignedOutArePushedAtTheNextSignIn) {
     EXPECT_EQ(prefs.GetInt("CoiConvToPush"), 0);
     EXPECT_EQ(prefs.GetInt("CoiBoThisIns"), 25);
     // Bought here, so nothing is restored.
-    EXPECT_EQ(gm().currencyAmount, 0);
+    EXPECT_EQ(wallet().coins.amount, 0);
 }
 
 TEST_F(Social, ANewInstallationRestoresWhatTheAccountBoughtElsewhereOnce) {
@@ -332,14 +332,14 @@ TEST_F(Social, ANewInstallationRestoresWhatTheAccountBoughtElsewhereOnce) {
     social().SaveDiamonds(600);
     social().SaveCoins(150 + 49);  // what does not fill a unit is not counted
     Frames(3);
-    EXPECT_EQ(gm().specialCurrencyAmount, 0);
+    EXPECT_EQ(wallet().diamonds.amount, 0);
 
     // A fresh installation on the same account.
     prefs.DeleteAll();
     Returning();
     LaunchSignedIn();
-    EXPECT_EQ(gm().specialCurrencyAmount, 600);
-    EXPECT_EQ(gm().currencyAmount, 150);
+    EXPECT_EQ(wallet().diamonds.amount, 600);
+    EXPECT_EQ(wallet().coins.amount, 150);
     EXPECT_EQ(prefs.GetInt("AdsOn"), 0);
     EXPECT_EQ(prefs.GetInt("PurchasedSomething"), 1);
     EXPECT_EQ(prefs.GetInt("DiaRestore"), 1);
@@ -349,8 +349,8 @@ TEST_F(Social, ANewInstallationRestoresWhatTheAccountBoughtElsewhereOnce) {
     LaunchSignedIn();
     social().SaveDiamonds(50);
     Frames(3);
-    EXPECT_EQ(gm().specialCurrencyAmount, 600);
-    EXPECT_EQ(gm().currencyAmount, 150);
+    EXPECT_EQ(wallet().diamonds.amount, 600);
+    EXPECT_EQ(wallet().coins.amount, 150);
 }
 
 TEST_F(Social, AnInstallationThatBoughtEverythingItselfIsCreditedNothing) {
@@ -363,7 +363,7 @@ TEST_F(Social, AnInstallationThatBoughtEverythingItselfIsCreditedNothing) {
     social().LoadDiamonds();
     Frames(1);
     EXPECT_EQ(prefs.GetInt("DiaRestore"), 1);
-    EXPECT_EQ(gm().specialCurrencyAmount, 0);
+    EXPECT_EQ(wallet().diamonds.amount, 0);
     EXPECT_EQ(prefs.GetInt("AdsOn"), 1);
     EXPECT_FALSE(prefs.HasKey("PurchasedSomething"));
 }
@@ -374,12 +374,12 @@ TEST_F(Social, AFailedRestoreMarksNothingAndTheNextSignInRestores) {
     crowd.failLoads = true;
     LaunchSignedIn();
     EXPECT_EQ(prefs.GetInt("DiaRestore"), 0);
-    EXPECT_EQ(gm().specialCurrencyAmount, 0);
+    EXPECT_EQ(wallet().diamonds.amount, 0);
 
     crowd.failLoads = false;
     social().ProcessAuthentication(true);
     Frames(2);
-    EXPECT_EQ(gm().specialCurrencyAmount, 600);
+    EXPECT_EQ(wallet().diamonds.amount, 600);
     EXPECT_EQ(prefs.GetInt("DiaRestore"), 1);
 }
 
@@ -390,7 +390,7 @@ TEST_F(Social, TamperedCountsSendNoNegativeStepsAndCreditNoMore) {
     prefs.SetInt("CoiBoThisIns", 4);
     LaunchSignedIn();
     EXPECT_EQ(crowd.steps[kCoinUnits], 4);
-    EXPECT_EQ(gm().currencyAmount, 0);
+    EXPECT_EQ(wallet().coins.amount, 0);
     social().SaveCoins(-500);  // a refund adds no units
     EXPECT_EQ(prefs.GetInt("CoiBoThisIns"), 4);
 }

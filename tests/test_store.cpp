@@ -166,16 +166,16 @@ TEST_F(Store, BuyingTheNetFromTheStoreEndsTheTimedNet) {
 }
 
 TEST_F(Store, BoughtCurrencyIsAnnouncedForItsBackup) {
-    std::vector<std::pair<progress::CurrencyBought::Kind, int>> heard;
+    std::vector<std::pair<progress::Currency, int>> heard;
     host().events.Subscribe<progress::CurrencyBought>([&heard](const progress::CurrencyBought& e) {
-        heard.emplace_back(e.kind, e.amount);
+        heard.emplace_back(e.currency, e.amount);
     });
     purchases().BuyCoinPack3();
     purchases().BuyDiamondPack1();
     purchases().BuyDoubleXp();
     Frames(1);
-    using Kind = progress::CurrencyBought::Kind;
-    EXPECT_EQ(heard, (std::vector<std::pair<Kind, int>>{{Kind::Coins, 5000}, {Kind::Diamonds, 50}}));
+    using progress::Currency;
+    EXPECT_EQ(heard, (std::vector<std::pair<Currency, int>>{{Currency::Coins, 5000}, {Currency::Diamonds, 50}}));
 }
 
 TEST_F(Store, TheFullScreenStoreTakesTheTallerCanvas) {
@@ -237,7 +237,7 @@ TEST_F(Store, TheSmallestSufficientCoinPackIsRecommended) {
     store().UpdatePurchaseScreenRecommendations(501);
     store().PurchaseFromPurchaseScreenRecommendation();
     EXPECT_EQ(doubles().record.purchases, std::vector<std::string>{"vexacoinpacktwo"});
-    gm().ModifyAmount("Currency", 600);
+    wallet().Add(progress::Currency::Coins, 600);
     store().UpdatePurchaseScreenRecommendations(600);
     EXPECT_FALSE(recommendation->ActiveSelf());
 }
@@ -342,7 +342,7 @@ TEST_F(Store, ThePurchaseScreenRecommendsTheCoinPackThatCoversTheItem) {
     const std::pair<int, const char*> cases[] = {{price - 500, "+500"}, {price - 501, "+1250"}, {price - 1250, "+1250"},
                                                  {0, "+5000"}};
     for (const auto& [coins, text] : cases) {
-        gm().ModifyAmount("Currency", coins - Coins());
+        wallet().Add(progress::Currency::Coins, coins - Coins());
         cm.OpenPurchaseScreen("Racket", coinRacket);
         EXPECT_TRUE(Shows(store().purchaseScreenRecommendation)) << coins;
         EXPECT_EQ(Text(store().purchaseScreenRecommendationAmount), text) << coins;
@@ -356,7 +356,7 @@ TEST_F(Store, ThePurchaseScreenRecommendsTheCoinPackThatCoversTheItem) {
     EXPECT_EQ(buy->color, cm.purchaseButtonCanAffordColor) << "the screen follows the wallet at once";
 
     // Coin packs buy no diamonds: a diamond price recommends none.
-    gm().ModifyAmount("Currency", -Coins());
+    wallet().Add(progress::Currency::Coins, -Coins());
     cm.OpenPurchaseScreen("Racket", diamondRacket);
     EXPECT_FALSE(Shows(store().purchaseScreenRecommendation));
 }

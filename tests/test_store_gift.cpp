@@ -36,7 +36,7 @@ TEST_F(Gift, ABurstHoldsCoinsThenExperienceAndEachBubblePaysOnce) {
         Returning();
         LaunchStore();
         rally::state.freeGiftTimer = 0.0f;
-        const int coins = Coins(), diamonds = Diamonds(), xp = gm().experience;
+        const int coins = Coins(), diamonds = Diamonds(), xp = economy().xp.amount;
         store().OpenGiftScreen(true);
         Seconds(3.0f);
 
@@ -81,7 +81,7 @@ TEST_F(Gift, ABurstHoldsCoinsThenExperienceAndEachBubblePaysOnce) {
         }
         EXPECT_EQ(Coins(), coins + wantCoins);
         EXPECT_EQ(Diamonds(), diamonds + wantDiamonds);
-        EXPECT_EQ(gm().experience, xp + wantXp);
+        EXPECT_EQ(economy().xp.amount, xp + wantXp);
         EXPECT_EQ(store().bubblesCollected, static_cast<int>(n));
     }
 }
@@ -110,13 +110,13 @@ TEST_F(Gift, TheScreenClosesOnlyAfterTheSummary) {
 
 TEST_F(Gift, AGiftThatIsNotFreeCostsTenDiamondsOrNothing) {
     rally::state.freeGiftTimer = 300.0f;
-    gm().ModifyAmount("SpecialCurrency", 9);
+    wallet().Add(progress::Currency::Diamonds, 9);
     store().OpenGiftScreen(true);
     EXPECT_FALSE(store().giftOpeningInProgress);
     EXPECT_EQ(Diamonds(), 9);
     EXPECT_EQ(sound.Count(game.Audio().mildErrorSound), 1);
 
-    gm().ModifyAmount("SpecialCurrency", 3);
+    wallet().Add(progress::Currency::Diamonds, 3);
     store().OpenGiftScreen(true);
     EXPECT_TRUE(store().giftOpeningInProgress);
     EXPECT_EQ(Diamonds(), 2);
@@ -125,7 +125,7 @@ TEST_F(Gift, AGiftThatIsNotFreeCostsTenDiamondsOrNothing) {
 }
 
 TEST_F(Gift, TriplingAddsTwiceTheTotalsAgain) {
-    const int coins = Coins(), xp = gm().experience, diamonds = Diamonds();
+    const int coins = Coins(), xp = economy().xp.amount, diamonds = Diamonds();
     store().giftOpeningInProgress = true;
     store().giftCollectedCoins = 15;
     store().giftCollectedXp = 40;
@@ -133,7 +133,7 @@ TEST_F(Gift, TriplingAddsTwiceTheTotalsAgain) {
     EXPECT_FALSE(store().tripleRewardButton->ActiveSelf());
     Frames(1);
     EXPECT_EQ(Coins(), coins + 30);
-    EXPECT_EQ(gm().experience, xp + 80);
+    EXPECT_EQ(economy().xp.amount, xp + 80);
     EXPECT_EQ(Diamonds(), diamonds);
     Seconds(2.0f);
     EXPECT_EQ(Text(store().giftCollectedCoinAmountText), "45");
@@ -329,7 +329,7 @@ TEST_F(Gift, TheMidRollCountsRunsAndShowsOneInThree) {
 // ---- What diamonds buy ----
 
 TEST_F(Gift, TheTimedNetIsSoldUnderThirtySecondsLeft) {
-    gm().ModifyAmount("SpecialCurrency", 45);
+    wallet().Add(progress::Currency::Diamonds, 45);
     rally::state.safetyNetTimer = 29.0f;
     store().SafetyNetWithDiamonds();
     EXPECT_EQ(rally::state.safetyNetTimer, 600.0f);
@@ -342,7 +342,7 @@ TEST_F(Gift, TheTimedNetIsSoldUnderThirtySecondsLeft) {
     EXPECT_EQ(PopUp(), "safety net already active");
     EXPECT_EQ(Diamonds(), 25);
 
-    gm().ModifyAmount("SpecialCurrency", -10);
+    wallet().Add(progress::Currency::Diamonds, -10);
     rally::state.safetyNetTimer = 0.0f;
     store().SafetyNetWithDiamonds();
     EXPECT_EQ(rally::state.safetyNetTimer, 0.0f) << "15 diamonds buy no net";
@@ -350,7 +350,7 @@ TEST_F(Gift, TheTimedNetIsSoldUnderThirtySecondsLeft) {
 }
 
 TEST_F(Gift, LivesAreRefilledForTenDiamondsUnlessFull) {
-    gm().ModifyAmount("SpecialCurrency", 12);
+    wallet().Add(progress::Currency::Diamonds, 12);
     store().FillLivesWithDiamonds();
     EXPECT_EQ(PopUp(), "already at full lives");
     EXPECT_EQ(Diamonds(), 12);

@@ -233,12 +233,12 @@ TEST_F(Tutorial, AQuitBeforeGoodLuckStartsItOverWithNothingKept) {
         prefs.DeleteAll();
         LaunchOnStore();
         PlayUntil(s.phase);
-        gm().ModifyAmount("Currency", 50);
+        wallet().Add(progress::Currency::Coins, 50);
         Seconds(11.0f);  // the save clock writes once
         game.Quit();
         LaunchOnStore();
         EXPECT_EQ(Phase(), "Welcome");
-        EXPECT_EQ(gm().currencyAmount, 0);
+        EXPECT_EQ(wallet().coins.amount, 0);
         std::map<std::string, host::PrefStore::Value> after = prefs.Snapshot();
         after.erase("sysString");
         EXPECT_EQ(after, fresh);
@@ -251,7 +251,7 @@ TEST_F(Tutorial, FromGoodLuckOnARelaunchOpensOnTheMenuAndKeepsTheCoins) {
         prefs.DeleteAll();
         LaunchOnStore();
         PlayUntil(phase);
-        gm().ModifyAmount("Currency", 50);
+        wallet().Add(progress::Currency::Coins, 50);
         game.Quit();
         LaunchOnStore();
         EXPECT_EQ(Phase(), "Completed");
@@ -261,7 +261,7 @@ TEST_F(Tutorial, FromGoodLuckOnARelaunchOpensOnTheMenuAndKeepsTheCoins) {
         EXPECT_FALSE(tm().tutorialWorldStuff->ActiveInHierarchy());
         EXPECT_FALSE(tm().tutorialUiStuff->ActiveInHierarchy());
         EXPECT_FLOAT_EQ(host().camera.position.y, 0.45f);
-        EXPECT_EQ(gm().currencyAmount, 50);
+        EXPECT_EQ(wallet().coins.amount, 50);
     }
 }
 
@@ -273,7 +273,7 @@ TEST_F(Tutorial, TheTutorialRunEndsWithoutOffersAndTheNextRunIsTheFirst) {
     EXPECT_FALSE(StoreManager::instance->endScreenContinueButtonHolder->ActiveSelf());
     EXPECT_FALSE(gm().endScreenView.endScreenSpecialOfferHolder->ActiveSelf());
     Seconds(3.0f);
-    EXPECT_EQ(gm().currencyAmount, 2);  // the two points of the lesson
+    EXPECT_EQ(wallet().coins.amount, 2);  // the two points of the lesson
     gm().RetryGame();
     Seconds(1.0f);
     EXPECT_TRUE(gm().hudView.holdGuideAnimator->ActiveInHierarchy());

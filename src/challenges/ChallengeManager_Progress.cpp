@@ -11,6 +11,7 @@
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
+#include "progress/Economy.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ void ChallengeManager::ApplyWalletChange(const std::string& type, int amount) {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
     if (type == "Experience") gm->ModifyExperience(amount);
-    else gm->ModifyAmount(type, amount);
+    else if (const std::optional<progress::Currency> c = progress::ParseCurrency(type)) progress::Economy::instance->wallet.Add(*c, amount);
 }
 
 void ChallengeManager::RunPayout(const Payout& p) {

@@ -9,6 +9,7 @@
 #include "progress/DataManager.h"
 #include "progress/PopUpScreen.h"
 #include "rally/GameManager.h"
+#include "progress/Economy.h"
 
 using namespace collectionparts;
 using host::SceneObject;
@@ -250,7 +251,7 @@ void CollectionManager::DrawElement(const std::string& type, int i, const Elemen
             Show(e.purchaseButtonCoin, coins);
             FixTextAndCurrencyVisuals(e.priceText, coins ? e.purchaseButtonCoin : e.purchaseButtonDiamond);
             // Green only when the wallet covers it, as on the purchase screen.
-            const bool affordable = GameManager::instance->RequestAmount(priceType) >= GetCostWithCategoryAndIndex(type, i);
+            const bool affordable = progress::Economy::instance->wallet.Stored(priceType) >= GetCostWithCategoryAndIndex(type, i);
             Tint(e.purchaseButton, affordable ? purchaseButtonCanAffordColor : purchaseButtonCantAffordColor);
         }
         if (map && !DataManager::instance->OwnsSelectedItem("Map", i - 1)) {
@@ -348,9 +349,9 @@ void CollectionManager::Update() {
     // every pop-up here too.
     UpdatePlayButtonVisibility();
     // The lives' strip shows the life clock; offers opened for lives close once they are full.
-    if (const GameManager* gm = GameManager::instance; gm && Shown(plugScreen) && Shown(plugScreenLifeInfo)) {
+    if (const progress::Economy* economy = progress::Economy::instance; economy && Shown(plugScreen) && Shown(plugScreenLifeInfo)) {
         const bool full = rally::state.lives >= rally::state.maxLives;
-        SetText(plugScreenTimerText, full ? "FULL" : DataManager::GetTimeWithFloat(gm->livesTimer));
+        SetText(plugScreenTimerText, full ? "FULL" : DataManager::GetTimeWithFloat(economy->lives.livesTimer));
         SetText(plugScreenLifeInfoText, full ? "lives" : "next life in");
         if (full && plugScreenOpenedShortOfLives && plugScreen->animator && plugScreen->animator->state == 0) {
             plugScreenOpenedShortOfLives = false;

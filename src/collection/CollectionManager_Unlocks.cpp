@@ -8,6 +8,7 @@
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
+#include "progress/Economy.h"
 
 using namespace collectionparts;
 using host::SceneObject;
@@ -187,7 +188,7 @@ void CollectionManager::ActionFromUnlock() {
     }
     ++currentSelectedUnlock;
     if (Contains(entry, "Currency")) {
-        GameManager::instance->ModifyAmount("Currency", 5 * level);
+        progress::Economy::instance->wallet.Add(progress::Currency::Coins, 5 * level);
         if (rally::state.lives < rally::state.maxLives) GameManager::instance->RestoreLife("All");
     }
     SetText(unlockScreenCategoryText, Shown(card.scoreHolder) ? "MILESTONE" : "LEVEL UP");

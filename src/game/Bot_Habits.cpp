@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
+#include "progress/Economy.h"
 
 namespace game {
 
@@ -45,7 +46,6 @@ bool Bot::ClaimChallenges() {
 bool Bot::BuyCheapest() {
     CollectionManager* cm = CollectionManager::instance;
     const DataManager* data = DataManager::instance;
-    const GameManager& gm = game_.Manager();
     if (!cm || !data) return false;
     Candidate best;
     for (const char* category : kCategories) {
@@ -54,7 +54,7 @@ bool Bot::BuyCheapest() {
             if (type != "Currency" && type != "SpecialCurrency") continue;
             if (!data->RequestedItemIsRevealed(category, i) || data->OwnsSelectedItem(category, i)) continue;
             const Candidate c{category, i, type == "SpecialCurrency", cm->GetCostWithCategoryAndIndex(category, i)};
-            if (c.price > gm.RequestAmount(type)) continue;
+            if (c.price > progress::Economy::instance->wallet.Stored(type)) continue;
             if (!best.category || c.Before(best)) best = c;
         }
     }

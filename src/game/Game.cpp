@@ -26,6 +26,7 @@ Game::~Game() { Quit(); }
 
 host::Host& Game::Host() { return world_->host; }
 GameManager& Game::Manager() { return world_->controllers.Get<GameManager>(); }
+progress::Economy& Game::Economy() { return world_->controllers.Get<progress::Economy>(); }
 BallScript& Game::Ball() { return world_->controllers.Get<BallScript>(); }
 AudioManager& Game::Audio() { return world_->controllers.Get<AudioManager>(); }
 DataManager& Game::Data() { return world_->controllers.Get<DataManager>(); }

@@ -8,6 +8,7 @@
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
 #include "rally/RallyEvents.h"
+#include "progress/Economy.h"
 
 namespace game {
 
@@ -351,7 +352,7 @@ void RunRecorder::Ended(int score, bool continueOffered) {
     }
     current_.frames = FrameNow() + 1;
     current_.score = score;
-    current_.experience = GameManager::instance ? rally::state.experienceThisGame : 0;
+    current_.experience = progress::Economy::instance ? progress::Economy::instance->run.experience : 0;
     have_ = true;
     // A run that may still be continued is handed over once it is over for good.
     if (continueOffered && current_.continueFrame == 0) waiting_ = true;
@@ -390,7 +391,7 @@ void ReplayPlayer::Start() {
     });
     host.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) {
         score_ = e.score;
-        experience_ = rally::state.experienceThisGame;
+        experience_ = progress::Economy::instance->run.experience;
         if (replay_.continueFrame == 0 || continued_) ended_ = true;
     });
     rally::state.safetyNetTimer = replay_.safetyNetTimer;

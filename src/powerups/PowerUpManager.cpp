@@ -8,6 +8,7 @@
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
 #include "rally/RallyEvents.h"
+#include "progress/Economy.h"
 
 using host::SceneObject;
 
@@ -196,9 +197,9 @@ void PowerUpManager::CollectPowerUp(const std::string& powerUp) {
     AudioManager& audio = *AudioManager::instance;
     if (const Payout* pay = FindPayout(powerUp)) {
         // Paid into the wallet and the experience with the rest of the run at its end.
-        rally::state.coinsThisGame += pay->coins;
-        rally::state.diamondsThisGame += pay->diamonds;
-        rally::state.experienceThisGame += pay->experience;
+        progress::Economy::instance->run.coins += pay->coins;
+        progress::Economy::instance->run.diamonds += pay->diamonds;
+        progress::Economy::instance->run.experience += pay->experience;
         if (ChallengeManager* challenges = ChallengeManager::instance) {
             if (pay->coins > 0) challenges->ProgressChallenges("Coins", static_cast<float>(pay->coins));
             if (pay->diamonds > 0) challenges->ProgressChallenges("Diamonds", static_cast<float>(pay->diamonds));

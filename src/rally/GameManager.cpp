@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "host/SceneEdits.h"
-#include "progress/ProgressEvents.h"
 #include "rally/BallScript.h"
 
 using rally::state;
@@ -11,7 +10,7 @@ using rally::state;
 using host::Vec2;
 
 GameManager::GameManager(host::Host& host)
-    : wallet(host.prefs), xp(host.prefs), lifeClock(host.prefs), host_(host) {
+    : host_(host), economy_(*progress::Economy::instance) {
     instance = this;
 }
 
@@ -28,14 +27,11 @@ void GameManager::Awake() {
     host::SetText(menuView.versionText, "v" + host_.appVersion + " (" + std::to_string(versionNumber) + ")");
     BuildLevelTable();
     // Spending may come before the first frame (a console call): it must find the stored amounts.
-    wallet.Load();
-    xp.Load();
+    economy_.Load();
     PreparePopPool(topBarView.coinAddAnimsHolder);
     PreparePopPool(topBarView.diamondAddAnimsHolder);
     host::Show(hudView.transition, true);
     FitLayoutToScreen();
-    host_.events.Subscribe<progress::AmountGranted>(
-        [this](const progress::AmountGranted& e) { ModifyAmount(e.type, e.amount); });
 }
 
 void GameManager::FitLayoutToScreen() {

@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "host/Host.h"
-#include "progress/Experience.h"
-#include "progress/Lives.h"
-#include "progress/Wallet.h"
+#include "progress/Economy.h"
 #include "rally/GameState.h"
 #include "rally/RallyEvents.h"
 #include "rally/ScreenViews.h"
@@ -21,14 +19,8 @@ public:
     // A new process starts from GameState's defaults; relaunching in one process must too.
     static void ResetClassState();
 
-    // ---- Progress: components with their own state and rules ----
-    progress::Wallet wallet;
-    progress::Experience xp;
-    progress::Lives lifeClock;
-
     // ---- Instance state (constructor defaults) ----
     int versionNumber = 3;
-    float& defaultLifeTimer = lifeClock.defaultLifeTimer;
     host::Vec2 playerTarget{0.0f, -3.0f};
     host::Vec2 modifierEnemyTarget{1.0f, 3.5f};
     float constantUpdating = 10.0f;
@@ -56,23 +48,6 @@ public:
 
     // Saved state.
     int64_t currentDate = 0;  // local ticks of the first frame (see SavedClock.h)
-
-    // The components' state under the controller's names, as the console and scripts know them.
-    int& currencyAmount = wallet.coins.amount;
-    float& currencyVisualAmount = wallet.coins.shown.shown;
-    float& timeSinceLastCurrencyVisualSound = wallet.coins.shown.soundCooldown;
-    int& specialCurrencyAmount = wallet.diamonds.amount;
-    float& specialCurrencyVisualAmount = wallet.diamonds.shown.shown;
-    float& timeSinceLastSpecialCurrencyVisualSound = wallet.diamonds.shown.soundCooldown;
-    int& experience = xp.amount;
-    float& experienceVisual = xp.shown.shown;
-    float& timeSinceLastXpVisualSound = xp.shown.soundCooldown;
-    std::vector<int>& levelRequirements = xp.levelRequirements;
-    float& oldExperienceBarScale = xp.oldBarScale;
-    float& currentExperienceBarScale = xp.currentBarScale;
-    float& wantedExperienceBarScale = xp.wantedBarScale;
-    float& livesTimer = lifeClock.livesTimer;
-    bool& lifeTimerRunning = lifeClock.lifeTimerRunning;
 
     bool promoteFreeGiftAfterThisGame = false;
 
@@ -165,9 +140,6 @@ public:
     void SaveTime();
     void ResetProgress();
 
-    // Wallet: "Currency" (coins) and "SpecialCurrency" (diamonds).
-    void ModifyAmount(const std::string& type, int amount);
-    int RequestAmount(const std::string& type) const;
     // "Experience", "Currency", "SpecialCurrency", "Hiscore" or "Lives"; another name shows nothing.
     enum class Amount { Experience, Currency, SpecialCurrency, Hiscore, Lives };
     void UpdateAmountText(const std::string& type);
@@ -302,5 +274,6 @@ private:
     void RegisterViews(host::Registrar& r);  // every screen's objects under their field names
 
     host::Host& host_;
+    progress::Economy& economy_;  // made before this controller, and gone after it
     bool aimingThisFrame_ = false;  // a swipe is being dragged this frame
 };

@@ -20,7 +20,7 @@ void GameManager::RegisterRunFlow(host::Registrar& r) {
     rally::state.Register(r);
 
     // Instance state.
-    TR_FIELDS(r, versionNumber, defaultLifeTimer, modifierEnemyTarget, constantUpdating, timeForBlink);
+    TR_FIELDS(r, versionNumber, modifierEnemyTarget, constantUpdating, timeForBlink);
     TR_FIELDS(r, messageTime, updateExperienceBarInUpdate, updateExperienceVisual, endScreenVisualXpAmount);
     TR_FIELDS(r, endScreenVisualCoinsAmount, endScreenVisualDiamondsAmount, updateEndScreenVisualXp);
     TR_FIELDS(r, updateEndScreenVisualCoin, updateEndScreenVisualDiamond, nextGameIsFirstGame);

@@ -8,17 +8,17 @@
 
 using rally::state;
 
-void GameManager::BuildLevelTable() { xp.BuildLevelTable(); }
+void GameManager::BuildLevelTable() { economy_.xp.BuildLevelTable(); }
 
 void GameManager::ModifyExperience(int amount) {
-    xp.Add(amount);
+    economy_.xp.Add(amount);
     const int levelBefore = state.playerLevel;
     UpdateExperienceBarsAndLevels(amount);
     if (state.playerLevel > levelBefore) host_.events.Emit(progress::LevelReached{state.playerLevel});
 }
 
 void GameManager::UpdateExperienceBarsAndLevels(int xpJustAdded) {
-    const progress::Experience::Placing p = xp.Place(xpJustAdded, state.playerLevel);
+    const progress::Experience::Placing p = economy_.xp.Place(xpJustAdded, state.playerLevel);
     state.playerLevel = p.level;
     host::SetText(topBarView.playerLevelText, "level " + std::string(p.shownLevel < 10 ? "0" : "") + std::to_string(p.shownLevel));
     ShowAmount(Amount::Experience);  // the count under the level changes with it
@@ -26,8 +26,8 @@ void GameManager::UpdateExperienceBarsAndLevels(int xpJustAdded) {
 
 void GameManager::UpdateExperienceBar() {
     if (!updateExperienceBarInUpdate) return;
-    xp.StepBar();
-    if (topBarView.experienceBar) topBarView.experienceBar->localScale = {currentExperienceBarScale, 1.0f};
+    economy_.xp.StepBar();
+    if (topBarView.experienceBar) topBarView.experienceBar->localScale = {economy_.xp.currentBarScale, 1.0f};
 }
 
 void GameManager::AddXpAnimations() {
@@ -35,7 +35,7 @@ void GameManager::AddXpAnimations() {
     for (host::SceneObject* pop : topBarView.xpAddObjectsHolder->Children()) {
         if (pop->ActiveSelf()) continue;
         pop->SetActive(true);
-        pop->localPosition = {currentExperienceBarScale * 100.0f, 0.0f};
+        pop->localPosition = {economy_.xp.currentBarScale * 100.0f, 0.0f};
         if (pop->animator) pop->animator->Play("AddXp");
         host_.sequencer.Start("DisableAfter", DisableAfter(pop));
         return;

@@ -18,7 +18,7 @@ void WriteClock(const std::vector<host::SceneObject*>& texts, const std::string&
 }  // namespace
 
 void GameManager::UseLife() {
-    lifeClock.Use(state.lives, state.maxLives);
+    economy_.lives.Use(state.lives, state.maxLives);
     ShowAmount(Amount::Lives);
     UpdatePlayButtons();
 }
@@ -26,12 +26,12 @@ void GameManager::UseLife() {
 void GameManager::RestoreLife(const std::string& type) { Restore(progress::ParseLifeSource(type)); }
 
 void GameManager::Restore(progress::LifeSource source) {
-    const progress::Lives::Restored restored = lifeClock.Restore(source, state.lives, state.maxLives);
+    const progress::Lives::Restored restored = economy_.lives.Restore(source, state.lives, state.maxLives);
     ShowAmount(Amount::Lives);
     if (restored == progress::Lives::Restored::Full && !HasUnlimitedLives()) ShowLifeNotice(LifeNotice::Full);
     if (restored == progress::Lives::Restored::One && !state.gameOn) ShowLifeNotice(LifeNotice::Single);
     UpdatePlayButtons();
-    lifeClock.SaveCount(state.lives);
+    economy_.lives.SaveCount(state.lives);
 }
 
 void GameManager::RefuseWithoutLives() {
@@ -41,16 +41,16 @@ void GameManager::RefuseWithoutLives() {
     ShowLifeNotice(LifeNotice::Out);
 }
 
-void GameManager::StartRestoringLife() { lifeClock.StartClock(); }
+void GameManager::StartRestoringLife() { economy_.lives.StartClock(); }
 
 void GameManager::NegateTimeFromLifeTimer(float seconds) {
-    lifeClock.TakeTime(seconds, [this] { Restore(progress::LifeSource::Idle); });
+    economy_.lives.TakeTime(seconds, [this] { Restore(progress::LifeSource::Idle); });
 }
 
-void GameManager::SaveLifeTimer() { lifeClock.SaveTimer(); }
+void GameManager::SaveLifeTimer() { economy_.lives.SaveTimer(); }
 
 void GameManager::UpdateLivesTimers() {
-    WriteClock(clocksView.livesTimerTexts, state.lives >= state.maxLives ? "FULL" : DataManager::GetTimeWithFloat(livesTimer));
+    WriteClock(clocksView.livesTimerTexts, state.lives >= state.maxLives ? "FULL" : DataManager::GetTimeWithFloat(economy_.lives.livesTimer));
 }
 
 void GameManager::UpdateSafetyNetTimers() {
@@ -171,6 +171,6 @@ void GameManager::UpdateSaveClock() {
 }
 
 void GameManager::UpdateLifeClock() {
-    if (lifeClock.Tick(host_.time.deltaTime, state.appFocusOn)) Restore(progress::LifeSource::Single);
+    if (economy_.lives.Tick(host_.time.deltaTime, state.appFocusOn)) Restore(progress::LifeSource::Single);
     UpdateLivesTimers();
 }

@@ -73,7 +73,7 @@ void GameManager::StartRun(rally::StartKind kind) {
     playfieldView.playerObject->localScale = {-1.0f, 1.0f};
     playfieldView.enemyObject->localScale = {1.0f, 1.0f};
 
-    state.diamondsThisGame = state.coinsThisGame = state.experienceThisGame = 0;
+    economy_.run.diamonds = economy_.run.coins = economy_.run.experience = 0;
     state.durationThisGame = state.distanceThisGame = 0.0f;
 
     UpdateRange();
@@ -223,13 +223,13 @@ void GameManager::EndRun(rally::EndCause cause) {
     // Every map owned beyond the first adds a fifth.
     const int bestUnlockedMap = state.collection.hooks.bestUnlockedMap();
     // Saturated: a score or tally set from the console may sit at the end of the int range.
-    state.experienceThisGame = host::SaturatingAdd(state.experienceThisGame, static_cast<int>(std::clamp(state.score * 10LL, -2147483648LL, 2147483647LL)));
-    float earned = static_cast<float>(state.experienceThisGame);
+    economy_.run.experience = host::SaturatingAdd(economy_.run.experience, static_cast<int>(std::clamp(state.score * 10LL, -2147483648LL, 2147483647LL)));
+    float earned = static_cast<float>(economy_.run.experience);
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) earned *= 2.0f;
     const float scaled = std::nearbyint(earned * (1.0f + 0.2f * static_cast<float>(bestUnlockedMap)));
-    state.experienceThisGame = static_cast<int>(std::clamp(static_cast<double>(scaled), -2147483648.0, 2147483647.0));
-    if (state.experienceThisGame > 0) host_.events.Emit(rally::ExperienceEarned{state.experienceThisGame});
-    ModifyExperience(state.experienceThisGame);
+    economy_.run.experience = static_cast<int>(std::clamp(static_cast<double>(scaled), -2147483648.0, 2147483647.0));
+    if (economy_.run.experience > 0) host_.events.Emit(rally::ExperienceEarned{economy_.run.experience});
+    ModifyExperience(economy_.run.experience);
 
     // The level board ends at 99: the top level is never posted.
     if (social && state.playerLevel + 1 < 100) social->HandleLeaderboards("Level", state.playerLevel + 1);
@@ -246,8 +246,8 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     // A retry from the end screen can start the next run before this one is paid; it pays
     // what this run earned, not what the next one has so far.
     const int runScore = state.score;
-    int runCoins = state.coinsThisGame;
-    const int runDiamonds = state.diamondsThisGame;
+    int runCoins = economy_.run.coins;
+    const int runDiamonds = economy_.run.diamonds;
     host_.events.Emit(rally::EndSequenceStarted{});
     wantedEffectCameraSize = 1.1f;
     // A floor shot is seen to fall before the end screen comes.
@@ -287,14 +287,14 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     SetAnimState(endScreenView.coinFrameAnimator, 1);
     runCoins += runScore;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) runCoins *= 2;
-    wallet.Add(progress::Currency::Coins, runCoins);
-    if (!state.gameOn) state.coinsThisGame = runCoins;  // the end screen rolls to it
+    economy_.wallet.Add(progress::Currency::Coins, runCoins);
+    if (!state.gameOn) economy_.run.coins = runCoins;  // the end screen rolls to it
     updateEndScreenVisualCoin = true;
     co_await host::WaitSeconds{0.6f};
 
     SetAnimState(endScreenView.coinFrameAnimator, 0);
     SetAnimState(endScreenView.diamondFrameAnimator, 1);
-    wallet.Add(progress::Currency::Diamonds, runDiamonds);
+    economy_.wallet.Add(progress::Currency::Diamonds, runDiamonds);
     updateEndScreenVisualDiamond = true;
     co_await host::WaitSeconds{0.6f};
 

@@ -76,8 +76,7 @@ void GameManager::FirstFrame() {
 
     ShowAmount(Amount::Hiscore);
 
-    wallet.Load();
-    xp.Load();
+    economy_.Load();
     UpdateExperienceBarsAndLevels(0);
     UpdateExperienceBarsAndLevels(0);
 
@@ -122,7 +121,7 @@ int64_t GameManager::MeasureTimeAway() {
 }
 
 void GameManager::LoadLives() {
-    lifeClock.Load(state.lives, state.maxLives, HasUnlimitedLives());
+    economy_.lives.Load(state.lives, state.maxLives, HasUnlimitedLives());
     UpdatePlayButtons();
 }
 

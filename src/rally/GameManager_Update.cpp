@@ -80,9 +80,9 @@ static void RollNumber(bool rolling, float& shown, int target, host::SceneObject
 }
 
 void GameManager::UpdateEndScreenNumbers() {
-    RollNumber(updateEndScreenVisualXp, endScreenVisualXpAmount, state.experienceThisGame, endScreenView.endScreenXpText);
-    RollNumber(updateEndScreenVisualCoin, endScreenVisualCoinsAmount, state.coinsThisGame, endScreenView.endScreenCoinsText);
-    RollNumber(updateEndScreenVisualDiamond, endScreenVisualDiamondsAmount, state.diamondsThisGame, endScreenView.endScreenDiamondsText);
+    RollNumber(updateEndScreenVisualXp, endScreenVisualXpAmount, economy_.run.experience, endScreenView.endScreenXpText);
+    RollNumber(updateEndScreenVisualCoin, endScreenVisualCoinsAmount, economy_.run.coins, endScreenView.endScreenCoinsText);
+    RollNumber(updateEndScreenVisualDiamond, endScreenVisualDiamondsAmount, economy_.run.diamonds, endScreenView.endScreenDiamondsText);
 }
 
 void GameManager::UpdatePlayTimers() {

@@ -1,4 +1,4 @@
-// Coins and diamonds: the one change, the one query, the texts and the rolling counters.
+// Coins and diamonds on screen: the texts and the rolling counters; the rules are progress::Wallet.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -26,15 +26,6 @@ std::string Rounded(float value) {
 
 }  // namespace
 
-void GameManager::ModifyAmount(const std::string& type, int amount) {
-    if (const std::optional<progress::Currency> c = progress::ParseCurrency(type)) wallet.Add(*c, amount);
-}
-
-int GameManager::RequestAmount(const std::string& type) const {
-    const std::optional<progress::Currency> c = progress::ParseCurrency(type);
-    return c ? wallet.Stored(*c) : 0;
-}
-
 void GameManager::UpdateAmountText(const std::string& type) {
     static constexpr std::pair<const char*, Amount> kNames[] = {
         {"Experience", Amount::Experience}, {"Currency", Amount::Currency},
@@ -49,13 +40,13 @@ void GameManager::ShowAmount(Amount amount) {
         {
             // A level already reached while its count still rolls up: the count starts at that
             // level's floor, so the level, the count and the bar never disagree.
-            const float floor = static_cast<float>(xp.LevelFloor(state.playerLevel));
+            const float floor = static_cast<float>(economy_.xp.LevelFloor(state.playerLevel));
             SetText(topBarView.experienceAmountText,
-                    Rounded(std::max(experienceVisual, floor)) + "/" + std::to_string(xp.NextThreshold(state.playerLevel)));
+                    Rounded(std::max(economy_.xp.shown.shown, floor)) + "/" + std::to_string(economy_.xp.NextThreshold(state.playerLevel)));
             break;
         }
-        case Amount::Currency: SetText(topBarView.currencyAmountText, Rounded(currencyVisualAmount)); break;
-        case Amount::SpecialCurrency: SetText(topBarView.specialCurrencyAmountText, Rounded(specialCurrencyVisualAmount)); break;
+        case Amount::Currency: SetText(topBarView.currencyAmountText, Rounded(economy_.wallet.coins.shown.shown)); break;
+        case Amount::SpecialCurrency: SetText(topBarView.specialCurrencyAmountText, Rounded(economy_.wallet.diamonds.shown.shown)); break;
         case Amount::Hiscore: SetText(menuView.menuHiscoreText, std::to_string(host_.prefs.GetInt(DataManager::hiscorePref))); break;
         case Amount::Lives: SetText(menuView.menuLivesText, std::to_string(state.lives) + "/" + std::to_string(state.maxLives)); break;
     }
@@ -64,12 +55,12 @@ void GameManager::ShowAmount(Amount amount) {
 void GameManager::UpdateCurrencyVisuals() {
     AudioManager& audio = *AudioManager::instance;
     const float dt = host_.time.deltaTime;
-    if (wallet.coins.shown.Roll(wallet.coins.amount, dt)) {
+    if (economy_.wallet.coins.shown.Roll(economy_.wallet.coins.amount, dt)) {
         audio.PlayRequestedClip(audio.coinAdd, 1.0f);
         AddCoinsAnim();
     }
     ShowAmount(Amount::Currency);
-    if (wallet.diamonds.shown.Roll(wallet.diamonds.amount, dt)) {
+    if (economy_.wallet.diamonds.shown.Roll(economy_.wallet.diamonds.amount, dt)) {
         audio.PlayRequestedClip(audio.diamondAdd, 1.0f);
         AddDiamondsAnim();
     }
@@ -78,7 +69,7 @@ void GameManager::UpdateCurrencyVisuals() {
 
 void GameManager::UpdateExperienceVisual() {
     if (!updateExperienceVisual) return;
-    if (xp.shown.Roll(xp.amount, host_.time.deltaTime)) {
+    if (economy_.xp.shown.Roll(economy_.xp.amount, host_.time.deltaTime)) {
         AddXpAnimations();
         AudioManager& audio = *AudioManager::instance;
         audio.PlayRequestedClip(audio.xpAdd, 1.0f);

@@ -30,9 +30,6 @@ struct GameState {
     float statMax = 10.0f;   // an item's stat bar is full here
     float statMax2 = 10.0f;
     float fatiguePercentage = 0.0f;
-    int experienceThisGame = 0;
-    int coinsThisGame = 0;
-    int diamondsThisGame = 0;
     float durationThisGame = 0.0f;
     float distanceThisGame = 0.0f;
     bool hasHitHiscoreThisGame = false;

@@ -4,6 +4,7 @@
 #include "host/SceneEdits.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
+#include "progress/Economy.h"
 
 using host::AdResult;
 using host::Show;
@@ -66,13 +67,13 @@ void StoreManager::ShowAdForContinueGame() {
 void StoreManager::HandleShowResultCoins(AdResult result) {
     if (result == AdResult::Finished) {
         GameManager& gm = *GameManager::instance;
-        gm.ModifyAmount("Currency", gm.GetCurrentCoinAdPrice());
+        progress::Economy::instance->wallet.Add(progress::Currency::Coins, gm.GetCurrentCoinAdPrice());
     }
     adCheatPreventerIsOn = false;
 }
 
 void StoreManager::HandleShowResultDiamonds(AdResult result) {
-    if (result == AdResult::Finished) GameManager::instance->ModifyAmount("SpecialCurrency", 10);
+    if (result == AdResult::Finished) progress::Economy::instance->wallet.Add(progress::Currency::Diamonds, 10);
     adCheatPreventerIsOn = false;
 }
 

@@ -11,6 +11,7 @@
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
+#include "progress/Economy.h"
 
 using host::SceneObject;
 using host::SetAnimState;
@@ -64,7 +65,6 @@ void StoreManager::OpenGiftScreen(bool forceOpen) {
     justOpenedGift = false;
     if (!instantiatedBubbles) MakeBubblePool();
 
-    GameManager& gm = *GameManager::instance;
     AudioManager& audio = *AudioManager::instance;
     if (rally::state.freeGiftTimer <= 0.0f) {
         OpenGift(forceOpen);
@@ -72,7 +72,7 @@ void StoreManager::OpenGiftScreen(bool forceOpen) {
         UpdateFreeGiftStuff();
         DataManager::instance->AddAnalyticsEvent("Gift", "Free", 1);
         HandleEndscreenGiftStuff();
-    } else if (gm.RequestAmount("SpecialCurrency") < kGiftDiamondPrice) {
+    } else if (progress::Economy::instance->wallet.Stored(progress::Currency::Diamonds) < kGiftDiamondPrice) {
         RefuseWithoutDiamonds();
     } else {
         OpenGift(forceOpen);
@@ -286,7 +286,7 @@ int StoreManager::GiftBalance(const std::string& type) const {
 void StoreManager::ApplyGiftStep(const GiftStep& step) {
     GameManager& gm = *GameManager::instance;
     if (step.type == "Experience") gm.ModifyExperience(step.amount);
-    else gm.ModifyAmount(step.type, step.amount);
+    else if (const std::optional<progress::Currency> c = progress::ParseCurrency(step.type)) progress::Economy::instance->wallet.Add(*c, step.amount);
 }
 
 void StoreManager::WriteGiftJournal(const GiftJournal& j) {
