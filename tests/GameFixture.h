@@ -9,7 +9,7 @@
 #include "progress/DataManager.h"
 #include "progress/Economy.h"
 #include "rally/BallScript.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 
 // A game on an in-memory store, a hand-wound wall clock and a sound output that records.
 struct TestGame {
@@ -80,13 +80,10 @@ protected:
     void ServeSwipe() { Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f}); }
 
     // Starts a run and walks the menu's transition so the serve is pending.
-    void StartRun() {
-        gm().StartGame("Menu");
-        Seconds(1.0f);
-    }
+    void StartRun();
 
     host::Vec2 BallPos() { return ball().ballObject->localPosition; }
-    host::Vec2 PlayerPos() { return gm().playfieldView.playerObject->localPosition; }
+    host::Vec2 PlayerPos();
 };
 
 // Runs a console script on a fresh game; returns stdout, and the exit status through rc.

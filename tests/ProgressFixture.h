@@ -2,6 +2,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "rally/GameManager.h"
 
 // An ownership string as a launch leaves it: padded with "a" to the category's item count.
 inline std::string Padded(std::string letters, size_t itemCount) {

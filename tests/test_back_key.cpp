@@ -11,6 +11,7 @@
 #include "shop/StoreManager.h"
 #include "progress/SettingsManager.h"
 #include "progress/SocialManager.h"
+#include "rally/GameManager.h"
 
 class BackKey : public GameFixture {
 protected:

@@ -12,6 +12,7 @@
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 #include "scene/content/Content.h"
+#include "rally/GameManager.h"
 
 using host::TouchPhase;
 using host::Vec2;

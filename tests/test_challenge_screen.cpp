@@ -8,6 +8,7 @@
 #include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
+#include "rally/GameManager.h"
 
 namespace {
 

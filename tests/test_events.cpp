@@ -7,6 +7,7 @@
 #include "host/Events.h"
 #include "progress/ProgressEvents.h"
 #include "rally/RallyEvents.h"
+#include "rally/GameManager.h"
 
 namespace {
 

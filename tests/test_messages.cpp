@@ -3,6 +3,7 @@
 
 #include "PlayFixture.h"
 #include "progress/DataManager.h"
+#include "rally/GameManager.h"
 
 using host::Vec2;
 

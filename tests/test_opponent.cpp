@@ -2,6 +2,7 @@
 #include "PlayFixture.h"
 #include "collection/CollectionManager.h"
 #include "progress/DataManager.h"
+#include "rally/GameManager.h"
 
 using host::Vec2;
 

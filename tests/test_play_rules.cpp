@@ -5,6 +5,7 @@
 #include "PlayFixture.h"
 #include "game/Bot.h"
 #include "rally/PlayRules.h"
+#include "rally/GameManager.h"
 
 using host::TouchPhase;
 using host::Vec2;

@@ -1,5 +1,6 @@
 // Walking, dashing, reach and fatigue, driven by touches as a finger makes them.
 #include "GameFixture.h"
+#include "rally/GameManager.h"
 
 using host::TouchPhase;
 using host::Vec2;

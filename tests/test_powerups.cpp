@@ -13,6 +13,7 @@
 #include "rally/MapManager.h"
 #include "rally/SuperVisionScript.h"
 #include "scene/Pictures.h"
+#include "rally/GameManager.h"
 
 using host::Vec2;
 

@@ -3,6 +3,7 @@
 
 #include "GameFixture.h"
 #include "shop/StoreManager.h"
+#include "rally/GameManager.h"
 
 using host::TouchPhase;
 using host::Vec2;

@@ -7,6 +7,7 @@
 #include "game/Bot.h"
 #include "game/Replay.h"
 #include "progress/DataManager.h"
+#include "rally/GameManager.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "TempDir.h"
 #include "progress/AudioManager.h"
 #include "progress/SettingsManager.h"
+#include "rally/GameManager.h"
 
 extern char** environ;
 

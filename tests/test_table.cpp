@@ -2,6 +2,7 @@
 #include "PlayFixture.h"
 #include "rally/MapManager.h"
 #include "rally/SuperVisionScript.h"
+#include "rally/GameManager.h"
 
 using host::Color;
 using host::Vec2;

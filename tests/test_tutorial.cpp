@@ -8,6 +8,7 @@
 #include "tutorial/TutorialManager.h"
 #include "game/Bot.h"
 #include "progress/DataManager.h"
+#include "rally/GameManager.h"
 
 using host::Vec2;
 

@@ -3,6 +3,7 @@
 
 #include "PlayFixture.h"
 #include "rally/SuperVisionScript.h"
+#include "rally/GameManager.h"
 
 using host::SceneObject;
 using host::Vec2;

@@ -8,7 +8,7 @@
 #include "shop/Purchases.h"
 #include "collection/CollectionManager.h"
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "challenges/ChallengeManager.h"
 #include "progress/DataManager.h"
 #include "progress/ProgressEvents.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 #include "rally/RallyEvents.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 
 namespace {
 

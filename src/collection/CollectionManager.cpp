@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 
 namespace {
 

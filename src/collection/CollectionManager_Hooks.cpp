@@ -4,7 +4,7 @@
 #include "collection/CollectionManager.h"
 #include "progress/DataManager.h"
 #include "progress/ProgressEvents.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 #include "rally/RallyEvents.h"
 
 void CollectionManager::Awake() {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 
 namespace console {
 

@@ -6,7 +6,7 @@
 #include "game/Bot.h"
 #include "game/Game.h"
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 #include "progress/Economy.h"
 
 namespace game {

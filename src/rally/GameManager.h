@@ -12,7 +12,7 @@
 
 // The game controller: the run from serve to game over, player control, the screens around it.
 // The game-wide state is the one GameState record, rally::state (see GameState.h).
-class GameManager {
+class GameManager : public rally::Views {  // each screen's objects, filled by the scene builders
 public:
     static inline GameManager* instance = nullptr;  // the live controller, set by its lifetime
 
@@ -68,15 +68,6 @@ public:
     int nextBall = 0;
     int nextPlayer = 0;
     int nextMap = 0;
-
-    // ---- Each screen's scene objects (filled by the scene builders, see ScreenViews.h) ----
-    rally::PlayfieldView playfieldView;
-    rally::HudView hudView;
-    rally::TopBarView topBarView;
-    rally::MenuView menuView;
-    rally::PopUpsView popUpsView;
-    rally::EndScreenView endScreenView;
-    rally::ClocksView clocksView;
 
     // The colours the controller paints those objects with.
     host::Color livesNotificationFullLivesColor = host::Color::Rgb(0x2ecc71);
@@ -271,7 +262,6 @@ private:
     void RegisterOpponent(host::Registrar& r);
     void RegisterMessages(host::Registrar& r);
     void RegisterMenus(host::Registrar& r);
-    void RegisterViews(host::Registrar& r);  // every screen's objects under their field names
 
     host::Host& host_;
     progress::Economy& economy_;  // made before this controller, and gone after it

@@ -13,7 +13,7 @@ void GameManager::Register(host::Registry& registry) {
     RegisterOpponent(r);
     RegisterMessages(r);
     RegisterMenus(r);
-    RegisterViews(r);
+    Views::Register(r);
 }
 
 void GameManager::RegisterRunFlow(host::Registrar& r) {
@@ -51,14 +51,4 @@ void GameManager::RegisterPlayerControl(host::Registrar& r) {
     TR_METHOD(r, ResetAllDashing);
     TR_METHOD(r, ChangeMovementStyle);
     TR_METHOD(r, IsPointerOverUIObject);
-}
-
-void GameManager::RegisterViews(host::Registrar& r) {
-    playfieldView.Register(r);
-    hudView.Register(r);
-    topBarView.Register(r);
-    menuView.Register(r);
-    popUpsView.Register(r);
-    endScreenView.Register(r);
-    clocksView.Register(r);
 }

@@ -43,4 +43,14 @@ void ClocksView::Register(host::Registrar& r) {
     TR_FIELDS(r, livesNotification, livesNotificationText, livesNotificationBaseImage);
 }
 
+void Views::Register(host::Registrar& r) {
+    playfieldView.Register(r);
+    hudView.Register(r);
+    topBarView.Register(r);
+    menuView.Register(r);
+    popUpsView.Register(r);
+    endScreenView.Register(r);
+    clocksView.Register(r);
+}
+
 }  // namespace rally

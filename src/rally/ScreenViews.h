@@ -135,4 +135,18 @@ struct ClocksView {
     void Register(host::Registrar& r);
 };
 
+// Every screen's objects of the rally, as the scene builders fill them: what a builder needs of
+// the rally's controller, so that building a screen does not depend on the controller itself.
+struct Views {
+    PlayfieldView playfieldView;
+    HudView hudView;
+    TopBarView topBarView;
+    MenuView menuView;
+    PopUpsView popUpsView;
+    EndScreenView endScreenView;
+    ClocksView clocksView;
+
+    void Register(host::Registrar& r);  // each view's fields under its own names
+};
+
 }  // namespace rally

@@ -4,7 +4,7 @@
 #include "challenges/ChallengeManager.h"
 #include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
 

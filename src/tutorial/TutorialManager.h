@@ -5,7 +5,7 @@
 
 #include "tutorial/TutorialTargetScript.h"
 #include "host/Host.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 #include "rally/LessonGate.h"
 
 // The guided first play: walk, dash, shoot at targets, dash into a shot, then serve and return

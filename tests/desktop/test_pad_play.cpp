@@ -2,6 +2,7 @@
 // double tap, and a flick that serves.
 #include "../GameFixture.h"
 #include "desktop/PadPlay.h"
+#include "rally/GameManager.h"
 
 namespace {
 
