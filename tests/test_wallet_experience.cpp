@@ -69,10 +69,10 @@ TEST_F(Wallet, PopPoolsHoldElevenAndAFullPoolShowsNoMore) {
         ASSERT_EQ(holder->Children().size(), 11u);
         EXPECT_EQ(Showing(holder), 0);
     }
-    for (int k = 0; k < 11; ++k) gm().AddCoinsAnim();
+    for (int k = 0; k < 11; ++k) gm().topBar.PopCoin();
     EXPECT_EQ(Showing(gm().topBarView.coinAddAnimsHolder), 11);
     const int played = gm().topBarView.coinAddAnimsHolder->Children()[0]->animator->clipPlays;
-    gm().AddCoinsAnim();
+    gm().topBar.PopCoin();
     EXPECT_EQ(gm().topBarView.coinAddAnimsHolder->Children()[0]->animator->clipPlays, played);
     const std::string clip = gm().topBarView.coinAddAnimsHolder->Children()[3]->animator->clip;
     EXPECT_TRUE(clip == "AddAnim1" || clip == "AddAnim2" || clip == "AddAnim3") << clip;

@@ -10,7 +10,7 @@ using rally::state;
 using host::Vec2;
 
 GameManager::GameManager(host::Host& host)
-    : host_(host), economy_(*progress::Economy::instance) {
+    : topBar(host, *progress::Economy::instance, topBarView), host_(host), economy_(*progress::Economy::instance) {
     instance = this;
 }
 
@@ -28,8 +28,7 @@ void GameManager::Awake() {
     BuildLevelTable();
     // Spending may come before the first frame (a console call): it must find the stored amounts.
     economy_.Load();
-    PreparePopPool(topBarView.coinAddAnimsHolder);
-    PreparePopPool(topBarView.diamondAddAnimsHolder);
+    topBar.PreparePops();
     host::Show(hudView.transition, true);
     FitLayoutToScreen();
 }

@@ -6,6 +6,7 @@
 
 #include "host/Host.h"
 #include "progress/Economy.h"
+#include "progress/TopBar.h"
 #include "rally/GameState.h"
 #include "rally/RallyEvents.h"
 #include "rally/ScreenViews.h"
@@ -50,6 +51,8 @@ public:
     int64_t currentDate = 0;  // local ticks of the first frame (see SavedClock.h)
 
     bool promoteFreeGiftAfterThisGame = false;
+
+    progress::TopBar topBar;  // what the top bar shows of the economy
 
     // Player control.
     host::Vec2 startPos{};
@@ -135,15 +138,11 @@ public:
     enum class Amount { Experience, Currency, SpecialCurrency, Hiscore, Lives };
     void UpdateAmountText(const std::string& type);
     void ShowAmount(Amount amount);
-    void AddCoinsAnim();
-    void AddDiamondsAnim();
-    host::Sequence DisableAddAnim(host::SceneObject* objecti);
 
     // Experience and levels.
     void BuildLevelTable();
     void ModifyExperience(int amount);
     void UpdateExperienceBarsAndLevels(int xpJustAdded);
-    void AddXpAnimations();
     void UpdateXpMultiplierText();
 
     // Lives and clocks.
@@ -224,9 +223,6 @@ private:
     void UpdateSafetyNetClock();
     void UpdateSaveClock();
     void UpdateLifeClock();
-    void UpdateExperienceVisual();
-    void UpdateCurrencyVisuals();
-    void UpdateExperienceBar();
 
     // Start-up steps of the saved state.
     void WipeUnversionedOrUnfinished();
@@ -234,7 +230,6 @@ private:
     std::string WipeKeysDamage() const;
     // Whether the save holds what only runs after the tutorial earn (hiscore, experience, shots).
     bool HoldsProgress() const;
-    void PreparePopPool(host::SceneObject* holder);
     void LoadClocks();
     int64_t MeasureTimeAway();
     void LoadLives();

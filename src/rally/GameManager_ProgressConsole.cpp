@@ -2,31 +2,21 @@
 // lives on screen (their amounts are progress::Economy's).
 #include "rally/GameManager.h"
 
-// How many pops of a pool are showing (a console view; pools have no count of their own).
-static int ShowingChildren(const host::SceneObject* holder) {
-    int n = 0;
-    if (holder)
-        for (const host::SceneObject* child : holder->Children()) n += child->ActiveSelf();
-    return n;
-}
-
 void GameManager::RegisterProgress(host::Registrar& r) {
     r.Field("currentDate", [this] { return host::Value(static_cast<long long>(currentDate)); });
     TR_METHOD(r, SaveTime);
     TR_METHOD(r, ResetProgress);
 
     // Wallet.
-    r.Field("coinPopsShowing", [this] { return host::Value(ShowingChildren(topBarView.coinAddAnimsHolder)); });
-    r.Field("diamondPopsShowing", [this] { return host::Value(ShowingChildren(topBarView.diamondAddAnimsHolder)); });
-    r.Field("xpPopsShowing", [this] { return host::Value(ShowingChildren(topBarView.xpAddObjectsHolder)); });
+    topBar.Register(r);
     TR_METHOD(r, UpdateAmountText);
-    TR_METHOD(r, AddCoinsAnim);
-    TR_METHOD(r, AddDiamondsAnim);
+    r.Method("AddCoinsAnim", [this] { topBar.PopCoin(); });
+    r.Method("AddDiamondsAnim", [this] { topBar.PopDiamond(); });
 
     // Experience and levels.
     TR_METHOD(r, ModifyExperience);
     TR_METHOD(r, UpdateExperienceBarsAndLevels);
-    TR_METHOD(r, AddXpAnimations);
+    r.Method("AddXpAnimations", [this] { topBar.PopExperience(); });
     TR_METHOD(r, UpdateXpMultiplierText);
 
     // Lives and clocks.

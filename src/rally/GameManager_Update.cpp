@@ -35,9 +35,9 @@ void GameManager::Update() {
     UpdateCameraEffect();
     UpdateLifeClock();
     UpdateEndScreenNumbers();
-    UpdateExperienceVisual();
-    UpdateCurrencyVisuals();
-    UpdateExperienceBar();
+    if (updateExperienceVisual) topBar.RollExperience(state.playerLevel);
+    topBar.RollCurrencies();
+    if (updateExperienceBarInUpdate) topBar.StepBar();
     UpdatePlayTimers();
 
     const Vec2 playerBefore = playfieldView.playerObject->localPosition;

@@ -14,12 +14,6 @@ void HudView::Register(host::Registrar& r) {
     TR_FIELDS(r, popUpAnimator, popUpMessageText, loseLifeMarker, movementStyleText, transition);
 }
 
-void TopBarView::Register(host::Registrar& r) {
-    TR_FIELDS(r, topBarAnimator, currencyAmountText, specialCurrencyAmountText, coinAddAnimsHolder);
-    TR_FIELDS(r, diamondAddAnimsHolder, playerLevelText, experienceAmountText, experienceBar);
-    TR_FIELDS(r, xpAddObjectsHolder, xpMultiplierText);
-}
-
 void MenuView::Register(host::Registrar& r) {
     TR_FIELDS(r, menuScreen, playerBlinkUi, versionText, menuHiscoreText, menuLivesText, playButtonImage);
 }
