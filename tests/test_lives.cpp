@@ -92,12 +92,12 @@ TEST_F(Lives, TheBannerGoesAwayAfterItsTimeAndANewNoticeRestartsIt) {
 TEST_F(Lives, APickUpLifeKeepsTheClockAndShowsNoBanner) {
     for (int k = 0; k < 4; ++k) gm().UseLife();
     economy().lives.livesTimer = 77.0f;
-    gm().RestoreLife("PowerUp");
+    gm().RestoreLife(progress::LifeSource::PowerUp);
     EXPECT_EQ(rally::state.lives, 5);
     EXPECT_EQ(economy().lives.livesTimer, 77.0f);
     EXPECT_TRUE(economy().lives.lifeTimerRunning);
     EXPECT_FALSE(Banner()->ActiveSelf());
-    gm().RestoreLife("Sometimes");  // no such kind: nothing
+    gm().RestoreLife(progress::ParseLifeSource("Sometimes"));  // no such kind: nothing
     EXPECT_EQ(rally::state.lives, 5);
 }
 
@@ -152,9 +152,9 @@ TEST_F(Lives, UnlimitedLivesGoBelowZeroAndClimbBackWithoutABanner) {
     for (int k = 0; k < 9; ++k) EndRunAt(5, k ? "Retry" : "Menu");
     EXPECT_EQ(rally::state.lives, -1);
     EXPECT_EQ(gm().menuView.playButtonImage->color, gm().playGreenColor);  // orange exactly at 0
-    gm().RestoreLife("Single");
+    gm().RestoreLife(progress::LifeSource::Single);
     EXPECT_EQ(gm().menuView.playButtonImage->color, gm().playOrangeColor);
-    gm().RestoreLife("All");
+    gm().RestoreLife(progress::LifeSource::All);
     EXPECT_EQ(rally::state.lives, 8);
     EXPECT_EQ(sound.Count("fullLivesSound"), 0);
     EXPECT_EQ(gm().endScreenView.retryButtonImage->color, gm().playGreenColor);

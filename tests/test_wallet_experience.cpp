@@ -89,7 +89,7 @@ TEST_F(Wallet, TextsShowRoundedNumbersHalfToEven) {
     gm().UpdateAmountText("Experience");
     EXPECT_EQ(Text(gm().topBarView.experienceAmountText), "35/50");
     rally::state.lives = 3;
-    gm().RestoreLife("All");
+    gm().RestoreLife(progress::LifeSource::All);
     EXPECT_EQ(Text(gm().menuView.menuLivesText), "8/8");
     prefs.SetInt(DataManager::hiscorePref, 17);
     gm().UpdateAmountText("Hiscore");

@@ -189,7 +189,7 @@ void CollectionManager::ActionFromUnlock() {
     ++currentSelectedUnlock;
     if (Contains(entry, "Currency")) {
         progress::Economy::instance->wallet.Add(progress::Currency::Coins, 5 * level);
-        if (rally::state.lives < rally::state.maxLives) GameManager::instance->RestoreLife("All");
+        if (rally::state.lives < rally::state.maxLives) GameManager::instance->RestoreLife(progress::LifeSource::All);
     }
     SetText(unlockScreenCategoryText, Shown(card.scoreHolder) ? "MILESTONE" : "LEVEL UP");
     if (unlockScreenCategoryText && unlockScreenCategoryText->animator) unlockScreenCategoryText->animator->Play("CategoryIn");

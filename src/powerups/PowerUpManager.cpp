@@ -204,7 +204,7 @@ void PowerUpManager::CollectPowerUp(const std::string& powerUp) {
             if (pay->coins > 0) challenges->ProgressChallenges("Coins", static_cast<float>(pay->coins));
             if (pay->diamonds > 0) challenges->ProgressChallenges("Diamonds", static_cast<float>(pay->diamonds));
         }
-        if (pay->life) GameManager::instance->RestoreLife("PowerUp");
+        if (pay->life) GameManager::instance->RestoreLife(progress::LifeSource::PowerUp);
         audio.PlayRequestedClip(audio.*pay->sound, 1.0f);
         return;
     }

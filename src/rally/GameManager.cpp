@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/SceneEdits.h"
+#include "progress/SaveWipe.h"
 #include "rally/BallScript.h"
 
 using rally::state;
@@ -22,7 +23,7 @@ void GameManager::ResetClassState() { rally::state = GameState{}; }
 
 void GameManager::Awake() {
     host_.camera.position = {0.0f, 0.45f};
-    WipeUnversionedOrUnfinished();
+    progress::WipeUnversionedOrUnfinished(host_.prefs);
     host_.prefs.SetInt("VerNum", versionNumber);
     host::SetText(menuView.versionText, "v" + host_.appVersion + " (" + std::to_string(versionNumber) + ")");
     BuildLevelTable();

@@ -147,7 +147,7 @@ public:
 
     // Lives and clocks.
     void UseLife();
-    void RestoreLife(const std::string& type);
+    void RestoreLife(progress::LifeSource source);  // the console names the source (ParseLifeSource)
     void StartRestoringLife();
     void NegateTimeFromLifeTimer(float seconds);
     void SaveLifeTimer();
@@ -225,16 +225,10 @@ private:
     void UpdateLifeClock();
 
     // Start-up steps of the saved state.
-    void WipeUnversionedOrUnfinished();
-    // Why the keys that decide a wipe cannot be trusted; "" when they can.
-    std::string WipeKeysDamage() const;
-    // Whether the save holds what only runs after the tutorial earn (hiscore, experience, shots).
-    bool HoldsProgress() const;
     void LoadClocks();
     int64_t MeasureTimeAway();
     void LoadLives();
     bool HasUnlimitedLives() const;
-    void Restore(progress::LifeSource source);
     void RefuseWithoutLives();
     void UpdateEnemyAnimation();
 

@@ -23,9 +23,7 @@ void GameManager::UseLife() {
     UpdatePlayButtons();
 }
 
-void GameManager::RestoreLife(const std::string& type) { Restore(progress::ParseLifeSource(type)); }
-
-void GameManager::Restore(progress::LifeSource source) {
+void GameManager::RestoreLife(progress::LifeSource source) {
     const progress::Lives::Restored restored = economy_.lives.Restore(source, state.lives, state.maxLives);
     ShowAmount(Amount::Lives);
     if (restored == progress::Lives::Restored::Full && !HasUnlimitedLives()) ShowLifeNotice(LifeNotice::Full);
@@ -44,7 +42,7 @@ void GameManager::RefuseWithoutLives() {
 void GameManager::StartRestoringLife() { economy_.lives.StartClock(); }
 
 void GameManager::NegateTimeFromLifeTimer(float seconds) {
-    economy_.lives.TakeTime(seconds, [this] { Restore(progress::LifeSource::Idle); });
+    economy_.lives.TakeTime(seconds, [this] { RestoreLife(progress::LifeSource::Idle); });
 }
 
 void GameManager::SaveLifeTimer() { economy_.lives.SaveTimer(); }
@@ -171,6 +169,6 @@ void GameManager::UpdateSaveClock() {
 }
 
 void GameManager::UpdateLifeClock() {
-    if (economy_.lives.Tick(host_.time.deltaTime, state.appFocusOn)) Restore(progress::LifeSource::Single);
+    if (economy_.lives.Tick(host_.time.deltaTime, state.appFocusOn)) RestoreLife(progress::LifeSource::Single);
     UpdateLivesTimers();
 }

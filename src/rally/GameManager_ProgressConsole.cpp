@@ -22,7 +22,7 @@ void GameManager::RegisterProgress(host::Registrar& r) {
     // Lives and clocks.
     TR_FIELD(r, promoteFreeGiftAfterThisGame);
     TR_METHOD(r, UseLife);
-    TR_METHOD(r, RestoreLife);
+    r.Method("RestoreLife", [this](std::string source) { RestoreLife(progress::ParseLifeSource(source)); });
     TR_METHOD(r, StartRestoringLife);
     TR_METHOD(r, NegateTimeFromLifeTimer);
     TR_METHOD(r, SaveLifeTimer);

@@ -221,7 +221,7 @@ void StoreManager::FillLivesWithDiamonds() {
         return;
     }
     progress::Economy::instance->wallet.Add(progress::Currency::Diamonds, -kFillLivesDiamondPrice);
-    gm.RestoreLife("All");
+    gm.RestoreLife(progress::LifeSource::All);
 }
 
 void StoreManager::HandleDiamondPurchase(int amountOfDiamonds) {
