@@ -63,10 +63,9 @@ void TopBar::PreparePops() {
     }
 }
 
-void TopBar::ShowCoins() { host::SetText(view_.currencyAmountText, Rounded(economy_.wallet.coins.shown.shown)); }
-
-void TopBar::ShowDiamonds() {
-    host::SetText(view_.specialCurrencyAmountText, Rounded(economy_.wallet.diamonds.shown.shown));
+void TopBar::ShowPurse(Currency c) {
+    host::SetText(c == Currency::Coins ? view_.currencyAmountText : view_.specialCurrencyAmountText,
+                  Rounded(economy_.wallet.Of(c).shown.shown));
 }
 
 void TopBar::ShowExperience(int playerLevel) {
@@ -101,12 +100,12 @@ void TopBar::RollCurrencies() {
         audio.PlayRequestedClip(audio.coinAdd, 1.0f);
         PopCoin();
     }
-    ShowCoins();
+    ShowPurse(Currency::Coins);
     if (wallet.diamonds.shown.Roll(wallet.diamonds.amount, dt)) {
         audio.PlayRequestedClip(audio.diamondAdd, 1.0f);
         PopDiamond();
     }
-    ShowDiamonds();
+    ShowPurse(Currency::Diamonds);
 }
 
 void TopBar::RollExperience(int playerLevel) {

@@ -27,8 +27,7 @@ public:
     TopBar(host::Host& host, Economy& economy, TopBarView& view) : host_(host), economy_(economy), view_(view) {}
 
     void PreparePops();  // the coin and diamond pools, from each holder's first child
-    void ShowCoins();
-    void ShowDiamonds();
+    void ShowPurse(Currency c);  // the coin or diamond count
     void ShowExperience(int playerLevel);  // "count/next level's need"
     void ShowLevel(int shownLevel);        // "level 07"
     void ShowMultiplier(float multiplier);  // "+20%"; nothing at 1

@@ -135,8 +135,8 @@ public:
     void ResetProgress();
 
     // "Experience", "Currency", "SpecialCurrency", "Hiscore" or "Lives"; another name shows nothing.
-    enum class Amount { Experience, Currency, SpecialCurrency, Hiscore, Lives };
     void UpdateAmountText(const std::string& type);
+    enum class Amount { Hiscore, Lives };  // the menu's; the top bar shows the rest
     void ShowAmount(Amount amount);
 
     // Experience and levels.

@@ -18,7 +18,7 @@ void GameManager::UpdateExperienceBarsAndLevels(int xpJustAdded) {
     const progress::Experience::Placing p = economy_.xp.Place(xpJustAdded, state.playerLevel);
     state.playerLevel = p.level;
     topBar.ShowLevel(p.shownLevel);
-    ShowAmount(Amount::Experience);  // the count under the level changes with it
+    topBar.ShowExperience(state.playerLevel);  // the count under the level changes with it
 }
 
 void GameManager::UpdateXpMultiplierText() {

@@ -1,6 +1,6 @@
 // The amounts on screen: the top bar shows the economy (progress::TopBar), the menu the hiscore
 // and the lives.
-#include <utility>
+#include <optional>
 
 #include "host/SceneEdits.h"
 #include "progress/DataManager.h"
@@ -9,18 +9,14 @@
 using rally::state;
 
 void GameManager::UpdateAmountText(const std::string& type) {
-    static constexpr std::pair<const char*, Amount> kNames[] = {
-        {"Experience", Amount::Experience}, {"Currency", Amount::Currency},
-        {"SpecialCurrency", Amount::SpecialCurrency}, {"Hiscore", Amount::Hiscore}, {"Lives", Amount::Lives}};
-    for (const auto& [name, amount] : kNames)
-        if (type == name) ShowAmount(amount);
+    if (type == "Experience") topBar.ShowExperience(state.playerLevel);
+    else if (const std::optional<progress::Currency> c = progress::ParseCurrency(type)) topBar.ShowPurse(*c);
+    else if (type == "Hiscore") ShowAmount(Amount::Hiscore);
+    else if (type == "Lives") ShowAmount(Amount::Lives);
 }
 
 void GameManager::ShowAmount(Amount amount) {
     switch (amount) {
-        case Amount::Experience: topBar.ShowExperience(state.playerLevel); break;
-        case Amount::Currency: topBar.ShowCoins(); break;
-        case Amount::SpecialCurrency: topBar.ShowDiamonds(); break;
         case Amount::Hiscore:
             host::SetText(menuView.menuHiscoreText, std::to_string(host_.prefs.GetInt(DataManager::hiscorePref)));
             break;
