@@ -6,12 +6,12 @@
 
 #include "GameFixture.h"
 #include "challenges/ChallengeManager.h"
+#include "rally/GameManager.h"
 #include "tutorial/TutorialManager.h"
 #include "collection/CollectionManager.h"
 #include "shop/StoreManager.h"
 #include "progress/SettingsManager.h"
 #include "progress/SocialManager.h"
-#include "rally/GameManager.h"
 
 class BackKey : public GameFixture {
 protected:

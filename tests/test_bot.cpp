@@ -11,8 +11,8 @@
 #include "host/HouseAds.h"
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
-#include "scene/content/Content.h"
 #include "rally/GameManager.h"
+#include "scene/content/Content.h"
 
 using host::TouchPhase;
 using host::Vec2;

@@ -5,10 +5,10 @@
 
 #include "GameFixture.h"
 #include "challenges/ChallengeManager.h"
+#include "rally/GameManager.h"
 #include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
-#include "rally/GameManager.h"
 
 namespace {
 

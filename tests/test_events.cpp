@@ -6,8 +6,8 @@
 #include "GameFixture.h"
 #include "host/Events.h"
 #include "progress/ProgressEvents.h"
-#include "rally/RallyEvents.h"
 #include "rally/GameManager.h"
+#include "rally/RallyEvents.h"
 
 namespace {
 

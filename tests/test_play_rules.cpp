@@ -4,8 +4,8 @@
 
 #include "PlayFixture.h"
 #include "game/Bot.h"
-#include "rally/PlayRules.h"
 #include "rally/GameManager.h"
+#include "rally/PlayRules.h"
 
 using host::TouchPhase;
 using host::Vec2;

@@ -6,6 +6,7 @@
 
 #include "PlayFixture.h"
 #include "powerups/PowerUpManager.h"
+#include "rally/GameManager.h"
 #include "shop/RewardBubbleScript.h"
 #include "collection/CollectionManager.h"
 #include "game/Bot.h"
@@ -13,7 +14,6 @@
 #include "rally/MapManager.h"
 #include "rally/SuperVisionScript.h"
 #include "scene/Pictures.h"
-#include "rally/GameManager.h"
 
 using host::Vec2;
 

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "GameFixture.h"
-#include "shop/StoreManager.h"
 #include "rally/GameManager.h"
+#include "shop/StoreManager.h"
 
 using host::TouchPhase;
 using host::Vec2;

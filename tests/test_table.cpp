@@ -1,8 +1,8 @@
 // Table size over time, and the map world's colours and decorations.
 #include "PlayFixture.h"
+#include "rally/GameManager.h"
 #include "rally/MapManager.h"
 #include "rally/SuperVisionScript.h"
-#include "rally/GameManager.h"
 
 using host::Color;
 using host::Vec2;

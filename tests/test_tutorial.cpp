@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "GameFixture.h"
+#include "rally/GameManager.h"
 #include "shop/StoreManager.h"
 #include "tutorial/TutorialManager.h"
 #include "game/Bot.h"
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
 
 using host::Vec2;
 

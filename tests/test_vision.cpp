@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "PlayFixture.h"
-#include "rally/SuperVisionScript.h"
 #include "rally/GameManager.h"
+#include "rally/SuperVisionScript.h"
 
 using host::SceneObject;
 using host::Vec2;

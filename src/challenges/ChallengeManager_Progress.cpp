@@ -10,8 +10,8 @@
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
 #include "progress/Economy.h"
+#include "rally/GameManager.h"
 
 namespace {
 

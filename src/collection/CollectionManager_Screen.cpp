@@ -7,9 +7,9 @@
 #include "collection/SceneParts.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "progress/PopUpScreen.h"
 #include "rally/GameManager.h"
-#include "progress/Economy.h"
 
 using namespace collectionparts;
 using host::SceneObject;

@@ -7,8 +7,8 @@
 #include "collection/SceneParts.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
 #include "progress/Economy.h"
+#include "rally/GameManager.h"
 
 using namespace collectionparts;
 using host::SceneObject;

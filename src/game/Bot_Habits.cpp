@@ -6,8 +6,8 @@
 #include "game/Bot.h"
 #include "game/Game.h"
 #include "progress/DataManager.h"
-#include "rally/GameState.h"
 #include "progress/Economy.h"
+#include "rally/GameState.h"
 
 namespace game {
 

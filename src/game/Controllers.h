@@ -3,6 +3,7 @@
 
 #include "powerups/PowerUpManager.h"
 #include "challenges/ChallengeManager.h"
+#include "progress/Economy.h"
 #include "shop/Purchases.h"
 #include "shop/StoreManager.h"
 #include "tutorial/TutorialManager.h"
@@ -10,7 +11,6 @@
 #include "host/Host.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
-#include "progress/Economy.h"
 #include "progress/SettingsManager.h"
 #include "progress/SocialManager.h"
 #include "rally/BallScript.h"

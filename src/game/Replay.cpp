@@ -6,9 +6,9 @@
 #include "game/Game.h"
 #include "host/Host.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "rally/GameManager.h"
 #include "rally/RallyEvents.h"
-#include "progress/Economy.h"
 
 namespace game {
 

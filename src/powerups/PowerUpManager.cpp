@@ -6,9 +6,9 @@
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "rally/GameManager.h"
 #include "rally/RallyEvents.h"
-#include "progress/Economy.h"
 
 using host::SceneObject;
 

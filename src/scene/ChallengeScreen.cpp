@@ -2,9 +2,9 @@
 #include "scene/ChallengeScreen.h"
 
 #include "challenges/ChallengeManager.h"
+#include "rally/GameState.h"
 #include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
-#include "rally/GameState.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
 

@@ -9,9 +9,9 @@
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "progress/ProgressEvents.h"
 #include "rally/GameManager.h"
-#include "progress/Economy.h"
 
 using host::SceneObject;
 using host::SetAnimState;

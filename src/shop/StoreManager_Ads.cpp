@@ -3,8 +3,8 @@
 #include "shop/StoreManager.h"
 #include "host/SceneEdits.h"
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
 #include "progress/Economy.h"
+#include "rally/GameManager.h"
 
 using host::AdResult;
 using host::Show;
