@@ -427,8 +427,12 @@ void App::DrawFrame(game::Game& game) {
 }
 
 void App::Present() {
-    if (drawn_) presenter_->Present();
-    else presenter_->Blank();
+    if (drawn_) {
+        presenter_->Present(drawer_->Changed());
+        drawer_->Shown();
+    } else {
+        presenter_->Blank();
+    }
     const double now = MonotonicSeconds();
     if (!firstPresented_) {
         firstPresented_ = true;

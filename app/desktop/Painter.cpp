@@ -1,6 +1,7 @@
 #include "Painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -97,6 +98,7 @@ std::vector<Vec2> Painter::Transform(const Affine& m, const std::vector<Vec2>& l
 // ---- The rasteriser ----
 
 void Painter::Bind(uint32_t* pixels, int width, int height, int pitchPixels) {
+    if (pixels != pixels_ || width != width_ || height != height_ || pitchPixels != pitch_) changes_.whole = true;
     pixels_ = pixels;
     width_ = width;
     height_ = height;
@@ -197,7 +199,27 @@ struct Painter::Ink {
 };
 
 // The coverage runs from x0 to x1; only the columns [from, to) are drawn.
-void Painter::Composite(int y, int x0, int x1, int from, int to, const float* coverage, const Ink& ink) {
+// The cells of a row hold area only in the chunks its edges touched (a bit each in `touched`):
+// the first cell from x on, before end, that holds any, else end.
+static int NextCovered(const float* coverage, int x, int end, uint64_t touched, int shift) {
+    while (x < end) {
+        const int chunk = x >> shift;
+        const uint64_t ahead = chunk < 64 ? touched >> chunk : 0;
+        if (!ahead) return end;
+        if (!(ahead & 1u)) {
+            x = (chunk + std::countr_zero(ahead)) << shift;
+            continue;
+        }
+        const int chunkEnd = std::min(end, (chunk + 1) << shift);
+        const int at = RunEnd(coverage, x, chunkEnd);
+        if (at < chunkEnd) return at;
+        x = chunkEnd;
+    }
+    return end;
+}
+
+// The coverage runs from x0 to x1; only the columns [from, to) are drawn.
+void Painter::Composite(int y, int x0, int x1, int from, int to, const float* coverage, uint64_t touched, int shift, const Ink& ink) {
     const uint32_t rb = ink.rb, g = ink.g;
     const float a = ink.a;
     uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_) + x0;
@@ -205,11 +227,12 @@ void Painter::Composite(int y, int x0, int x1, int from, int to, const float* co
     const bool opaque = a >= 255.5f;
     const int n = x1 - x0, first = from - x0, last = to - x0;
     // Inside a shape the coverage holds steady between edges: those runs are filled whole, so
-    // only the anti-aliased edge pixels cost a blend each.
+    // only the anti-aliased edge pixels cost a blend each. Cells that hold nothing add nothing:
+    // the sum goes from one that holds area to the next.
     float sum = 0.0f;
-    for (int x = 0; x < last;) {
+    for (int x = NextCovered(coverage, 0, n, touched, shift); x < last;) {
         sum += coverage[x];
-        const int end = RunEnd(coverage, x + 1, n);
+        const int end = NextCovered(coverage, x + 1, n, touched, shift);
         const float cov = std::min(std::fabs(sum), 1.0f);
         const int a0 = std::max(x, first), a1 = std::min(end, last);
         if (cov >= 0.004f && a0 < a1) {
@@ -241,8 +264,13 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
     const int w = x1 - x0;
     const size_t stride = static_cast<size_t>(w) + 2;
     // Bands of rows keep the coverage buffer small whatever the shape's size.
-    if (accumulation_.size() < stride * kBand) accumulation_.resize(stride * kBand);
+    // The buffer is all zeros between draws: each row clears only the cells its edges touched.
+    if (accumulation_.size() < stride * kBand) accumulation_.resize(stride * kBand, 0.0f);
     float* acc = accumulation_.data();
+    // Each row notes the chunks of cells its edges touched, at most 64 chunks a row.
+    int shift = 5;
+    while ((static_cast<int>(stride) - 1) >> shift >= 64) ++shift;
+    uint64_t touched[kBand];
     const float fw = static_cast<float>(w);
     const Ink solid(paint.top);
     // The bands start where the whole draw starts, so a draw cut to some rows (a frame drawn in
@@ -251,7 +279,7 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
     for (int bandY = origin + (y0 - origin) / kBand * kBand; bandY < y1; bandY += kBand) {
         const int h = std::min(kBand, y1 - bandY);
         const int first = std::max(0, y0 - bandY);  // rows above it belong to another band of the frame
-        std::fill(acc + stride * static_cast<size_t>(first), acc + stride * static_cast<size_t>(h), 0.0f);
+        std::fill(touched, touched + kBand, uint64_t{0});
         // Signed area of every edge, spread over the cells it crosses; a running sum along each
         // row then gives each pixel's exact coverage.
         const Vec2* contour = points;
@@ -279,6 +307,8 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
                     const int xai = static_cast<int>(xaFloor);
                     const float xbCeil = std::ceil(xb);
                     const int xbi = static_cast<int>(xbCeil);
+                    const int c0 = xai >> shift, c1 = std::max(xbi, xai + 1) >> shift;
+                    touched[y] |= (c1 - c0 >= 63 ? ~uint64_t{0} : (uint64_t{2} << (c1 - c0)) - 1) << c0;
                     if (xbi <= xai + 1) {
                         const float xmf = 0.5f * (xa + xb) - xaFloor;
                         line[xai] += d - d * xmf;
@@ -305,9 +335,15 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
                 }
             }
         }
-        for (int y = first; y < h; ++y)
-            Composite(bandY + y, x0, x1, drawFrom, drawTo, acc + static_cast<size_t>(y) * stride,
-                      paint.gradient ? Ink(ColorAt(paint, bandY + y)) : solid);
+        for (int y = first; y < h; ++y) {
+            float* line = acc + static_cast<size_t>(y) * stride;
+            if (!touched[y]) continue;  // no edge crosses the row: nothing covered
+            Composite(bandY + y, x0, x1, drawFrom, drawTo, line, touched[y], shift, paint.gradient ? Ink(ColorAt(paint, bandY + y)) : solid);
+            for (uint64_t m = touched[y]; m; m &= m - 1) {
+                const size_t c = static_cast<size_t>(std::countr_zero(m)) << shift;
+                std::fill(line + c, line + std::min(stride, c + (size_t{1} << shift)), 0.0f);
+            }
+        }
     }
 }
 

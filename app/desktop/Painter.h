@@ -104,6 +104,15 @@ public:
     long long ChangedRedraws() const { return redraws_; }
     long long CacheBuilds() const { return builds_; }
 
+    // Where the bound frame may differ from what it held when the changes were last taken: what
+    // a window showing it must take again. `whole`: all of it (another frame, or too much).
+    struct Changes {
+        bool whole = true;
+        std::vector<ClipRect> rects;
+    };
+    const Changes& Changed() const { return changes_; }
+    void TakeChanged() { changes_.whole = false; changes_.rects.clear(); }
+
 private:
     enum class Op : uint8_t { Fill, Rect, Blit, Rows };
     struct Command {
@@ -161,6 +170,8 @@ private:
     void SaveUnder(int y0, int y1);
     void RestoreUnder(int y0, int y1);
     void RedrawUnder(int y0, int y1);
+    void NoteChanged(const Box& b);
+    void NoteChangedTiles(const std::vector<uint8_t>& tiles);
 
     // `top`, `left` and `right`: the clip as recorded, so that rows and columns cut out of a
     // draw come out as drawing it whole gives them.
@@ -169,7 +180,7 @@ private:
     void DoBlit(const Picture* picture, float x0, float y0, float x1, float y1, Color tint);
     void DoRows(int x, int y, int w, int h, Color top, Color middle, Color bottom);
     struct Ink;
-    void Composite(int y, int x0, int x1, int from, int to, const float* coverage, const Ink& ink);
+    void Composite(int y, int x0, int x1, int from, int to, const float* coverage, uint64_t touched, int shift, const Ink& ink);
 
     uint32_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;
@@ -220,6 +231,8 @@ private:
     std::vector<uint8_t> tiles_, lastTiles_;  // the tiles under the moving draws, this and last frame
     std::vector<uint32_t> under_, lastUnder_; // the picture's pixels in them
     size_t underAt_ = 0;  // how far RestoreUnder has come through lastUnder_
+    Changes changes_;
+    static constexpr size_t kChangedRects = 48;  // beyond it, their bounds
 };
 
 }  // namespace desktop

@@ -116,6 +116,7 @@ void Painter::Record(Command c) {
         return;
     }
     Execute(c);
+    NoteChanged({c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]});
     frameKnown_ = lastExact_ = false;  // drawn outside a frame (the pause veil): the frame's memory is off
     points_.resize(c.firstPoint);
     contourSizes_.resize(c.firstContour);
@@ -471,6 +472,7 @@ void Painter::EndFrame() {
     for (size_t i = 0; i < n; ++i) hashes_[i] = HashOf(commands_[i], seed);
     const uint64_t key = MarkMoving(seed);
     if (RedrawChanged()) {
+        for (const Box& r : dirtyRects_) NoteChanged(r);
         frameKnown_ = false;  // the picture's pixels under the moving draws are not kept
         FinishFrame(clip);
         return;
@@ -519,8 +521,48 @@ void Painter::EndFrame() {
         for (size_t i = 0; i < n; ++i)
             if ((!fromPicture || moving_[i]) && moving_[i] != kHidden) ExecuteRows(commands_[i], y0, y1);
     }
+    if (hit) {
+        // Last frame's moving draws gave way to the picture, this frame's went over it.
+        NoteChangedTiles(lastTiles_);
+        NoteChangedTiles(tiles_);
+    } else {
+        changes_.whole = true;
+    }
     frameKnown_ = keep;
     FinishFrame(clip);
+}
+
+void Painter::NoteChanged(const Box& box) {
+    const Box b{std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width_), std::min(box.y1, height_)};
+    if (changes_.whole || b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    std::vector<ClipRect>& rects = changes_.rects;
+    for (ClipRect& r : rects) {
+        if (b.x0 >= r.x && b.x1 <= r.x + r.w && b.y0 >= r.y && b.y1 <= r.y + r.h) return;
+        if (r.x == b.x0 && r.w == b.x1 - b.x0 && r.y + r.h == b.y0) {  // the rows below a run of tiles
+            r.h = b.y1 - r.y;
+            return;
+        }
+    }
+    rects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    if (rects.size() <= kChangedRects) return;
+    // Too many to take one by one: their bounds.
+    ClipRect all = rects.front();
+    for (const ClipRect& r : rects) {
+        const int x1 = std::max(all.x + all.w, r.x + r.w), y1 = std::max(all.y + all.h, r.y + r.h);
+        all.x = std::min(all.x, r.x);
+        all.y = std::min(all.y, r.y);
+        all.w = x1 - all.x;
+        all.h = y1 - all.y;
+    }
+    rects.assign(1, all);
+}
+
+void Painter::NoteChangedTiles(const std::vector<uint8_t>& tiles) {
+    if (tiles.size() != static_cast<size_t>(tilesX_) * static_cast<size_t>((height_ + kTile - 1) / kTile)) {
+        changes_.whole = true;
+        return;
+    }
+    ForTiles(tiles, 0, height_, [this](int x0, int x1, int ya, int yb) { NoteChanged({x0, ya, x1, yb}); });
 }
 
 void Painter::FinishFrame(const int clip[4]) {

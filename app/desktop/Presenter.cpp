@@ -44,6 +44,8 @@ bool Presenter::Open(SDL_Window* window, bool vsync, std::string& error) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Fit();
     return true;
 }
@@ -92,6 +94,10 @@ void Presenter::Fit() {
     }
     const FrameLayout was = layout_;
     layout_ = LayOutFrame(winW, winH, outW, outH);
+    const FrameLayout& l = layout_;
+    if (l.winW != was.winW || l.winH != was.winH || l.outW != was.outW || l.outH != was.outH || l.area.x != was.area.x ||
+        l.area.y != was.area.y || l.area.w != was.area.w || l.area.h != was.area.h)
+        windowHolds_ = false;  // a new size: the window's memory is new
     if (layout_.drawW == was.drawW && layout_.drawH == was.drawH && !frame_.empty()) return;
     frame_.assign(static_cast<size_t>(layout_.drawW) * static_cast<size_t>(layout_.drawH), 0xff000000u);
 }
@@ -103,21 +109,42 @@ bool Presenter::MakeTexture() {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, l.drawW, l.drawH);
     textureW_ = l.drawW;
     textureH_ = l.drawH;
+    textureHolds_ = windowHolds_ = false;
     // Scaled up, smoothly; at its own size, pixel for pixel.
     if (texture_) SDL_SetTextureScaleMode(texture_, l.scale < 1.0f ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return texture_ != nullptr;
 }
 
-void Presenter::Present() {
+void Presenter::Present(const Painter::Changes& changed) {
     // The bars only where there are bars: the frame covers the rest.
     const FrameLayout& l = layout_;
-    if (l.area.w < l.outW || l.area.h < l.outH) {
+    const bool bars = l.area.w < l.outW || l.area.h < l.outH;
+    if (bars) {
         SDL_SetRenderDrawColor(renderer_, bar_[0], bar_[1], bar_[2], 0xff);
         SDL_RenderClear(renderer_);
+        windowHolds_ = false;
     }
-    if (MakeTexture() && SDL_UpdateTexture(texture_, nullptr, frame_.data(), l.drawW * 4) == 0) {
+    if (!MakeTexture()) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    const bool some = !changed.whole && textureHolds_;
+    // Pixel for pixel into a window that holds the last frame: the changed parts alone.
+    const bool inPlace = some && software_ && windowHolds_ && l.area.w == l.drawW && l.area.h == l.drawH;
+    if (!some) {
+        textureHolds_ = SDL_UpdateTexture(texture_, nullptr, frame_.data(), l.drawW * 4) == 0;
+    } else {
+        for (const Painter::ClipRect& r : changed.rects) {
+            const SDL_Rect part{r.x, r.y, r.w, r.h};
+            const size_t at = static_cast<size_t>(r.y) * static_cast<size_t>(l.drawW) + static_cast<size_t>(r.x);
+            if (SDL_UpdateTexture(texture_, &part, frame_.data() + at, l.drawW * 4) != 0) textureHolds_ = false;
+            const SDL_Rect to{l.area.x + r.x, l.area.y + r.y, r.w, r.h};
+            if (inPlace && SDL_RenderCopy(renderer_, texture_, &part, &to) != 0) windowHolds_ = false;
+        }
+    }
+    if (!inPlace) {
         const SDL_Rect to{l.area.x, l.area.y, l.area.w, l.area.h};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+        windowHolds_ = textureHolds_ && SDL_RenderCopy(renderer_, texture_, nullptr, &to) == 0 && !bars;
     }
     SDL_RenderPresent(renderer_);
 }
@@ -125,12 +152,14 @@ void Presenter::Present() {
 void Presenter::DeviceLost() {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
+    textureHolds_ = windowHolds_ = false;
 }
 
 void Presenter::Blank() {
     SDL_SetRenderDrawColor(renderer_, bar_[0], bar_[1], bar_[2], 0xff);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
+    windowHolds_ = false;
 }
 
 void Presenter::ShotRow(int y, uint8_t* p) const {

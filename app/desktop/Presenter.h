@@ -54,7 +54,9 @@ public:
     Viewport WholeFrame() const { return {0, 0, layout_.drawW, layout_.drawH}; }
     const FrameLayout& Layout() const { return layout_; }
 
-    void Present();  // the frame and the bars
+    // The frame and the bars. Of a frame shown before, only the changed parts are taken again.
+    void Present(const Painter::Changes& changed);
+    void Present() { Present(Painter::Changes{}); }  // all of it
     void Blank();    // only the bars' colour, before there is a frame
     void DeviceLost();  // the renderer's textures are gone: make them anew
 
@@ -73,6 +75,11 @@ private:
     std::vector<uint32_t> frame_;
     FrameLayout layout_;
     uint8_t bar_[3] = {};
+    // SDL's software renderer draws into the window's own memory, which keeps the last frame
+    // shown: then only what changed is copied there (two copies of every pixel were most of a
+    // frame's time). The texture keeps what it was given on any renderer.
+    bool software_ = false;
+    bool textureHolds_ = false, windowHolds_ = false;  // the last frame presented
 };
 
 }  // namespace desktop
