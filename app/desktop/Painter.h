@@ -99,6 +99,8 @@ public:
     void BeginFrame();
     void EndFrame();
     void ForgetCache() { cached_ = false; lastStill_.clear(); restless_.clear(); frameKnown_ = lastExact_ = false; }
+    // The bound frame's memory no longer holds what was drawn (the same memory, cleared).
+    void ForgetFrame() { frameKnown_ = lastExact_ = false; changes_.whole = true; }
     long long CacheHits() const { return hits_; }
     // Frames drawn only where they differ from the one before.
     long long ChangedRedraws() const { return redraws_; }

@@ -38,6 +38,7 @@ public:
     // The parts of the frame drawn since they were last shown (Present takes them).
     const Painter::Changes& Changed() const { return painter_.Changed(); }
     void Shown() { painter_.TakeChanged(); }
+    void FrameLost() { painter_.ForgetFrame(); }  // the frame's memory was cleared under it
     Feel& Feeling() { return feel_; }
 
 private:

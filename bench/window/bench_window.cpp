@@ -106,7 +106,8 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, const Op
     int frame = 0;
     desktop::Presenter& view = w.presenter;
     auto draw = [&] {
-        w.renderer->Draw(screen.game.Host(), area, nullptr, view.Pixels(), view.Width(), view.Height(), view.Width());
+        if (view.TakeFrameLost()) w.renderer->FrameLost();
+        w.renderer->Draw(screen.game.Host(), area, nullptr, view.Pixels(), view.Width(), view.Height(), view.Pitch());
         view.Present(w.renderer->Changed());
         w.renderer->Shown();
     };
