@@ -132,6 +132,10 @@ static inline void Channels(Color c, uint32_t& rb, uint32_t& g) {
 
 // A translucent run of one colour, four pixels at a time.
 static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t alpha256) {
+    if (n < 4) {  // an edge's pixel or two: not worth the vector set-up
+        for (; n; --n, ++p) *p = Blend(*p, rb, g, alpha256);
+        return;
+    }
 #ifdef __SSE2__
     const uint32_t rgb = rb | g;
     const __m128i zero = _mm_setzero_si128();
@@ -162,7 +166,7 @@ static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t al
 }
 
 // How far from x the coverage stays as it is: the running sum changes only where an edge left area.
-static int RunEnd(const float* coverage, int x, int end) {
+[[gnu::always_inline]] static inline int RunEnd(const float* coverage, int x, int end) {
 #ifdef __SSE2__
     const __m128 zero = _mm_setzero_ps();
     while (x + 4 <= end) {
@@ -201,7 +205,7 @@ struct Painter::Ink {
 // The coverage runs from x0 to x1; only the columns [from, to) are drawn.
 // The cells of a row hold area only in the chunks its edges touched (a bit each in `touched`):
 // the first cell from x on, before end, that holds any, else end.
-static int NextCovered(const float* coverage, int x, int end, uint64_t touched, int shift) {
+[[gnu::always_inline]] static inline int NextCovered(const float* coverage, int x, int end, uint64_t touched, int shift) {
     while (x < end) {
         const int chunk = x >> shift;
         const uint64_t ahead = chunk < 64 ? touched >> chunk : 0;
@@ -282,12 +286,16 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
         std::fill(touched, touched + kBand, uint64_t{0});
         // Signed area of every edge, spread over the cells it crosses; a running sum along each
         // row then gives each pixel's exact coverage.
+        // Edges wholly above the band, or well below it, add nothing to it (as walked below).
+        const float above = static_cast<float>(bandY), below = static_cast<float>(bandY + h + 1);
         const Vec2* contour = points;
         for (size_t k = 0; k < contours; contour += sizes[k], ++k) {
             const size_t n = sizes[k];
             for (size_t i = 0; i < n; ++i) {
-                Vec2 p0 = contour[i] - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
-                Vec2 p1 = contour[(i + 1) % n] - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
+                const Vec2 q0 = contour[i], q1 = contour[i + 1 == n ? 0 : i + 1];
+                if ((q0.y <= above && q1.y <= above) || (q0.y >= below && q1.y >= below)) continue;
+                Vec2 p0 = q0 - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
+                Vec2 p1 = q1 - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
                 if (p0.y == p1.y) continue;
                 float dir = 1.0f;
                 if (p0.y > p1.y) { std::swap(p0, p1); dir = -1.0f; }

@@ -140,6 +140,7 @@ private:
     // An opaque draw's pixels that hide what lies under them (Face), and the draws they hide.
     struct Face {
         Box box, clip;
+        Box inner;           // where box and clip meet: what it may cover at most
         const Vec2* points;  // a convex outline's, or null for a rectangle
         uint32_t count;
         float turn;

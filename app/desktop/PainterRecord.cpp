@@ -215,9 +215,7 @@ bool Painter::FaceOf(const Command& c, Face& out) const {
 
 // Whether the face sets every pixel of the box.
 bool Painter::Covers(const Face& f, const int b[4]) {
-    if (b[0] < std::max(f.clip.x0, f.box.x0) || b[1] < std::max(f.clip.y0, f.box.y0) || b[2] > std::min(f.clip.x1, f.box.x1) ||
-        b[3] > std::min(f.clip.y1, f.box.y1))
-        return false;
+    if (b[0] < f.inner.x0 || b[1] < f.inner.y0 || b[2] > f.inner.x1 || b[3] > f.inner.y1) return false;
     if (!f.points) return true;
     // Each corner of the box at least a pixel inside every edge.
     const Vec2 corners[4] = {{static_cast<float>(b[0]), static_cast<float>(b[1])}, {static_cast<float>(b[2]), static_cast<float>(b[1])},
@@ -242,7 +240,10 @@ void Painter::MarkHidden() {
             for (const Face& f : faces_)
                 if (Covers(f, c.bounds)) { moving_[i] = kHidden; break; }
         Face f;
-        if (moving_[i] != kHidden && faces_.size() < kFaces && FaceOf(c, f)) faces_.push_back(f);
+        if (moving_[i] != kHidden && faces_.size() < kFaces && FaceOf(c, f)) {
+            f.inner = {std::max(f.clip.x0, f.box.x0), std::max(f.clip.y0, f.box.y0), std::min(f.clip.x1, f.box.x1), std::min(f.clip.y1, f.box.y1)};
+            faces_.push_back(f);
+        }
     }
 }
 
