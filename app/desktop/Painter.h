@@ -229,7 +229,7 @@ private:
     const uint32_t* knownPixels_ = nullptr;
     int knownPitch_ = 0, knownWidth_ = 0, knownHeight_ = 0;
     std::vector<Box> drawnNow_;
-    static constexpr int kTile = 16;  // what is kept from under the moving draws: whole tiles
+    static constexpr int kTile = 8;  // what is kept from under the moving draws: whole tiles
     int tilesX_ = 0;
     std::vector<uint8_t> tiles_, lastTiles_;  // the tiles under the moving draws, this and last frame
     std::vector<uint32_t> under_, lastUnder_; // the picture's pixels in them

@@ -207,7 +207,7 @@ void LeapingScene(Painter& p, int t) {
     p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
     p.Fill({desktop::path::RoundRect({90, 160}, {150, 280}, 14)}, Paint::Solid(Color::Rgb(0x264653, 0.8f)));
     const Vec2 at = t % 2 ? Vec2{60.0f, 70.0f} : Vec2{120.5f, 245.0f};
-    p.FillConvex(desktop::path::Ellipse(at, {54.0f, 54.0f}, 32), Color::Rgb(0xf4a261, 0.9f));
+    p.FillConvex(desktop::path::Ellipse(at, {58.0f, 58.0f}, 32), Color::Rgb(0xf4a261, 0.9f));
 }
 
 TEST(PainterCache, ABallLeapingAcrossTheFrameNamesWhereItWasAndWhereItIs) {
