@@ -141,6 +141,7 @@ private:
     struct Face {
         Box box, clip;
         Box inner;           // where box and clip meet: what it may cover at most
+        size_t draw;         // which draw it is
         const Vec2* points;  // a convex outline's, or null for a rectangle
         uint32_t count;
         float turn;

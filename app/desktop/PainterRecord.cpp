@@ -242,6 +242,7 @@ void Painter::MarkHidden() {
         Face f;
         if (moving_[i] != kHidden && faces_.size() < kFaces && FaceOf(c, f)) {
             f.inner = {std::max(f.clip.x0, f.box.x0), std::max(f.clip.y0, f.box.y0), std::min(f.clip.x1, f.box.x1), std::min(f.clip.y1, f.box.y1)};
+            f.draw = i;
             faces_.push_back(f);
         }
     }
@@ -400,8 +401,14 @@ bool Painter::RedrawChanged() {
             if (r.x0 == x0 && r.x1 == x1 && r.y1 == ya) { r.y1 = yb; return; }
         dirtyRects_.push_back({x0, ya, x1, yb});
     });
-    for (const Box& r : dirtyRects_)
-        for (size_t i = 0; i < commands_.size(); ++i) {
+    for (const Box& r : dirtyRects_) {
+        // What lies under the last face that covers the whole rectangle is painted over there
+        // (a list scrolling on an opaque panel: not the backdrop and the panel's shadow).
+        size_t from = 0;
+        const int box[4] = {r.x0, r.y0, r.x1, r.y1};
+        for (const Face& f : faces_)  // the last draws' first
+            if (Covers(f, box)) { from = f.draw; break; }
+        for (size_t i = from; i < commands_.size(); ++i) {
             if (moving_[i] == kHidden) continue;
             Command c = commands_[i];
             c.clip[0] = std::max(c.clip[0], r.x0); c.clip[2] = std::min(c.clip[2], r.x1);
@@ -410,6 +417,7 @@ bool Painter::RedrawChanged() {
                 c.bounds[1] < c.clip[3] && c.clip[1] < c.bounds[3])
                 Execute(c);
         }
+    }
     ++redraws_;
     return true;
 }

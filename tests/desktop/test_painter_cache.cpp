@@ -217,4 +217,30 @@ TEST(PainterCache, ABallLeapingAcrossTheFrameNamesWhereItWasAndWhereItIs) {
     EXPECT_GT(played.inPart, 20);
 }
 
+// A list scrolls by fractions of a pixel on an opaque panel, over a backdrop and the panel's
+// shadow: the rows move every frame, the panel stands still.
+void ScrollingScene(Painter& p, int t) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    p.Fill({desktop::path::RoundRect({90, 162}, {166, 300}, 16)}, Paint::Solid(Color::Rgb(0x0b1d2a, 0.35f)));
+    p.Fill({desktop::path::RoundRect({90, 160}, {160, 296}, 16)}, Paint::Vertical(Color::Rgb(0x264653), Color::Rgb(0x1b3440), 12, 308));
+    p.SetClip(30, 90, 120, 140);
+    const float scroll = 1.7f * static_cast<float>(t);
+    for (int row = 0; row < 6; ++row) {
+        const float y = 60.0f + 52.0f * static_cast<float>(row) - scroll;
+        p.Fill({desktop::path::RoundRect({90, y + 2.0f}, {124, 44}, 10)}, Paint::Solid(Color::Rgb(0x000000, 0.3f)));
+        p.Fill({desktop::path::RoundRect({90, y}, {120, 40}, 10)}, Paint::Solid(Color::Rgb(0x2a9d8f)));
+        p.FillConvex(desktop::path::Ellipse({60, y}, {12, 12}, 20), Color::Rgb(0xe9c46a, 0.8f));
+    }
+    p.SetClip(0, 0, kW, kH);
+}
+
+TEST(PainterCache, AListScrollingOnAnOpaquePanelRedrawsFromThePanelUp) {
+    Painter painter;
+    const Played played = PlayMatchingFresh(painter, 40, ScrollingScene);
+    EXPECT_GT(painter.ChangedRedraws(), 30);
+    EXPECT_GT(played.inPart, 30);
+    // The list's view and the rows in it, not the backdrop and the shadow under the panel there.
+    EXPECT_LT(played.lastFrame, 120 * 140 * 3);
+}
+
 }  // namespace
