@@ -66,13 +66,16 @@ std::vector<Vec2> RoundRect(Vec2 center, Vec2 size, float radius, int cornerSegm
     const Vec2 h = size * 0.5f;
     radius = std::clamp(radius, 0.0f, std::min(h.x, h.y));
     if (radius <= 0.0f) return {center + Vec2{-h.x, -h.y}, center + Vec2{h.x, -h.y}, center + h, center + Vec2{-h.x, h.y}};
-    std::vector<Vec2> pts;
     const Vec2 corners[4] = {{h.x - radius, -h.y + radius}, {h.x - radius, h.y - radius},
                              {-h.x + radius, h.y - radius}, {-h.x + radius, -h.y + radius}};
+    const int segments = std::max(cornerSegments, 1);
+    std::vector<Vec2> pts;
+    pts.reserve(4 * static_cast<size_t>(segments + 1));
     for (int k = 0; k < 4; ++k) {
-        const auto arc = Arc(center + corners[k], {radius, radius}, -90.0f + 90.0f * static_cast<float>(k),
-                             0.0f + 90.0f * static_cast<float>(k), cornerSegments);
-        pts.insert(pts.end(), arc.begin(), arc.end());
+        // Each corner's arc, as Arc gives it.
+        const Vec2 c = center + corners[k];
+        for (const Vec2 u : UnitArc(-90.0f + 90.0f * static_cast<float>(k), 0.0f + 90.0f * static_cast<float>(k), segments))
+            pts.push_back({c.x + radius * u.x, c.y + radius * u.y});
     }
     return pts;
 }

@@ -77,6 +77,8 @@ public:
 
     void Fill(const std::vector<std::vector<Vec2>>& contours, const Paint& paint);
     void FillConvex(const std::vector<Vec2>& screen, Color color) { Fill({screen}, Paint::Solid(color)); }
+    // One outline in local units, each point mapped to the screen as it is kept.
+    void Fill(const Affine& m, const std::vector<Vec2>& local, const Paint& paint);
     // The band between two outlines of equal point count (a ring, an arc band), closed or open.
     void FillBand(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color, bool closed);
     // A strip along points with a width (pixels) and colour per point.
@@ -163,6 +165,7 @@ private:
     void NoteChanges();
 
     void Record(Command c);
+    void RecordFill(const Paint& paint, uint32_t firstPoint, uint32_t firstContour);
     void Execute(const Command& c);
     void ExecuteRows(const Command& c, int y0, int y1);
     uint64_t HashOf(const Command& c, uint64_t h) const;

@@ -39,20 +39,35 @@ void SetBounds(int out[4], float x0, float y0, float x1, float y1, const int cli
 
 void Painter::Fill(const std::vector<std::vector<Vec2>>& contours, const Paint& paint) {
     if (!pixels_ || (paint.top.a <= 0.003f && paint.bottom.a <= 0.003f)) return;
-    Command c;
-    c.op = Op::Fill;
-    c.paint = paint;
-    c.firstPoint = static_cast<uint32_t>(points_.size());
-    c.firstContour = static_cast<uint32_t>(contourSizes_.size());
-    c.contours = static_cast<uint32_t>(contours.size());
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    const uint32_t firstPoint = static_cast<uint32_t>(points_.size()), firstContour = static_cast<uint32_t>(contourSizes_.size());
     for (const auto& contour : contours) {
         points_.insert(points_.end(), contour.begin(), contour.end());
         contourSizes_.push_back(static_cast<uint32_t>(contour.size()));
-        for (Vec2 p : contour) {
-            minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
-        }
+    }
+    RecordFill(paint, firstPoint, firstContour);
+}
+
+void Painter::Fill(const Affine& m, const std::vector<Vec2>& local, const Paint& paint) {
+    if (!pixels_ || (paint.top.a <= 0.003f && paint.bottom.a <= 0.003f)) return;
+    const uint32_t firstPoint = static_cast<uint32_t>(points_.size()), firstContour = static_cast<uint32_t>(contourSizes_.size());
+    for (const Vec2 p : local) points_.push_back(m.Apply(p));
+    contourSizes_.push_back(static_cast<uint32_t>(local.size()));
+    RecordFill(paint, firstPoint, firstContour);
+}
+
+// The outlines from firstPoint and firstContour on, just added, as one fill.
+void Painter::RecordFill(const Paint& paint, uint32_t firstPoint, uint32_t firstContour) {
+    Command c;
+    c.op = Op::Fill;
+    c.paint = paint;
+    c.firstPoint = firstPoint;
+    c.firstContour = firstContour;
+    c.contours = static_cast<uint32_t>(contourSizes_.size() - firstContour);
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (size_t i = firstPoint; i < points_.size(); ++i) {
+        const Vec2 p = points_[i];
+        minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
     }
     const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
     c.area = ClippedArea(minX, minY, maxX, maxY, clip);
