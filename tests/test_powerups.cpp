@@ -563,7 +563,8 @@ TEST_F(PowerUps, ARewardBubbleShowsItsRewardAndPaysItOnce) {
     EXPECT_EQ(bubble->animator->state, 1);
 
     // A new gift reuses the bubble, here from the console.
-    script.Register(host().registry, 0);
+    host::Registrar console(host().registry, "RewardBubbleScript", 0);
+    script.Register(console);
     std::string error;
     host().registry.Call("RewardBubbleScript[0].SpawnBubble", {{host::Arg::Kind::String, 0, false, "Experience"},
                                                                {host::Arg::Kind::Number, 40, false, "40"}}, error);

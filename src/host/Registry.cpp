@@ -293,6 +293,9 @@ std::vector<std::string_view> Registrar::SplitNames(std::string_view names) {
         std::string_view name = names.substr(0, comma);
         while (!name.empty() && (name.front() == ' ' || name.front() == '\n')) name.remove_prefix(1);
         while (!name.empty() && (name.back() == ' ' || name.back() == '\n')) name.remove_suffix(1);
+        // A member of a part ("slot.timer", "view->text") is named by the member alone.
+        const size_t qualifier = name.find_last_of(".>");
+        if (qualifier != std::string_view::npos) name.remove_prefix(qualifier + 1);
         out.push_back(name);
         if (comma == std::string_view::npos) break;
         names.remove_prefix(comma + 1);

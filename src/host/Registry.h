@@ -191,7 +191,8 @@ public:
         Method(name, [&sequencer, make, order = std::string(name)] { sequencer.Start(order, make()); });
     }
 
-    // Fields named by a comma-separated list, in the order of refs (TR_FIELDS writes both).
+    // Fields named by a comma-separated list, in the order of refs (TR_FIELDS writes both); a
+    // qualified member ("view.text") is named by its last part.
     template <typename... T>
     void Fields(std::string_view names, T&... refs) {
         std::vector<std::string_view> split = SplitNames(names);

@@ -107,3 +107,12 @@ void PowerUpScript::Hide() {
 }
 
 std::string PowerUpScript::DisableOrderName() const { return powerUpObject->name + ".DisablePowerUp"; }
+
+void PowerUpScript::Register(host::Registrar& r) {
+    TR_FIELDS(r, powerUpType, liveTime, active, powerUpSr, ballSr, ps, powerUpAnimator, ringSr);
+    r.Field("object", powerUpObject);
+    TR_METHOD(r, SpawnPowerUp);
+    TR_METHOD(r, CollectThisPowerUp);
+    // Under this pick-up's own order name, as its expiry starts it.
+    r.Method("DisablePowerUp", [this] { StartDisabling(); });
+}
