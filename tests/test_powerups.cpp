@@ -177,10 +177,10 @@ TEST_F(PowerUps, APickUpShowsItsIdentifiersPictureAndTheMapsRing) {
     StartRun();
     PowerUpScript& p = PickUpOf("Sight");
     p.SpawnPowerUp();
-    const auto& types = manager().powerUpTypes;
-    const size_t at = static_cast<size_t>(std::find(types.begin(), types.end(), p.powerUpType) - types.begin());
-    ASSERT_LT(at, types.size());
-    EXPECT_EQ(p.powerUpSr->image->sprite, manager().powerUpSprites[at]);
+    const auto& kinds = manager().powerUpKinds;
+    const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const PowerUpKind& k) { return k.type == p.powerUpType; });
+    ASSERT_NE(kind, kinds.end());
+    EXPECT_EQ(p.powerUpSr->image->sprite, kind->sprite);
     EXPECT_EQ(p.ringSr->color, MapManager::instance->mapBackgroundColors1[0]);
 }
 

@@ -1,20 +1,6 @@
 // What the console can read, set and call on the challenges.
 #include "challenges/ChallengeManager.h"
 
-namespace {
-
-// One column of the templates as a list.
-template <typename T>
-host::Registry::Getter Column(const std::vector<ChallengeTemplate>& rows, T ChallengeTemplate::*member) {
-    return [&rows, member] {
-        std::vector<T> values;
-        for (const ChallengeTemplate& row : rows) values.push_back(row.*member);
-        return host::Value(values);
-    };
-}
-
-}  // namespace
-
 void ChallengeManager::Register(host::Registry& registry) {
     host::Registrar r(registry, "ChallengeManager");
     TR_FIELDS(r, rerollPrice, gamesSinceClaimingChallenges, defaultTimer, notificationTime, startWait, barProgressSound,
@@ -78,8 +64,8 @@ void ChallengeManager::RegisterSlots(host::Registrar& r) {
 
 // The templates column by column, read-only, under the list names scripts use.
 void ChallengeManager::RegisterTemplates(host::Registrar& r) {
-    r.Field("challengeStrings", Column(templates, &ChallengeTemplate::action));
-    r.Field("challengeDescriptions", Column(templates, &ChallengeTemplate::description));
-    r.Field("challengeTierStages", Column(templates, &ChallengeTemplate::baseGoal));
-    r.Field("challengeLevelRequirements", Column(templates, &ChallengeTemplate::level));
+    r.Field("challengeStrings", host::Column(templates, &ChallengeTemplate::action));
+    r.Field("challengeDescriptions", host::Column(templates, &ChallengeTemplate::description));
+    r.Field("challengeTierStages", host::Column(templates, &ChallengeTemplate::baseGoal));
+    r.Field("challengeLevelRequirements", host::Column(templates, &ChallengeTemplate::level));
 }

@@ -144,6 +144,18 @@ private:
     std::unordered_map<std::string, OpEntry> ops_;
 };
 
+// One member of every row as a read-only list: rows authored as records keep the console's
+// names of their columns ("challengeStrings", "powerUpSprites").
+template <typename Row, typename T>
+Registry::Getter Column(const std::vector<Row>& rows, T Row::*member) {
+    return [&rows, member] {
+        std::vector<T> values;
+        values.reserve(rows.size());
+        for (const Row& row : rows) values.push_back(row.*member);
+        return Value(values);
+    };
+}
+
 // Registers one class's console names, "Class.member", beside the class, in one style:
 //     host::Registrar r(registry, "GameManager");
 //     TR_FIELDS(r, gameOn, score);          // a member under its own name

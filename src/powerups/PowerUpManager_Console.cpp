@@ -4,7 +4,10 @@
 
 void PowerUpManager::Register(host::Registry& registry) {
     host::Registrar r(registry, "PowerUpManager");
-    TR_FIELDS(r, powerUpPoolHolder, ingameUiPowerUpHodler, powerUpTypes, powerUpTiers, powerUpSprites);
+    TR_FIELDS(r, powerUpPoolHolder, ingameUiPowerUpHodler);
+    r.Field("powerUpTypes", host::Column(powerUpKinds, &PowerUpKind::type));
+    r.Field("powerUpTiers", host::Column(powerUpKinds, &PowerUpKind::tier));
+    r.Field("powerUpSprites", host::Column(powerUpKinds, &PowerUpKind::sprite));
     const auto badge = [](const IngameUiBoostScript* b) {
         return host::Value(b ? static_cast<const host::SceneObject*>(b->badgeObject) : nullptr);
     };
