@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@
 #include "host/Services.h"
 
 namespace host {
+
+namespace games {
+class GamesClient;
+}
 
 struct HttpGamesOptions {
     std::string baseUrl;  // http://127.0.0.1:PORT/ or https://host/
@@ -25,11 +30,11 @@ struct HttpGamesOptions {
     size_t maxWaiting = 64;      // requests beyond this fail at once rather than pile up
 };
 
-// The games server as the game's games service and run poster, over HTTP(S) with libcurl on one
-// worker thread: the game's calls only queue work, and every answer comes back through the
-// ServiceQueue, so a silent server costs no frame time. Sign-in makes the account on first use
-// and keeps its token in the data dir. Each finished run is written to the data dir's queue
-// first and posted from there, so runs played offline are posted once the server answers.
+// The games server as the game's games service and run poster (games::GamesClient), over
+// HTTP(S) with libcurl on one worker thread: the game's calls only queue work, and every answer
+// comes back through the ServiceQueue, so a silent server costs no frame time. The token is kept
+// in the data dir's `games-token` (mode 0600) and each finished run in `games-runs/` until the
+// server has taken it, so runs played offline are posted once the server answers.
 class HttpGamesService final : public GamesService, public RunPoster {
 public:
     HttpGamesService(HttpGamesOptions options, ServiceQueue& queue);
@@ -60,12 +65,12 @@ public:
     std::string LastError() const;
 
 private:
-    class Link;
-    using Job = std::function<void(Link&)>;
+    class Curl;
+    class DataDir;
+    using Job = std::function<void()>;
+    // A call of the game's on the worker; false when too many wait.
     bool Enqueue(Job job, bool always = false);
     void Work();
-    bool EnsureAccount(Link& link);
-    void PostQueued(Link& link);
 
     HttpGamesOptions options_;
     ServiceQueue& queue_;
@@ -78,11 +83,12 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     std::string error_;
-    bool saidDropped_ = false;
-    std::thread worker_;
 
     // The worker's own.
-    std::string id_, token_;
+    std::unique_ptr<Curl> curl_;
+    std::unique_ptr<DataDir> dir_;
+    std::unique_ptr<games::GamesClient> client_;
+    std::thread worker_;
 };
 
 }  // namespace host
