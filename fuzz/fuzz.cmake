@@ -16,9 +16,11 @@ if(TABLERALLY_FUZZ)
     endif()
   endforeach()
 endif()
-set(TR_FUZZ_TARGETS console touch saved_state png reply server)
+set(TR_FUZZ_TARGETS console touch saved_state png reply server games_answer)
 # The games server's request handler links the server's library besides the core.
 set(TR_FUZZ_LIBS_server tablerally_service)
+# The games server's client, as the window and the page share it.
+set(TR_FUZZ_LIBS_games_answer tablerally_games)
 foreach(name ${TR_FUZZ_TARGETS})
   set(source ${CMAKE_CURRENT_LIST_DIR}/fuzz_${name}.cpp)
   if(TABLERALLY_TESTS)
