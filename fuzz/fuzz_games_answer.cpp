@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "MemoryClientStore.h"
 #include "platform/games/GamesClient.h"
 
 namespace {
@@ -39,29 +40,6 @@ struct Scripted : host::games::Transport {
     std::deque<host::games::Answer> answers;
 };
 
-struct Memory : host::games::ClientStore {
-    std::string Account() const override { return account; }
-    bool KeepAccount(const std::string& text) override {
-        account = text;
-        return true;
-    }
-    std::vector<uint64_t> Runs() const override {
-        std::vector<uint64_t> out;
-        for (const auto& [n, body] : runs) out.push_back(n);
-        return out;
-    }
-    std::optional<std::string> Run(uint64_t n) const override {
-        const auto it = runs.find(n);
-        return it == runs.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-    bool KeepRun(uint64_t n, const std::string& body) override {
-        runs[n] = body;
-        return true;
-    }
-    void DropRun(uint64_t n) override { runs.erase(n); }
-    std::string account;
-    std::map<uint64_t, std::string> runs;
-};
 
 std::deque<host::games::Answer> Answers(const std::string& in) {
     std::deque<host::games::Answer> out;
@@ -85,7 +63,7 @@ std::deque<host::games::Answer> Answers(const std::string& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Scripted net;
     net.answers = Answers(std::string(reinterpret_cast<const char*>(data), size));
-    Memory store;
+    testing_support::MemoryClientStore store;
     host::games::ClientOptions options;
     options.baseUrl = "https://games.example/";
     options.boards = {{"board", "hiscore"}};

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "host/Base64.h"
+#include "MemoryClientStore.h"
 #include "platform/games/GamesClient.h"
 #include "platform/games/ServiceUrl.h"
 #include "platform/web/FetchGamesService.h"
@@ -36,29 +37,6 @@ struct HeldTransport : host::games::Transport {
     std::vector<Held> held;
 };
 
-struct MemoryStore : host::games::ClientStore {
-    std::string Account() const override { return account; }
-    bool KeepAccount(const std::string& text) override {
-        account = text;
-        return true;
-    }
-    std::vector<uint64_t> Runs() const override {
-        std::vector<uint64_t> out;
-        for (const auto& [n, body] : runs) out.push_back(n);
-        return out;
-    }
-    std::optional<std::string> Run(uint64_t n) const override {
-        const auto it = runs.find(n);
-        return it == runs.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-    bool KeepRun(uint64_t n, const std::string& body) override {
-        runs[n] = body;
-        return true;
-    }
-    void DropRun(uint64_t n) override { runs.erase(n); }
-    std::string account;
-    std::map<uint64_t, std::string> runs;
-};
 
 const std::string kUrl = "https://games.example/";
 const std::string kMade = R"({"id": "7", "token": "7.secret", "name": "Ann"})";
@@ -75,7 +53,7 @@ ClientOptions Options(size_t mostQueued = 32) {
 
 TEST(GamesClientCore, OneAccountIsMadeForEveryCallAskedBeforeItAndItsTokenGoesWithEachCallAfter) {
     HeldTransport net;
-    MemoryStore store;
+    testing_support::MemoryClientStore store;
     GamesClient client(Options(), net, store);
     std::vector<std::string> heard;
     client.SignIn([&](bool ok) { heard.push_back(ok ? "signed in" : "not signed in"); });
@@ -136,7 +114,7 @@ TEST(GamesClientCore, AReplyOfAnotherShapeFailsTheCallAndIsNotBelieved) {
     };
     for (const Case& c : signUps) {
         HeldTransport net;
-        MemoryStore store;
+        testing_support::MemoryClientStore store;
         GamesClient client(Options(), net, store);
         int answered = 0;
         bool ok = true;
@@ -156,7 +134,7 @@ TEST(GamesClientCore, AReplyOfAnotherShapeFailsTheCallAndIsNotBelieved) {
     };
     for (const Case& c : boards) {
         HeldTransport net;
-        MemoryStore store;
+        testing_support::MemoryClientStore store;
         GamesClient client(Options(), net, store);
         bool ok = true;
         size_t got = 99;
@@ -167,7 +145,7 @@ TEST(GamesClientCore, AReplyOfAnotherShapeFailsTheCallAndIsNotBelieved) {
     }
     // A long name is cut to what a row can hold; no more rows than asked for.
     HeldTransport net;
-    MemoryStore store;
+    testing_support::MemoryClientStore store;
     GamesClient client(Options(), net, store);
     std::vector<host::ScoreEntry> top;
     client.LoadTopScores("board-id", 1, [&](bool, std::vector<host::ScoreEntry> e) { top = std::move(e); });
@@ -179,7 +157,7 @@ TEST(GamesClientCore, AReplyOfAnotherShapeFailsTheCallAndIsNotBelieved) {
 
 TEST(GamesClientCore, RunsAreKeptFirstDroppedOldestFirstPastTheBoundSaidOnceAndPostedOldestFirst) {
     HeldTransport net;
-    MemoryStore store;
+    testing_support::MemoryClientStore store;
     store.account = kUrl + "\n7.secret\n";
     GamesClient client(Options(2), net, store);
     testing::internal::CaptureStderr();
@@ -215,7 +193,7 @@ TEST(GamesClientCore, ARunRefusedForGoodIsDroppedWhileABusyServerOrAStaleTokenKe
     for (const Case c : {Case{202, false}, Case{400, false}, Case{413, false}, Case{429, true}, Case{500, true}, Case{503, true},
                          Case{0, true}, Case{401, true}}) {
         HeldTransport net;
-        MemoryStore store;
+        testing_support::MemoryClientStore store;
         store.account = kUrl + "\n7.secret\n";
         GamesClient client(Options(), net, store);
         client.PostRun("replay", 5);

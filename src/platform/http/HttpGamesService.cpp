@@ -156,7 +156,7 @@ private:
 };
 
 HttpGamesService::HttpGamesService(HttpGamesOptions options, ServiceQueue& queue)
-    : options_(std::move(options)), queue_(queue) {
+    : ClientService(queue), options_(std::move(options)) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     curl_ = std::make_unique<Curl>(*this);
     dir_ = std::make_unique<DataDir>(options_.dataDir);
@@ -238,43 +238,8 @@ std::string HttpGamesService::LastError() const {
     return error_;
 }
 
-void HttpGamesService::SignIn(std::function<void(bool)> done) {
-    auto reply = queue_.Later(std::function<void(bool)>([this, done](bool ok) {
-        signedIn_ = ok;
-        if (done) done(ok);
-    }));
-    if (!Enqueue([this, reply] { client_->SignIn(reply); })) reply(false);
-}
-
-void HttpGamesService::ReportScore(const std::string&, int64_t, std::function<void(bool)> done) {
-    queue_.Later(std::move(done))(true);
-}
-
-void HttpGamesService::IncrementAchievement(const std::string& id, int steps, std::function<void(bool)> done) {
-    auto reply = queue_.Later(std::move(done));
-    if (!Enqueue([this, reply, id, steps] { client_->IncrementAchievement(id, steps, reply); })) reply(false);
-}
-
-void HttpGamesService::LoadAchievementSteps(const std::string& id, std::function<void(bool, int64_t)> done) {
-    auto reply = queue_.Later(std::move(done));
-    if (!Enqueue([this, reply, id] { client_->LoadAchievementSteps(id, reply); })) reply(false, 0);
-}
-
-void HttpGamesService::LoadTopScores(const std::string& board, int count,
-                                     std::function<void(bool, std::vector<ScoreEntry>)> done) {
-    auto reply = queue_.Later(std::move(done));
-    if (!Enqueue([this, reply, board, count] { client_->LoadTopScores(board, count, reply); })) reply(false, {});
-}
-
-void HttpGamesService::LoadPlayerScore(const std::string& board, std::function<void(bool, std::optional<ScoreEntry>)> done) {
-    auto reply = queue_.Later(std::move(done));
-    if (!Enqueue([this, reply, board] { client_->LoadPlayerScore(board, reply); })) reply(false, std::nullopt);
-}
-
-void HttpGamesService::PostRun(std::string replay, int score, int experience) {
-    (void)experience;  // the replay claims it itself
-    // A run is never turned away for a busy worker: runs come one a minute at most.
-    Enqueue([this, replay = std::move(replay), score] { client_->PostRun(replay, score); }, true);
+void HttpGamesService::OnClient(std::function<void(games::GamesClient&)> call, std::function<void()> refused, bool always) {
+    if (!Enqueue([this, call = std::move(call)] { call(*client_); }, always)) refused();
 }
 
 size_t HttpGamesService::QueuedRuns() const { return dir_->Runs().size(); }

@@ -80,46 +80,12 @@ public:
 };
 
 FetchGamesService::FetchGamesService(games::ClientOptions options, ServiceQueue& queue, long timeoutMs)
-    : queue_(queue), fetch_(std::make_unique<Fetch>(options.baseUrl, timeoutMs)), store_(std::make_unique<PageStore>()) {
+    : ClientService(queue), fetch_(std::make_unique<Fetch>(options.baseUrl, timeoutMs)), store_(std::make_unique<PageStore>()) {
     client_ = std::make_unique<games::GamesClient>(std::move(options), *fetch_, *store_);
 }
 
 FetchGamesService::~FetchGamesService() = default;
 
 void FetchGamesService::Answer(uint32_t id, long status, std::string body) { fetch_->Answer(id, status, std::move(body)); }
-
-void FetchGamesService::SignIn(std::function<void(bool)> done) {
-    client_->SignIn(queue_.Later(std::function<void(bool)>([this, done](bool ok) {
-        signedIn_ = ok;
-        if (done) done(ok);
-    })));
-}
-
-void FetchGamesService::ReportScore(const std::string&, int64_t, std::function<void(bool)> done) {
-    queue_.Later(std::move(done))(true);
-}
-
-void FetchGamesService::IncrementAchievement(const std::string& id, int steps, std::function<void(bool)> done) {
-    client_->IncrementAchievement(id, steps, queue_.Later(std::move(done)));
-}
-
-void FetchGamesService::LoadAchievementSteps(const std::string& id, std::function<void(bool, int64_t)> done) {
-    client_->LoadAchievementSteps(id, queue_.Later(std::move(done)));
-}
-
-void FetchGamesService::LoadTopScores(const std::string& board, int count,
-                                      std::function<void(bool, std::vector<ScoreEntry>)> done) {
-    client_->LoadTopScores(board, count, queue_.Later(std::move(done)));
-}
-
-void FetchGamesService::LoadPlayerScore(const std::string& board,
-                                        std::function<void(bool, std::optional<ScoreEntry>)> done) {
-    client_->LoadPlayerScore(board, queue_.Later(std::move(done)));
-}
-
-void FetchGamesService::PostRun(std::string replay, int score, int experience) {
-    (void)experience;  // the replay claims it itself
-    client_->PostRun(replay, score);
-}
 
 }  // namespace host::web
