@@ -309,11 +309,13 @@ TEST(FetchGames, ARunPlayedWhileTheServerIsAwayIsKeptInThePageAndPostedWhenItAns
     EXPECT_EQ(service.QueuedRuns(), 0u);
     EXPECT_EQ(host::web::GamesItems().count("run/000000000001"), 0u);
 
-    // A storage that refuses the run says so; the game plays on.
+    // A storage that refuses the run says so, and the run still gets its one try.
     FakeGamesPage::Refusing() = true;
     service.PostRun("replay", 6, 0);
     EXPECT_EQ(service.QueuedRuns(), 0u);
     EXPECT_NE(service.LastError().find("cannot keep a run"), std::string::npos) << service.LastError();
+    ASSERT_EQ(FakeGamesPage::Fetches().size(), 3u);
+    EXPECT_EQ(FakeGamesPage::Fetches()[2].body, host::games::RunBody("replay", 6));
     FakeGamesPage::Reset(false);
 }
 

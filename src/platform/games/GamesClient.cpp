@@ -232,7 +232,15 @@ void GamesClient::LoadPlayerScore(const std::string& board, std::function<void(b
 void GamesClient::PostRun(const std::string& replay, int score) {
     const std::vector<uint64_t> kept = store_.Runs();
     const uint64_t number = kept.empty() ? 1 : kept.back() + 1;
-    if (!store_.KeepRun(number, RunBody(replay, score))) error_ = "cannot keep a run for the games server";
+    const std::string body = RunBody(replay, score);
+    if (!store_.KeepRun(number, body)) {
+        // A full storage: the run gets one try from memory rather than none.
+        error_ = "cannot keep a run for the games server; it is posted once, not kept";
+        WithAccount([this, body](bool ok) {
+            if (ok) Call({"POST", "/v1/runs", body, token_}, [](Answer) {});
+        });
+        return;
+    }
     // The oldest go first when the queue is full; the player hears of it once.
     std::vector<uint64_t> now = store_.Runs();
     for (size_t k = 0; k + options_.mostQueuedRuns < now.size(); ++k) {
