@@ -27,11 +27,6 @@ host::SceneObject* FirstHidden(const host::SceneObject* holder) {
     return nullptr;
 }
 
-host::Sequence HideAfterHalfASecond(host::SceneObject* pop) {
-    co_await host::WaitSeconds{0.5f};
-    if (pop) pop->SetActive(false);
-}
-
 // How many pops of a pool are showing (a console view; pools have no count of their own).
 int ShowingChildren(const host::SceneObject* holder) {
     int n = 0;
@@ -130,6 +125,11 @@ void TopBar::Pop(host::SceneObject* holder) {
     const int n = host_.random.Range(1, 4);
     if (pop->animator) pop->animator->Play("AddAnim" + std::to_string(n));
     host_.sequencer.Start("DisableAddAnim", HideAfterHalfASecond(pop));
+}
+
+host::Sequence TopBar::HideAfterHalfASecond(host::SceneObject* pop) {
+    co_await host::WaitSeconds{0.5f};
+    if (pop) pop->SetActive(false);
 }
 
 void TopBar::PopCoin() { Pop(view_.coinAddAnimsHolder); }

@@ -43,6 +43,7 @@ public:
 
 private:
     void Pop(host::SceneObject* holder);
+    host::Sequence HideAfterHalfASecond(host::SceneObject* pop);
 
     host::Host& host_;
     Economy& economy_;
