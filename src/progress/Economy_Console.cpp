@@ -23,14 +23,12 @@ void Economy::Register(host::Registry& registry) {
     r.Field("experience", xp.amount);
     r.Field("experienceVisual", xp.shown.shown);
     r.Field("timeSinceLastXpVisualSound", xp.shown.soundCooldown);
-    r.Field("levelRequirements", xp.levelRequirements);
+    TR_FIELDS(r, xp.levelRequirements);
     r.Field("oldExperienceBarScale", xp.oldBarScale);
     r.Field("currentExperienceBarScale", xp.currentBarScale);
     r.Field("wantedExperienceBarScale", xp.wantedBarScale);
 
-    r.Field("defaultLifeTimer", lives.defaultLifeTimer);
-    r.Field("livesTimer", lives.livesTimer);
-    r.Field("lifeTimerRunning", lives.lifeTimerRunning);
+    TR_FIELDS(r, lives.defaultLifeTimer, lives.livesTimer, lives.lifeTimerRunning);
 
     r.Field("coinsThisGame", run.coins);
     r.Field("diamondsThisGame", run.diamonds);

@@ -64,10 +64,8 @@ void GameManager::RegisterMessages(host::Registrar& r) {
         host_.sequencer.Stop("PopUp");
         host_.sequencer.Start("PopUp", PopUp());
     });
-    r.Method("SafetyNetSounds", [this] { host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds()); });
-    r.Method("DisableHintAfterDelay", [this] {
-        host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
-    });
+    TR_ORDER(r, host_.sequencer, SafetyNetSounds);
+    TR_ORDER(r, host_.sequencer, DisableHintAfterDelay);
     r.Op("DisableAfter", [this](const std::vector<host::Arg>& args, std::string& error) {
         host::SceneObject* g = host_.scene.Find(args[0].text);
         if (!g) error = "no scene object named '" + args[0].text + "'";
