@@ -302,6 +302,24 @@ TEST_F(GamesServer, AWorkerKilledMidReplayLosesNothingAndDoublesNothing) {
               std::max_element(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.score < b.score; })->score);
 }
 
+// A post is one script on the store; a store that forgot it (flushed, restarted) is sent it again.
+TEST_F(GamesServer, APostStillQueuesItsRunAfterTheStoreForgetsTheScript) {
+    if (std::system("command -v redis-cli >/dev/null 2>&1") != 0) GTEST_SKIP() << "no redis-cli";
+    StartServer();
+    const std::vector<game::RunReplay> runs = BotRuns(13, 1);
+    ASSERT_EQ(runs.size(), 1u);
+    const Player ann = SignUp("Ann");
+    const std::string first = Post(ann, runs[0]);
+    const std::string flush = "redis-cli -p " + std::to_string(redis_->Port()) + " SCRIPT FLUSH >/dev/null";
+    ASSERT_EQ(std::system(flush.c_str()), 0);
+    const std::string second = Post(ann, runs[0]);
+    EXPECT_EQ(std::stoll(second), std::stoll(first) + 1);
+    auto worker = StartWorker();
+    EXPECT_EQ(Settled(first), "verified");
+    EXPECT_EQ(Settled(second), "verified");
+    EXPECT_EQ(Board("shots", ann.token)["me"]["score"], 2 * runs[0].score);
+}
+
 TEST_F(GamesServer, ThePasswordComesFromTheEnvironmentOrAPrivateFileNeverTheCommandLine) {
     const std::string bin = TABLERALLY_SERVER_BINARY;
     auto status = [&](const std::string& cmd) { return WEXITSTATUS(std::system((cmd + " >/dev/null 2>&1").c_str())); };
