@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "challenges/PowerUpManager.h"
+#include "powerups/PowerUpManager.h"
 #include "game/Bot.h"
 #include "game/Game.h"
 #include "rally/BallScript.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ProgressFixture.h"
-#include "challenges/StoreManager.h"
+#include "shop/StoreManager.h"
 
 // A returning player's game whose purchase service has answered, with the service doubles.
 class StoreFixture : public ProgressFixture {

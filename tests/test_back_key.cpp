@@ -6,9 +6,9 @@
 
 #include "GameFixture.h"
 #include "challenges/ChallengeManager.h"
-#include "challenges/TutorialManager.h"
+#include "tutorial/TutorialManager.h"
 #include "collection/CollectionManager.h"
-#include "challenges/StoreManager.h"
+#include "shop/StoreManager.h"
 #include "progress/SettingsManager.h"
 #include "progress/SocialManager.h"
 

@@ -5,7 +5,7 @@
 
 #include "GameFixture.h"
 #include "challenges/ChallengeManager.h"
-#include "challenges/StoreManager.h"
+#include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "challenges/ChallengeManager.h"
-#include "challenges/PowerUpManager.h"
+#include "powerups/PowerUpManager.h"
 #include "CutOffStore.h"
 #include "collection/CollectionManager.h"
 #include "PlayFixture.h"

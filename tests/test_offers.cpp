@@ -5,7 +5,7 @@
 
 #include "StoreFixture.h"
 #include "challenges/ChallengeManager.h"
-#include "challenges/Purchases.h"
+#include "shop/Purchases.h"
 #include "collection/CollectionManager.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "PlayFixture.h"
-#include "challenges/PowerUpManager.h"
-#include "challenges/RewardBubbleScript.h"
+#include "powerups/PowerUpManager.h"
+#include "shop/RewardBubbleScript.h"
 #include "collection/CollectionManager.h"
 #include "game/Bot.h"
 #include "progress/AudioManager.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "GameFixture.h"
-#include "challenges/StoreManager.h"
+#include "shop/StoreManager.h"
 
 using host::TouchPhase;
 using host::Vec2;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "StoreFixture.h"
-#include "challenges/Purchases.h"
+#include "shop/Purchases.h"
 #include "collection/CollectionManager.h"
 #include "progress/ProgressEvents.h"
 

@@ -394,13 +394,17 @@ protected:
 // once and every rolled reward delivered once.
 TEST_F(GiftCut, AKillOrAQuitAfterAnyWriteDeliversTheWholeGiftOnceOrNothing) {
     using D = DataManager;
+    constexpr int kAll = StoreManager::kGiftBubbles;
     struct Case {
         const char* name;
         bool free;
-        bool tapped;  // every bubble tapped before the end, or none (a quit on the open screen)
+        int taps;      // bubbles tapped before the end; none is a quit on the open screen
+        bool tripled;  // then an ad watched to the end for the bonus on what the taps paid
     };
-    for (const Case c : {Case{"paid, quit at once", false, false}, Case{"paid, every bubble tapped", false, true},
-                         Case{"free, quit at once", true, false}, Case{"free, every bubble tapped", true, true}}) {
+    for (const Case c : {Case{"paid, quit at once", false, 0, false}, Case{"paid, every bubble tapped", false, kAll, false},
+                         Case{"free, quit at once", true, 0, false}, Case{"free, every bubble tapped", true, kAll, false},
+                         Case{"paid, tapped and tripled", false, kAll, true},
+                         Case{"free, tripled with two bubbles left", true, 1, true}}) {
         for (int writes = 0;; ++writes) {
             SCOPED_TRACE(std::string(c.name) + ", cut after " + std::to_string(writes) + " writes");
             store.disk.DeleteAll();
@@ -415,14 +419,22 @@ TEST_F(GiftCut, AKillOrAQuitAfterAnyWriteDeliversTheWholeGiftOnceOrNothing) {
             StoreManager& shop = *StoreManager::instance;
             shop.OpenGiftScreen(true);
             Frames(60);
-            std::map<std::string, int> rolled;
+            std::map<std::string, int> rolled, tapped;
             for (size_t k = 0; k < shop.giftRewards.size(); ++k) rolled[shop.giftRewards[k]] += shop.giftRewardAmounts[k];
             ASSERT_GE(shop.giftRewards.size(), 3u);
-            if (c.tapped) {
+            if (c.taps > 0) {
                 Frames(120);
-                for (host::SceneObject* b : shop.giftBubbles->Children())
-                    if (b->ActiveSelf() && b->onClick) b->onClick();
+                for (int k = 0; k < c.taps && k < static_cast<int>(shop.giftRewards.size()); ++k) {
+                    host::SceneObject* b = shop.giftBubbles->Child(static_cast<size_t>(k));
+                    ASSERT_TRUE(b->ActiveSelf() && b->onClick);
+                    b->onClick();
+                    tapped[shop.giftRewards[static_cast<size_t>(k)]] += shop.giftRewardAmounts[static_cast<size_t>(k)];
+                }
                 Frames(60);
+            }
+            if (c.tripled) {
+                shop.TripleGiftReward();
+                Frames(10);
             }
             const bool cut = store.writesLeft == 0;
             Launch();
@@ -431,9 +443,19 @@ TEST_F(GiftCut, AKillOrAQuitAfterAnyWriteDeliversTheWholeGiftOnceOrNothing) {
             const bool done = c.free ? store.disk.GetFloat(D::freeGiftTimerPref) > 0.0f
                                      : Stored(D::specialCurrencyPref) != diamonds;
             if (done) {
-                EXPECT_EQ(Stored(D::currencyPref), coins + rolled["Currency"]);
-                EXPECT_EQ(Stored(D::specialCurrencyPref), diamonds - price + rolled["SpecialCurrency"]);
-                EXPECT_EQ(Stored(D::xpPref), xp + rolled["Experience"]);
+                // The ad's bonus, twice what the tapped bubbles paid, is there whole or not at all.
+                const auto delivered = [&](int bonus) {
+                    return Stored(D::currencyPref) == coins + rolled["Currency"] + bonus * tapped["Currency"] &&
+                           Stored(D::specialCurrencyPref) ==
+                               diamonds - price + rolled["SpecialCurrency"] + bonus * tapped["SpecialCurrency"] &&
+                           Stored(D::xpPref) == xp + rolled["Experience"] + bonus * tapped["Experience"];
+                };
+                EXPECT_TRUE(delivered(0) || (c.tripled && delivered(2)))
+                    << "coins " << Stored(D::currencyPref) - coins << ", diamonds " << Stored(D::specialCurrencyPref) - diamonds
+                    << ", xp " << Stored(D::xpPref) - xp;
+                if (c.tripled && !cut) {
+                    EXPECT_TRUE(delivered(2)) << "a bonus with every write stored was not paid";
+                }
             } else {
                 EXPECT_TRUE(cut) << "a gift opened with every write stored was not delivered";
                 EXPECT_EQ(Stored(D::currencyPref), coins);
@@ -443,6 +465,42 @@ TEST_F(GiftCut, AKillOrAQuitAfterAnyWriteDeliversTheWholeGiftOnceOrNothing) {
             if (!cut) break;
             ASSERT_LT(writes, 40) << "the gift never finished";
         }
+    }
+}
+
+// An entry found at launch is delivered once when a gift (and its bonus) could have written it,
+// and dropped, paying nothing, when not.
+TEST_F(GiftCut, AnEntryFoundAtLaunchPaysOnceOnlyWhatAGiftCouldHaveWritten) {
+    using D = DataManager;
+    struct Case {
+        const char* entry;
+        int coins, xp;  // what it pays
+    } cases[] = {
+        {"tripled -1 0 0 Currency 30", 30, 0},
+        {"tripled -1 0 0 Currency 30 Experience 8", 30, 8},
+        {"free -1 0 0 Currency 5 Experience 10 Currency 5 x3 Currency 20", 30, 10},
+        {"free -1 0 2 Currency 5 Experience 10 Currency 5 x3 Currency 20", 30, 0},  // the experience was paid
+        {"tripled -1 0 0 Currency 999999", 0, 0},
+        {"tripled -1 0 0 Gems 30", 0, 0},
+        {"tripled -1 0 0", 0, 0},
+        {"tripled -1 0 0 Currency 2 Currency 2 Currency 2 Currency 2", 0, 0},
+        {"free -1 0 0 Currency 5 Experience 10 Currency 5 x3", 0, 0},
+        {"free -1 0 0 Currency 5 Experience 10 Currency 5 x3 Currency 20 x3 Currency 20", 0, 0},
+        {"free -1 0 0 x3 Currency 20", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        store.disk.DeleteAll();
+        store.SetInt("TutorialCompleted", 1);
+        store.SetInt("VerNum", 3);
+        store.SetFloat(D::freeGiftTimerPref, 600.0f);
+        store.SetString(StoreManager::giftJournalPref, c.entry);
+        Launch();
+        EXPECT_EQ(Stored(D::currencyPref), c.coins);
+        EXPECT_EQ(Stored(D::xpPref), c.xp);
+        EXPECT_EQ(store.GetString(StoreManager::giftJournalPref), "");
+        Launch();
+        EXPECT_EQ(Stored(D::currencyPref), c.coins) << "paid again at the next launch";
     }
 }
 

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "GameFixture.h"
-#include "challenges/StoreManager.h"
-#include "challenges/TutorialManager.h"
+#include "shop/StoreManager.h"
+#include "tutorial/TutorialManager.h"
 #include "game/Bot.h"
 #include "progress/DataManager.h"
 

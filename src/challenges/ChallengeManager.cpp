@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "challenges/Purchases.h"
+#include "shop/Purchases.h"
 #include "collection/CollectionManager.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "challenges/ChallengeManager.h"
-#include "challenges/StoreManager.h"
+#include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "progress/DataManager.h"

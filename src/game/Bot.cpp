@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "challenges/PowerUpManager.h"
-#include "challenges/TutorialManager.h"
+#include "powerups/PowerUpManager.h"
+#include "tutorial/TutorialManager.h"
 #include "game/Game.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"

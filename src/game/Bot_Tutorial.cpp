@@ -1,6 +1,6 @@
 // The autoplayer in the first play's lesson: it walks to the shown targets, dashes where the
 // lesson asks for a dash, and swipes at the shown shot targets and the table, as a person would.
-#include "challenges/TutorialManager.h"
+#include "tutorial/TutorialManager.h"
 #include "game/Bot.h"
 #include "game/Game.h"
 #include "rally/BallScript.h"

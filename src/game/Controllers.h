@@ -1,11 +1,11 @@
 #pragma once
 #include <concepts>
 
-#include "challenges/PowerUpManager.h"
+#include "powerups/PowerUpManager.h"
 #include "challenges/ChallengeManager.h"
-#include "challenges/Purchases.h"
-#include "challenges/StoreManager.h"
-#include "challenges/TutorialManager.h"
+#include "shop/Purchases.h"
+#include "shop/StoreManager.h"
+#include "tutorial/TutorialManager.h"
 #include "collection/CollectionManager.h"
 #include "host/Host.h"
 #include "progress/AudioManager.h"

@@ -2,7 +2,7 @@
 #include "scene/ChallengeScreen.h"
 
 #include "challenges/ChallengeManager.h"
-#include "challenges/StoreManager.h"
+#include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "rally/GameManager.h"
 #include "scene/Palette.h"

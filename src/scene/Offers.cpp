@@ -2,8 +2,8 @@
 // as buttons, and the pop-ups of the store the collection's menu glue watches.
 #include <string>
 
-#include "challenges/Purchases.h"
-#include "challenges/StoreManager.h"
+#include "shop/Purchases.h"
+#include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "rally/GameManager.h"
 #include "rally/RallyEvents.h"

@@ -1,6 +1,6 @@
 // The pick-ups on the table, the player's collecting area and the boost badges of the play HUD.
 // Each holder's first child is the template its controller copies into the rest of the pool.
-#include "challenges/PowerUpManager.h"
+#include "powerups/PowerUpManager.h"
 #include "rally/GameManager.h"
 #include "scene/Palette.h"
 #include "scene/content/Content.h"

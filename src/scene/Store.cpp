@@ -1,7 +1,7 @@
 // The store on the canvas: the full-screen store with its products, the gift screen and its
 // bubbles, the end screen's store controls, the top bar's unlimited lives and the ad blocker.
-#include "challenges/Purchases.h"
-#include "challenges/StoreManager.h"
+#include "shop/Purchases.h"
+#include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "rally/GameManager.h"

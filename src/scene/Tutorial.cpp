@@ -1,7 +1,7 @@
 // The first play's lesson: a practice area below the table with its dotted areas, walk and
 // shot targets and guiding hands, the lesson's line at the top of the screen, and the tips
 // that ordinary runs open with.
-#include "challenges/TutorialManager.h"
+#include "tutorial/TutorialManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 #include "scene/Palette.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "challenges/IngameUiBoostScript.h"
-#include "challenges/PowerUpCollider.h"
-#include "challenges/PowerUpScript.h"
+#include "powerups/IngameUiBoostScript.h"
+#include "powerups/PowerUpCollider.h"
+#include "powerups/PowerUpScript.h"
 #include "host/Host.h"
 
 // The pick-ups of a run and the boosts they give: the two pools (pick-ups on the table, badges

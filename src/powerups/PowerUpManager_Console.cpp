@@ -1,6 +1,6 @@
 // The pick-ups and badges on the console: the manager by its class name, each pick-up, touch area
 // and badge by its place in its pool ("PowerUpScript[3].liveTime").
-#include "challenges/PowerUpManager.h"
+#include "powerups/PowerUpManager.h"
 
 static host::Value BadgeObject(const IngameUiBoostScript* badge) {
     return host::Value(badge ? static_cast<const host::SceneObject*>(badge->badgeObject) : nullptr);

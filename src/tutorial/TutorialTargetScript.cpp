@@ -1,6 +1,6 @@
-#include "challenges/TutorialTargetScript.h"
+#include "tutorial/TutorialTargetScript.h"
 
-#include "challenges/TutorialManager.h"
+#include "tutorial/TutorialManager.h"
 #include "progress/AudioManager.h"
 #include "rally/BallScript.h"
 

@@ -1,5 +1,5 @@
 // What the console can read and call on the purchase controller.
-#include "challenges/Purchases.h"
+#include "shop/Purchases.h"
 
 void Purchases::Register(host::Registry& registry) {
     host::Registrar r(registry, "Purchases");

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "challenges/TutorialTargetScript.h"
+#include "tutorial/TutorialTargetScript.h"
 #include "host/Host.h"
 #include "rally/GameManager.h"
 #include "rally/LessonGate.h"

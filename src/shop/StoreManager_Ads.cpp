@@ -1,6 +1,6 @@
 // Rewarded ads for coins, diamonds, the gift's triple and the continue of a lost run, one at a
 // time; and the interstitial after some runs.
-#include "challenges/StoreManager.h"
+#include "shop/StoreManager.h"
 #include "host/SceneEdits.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"

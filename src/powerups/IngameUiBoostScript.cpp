@@ -1,6 +1,6 @@
-#include "challenges/IngameUiBoostScript.h"
+#include "powerups/IngameUiBoostScript.h"
 
-#include "challenges/PowerUpManager.h"
+#include "powerups/PowerUpManager.h"
 #include "host/SceneEdits.h"
 #include "rally/MapManager.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "challenges/TutorialManager.h"
+#include "tutorial/TutorialManager.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 

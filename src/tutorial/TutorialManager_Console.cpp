@@ -1,5 +1,5 @@
 // What the console can read, set and call on the lesson and its targets.
-#include "challenges/TutorialManager.h"
+#include "tutorial/TutorialManager.h"
 
 using host::Vec2;
 

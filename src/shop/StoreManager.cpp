@@ -1,10 +1,10 @@
 // The store views and their prices, what diamonds buy, the recommended coin pack, and the
 // store's part of the end screen.
-#include "challenges/StoreManager.h"
+#include "shop/StoreManager.h"
 
 #include <cstdio>
 
-#include "challenges/Purchases.h"
+#include "shop/Purchases.h"
 #include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"

@@ -1,5 +1,5 @@
 // The lesson's life: its start and end, the per-frame update, the texts and the target areas.
-#include "challenges/TutorialManager.h"
+#include "tutorial/TutorialManager.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "challenges/Purchases.h"
+#include "shop/Purchases.h"
 
-#include "challenges/StoreManager.h"
+#include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"

@@ -1,6 +1,6 @@
-#include "challenges/PowerUpCollider.h"
+#include "powerups/PowerUpCollider.h"
 
-#include "challenges/PowerUpManager.h"
+#include "powerups/PowerUpManager.h"
 
 void PowerUpCollider::Bind(host::Physics& physics) {
     physics.OnTriggerEnter(touchArea, [this](host::SceneObject& other) { OnTriggerEnter2D(other); });

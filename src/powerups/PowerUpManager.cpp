@@ -1,4 +1,4 @@
-#include "challenges/PowerUpManager.h"
+#include "powerups/PowerUpManager.h"
 
 #include <algorithm>
 

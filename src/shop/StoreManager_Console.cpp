@@ -1,5 +1,5 @@
 // What the console can read, set and call on the store and its gift's bubbles.
-#include "challenges/StoreManager.h"
+#include "shop/StoreManager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "challenges/RewardBubbleScript.h"
+#include "shop/RewardBubbleScript.h"
 #include "host/Host.h"
 
 // The shop front: both store views with the products' prices, the gift (free every 15 minutes,
@@ -195,14 +195,19 @@ private:
         std::string type;
         int amount = 0;
     };
+    // What an entry holds: a gift (its price, if paid, then its rewards), possibly with the watched
+    // ad's bonus after them; or the bonus alone once the gift itself was delivered.
+    enum class GiftEntry { Free, Paid, Tripled };
     struct GiftJournal {
-        bool free = false;
+        GiftEntry kind = GiftEntry::Free;
         int pending = -1;        // the step under way, -1 none
         int before = 0;          // the balance its type had before it: unchanged means not applied
         unsigned delivered = 0;  // one bit per step
         std::vector<GiftStep> steps;
+        size_t bonusFrom = 0;    // where the ad's bonus steps start; steps.size() when there are none
     };
     void BeginGiftJournal(bool free);
+    bool JournalTripledBonus(const std::vector<GiftStep>& bonus);  // false: not journalled
     // Delivers the step once, journalled first; false when the open gift has no such step.
     bool RunGiftStep(const std::string& type, int amount);
     void WriteGiftJournal(const GiftJournal& journal);

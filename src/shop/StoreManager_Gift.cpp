@@ -5,7 +5,7 @@
 #include <optional>
 #include <sstream>
 
-#include "challenges/StoreManager.h"
+#include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
@@ -208,19 +208,23 @@ host::Sequence StoreManager::CloseGiftScreenOrder() {
 void StoreManager::TripleRewardSuccess() {
     SetText(collectedTitleText, "tripled");
     SetText(giftScreenCornerText, "next");
-    GameManager& gm = *GameManager::instance;
-    if (giftCollectedXp > 0) {
-        gm.ModifyExperience(Clamped(2LL * giftCollectedXp));
-        giftCollectedXp = Clamped(3LL * giftCollectedXp);
+    // The bonus is twice each total again: journalled whole first, so a kill between its writes
+    // pays all of it at the next launch or none of it.
+    std::vector<GiftStep> bonus;
+    struct Total {
+        const char* type;
+        int& collected;
+    } totals[] = {{"Experience", giftCollectedXp}, {"Currency", giftCollectedCoins}, {"SpecialCurrency", giftCollectedDiamonds}};
+    for (const Total& t : totals)
+        if (t.collected > 0) bonus.push_back({t.type, Clamped(2LL * t.collected)});
+    if (JournalTripledBonus(bonus)) {
+        for (const GiftStep& step : bonus)
+            if (!RunGiftStep(step.type, step.amount)) ApplyGiftStep(step);
+    } else {
+        for (const GiftStep& step : bonus) ApplyGiftStep(step);
     }
-    if (giftCollectedCoins > 0) {
-        gm.ModifyAmount("Currency", Clamped(2LL * giftCollectedCoins));
-        giftCollectedCoins = Clamped(3LL * giftCollectedCoins);
-    }
-    if (giftCollectedDiamonds > 0) {
-        gm.ModifyAmount("SpecialCurrency", Clamped(2LL * giftCollectedDiamonds));
-        giftCollectedDiamonds = Clamped(3LL * giftCollectedDiamonds);
-    }
+    for (const Total& t : totals)
+        if (t.collected > 0) t.collected = Clamped(3LL * t.collected);
 }
 
 void StoreManager::Update() {
@@ -250,8 +254,10 @@ void StoreManager::Update() {
 
 namespace {
 
-constexpr size_t kMostGiftSteps = 1 + StoreManager::kGiftBubbles;
+constexpr size_t kMostBonusSteps = 3;  // one per kind of reward
+constexpr size_t kMostGiftSteps = 1 + StoreManager::kGiftBubbles + kMostBonusSteps;
 constexpr int kMostGiftExperience = 1 << 24;
+constexpr const char* kBonusMark = "x3";  // between a gift's rewards and the ad's bonus
 
 bool SaneGiftStep(const std::string& type, int amount, bool price) {
     if (price) return type == "SpecialCurrency" && amount == -StoreManager::kGiftDiamondPrice;
@@ -259,6 +265,14 @@ bool SaneGiftStep(const std::string& type, int amount, bool price) {
     if (type == "SpecialCurrency") return amount >= 1 && amount <= 3;
     return type == "Experience" && amount >= 1 && amount <= kMostGiftExperience;
 }
+
+// Twice what the most bubbles could have paid, and at most the int the totals saturate at.
+bool SaneBonusStep(const std::string& type, int amount) {
+    const long long most = type == "Currency" ? 25 : type == "SpecialCurrency" ? 3 : kMostGiftExperience;
+    if (type != "Currency" && type != "SpecialCurrency" && type != "Experience") return false;
+    return amount >= 2 && amount <= std::min<long long>(2LL * StoreManager::kGiftBubbles * most, 0x7fffffff);
+}
+
 
 }  // namespace
 
@@ -276,9 +290,12 @@ void StoreManager::ApplyGiftStep(const GiftStep& step) {
 }
 
 void StoreManager::WriteGiftJournal(const GiftJournal& j) {
-    std::string entry = std::string(j.free ? "free" : "paid") + ' ' + std::to_string(j.pending) + ' ' +
-                        std::to_string(j.before) + ' ' + std::to_string(j.delivered);
-    for (const GiftStep& step : j.steps) entry += ' ' + step.type + ' ' + std::to_string(step.amount);
+    std::string entry = j.kind == GiftEntry::Free ? "free " : j.kind == GiftEntry::Paid ? "paid " : "tripled ";
+    entry += std::to_string(j.pending) + ' ' + std::to_string(j.before) + ' ' + std::to_string(j.delivered);
+    for (size_t k = 0; k < j.steps.size(); ++k) {
+        if (k == j.bonusFrom && j.kind != GiftEntry::Tripled) (entry += ' ') += kBonusMark;
+        ((entry += ' ') += j.steps[k].type) += ' ' + std::to_string(j.steps[k].amount);
+    }
     host_.prefs.SetString(giftJournalPref, entry);
 }
 
@@ -286,28 +303,46 @@ std::optional<StoreManager::GiftJournal> StoreManager::ReadGiftJournal() const {
     std::istringstream in(host_.prefs.GetString(giftJournalPref));
     GiftJournal j;
     std::string kind;
-    if (!(in >> kind >> j.pending >> j.before >> j.delivered) || (kind != "free" && kind != "paid")) return std::nullopt;
-    j.free = kind == "free";
-    GiftStep step;
-    while (j.steps.size() <= kMostGiftSteps && in >> step.type >> step.amount) {
-        if (!SaneGiftStep(step.type, step.amount, !j.free && j.steps.empty())) return std::nullopt;
+    if (!(in >> kind >> j.pending >> j.before >> j.delivered)) return std::nullopt;
+    if (kind == "free") j.kind = GiftEntry::Free;
+    else if (kind == "paid") j.kind = GiftEntry::Paid;
+    else if (kind == "tripled") j.kind = GiftEntry::Tripled;
+    else return std::nullopt;
+    bool inBonus = j.kind == GiftEntry::Tripled;
+    std::string type;
+    while (j.steps.size() <= kMostGiftSteps && in >> type) {
+        if (type == kBonusMark && !inBonus) {
+            inBonus = true;
+            j.bonusFrom = j.steps.size();
+            continue;
+        }
+        GiftStep step{type, 0};
+        if (!(in >> step.amount)) return std::nullopt;
+        const bool price = j.kind == GiftEntry::Paid && j.steps.empty();
+        if (inBonus ? !SaneBonusStep(step.type, step.amount) : !SaneGiftStep(step.type, step.amount, price)) return std::nullopt;
         j.steps.push_back(step);
     }
-    // Only what opening a gift writes is carried out.
+    // Only what opening a gift and tripling it write is carried out.
     const size_t steps = j.steps.size();
-    const size_t rewards = j.free ? steps : steps - 1;
-    if (!in.eof() || rewards < 3 || rewards > static_cast<size_t>(kGiftBubbles) || j.pending < -1 ||
-        j.pending >= static_cast<int>(steps) || j.delivered >= (1u << steps))
+    if (!inBonus) j.bonusFrom = steps;
+    const size_t gift = j.bonusFrom, bonus = steps - j.bonusFrom;
+    const size_t rewards = j.kind == GiftEntry::Paid ? gift - 1 : gift;
+    const bool giftOk = j.kind == GiftEntry::Tripled ? gift == 0
+                                                      : rewards >= 3 && rewards <= static_cast<size_t>(kGiftBubbles);
+    const bool bonusOk = j.kind == GiftEntry::Tripled || inBonus ? bonus >= 1 && bonus <= kMostBonusSteps : bonus == 0;
+    if (!in.eof() || !giftOk || !bonusOk || j.pending < -1 || j.pending >= static_cast<int>(steps) ||
+        j.delivered >= (1u << steps))
         return std::nullopt;
     return j;
 }
 
 void StoreManager::BeginGiftJournal(bool free) {
     giftJournal_ = GiftJournal{};
-    giftJournal_.free = free;
+    giftJournal_.kind = free ? GiftEntry::Free : GiftEntry::Paid;
     if (!free) giftJournal_.steps.push_back({"SpecialCurrency", -kGiftDiamondPrice});
     for (size_t k = 0; k < giftRewards.size() && k < giftRewardAmounts.size(); ++k)
         giftJournal_.steps.push_back({giftRewards[k], giftRewardAmounts[k]});
+    giftJournal_.bonusFrom = giftJournal_.steps.size();
     // The one write that holds the price and every reward.
     WriteGiftJournal(giftJournal_);
     if (free) {
@@ -317,6 +352,24 @@ void StoreManager::BeginGiftJournal(bool free) {
     } else {
         RunGiftStep("SpecialCurrency", -kGiftDiamondPrice);
     }
+}
+
+bool StoreManager::JournalTripledBonus(const std::vector<GiftStep>& bonus) {
+    GiftJournal& j = giftJournal_;
+    if (bonus.empty()) return false;
+    // A gift whose bubbles still wait keeps its entry and carries the bonus after them; one entry
+    // holds one bonus (a second tripling comes only from the console, and pays as it is).
+    if (j.steps.empty()) {
+        j = GiftJournal{};
+        j.kind = GiftEntry::Tripled;
+    }
+    else if (j.bonusFrom != j.steps.size()) return false;
+    if (j.pending >= 0) j.delivered |= 1u << j.pending;
+    j.pending = -1;
+    j.bonusFrom = j.steps.size();
+    j.steps.insert(j.steps.end(), bonus.begin(), bonus.end());
+    WriteGiftJournal(j);
+    return true;
 }
 
 bool StoreManager::RunGiftStep(const std::string& type, int amount) {
@@ -346,7 +399,7 @@ void StoreManager::RecoverGift() {
     if (!found) return host_.prefs.SetString(giftJournalPref, "");
     giftJournal_ = *found;
     GiftJournal& j = giftJournal_;
-    if (j.free && host_.prefs.GetFloat(DataManager::freeGiftTimerPref) <= 0.0f) {
+    if (j.kind == GiftEntry::Free && host_.prefs.GetFloat(DataManager::freeGiftTimerPref) <= 0.0f) {
         GameManager::freeGiftTimer = kFreeGiftSeconds;
         host_.prefs.SetFloat(DataManager::freeGiftTimerPref, GameManager::freeGiftTimer);
     }

@@ -1,8 +1,8 @@
-#include "challenges/PowerUpScript.h"
+#include "powerups/PowerUpScript.h"
 
 #include <vector>
 
-#include "challenges/PowerUpManager.h"
+#include "powerups/PowerUpManager.h"
 #include "host/SceneEdits.h"
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"

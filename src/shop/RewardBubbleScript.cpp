@@ -1,4 +1,4 @@
-#include "challenges/RewardBubbleScript.h"
+#include "shop/RewardBubbleScript.h"
 
 #include "progress/DataManager.h"
 

@@ -1,7 +1,7 @@
 // The lesson's phases in play order: each one's line, flags, objects, camera and walking area.
 #include <algorithm>
 
-#include "challenges/TutorialManager.h"
+#include "tutorial/TutorialManager.h"
 #include "host/SceneEdits.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
