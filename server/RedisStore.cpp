@@ -34,13 +34,13 @@ int64_t Number(const std::map<std::string, std::string>& fields, const std::stri
 }  // namespace
 
 int LevelFor(int64_t experience) {
-    host::MemoryPrefStore prefs;
-    progress::Experience table(prefs);
-    table.BuildLevelTable();
-    int level = 1;
-    for (int k = 1; k <= progress::Experience::kTopLevelEntry + 1 && k < progress::Experience::kLevelEntries; ++k)
-        if (experience >= table.levelRequirements[k]) level = k + 1;
-    return std::min(level, progress::Experience::kTopLevelEntry + 1);
+    static const std::vector<int> table = [] {
+        host::MemoryPrefStore prefs;
+        progress::Experience xp(prefs);
+        xp.BuildLevelTable();
+        return xp.levelRequirements;
+    }();
+    return std::min(progress::Experience::ShownLevel(table, experience), progress::Experience::kTopBoardLevel);
 }
 
 std::optional<std::string> RedisStore::NewId(const std::string& kind) {
@@ -250,7 +250,7 @@ bool RedisStore::Settle(const Message& message, const Verdict& verdict) {
             tx.push_back({"HSET", runKey, "state", verdict.state, "reason", verdict.reason});
             if (verdict.state == "verified") {
                 const auto t = Fields(now[1]);
-                const int64_t experience = Number(t, "experience") + verdict.experience;
+                const int64_t experience = Number(t, "experience") + verdict.pay;
                 const int64_t shots = Number(t, "shots") + verdict.score;
                 std::vector<std::string> set = {"HSET", totals, "experience", std::to_string(experience), "shots",
                                                 std::to_string(shots)};

@@ -55,7 +55,8 @@ private:
     Redis redis_;
 };
 
-// The level the experience makes, by the game's own table.
+// The level board's entry for an account's experience: the level the game shows for it, up to
+// the board's top.
 int LevelFor(int64_t experience);
 
 }  // namespace server

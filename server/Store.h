@@ -34,7 +34,8 @@ struct Verdict {
     std::string state;   // "verified", "rejected" or "unverifiable"
     std::string reason;  // why not verified
     int score = 0;
-    int experience = 0;
+    int experience = 0;  // the pick-ups', as claimed and replayed
+    int64_t pay = 0;     // the experience the run paid, by the game's rule: what the level counts
 };
 
 // A request's first trip to the store: its bucket's use counted and, when it names one, the

@@ -28,8 +28,8 @@ using testing_support::RedisServer;
 
 namespace {
 
-// Runs the bot played on a fresh game, each as its replay.
-std::vector<game::RunReplay> BotRuns(uint64_t seed, size_t count) {
+// Runs the bot played on a fresh game, each as its replay; and the level the game shows after them.
+std::vector<game::RunReplay> BotRuns(uint64_t seed, size_t count, int* shownLevel = nullptr) {
     TestGame t;
     std::vector<game::RunReplay> runs;
     t.game.Recorder().SetSink([](void* to, const game::RunReplay& r) { static_cast<std::vector<game::RunReplay>*>(to)->push_back(r); },
@@ -46,6 +46,7 @@ std::vector<game::RunReplay> BotRuns(uint64_t seed, size_t count) {
         t.clock.Advance(host::GameTime::kFrame);
         bot.AfterFrame();
     }
+    if (shownLevel) *shownLevel = GameManager::playerLevel + 1;
     return runs;
 }
 
@@ -191,6 +192,20 @@ TEST_F(GamesServer, TwoPlayersAreRankedByVerifiedRunsAndAForgedScoreIsNeverShown
     const auto back = game::DecodeReplay(*bytes, error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(game::PlayReplay(*back).score, runs[0].score);
+}
+
+// The level board holds the level the game shows after the same runs: each run's pay (its score
+// and pick-ups, as the game pays them), summed, on the game's own table.
+TEST_F(GamesServer, TheLevelBoardShowsTheLevelTheGameShowsAfterTheSameRuns) {
+    StartServer();
+    auto worker = StartWorker();
+    int shown = 0;
+    const std::vector<game::RunReplay> runs = BotRuns(17, 3, &shown);
+    ASSERT_EQ(runs.size(), 3u);
+    ASSERT_GT(shown, 2);  // enough play to pass a few levels
+    const Player ann = SignUp("Ann");
+    for (const game::RunReplay& r : runs) EXPECT_EQ(Settled(Post(ann, r)), "verified");
+    EXPECT_EQ(Board("level", ann.token)["me"]["score"], shown);
 }
 
 TEST_F(GamesServer, AWrongTokenIsRefusedAndChangesNothing) {

@@ -230,7 +230,7 @@ void GameManager::EndRun(rally::EndCause cause) {
     ModifyExperience(experienceThisGame);
 
     // The level board ends at 99: the top level is never posted.
-    if (social && playerLevel + 1 < 100) social->HandleLeaderboards("Level", playerLevel + 1);
+    if (social && playerLevel + 1 <= progress::Experience::kTopBoardLevel) social->HandleLeaderboards("Level", playerLevel + 1);
     const int totalShots = host::SaturatingAdd(host_.prefs.GetInt(DataManager::totalShotsPref), score);
     host_.prefs.SetInt(DataManager::totalShotsPref, totalShots);
     if (social) social->HandleLeaderboards("Shots", totalShots);
