@@ -448,6 +448,22 @@ TEST_F(GamesServer, PlayersInTwoDataDirsSeeEachOtherRankedThroughTheGame) {
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->rank, annFirst ? 1 : 2);
     EXPECT_EQ(mine->value, annScore);
+
+    // A row's run to watch: the leader's best run, which plays to the leader's score; an id that
+    // is not one is never asked for.
+    std::optional<std::string> best;
+    bob.client.LoadBestRun(top[0].userId, [&](bool ok, std::string bytes) { best = ok ? bytes : ""; });
+    ASSERT_TRUE(bob.PumpUntil([&] { return best.has_value(); }));
+    std::string error;
+    const auto run = game::DecodeReplay(*best, error);
+    ASSERT_TRUE(run) << error;
+    EXPECT_EQ(game::PlayReplay(*run).score, top[0].value);
+    for (const std::string& id : {std::string(), std::string("../accounts"), std::string("1/../../2"), std::string(30, '1')}) {
+        std::optional<bool> got;
+        bob.client.LoadBestRun(id, [&](bool ok, std::string) { got = ok; });
+        ASSERT_TRUE(bob.PumpUntil([&] { return got.has_value(); })) << id;
+        EXPECT_FALSE(*got) << id;
+    }
 }
 
 TEST_F(GamesServer, RunsPlayedWhileTheServerIsAwayArePostedWhenItIsBack) {

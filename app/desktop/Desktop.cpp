@@ -488,8 +488,14 @@ int App::Loop(game::Game& game, host::ManualClock* clock) {
             owed -= kFrame;
             CheckScreenshotOption(game);
         }
+        if (pendingWatch_ && !replay_) {
+            WatchPending(game);
+            previous = MonotonicSeconds();
+            owed = 0.0;
+        }
         if (!game.IsLaunched() || quit_) break;
         if (game.Host().quitRequested) break;
+        if (watching_ && framesAfterWatch_ >= kWatchEndFrames) break;
         DrawFrame(game);
         Present();
         if (!focused_) SDL_Delay(50);
@@ -504,6 +510,7 @@ void App::StepReplay(game::Game& game) {
         replay_->BeforeFrame();
         game.Frame(kFrame);
     }
+    if (replay_->Done() && watching_) ++framesAfterWatch_;
     if (!replay_->Done() || replayTold_) return;
     replayTold_ = true;
     if (!replay_->Error().empty()) std::cerr << "tablerally: the replay stopped: " << replay_->Error() << "\n";
@@ -527,13 +534,39 @@ int App::RunReplay() {
         std::cerr << "tablerally: " << options_.replay << ": " << error << "\n";
         return 1;
     }
+    return PlayBack(*replay);
+}
+
+void App::WatchPending(game::Game& live) {
+    const std::string bytes = std::move(*pendingWatch_);
+    pendingWatch_.reset();
+    std::string error;
+    const std::optional<game::RunReplay> replay = game::DecodeReplay(bytes, error);
+    if (!replay) {
+        std::cerr << "tablerally: the board's run cannot be watched: " << error << "\n";
+        return;
+    }
+    // One game at a time: the live one is saved and closed, and starts again afterwards.
+    live.Quit();
+    // A new game's scene may sit where the last one's was: bound afresh, not taken for it.
+    boundHost_ = nullptr;
+    watching_ = true;
+    framesAfterWatch_ = 0;
+    PlayBack(*replay);
+    watching_ = false;
+    boundHost_ = nullptr;
+    if (!quit_) live.Launch(liveLaunch_);
+}
+
+int App::PlayBack(const game::RunReplay& replay) {
     // A scratch store: watching a run leaves the player's own saved state alone.
     host::MemoryPrefStore scratch;
     host::ManualClock clock;
     game::Game game(scratch, clock, sound_);
-    game::ReplayPlayer player(game, *replay);
+    game::ReplayPlayer player(game, replay);
     player.Start();
     replay_ = &player;
+    replayTold_ = false;
     DrawFrame(game);
     Present();
     const int code = Loop(game, &clock);
@@ -550,16 +583,19 @@ int App::RunLive() {
     game::Bot bot(game);
     bot.SetEnabled(options_.bot);
     bot_ = &bot;
-    game::LaunchOptions launch;
+    game::LaunchOptions& launch = liveLaunch_;
     launch.buildType = options_.buildType;
     launch.seed = static_cast<uint64_t>(SDL_GetPerformanceCounter());
     const Viewport area = Area();
     launch.screenWidth = area.w;
     launch.screenHeight = area.h;
+    if (options_.services) options_.services->viewer = this;
     game.Launch(launch);
     DrawFrame(game);
     Present();
-    return Loop(game, nullptr);
+    const int code = Loop(game, nullptr);
+    if (options_.services) options_.services->viewer = nullptr;
+    return code;
 }
 
 void App::AddWindowCommands(console::Console& console, game::Game& game) {

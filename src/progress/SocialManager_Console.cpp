@@ -33,6 +33,7 @@ void SocialManager::RegisterRows(host::Registry& registry, const std::vector<His
         part("hiscoreSymbol", row.hiscoreSymbol);
         part("levelSymbol", row.levelSymbol);
         part("shotsSymbol", row.shotsSymbol);
+        part("watchButton", row.watchButton);
         r.Method("IsLoading", [row] { row.IsLoading(); });
         r.Method("Loaded", [row] { row.Loaded(); });
     }

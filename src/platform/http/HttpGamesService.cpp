@@ -315,6 +315,21 @@ void HttpGamesService::LoadTopScores(const std::string& board, int count,
         reply(false, {});
 }
 
+void HttpGamesService::LoadBestRun(const std::string& userId, std::function<void(bool, std::string)> done) {
+    auto reply = queue_.Later(std::move(done));
+    // An id from a board's answer goes into a path: digits only.
+    const bool digits = !userId.empty() && userId.size() <= 18 &&
+                        std::all_of(userId.begin(), userId.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return reply(false, "");
+    if (!Enqueue([reply, path = "/v1/boards/hiscore/replays/" + userId](Link& link) {
+            const Link::Answer a = link.Call("GET", path, "", "");
+            const std::optional<std::string> bytes = a.status == 200 ? FromBase64(Text(a.body, "replay")) : std::nullopt;
+            if (!bytes || bytes->empty()) return reply(false, "");
+            reply(true, *bytes);
+        }))
+        reply(false, "");
+}
+
 void HttpGamesService::LoadPlayerScore(const std::string& board, std::function<void(bool, std::optional<ScoreEntry>)> done) {
     auto reply = queue_.Later(std::move(done));
     const auto name = options_.boards.find(board);

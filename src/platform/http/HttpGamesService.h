@@ -30,7 +30,7 @@ struct HttpGamesOptions {
 // ServiceQueue, so a silent server costs no frame time. Sign-in makes the account on first use
 // and keeps its token in the data dir. Each finished run is written to the data dir's queue
 // first and posted from there, so runs played offline are posted once the server answers.
-class HttpGamesService final : public GamesService, public RunPoster {
+class HttpGamesService final : public GamesService, public RunPoster, public ReplayLibrary {
 public:
     HttpGamesService(HttpGamesOptions options, ServiceQueue& queue);
     // Gives what is still asked two seconds (a request in flight its timeout); the runs not
@@ -52,6 +52,8 @@ public:
     void ShowAchievements() override {}
 
     void PostRun(std::string replay, int score, int experience) override;
+    // The best verified run of the hiscore board's entry.
+    void LoadBestRun(const std::string& userId, std::function<void(bool, std::string)> done) override;
 
     // Runs in the data dir's queue, not posted yet (for tests and the console).
     size_t QueuedRuns() const;
