@@ -16,6 +16,8 @@
 #include "GameFixture.h"
 #include "TempDir.h"
 #include "RedisServer.h"
+#include "WindowSupport.h"
+#include "BotReplays.h"
 #include "crash/ChildProcess.h"
 #include "game/Bot.h"
 #include "game/Replay.h"
@@ -28,26 +30,8 @@ using testing_support::RedisServer;
 
 namespace {
 
-// Runs the bot played on a fresh game, each as its replay; and the level the game shows after them.
 std::vector<game::RunReplay> BotRuns(uint64_t seed, size_t count, int* shownLevel = nullptr) {
-    TestGame t;
-    std::vector<game::RunReplay> runs;
-    t.game.Recorder().SetSink([](void* to, const game::RunReplay& r) { static_cast<std::vector<game::RunReplay>*>(to)->push_back(r); },
-                              &runs);
-    t.prefs.SetInt("TutorialCompleted", 1);
-    t.prefs.SetInt("VerNum", 3);
-    game::LaunchOptions options;
-    options.seed = seed;
-    t.game.Launch(options);
-    game::Bot bot(t.game);
-    bot.SetEnabled(true);
-    for (long frame = 0; frame < 60L * 60 * 60 && runs.size() < count; ++frame) {
-        t.game.Frame();
-        t.clock.Advance(host::GameTime::kFrame);
-        bot.AfterFrame();
-    }
-    if (shownLevel) *shownLevel = GameManager::playerLevel + 1;
-    return runs;
+    return testing_support::BotReplays({seed, count, false, shownLevel});
 }
 
 // One tablerally-server process: the service or a verifier.
@@ -559,6 +543,33 @@ TEST_F(GamesServer, TheHeadlessConsolePlaysAgainstTheServer) {
     EXPECT_GT(entries[0]["score"], 0);
     // The server is remembered only by the window; the console names it each time.
     EXPECT_EQ(std::system((std::string(TABLERALLY_BINARY) + " --headless --games-service redis://127.0.0.1:1 --script - </dev/null >/dev/null 2>&1").c_str()) >> 8, 2);
+}
+
+// "watch" on a row of the best scores plays that player's best verified run in the window, after
+// which the game starts again at its menu.
+TEST_F(GamesServer, TheWindowPlaysABoardRowsRunAndComesBackToTheGame) {
+    if (const std::string why = testing_support::WhyNoWindow(); !why.empty()) GTEST_SKIP() << why;
+    StartServer();
+    auto worker = StartWorker();
+    const std::vector<game::RunReplay> runs = testing_support::BotReplays({1, 1, true, nullptr});
+    ASSERT_FALSE(runs.empty());
+    ASSERT_EQ(Settled(Post(SignUp("Ann"), runs[0])), "verified");
+
+    testing_support::TempDir dir;
+    std::ofstream(dir.Path() + "/watch.script") << "store TutorialCompleted int 1\nstore VerNum int 3\nlaunch\nwait 2\n"
+                                                   "click LeaderboardButton\nwait 2\nclick LeaderboardRowWatch\nwait 1\n"
+                                                   "get SocialManager.leaderboardScreen.active\nget GameManager.gameOn\nquit\n";
+    const std::string cmd = "cd '" + dir.Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1400x1024x24' " +
+                            TABLERALLY_BINARY + " --data-dir data --games-service http://127.0.0.1:" + std::to_string(port_) +
+                            "/ --games-account Bob --script watch.script --window 540x960 --replay-speed 8 >out.txt 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    std::stringstream out, err;
+    out << std::ifstream(dir.Path() + "/out.txt").rdbuf();
+    err << std::ifstream(dir.Path() + "/err.txt").rdbuf();
+    ASSERT_EQ(status, 0) << out.str() << err.str();
+    const std::string expected = "the run ended on " + std::to_string(runs[0].score) +
+                                 "\nSocialManager.leaderboardScreen.active = false\nGameManager.gameOn = false\n";
+    EXPECT_NE(out.str().find(expected), std::string::npos) << out.str() << err.str();
 }
 
 // Plain http carries the token in the clear, so only an address whose whole host is this machine

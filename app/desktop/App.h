@@ -45,6 +45,17 @@ private:
     // Quits the live game, plays the pending run until it has ended (and shown its end a moment)
     // or the back key, and launches the live game again.
     void WatchPending(game::Game& live);
+    // The window as the services' viewer for as long as it plays a game that may ask.
+    class OfferWatching {
+    public:
+        OfferWatching(host::Services* services, host::RunViewer* viewer);
+        ~OfferWatching();
+        OfferWatching(const OfferWatching&) = delete;
+        OfferWatching& operator=(const OfferWatching&) = delete;
+
+    private:
+        host::Services* services_;
+    };
     // The replay in a scratch game on a scratch store, looped until the window closes or, when
     // watching from the board, until the watch is over.
     int PlayBack(const game::RunReplay& replay);

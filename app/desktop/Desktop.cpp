@@ -43,7 +43,8 @@ const char* kWindowHelp = R"(window options (without --headless):
   --stats               print the start-up time and the peak memory on exit
   --replay FILE         play a run back from its replay (the bytes, or their base64 as the
                         games server gives them); the saved state is not touched
-  --replay-speed N      with --replay: N times normal speed (1 to 16, default 1)
+  --replay-speed N      with --replay, or a run watched from the board: N times normal speed
+                        (1 to 16, default 1)
   --reduced-motion      no shake on a lost point and no squash of the ball on a good shot
 With --script the console drives the live game in the window; it adds:
   click NAME                  press the control NAME as a finger would
@@ -537,6 +538,14 @@ int App::RunReplay() {
     return PlayBack(*replay);
 }
 
+App::OfferWatching::OfferWatching(host::Services* services, host::RunViewer* viewer) : services_(services) {
+    if (services_) services_->viewer = viewer;
+}
+
+App::OfferWatching::~OfferWatching() {
+    if (services_) services_->viewer = nullptr;
+}
+
 void App::WatchPending(game::Game& live) {
     const std::string bytes = std::move(*pendingWatch_);
     pendingWatch_.reset();
@@ -589,13 +598,11 @@ int App::RunLive() {
     const Viewport area = Area();
     launch.screenWidth = area.w;
     launch.screenHeight = area.h;
-    if (options_.services) options_.services->viewer = this;
+    OfferWatching watching(options_.services, this);
     game.Launch(launch);
     DrawFrame(game);
     Present();
-    const int code = Loop(game, nullptr);
-    if (options_.services) options_.services->viewer = nullptr;
-    return code;
+    return Loop(game, nullptr);
 }
 
 void App::AddWindowCommands(console::Console& console, game::Game& game) {
@@ -706,6 +713,9 @@ int App::RunScript() {
     game.SetUrlOpener(&urlOpener_);
     console::Console console(game, clock, prefs_, launch);
     AddWindowCommands(console, game);
+    // A run watched from the board comes back to a game launched as the script's first was.
+    liveLaunch_ = launch;
+    OfferWatching watching(options_.services, this);
     // The bot's own hook plays during the script's frames; after it, the window's loop calls it.
     game::Bot bot(game);
     console::AddBotCommand(console, bot);
@@ -721,6 +731,7 @@ int App::RunScript() {
             for (const host::Touch& t : tracker_->Flush()) game.QueueTouch(t);
             tracker_->FireClicks();
         }
+        if (pendingWatch_ && !replay_) WatchPending(game);
         CheckScreenshotOption(game);
         if (quit_) throw ScriptStopped{};
         DrawFrame(game);
