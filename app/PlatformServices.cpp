@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/games/ServiceUrl.h"
 #include "platform/http/HttpGamesService.h"
 #include "platform/redis/RedisGamesService.h"
-#include "progress/GPGSIds.h"
 #include "platform/sqlite/LocalGamesService.h"
 #include "platform/sqlite/SandboxPurchases.h"
+#include "progress/ServerNames.h"
 #include "scene/content/Content.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string Remembered(const std::string& dataDir) {
     std::ifstream in(dataDir + "/games-service");
     std::string url;
     std::getline(in, url);
-    return IsGamesServer(url) ? url : "";
+    return host::games::IsGamesServer(url) ? url : "";
 }
 
 void Remember(const std::string& dataDir, const std::string& url) {
@@ -34,44 +35,16 @@ void Remember(const std::string& dataDir, const std::string& url) {
 
 }  // namespace
 
-// The whole host of an http:// address names this machine: "http://127.0.0.1.example.com/" or
-// "http://localhost.example.com/" would send the token elsewhere, in the clear.
-bool IsLoopbackHttp(const std::string& url) {
-    const std::string rest = url.substr(std::string("http://").size());
-    std::string host;
-    if (!rest.empty() && rest[0] == '[') {
-        const size_t close = rest.find(']');
-        if (close == std::string::npos) return false;
-        if (close + 1 < rest.size() && std::string(":/?#").find(rest[close + 1]) == std::string::npos) return false;
-        host = rest.substr(0, close + 1);
-    } else {
-        host = rest.substr(0, rest.find_first_of(":/?#"));
-    }
-    if (host == "localhost" || host == "[::1]") return true;
-    if (host.rfind("127.", 0) != 0) return false;
-    int dots = 0;
-    for (char c : host) {
-        if (c == '.') ++dots;
-        else if (c < '0' || c > '9') return false;
-    }
-    return dots == 3;
-}
-
-bool IsGamesServer(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
 std::string GamesServerOptions(const std::string& url, const std::string& dataDir, const std::string& account,
                                host::HttpGamesOptions& options) {
-    // A token must not cross a network in the clear.
-    if (url.rfind("http://", 0) == 0 && !IsLoopbackHttp(url))
-        return "tablerally: --games-service: plain http:// is for loopback only; use https://";
+    if (const std::string why = host::games::ServiceUrlProblem(url); !why.empty())
+        return std::string("tablerally: --games-service: ").append(why);
     if (dataDir.empty()) return "tablerally: --games-service needs --data-dir (the account's token is kept there)";
     options.baseUrl = url;
     options.dataDir = dataDir;
     options.name = account;
-    options.boards = {{GPGSIds::leaderboard_hiscores_v2, "hiscore"}, {GPGSIds::leaderboard_top_level, "level"},
-                      {GPGSIds::leaderboard_most_shots, "shots"}};
-    options.achievements = {{GPGSIds::achievement_hidden, "achievement_hidden"},
-                            {GPGSIds::achievement_hidden_2, "achievement_hidden_2"}};
+    options.boards = GamesServerBoards();
+    options.achievements = GamesServerAchievements();
     return "";
 }
 
@@ -97,7 +70,7 @@ std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::stri
     services_.purchases = purchases_.get();
     services_.prompts.push_back(purchases_.get());
     std::string service = gamesService.empty() ? Remembered(dataDir) : gamesService;
-    if (IsGamesServer(service)) {
+    if (host::games::IsGamesServer(service)) {
         host::HttpGamesOptions options;
         if (const std::string e = GamesServerOptions(service, dataDir, account, options); !e.empty()) {
             badAddress_ = true;

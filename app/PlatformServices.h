@@ -15,11 +15,8 @@ class SandboxPurchases;
 class GamesService;
 }  // namespace host
 
-// Whether an http:// address is this machine's own (plain http is for loopback only).
-bool IsLoopbackHttp(const std::string& url);
-// A games server's address (http:// or https://), and the client's options for it on a data dir:
-// "" or why not.
-bool IsGamesServer(const std::string& url);
+// The client's options for a games server's address (http:// or https://) on a data dir: "" or why
+// not (plain http is for this machine only).
 std::string GamesServerOptions(const std::string& url, const std::string& dataDir, const std::string& account,
                                host::HttpGamesOptions& options);
 

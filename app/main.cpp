@@ -16,6 +16,7 @@
 #include "scene/content/Content.h"
 #if TABLERALLY_HAS_STORE
 #include "PlatformServices.h"
+#include "platform/games/ServiceUrl.h"
 #include "platform/http/HttpGamesService.h"
 #include "platform/sqlite/DataDir.h"
 #include "platform/sqlite/OpenStore.h"
@@ -269,7 +270,7 @@ int main(int argc, char** argv) {
 #endif
     }
 #if TABLERALLY_HAS_STORE
-    const bool gamesServer = !args.gamesService.empty() && IsGamesServer(args.gamesService);
+    const bool gamesServer = !args.gamesService.empty() && host::games::IsGamesServer(args.gamesService);
 #else
     const bool gamesServer = false;  // no network client in this build
 #endif

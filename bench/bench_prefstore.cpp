@@ -1,12 +1,16 @@
 // Durable write and open of the prefs store, with per-call percentiles: a game that saves
 // during play cares about the slow calls, which a mean hides. Goals: write p99 <= 1 ms, and
-// p99.9 <= 1 ms when the game checkpoints between runs (no checkpoint lands in a write).
+// p99.9 <= 1 ms when the game checkpoints between runs (no checkpoint lands in a write), and
+// p99.9 <= 0.2 ms for the writes the game makes during a rally.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "game/Bot.h"
+#include "game/Game.h"
 #include "platform/sqlite/OpenStore.h"
+#include "rally/GameManager.h"
 
 namespace {
 
@@ -126,5 +130,64 @@ BENCHMARK(BM_DurableSetFloat)->UseManualTime()->Iterations(20000)->Unit(benchmar
 BENCHMARK(BM_DurableGetInt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DurableWriteBetweenCheckpoints)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenExistingStore)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+
+// The durable store as the game writes it: the bot plays half an hour on it, and every write
+// made while a run is on is timed (the checkpoints come between runs, as the game makes them).
+class TimedWrites final : public host::PrefStore {
+public:
+    explicit TimedWrites(host::PrefStore& store) : store_(store) {}
+    void SetInt(const std::string& key, int value) override { Time([&] { store_.SetInt(key, value); }); }
+    void SetFloat(const std::string& key, float value) override { Time([&] { store_.SetFloat(key, value); }); }
+    void SetString(const std::string& key, const std::string& value) override {
+        Time([&] { store_.SetString(key, value); });
+    }
+    int GetInt(const std::string& key) const override { return store_.GetInt(key); }
+    float GetFloat(const std::string& key) const override { return store_.GetFloat(key); }
+    std::string GetString(const std::string& key) const override { return store_.GetString(key); }
+    bool HasKey(const std::string& key) const override { return store_.HasKey(key); }
+    void DeleteAll() override { store_.DeleteAll(); }
+    std::optional<Value> Find(const std::string& key) const override { return store_.Find(key); }
+    std::map<std::string, Value> Snapshot() const override { return store_.Snapshot(); }
+    bool Checkpoint() override { return store_.Checkpoint(); }
+    void RetryUnsaved() override { store_.RetryUnsaved(); }
+    std::string UnsavedError() const override { return store_.UnsavedError(); }
+
+    std::vector<double> inRun;  // microseconds per write made during a run
+
+private:
+    template <typename Write>
+    void Time(Write write) {
+        const Clock::time_point start = Clock::now();
+        write();
+        if (GameManager::gameOn) inRun.push_back(SecondsSince(start) * 1e6);
+    }
+    host::PrefStore& store_;
+};
+
+void BM_DurableWriteDuringRally(benchmark::State& state) {
+    BenchDir dir;
+    host::OpenedStore opened = host::OpenDurableStore(dir.Path());
+    if (!opened.store) return state.SkipWithError(opened.error.c_str());
+    TimedWrites timed(*opened.store);
+    for (auto _ : state) {
+        host::ManualClock clock;
+        host::RecordingSound sound;
+        game::Game game(timed, clock, sound);
+        game::Bot bot(game);
+        game.Launch({});
+        bot.SetEnabled(true);
+        bot.GetHabits().shops = true;
+        for (long frame = 0; frame < 30L * 60L * 60L; ++frame) {
+            game.Frame();
+            bot.AfterFrame();
+            sound.Clear();
+        }
+    }
+    if (!opened.store->UnsavedError().empty()) state.SkipWithError(opened.store->UnsavedError().c_str());
+    state.counters["writes"] = static_cast<double>(timed.inRun.size());
+    ReportPercentiles(state, timed.inRun);
+}
+BENCHMARK(BM_DurableWriteDuringRally)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -108,11 +108,13 @@ void BM_BusyRallyFrameWithBot(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyRallyFrameWithBot)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-void BM_BotPlaysAnHour(benchmark::State& state) {
+// Goal: 10,000x real time with the shop on (an hour in 0.36 s).
+void PlayAnHour(benchmark::State& state, bool shops) {
     constexpr long kFrames = 60L * 60L * 60L;
     int runs = 0, best = 0;
     for (auto _ : state) {
         BotSession session(static_cast<uint64_t>(state.range(0)));
+        session.bot.GetHabits().shops = shops;
         for (long i = 0; i < kFrames; ++i) session.Frame();
         runs = session.bot.GetStats().runsEnded;
         best = session.bot.GetStats().best;
@@ -122,7 +124,12 @@ void BM_BotPlaysAnHour(benchmark::State& state) {
     state.counters["runs"] = runs;
     state.counters["best"] = best;
 }
+void BM_BotPlaysAnHour(benchmark::State& state) { PlayAnHour(state, false); }
 BENCHMARK(BM_BotPlaysAnHour)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Claiming challenges and buying what it can afford between runs, as `bot shop on` does.
+void BM_BotPlaysAnHourShopping(benchmark::State& state) { PlayAnHour(state, true); }
+BENCHMARK(BM_BotPlaysAnHourShopping)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Memory over long play without a relaunch: the heap in use after a warm-up hour and after
 // four more. Goal: at most 10 KiB a game hour, with and without the shop (argument 1).

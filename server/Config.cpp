@@ -1,5 +1,7 @@
 #include "Config.h"
 
+#include "Cors.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -11,9 +13,12 @@ namespace server {
 const char* const kUsage =
     "usage: tablerally-server --listen HOST:PORT --redis redis://HOST:PORT [--threads N] [--trust-proxy]\n"
     "                         [--limit-address N] [--limit-account N] [--limit-signups N]\n"
+    "                         [--allow-origin ORIGIN]...\n"
     "       tablerally-server --verify --redis redis://HOST:PORT [--claim-after-ms N]\n"
     "The Redis password comes from TABLERALLY_REDIS_PASSWORD, or from the file named by\n"
-    "TABLERALLY_REDIS_PASSWORD_FILE (mode 0600), never from the command line.\n";
+    "TABLERALLY_REDIS_PASSWORD_FILE (mode 0600), never from the command line.\n"
+    "--allow-origin lets the pages of ORIGIN (https://host, or * for any) call the service from a\n"
+    "browser; by default no page of another origin may.\n";
 
 namespace {
 
@@ -113,6 +118,9 @@ std::string ParseArguments(const std::vector<std::string>& args, Config& config)
             if ((error = value(v)).empty()) error = ParseCount(a, v, 1000000000, config.limits.requestsPerAddressPerMinute);
         } else if (a == "--limit-account") {
             if ((error = value(v)).empty()) error = ParseCount(a, v, 1000000000, config.limits.runsPerAccountPerMinute);
+        } else if (a == "--allow-origin") {
+            if ((error = value(v)).empty()) error = CheckOrigin(v);
+            if (error.empty()) config.allowOrigins.push_back(v);
         } else if (a == "--limit-signups") {
             if ((error = value(v)).empty()) error = ParseCount(a, v, 1000000000, config.limits.accountsPerAddressPerHour);
         } else {

@@ -14,6 +14,7 @@ struct Config {
     RedisAddress redis;         // --redis redis://HOST:PORT
     int threads = 8;
     bool trustProxy = false;    // take the client's address from X-Real-IP (behind a proxy only)
+    std::vector<std::string> allowOrigins;  // pages of other origins that may call (--allow-origin)
     int claimAfterMs = 30000;   // a pending run older than this is taken from its dead worker
     Limits limits;
 };

@@ -12,6 +12,7 @@
 #include <httplib.h>
 
 #include "Api.h"
+#include "Cors.h"
 #include "RedisStore.h"
 
 namespace server {
@@ -69,6 +70,13 @@ int RunServer(const Config& config) {
         http.Delete(pattern, handle);
         http.Patch(pattern, handle);
     }
+    // A browser asks first whether a page of another origin may call; the answer is in the headers.
+    http.Options(R"(/.*)", [](const httplib::Request&, httplib::Response& out) { out.status = 204; });
+    http.set_post_routing_handler([&config](const httplib::Request& in, httplib::Response& out) {
+        const bool preflight = in.method == "OPTIONS" && in.has_header("Access-Control-Request-Method");
+        for (const auto& [name, value] : CorsHeaders(config.allowOrigins, in.get_header_value("Origin"), preflight))
+            out.set_header(name, value);
+    });
     // What the library answers itself (a body over the limit, a bad request line) is JSON too.
     http.set_error_handler([](const httplib::Request&, httplib::Response& out) {
         if (!out.body.empty()) return;

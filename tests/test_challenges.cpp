@@ -128,8 +128,10 @@ TEST_F(Challenges, DrawsScaleWithTheLevel) {
     OpenAllSlots();
     Launch();
     const content::ChallengeTemplates& t = content::ShippedChallengeTemplates();
-    struct Case { int shownLevel; int topTier; };
-    for (const Case c : {Case{1, 1}, Case{9, 1}, Case{10, 2}, Case{24, 4}, Case{25, 5}, Case{80, 5}}) {
+    // A challenge pays per tier of its goal: experience by the level, coins 20, diamonds 2.
+    struct Case { int shownLevel; int topTier; int xpPerTier; };
+    for (const Case c : {Case{1, 1, 260}, Case{9, 1, 340}, Case{10, 2, 350}, Case{24, 4, 490}, Case{25, 5, 500},
+                         Case{80, 5, 1050}}) {
         GameManager::playerLevel = c.shownLevel - 1;
         std::set<int> tiers;
         std::set<std::string> rewardTypes;
@@ -149,9 +151,8 @@ TEST_F(Challenges, DrawsScaleWithTheLevel) {
 
             const std::string type = cm().GetChallengeRewardType(1);
             rewardTypes.insert(type);
-            const int expected = type == "Experience" ? tier * (10 * GameManager::playerLevel + 260)
-                                 : type == "Currency" ? 20 * tier
-                                                      : 2 * tier;
+            const int perTier = type == "Experience" ? c.xpPerTier : type == "Currency" ? 20 : 2;
+            const int expected = tier * perTier;
             EXPECT_EQ(cm().GetChallengeReward(1), expected) << type;
             EXPECT_EQ(cm().GetChallengeProgress(1), 0.0f);
         }

@@ -75,15 +75,16 @@ TEST_F(Collection, FreshInstallSelectsAndOwnsTheFirstItems) {
 }
 
 TEST_F(Collection, StatTotalsAddTheSelectedItemsUnclamped) {
-    Select(1, 1, 1);  // (3, 3, 3) + (-1, 2, 0) + (0, 0, 1)
-    EXPECT_EQ(GameManager::totalAgilityStat, 2.0f);
-    EXPECT_EQ(GameManager::totalStrStat, 5.0f);
-    EXPECT_EQ(GameManager::totalReachStat, 4.0f);
-
-    Select(0, 1, 2);  // below zero stays below zero
-    EXPECT_EQ(GameManager::totalAgilityStat, -3.0f);
-    EXPECT_EQ(GameManager::totalStrStat, 1.0f);
-    EXPECT_EQ(GameManager::totalReachStat, 0.0f);
+    const struct { int character, racket, ball; float agility, strength, reach; } cases[] = {
+        {1, 1, 1, 2.0f, 5.0f, 4.0f},   // (3, 3, 3) + (-1, 2, 0) + (0, 0, 1)
+        {0, 1, 2, -3.0f, 1.0f, 0.0f},  // below zero stays below zero
+    };
+    for (const auto& c : cases) {
+        Select(c.character, c.racket, c.ball);
+        EXPECT_EQ(GameManager::totalAgilityStat, c.agility) << c.character << c.racket << c.ball;
+        EXPECT_EQ(GameManager::totalStrStat, c.strength) << c.character << c.racket << c.ball;
+        EXPECT_EQ(GameManager::totalReachStat, c.reach) << c.character << c.racket << c.ball;
+    }
 }
 
 TEST_F(Collection, SelectionOutsideTheListsFallsBackToTheFirstItemAndKeepsTheKey) {
@@ -96,33 +97,40 @@ TEST_F(Collection, SelectionOutsideTheListsFallsBackToTheFirstItemAndKeepsTheKey
 }
 
 TEST_F(Collection, BestMapIsTheLastOwnedAndSetsTheBonus) {
+    const struct { const char* ownage; int best; float multiplier; } cases[] = {
+        {"bbba", 2, 1.4f},
+        {"bbab", 3, 1.6f},    // a gap the store says is there
+        {"bbbbbb", 3, 1.6f},  // letters past the catalogue count for nothing
+    };
+    for (const auto& c : cases) {
+        prefs.SetString(DataManager::mapOwnagePref, c.ownage);
+        EXPECT_EQ(collection().GetCurrentBestUnlockedMap(), c.best) << c.ownage;
+        EXPECT_FLOAT_EQ(collection().ExperienceMultiplier(), c.multiplier) << c.ownage;
+    }
+
     prefs.SetString(DataManager::mapOwnagePref, "bbba");
-    EXPECT_EQ(collection().GetCurrentBestUnlockedMap(), 2);
-    EXPECT_FLOAT_EQ(collection().ExperienceMultiplier(), 1.4f);
     EXPECT_EQ(collection().MapBonusText(2), "+40% experience");
     EXPECT_EQ(collection().MapBonusText(1), "+40% experience");
     EXPECT_EQ(collection().MapBonusText(3), "+60% experience from all maps");
-
-    prefs.SetString(DataManager::mapOwnagePref, "bbab");  // a gap the store says is there
-    EXPECT_EQ(collection().GetCurrentBestUnlockedMap(), 3);
-    prefs.SetString(DataManager::mapOwnagePref, "bbbbbb");  // letters past the catalogue count for nothing
-    EXPECT_EQ(collection().GetCurrentBestUnlockedMap(), 3);
 }
 
 TEST_F(Collection, ItemsAreRevealedByLevelAndMapsByHiscore) {
-    prefs.SetInt(DataManager::hiscorePref, 49);
-    EXPECT_FALSE(DataManager::instance->RequestedItemIsRevealed("Map", 2));
-    prefs.SetInt(DataManager::hiscorePref, 50);
-    EXPECT_TRUE(DataManager::instance->RequestedItemIsRevealed("Map", 2));
-
-    GameManager::playerLevel = 4;  // level 5 shown
-    EXPECT_TRUE(DataManager::instance->RequestedItemIsRevealed("Character", 1));
-    EXPECT_FALSE(DataManager::instance->RequestedItemIsRevealed("Character", 2));
-    EXPECT_TRUE(DataManager::instance->RequestedItemIsRevealed("Ball", 2));
-
-    EXPECT_FALSE(DataManager::instance->RequestedItemIsRevealed("Hat", 0));
-    EXPECT_FALSE(DataManager::instance->RequestedItemIsRevealed("Racket", 3));
-    EXPECT_FALSE(DataManager::instance->RequestedItemIsRevealed("Racket", -1));
+    const struct { int hiscore, playerLevel; const char* category; int index; bool revealed; } cases[] = {
+        {49, 0, "Map", 2, false},
+        {50, 0, "Map", 2, true},
+        {50, 4, "Character", 1, true},  // level 5 shown
+        {50, 4, "Character", 2, false},
+        {50, 4, "Ball", 2, true},
+        {50, 4, "Hat", 0, false},
+        {50, 4, "Racket", 3, false},
+        {50, 4, "Racket", -1, false},
+    };
+    for (const auto& c : cases) {
+        prefs.SetInt(DataManager::hiscorePref, c.hiscore);
+        GameManager::playerLevel = c.playerLevel;
+        EXPECT_EQ(DataManager::instance->RequestedItemIsRevealed(c.category, c.index), c.revealed)
+            << c.category << "[" << c.index << "] at hiscore " << c.hiscore << ", level " << c.playerLevel + 1;
+    }
 }
 
 TEST_F(Collection, CatalogueQueriesAnswerDefaultsOutsideTheCatalogue) {

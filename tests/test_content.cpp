@@ -13,7 +13,7 @@
 
 using content::Catalogue;
 using content::ChallengeTemplates;
-using content::PowerUpLists;
+using content::PowerUpKinds;
 
 namespace {
 
@@ -127,27 +127,21 @@ TEST(Content, BrokenChallengeTemplatesAreReportedWithListAndIndex) {
 }
 
 TEST(Content, BrokenPowerUpListsAreReportedWithListAndIndex) {
-    auto erase = [](PowerUpLists& p, const std::string& type) {
-        const size_t i = static_cast<size_t>(std::find(p.powerUpTypes.begin(), p.powerUpTypes.end(), type) - p.powerUpTypes.begin());
-        p.powerUpTypes.erase(p.powerUpTypes.begin() + static_cast<long>(i));
-        p.powerUpTiers.erase(p.powerUpTiers.begin() + static_cast<long>(i));
-        p.powerUpSprites.erase(p.powerUpSprites.begin() + static_cast<long>(i));
+    auto erase = [](PowerUpKinds& p, const std::string& type) {
+        std::erase_if(p, [&](const PowerUpKind& k) { return k.type == type; });
     };
-    const std::vector<BrokenCopy<PowerUpLists>> cases = {
-        {"a sprite short", [](PowerUpLists& p) { p.powerUpSprites.pop_back(); }, "powerUpSprites[12]"},
-        {"a tier too many", [](PowerUpLists& p) { p.powerUpTiers.push_back(1); }, "powerUpTiers[13]"},
-        {"an unknown pick-up", [](PowerUpLists& p) { p.powerUpTypes[3] = "SuperJump"; }, "powerUpTypes[3]"},
-        {"a protection as a pick-up", [](PowerUpLists& p) {
-             p.powerUpTypes.push_back("LifeProtection"), p.powerUpTiers.push_back(1), p.powerUpSprites.push_back("x");
-         }, "powerUpTypes[13]"},
-        {"a type twice", [](PowerUpLists& p) { p.powerUpTypes[4] = p.powerUpTypes[0]; }, "powerUpTypes[4]"},
-        {"an empty sprite", [](PowerUpLists& p) { p.powerUpSprites[2].clear(); }, "powerUpSprites[2]"},
-        {"nothing drawn", [](PowerUpLists& p) { std::fill(p.powerUpTiers.begin(), p.powerUpTiers.end(), 0); }, "powerUpTiers[0]"},
-        {"no picture for a life", [&](PowerUpLists& p) { erase(p, "Life"); }, "powerUpTypes[12]"},
-        {"no picture for ten coins", [&](PowerUpLists& p) { erase(p, "Currency2"); }, "powerUpTypes[12]"},
+    const std::vector<BrokenCopy<PowerUpKinds>> cases = {
+        {"an unknown pick-up", [](PowerUpKinds& p) { p[3].type = "SuperJump"; }, "powerUpTypes[3]"},
+        {"a protection as a pick-up", [](PowerUpKinds& p) { p.push_back({"LifeProtection", 1, "x"}); }, "powerUpTypes[13]"},
+        {"a type twice", [](PowerUpKinds& p) { p[4].type = p[0].type; }, "powerUpTypes[4]"},
+        {"an empty type", [](PowerUpKinds& p) { p[5].type.clear(); }, "powerUpTypes[5]"},
+        {"an empty sprite", [](PowerUpKinds& p) { p[2].sprite.clear(); }, "powerUpSprites[2]"},
+        {"nothing drawn", [](PowerUpKinds& p) { for (PowerUpKind& k : p) k.tier = 0; }, "powerUpTiers[0]"},
+        {"no picture for a life", [&](PowerUpKinds& p) { erase(p, "Life"); }, "powerUpTypes[12]"},
+        {"no picture for ten coins", [&](PowerUpKinds& p) { erase(p, "Currency2"); }, "powerUpTypes[12]"},
     };
-    ExpectEachCaught<PowerUpLists>(content::ShippedPowerUps(), cases,
-                                   [](const PowerUpLists& p) { return content::CheckPowerUps(p); });
+    ExpectEachCaught<PowerUpKinds>(content::ShippedPowerUps(), cases,
+                                   [](const PowerUpKinds& p) { return content::CheckPowerUps(p); });
 }
 
 TEST(Content, ChallengeDescriptionsReadWithTheGoalFilledIn) {

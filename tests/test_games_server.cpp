@@ -342,6 +342,55 @@ TEST_F(GamesServer, ThePasswordComesFromTheEnvironmentOrAPrivateFileNeverTheComm
     EXPECT_EQ(Call("POST", "/v1/accounts").status, 503);
 }
 
+// A page of another origin may call only when the server names it: a browser reads an answer
+// only with these headers, and asks first (a preflight) before a call with a token.
+TEST_F(GamesServer, OnlyTheAllowedOriginsPagesMayCallFromABrowser) {
+    const std::string page = "http://127.0.0.1:9999";
+    struct Case {
+        const char* name;
+        std::string method, path, origin, body;
+        bool preflight;
+        const char* allowed;  // the Access-Control-Allow-Origin expected, "" for none
+    };
+    const Case cases[] = {
+        {"a preflight from the page", "OPTIONS", "/v1/runs", page, "", true, "http://127.0.0.1:9999"},
+        {"a read from the page", "GET", "/v1/boards/hiscore", page, "", false, "http://127.0.0.1:9999"},
+        {"an error for the page", "POST", "/v1/runs", page, std::string(300 * 1024, ' '), false, "http://127.0.0.1:9999"},
+        {"a preflight from another page", "OPTIONS", "/v1/runs", "http://127.0.0.1:9998", "", true, ""},
+        {"a read from another page", "GET", "/v1/boards/hiscore", "https://evil.example", "", false, ""},
+        {"a call from no page", "GET", "/v1/boards/hiscore", "", "", false, ""},
+    };
+    auto check = [&](const char* server) {
+        for (const Case& c : cases) {
+            httplib::Client client = Client();
+            httplib::Headers headers;
+            if (!c.origin.empty()) headers.emplace("Origin", c.origin);
+            if (c.preflight) headers.emplace("Access-Control-Request-Method", "POST");
+            httplib::Result r = c.method == "OPTIONS" ? client.Options(c.path.c_str(), headers)
+                                : c.method == "GET"   ? client.Get(c.path, headers)
+                                                      : client.Post(c.path, headers, c.body, "application/json");
+            ASSERT_TRUE(r) << server << ", " << c.name;
+            const std::string wanted = std::string(server) == "allowing" ? c.allowed : "";
+            EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), wanted) << server << ", " << c.name;
+            if (c.preflight && !wanted.empty()) {
+                EXPECT_NE(r->get_header_value("Access-Control-Allow-Headers").find("Authorization"), std::string::npos) << c.name;
+                EXPECT_NE(r->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos) << c.name;
+            }
+        }
+    };
+    StartServer();
+    check("by default");
+    server_.reset();
+    StartServer({"--allow-origin", page});
+    check("allowing");
+    // What is not an origin is refused at the start.
+    for (const char* bad : {"127.0.0.1:9999", "http://127.0.0.1:9999/", "https://a.example/path", "https://a@b.example", "null"}) {
+        const std::string cmd = std::string(TABLERALLY_SERVER_BINARY) + " --listen 127.0.0.1:1 --redis " + redisUrl_ +
+                                " --allow-origin '" + bad + "' >/dev/null 2>&1";
+        EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2) << bad;
+    }
+}
+
 // ---- The game as the server's client ----
 
 host::HttpGamesOptions ClientOptions(const std::string& url, const std::string& dataDir, const std::string& name) {

@@ -17,7 +17,7 @@ protected:
     bool Shows(const host::SceneObject* o) { return o && o->ActiveInHierarchy(); }
     int State(const host::SceneObject* o) { return o && o->animator ? o->animator->state : -1; }
     std::vector<std::string> Slots() {
-        return {cm().item1selectedOnPlugScreen, cm().item2selectedOnPlugScreen, cm().item3selectedOnPlugScreen};
+        return {cm().plugScreenSlots[0].offer, cm().plugScreenSlots[1].offer, cm().plugScreenSlots[2].offer};
     }
     void SetDiamonds(int n) { gm().ModifyAmount("SpecialCurrency", n - Diamonds()); }
     void SetCoins(int n) { gm().ModifyAmount("Currency", n - Coins()); }
@@ -90,26 +90,26 @@ TEST_F(Offers, EachRefusalOpensTheOffersForWhatItLacked) {
 
 TEST_F(Offers, SlotsShowAMoneyPriceAnAdOrADiamondPrice) {
     cm().ClickTopBarCoins();
-    EXPECT_EQ(Text(cm().plugScreenSlot1iapPriceText), store().GetPriceWithIdentifier("CoinPack1"));
-    EXPECT_NE(Text(cm().plugScreenSlot1iapPriceText), "N/A") << "the sandbox store has answered";
-    EXPECT_EQ(Text(cm().plugScreenSlot3iapPriceText), store().GetPriceWithIdentifier("CoinPack3"));
-    EXPECT_EQ(Text(cm().plugScreenSlot2iapAdditionalText), "purchase");
-    EXPECT_EQ(Text(cm().plugScreenSlot2nameText), DataManager::GetNameWithIdentifier("CoinPack2"));
+    EXPECT_EQ(Text(cm().plugScreenSlots[0].iapPriceText), store().GetPriceWithIdentifier("CoinPack1"));
+    EXPECT_NE(Text(cm().plugScreenSlots[0].iapPriceText), "N/A") << "the sandbox store has answered";
+    EXPECT_EQ(Text(cm().plugScreenSlots[2].iapPriceText), store().GetPriceWithIdentifier("CoinPack3"));
+    EXPECT_EQ(Text(cm().plugScreenSlots[1].iapAdditionalText), "purchase");
+    EXPECT_EQ(Text(cm().plugScreenSlots[1].nameText), DataManager::GetNameWithIdentifier("CoinPack2"));
 
     cm().ClickTopBarLives();  // refilled in place
-    EXPECT_FALSE(Shows(cm().plugScreenSlot1iapDetails));
-    EXPECT_TRUE(Shows(cm().plugScreenSlot1diamondDetails));
-    EXPECT_FALSE(Shows(cm().plugScreenSlot1free));
-    EXPECT_TRUE(Shows(cm().plugScreenSlot2iapDetails));
-    EXPECT_EQ(Text(cm().plugScreenSlot3iapPriceText), "AD");
-    EXPECT_EQ(Text(cm().plugScreenSlot3iapAdditionalText), "watch");
-    EXPECT_EQ(Text(cm().plugScreenSlot1iapPriceText), "") << "a diamond price leaves the money text empty";
+    EXPECT_FALSE(Shows(cm().plugScreenSlots[0].iapDetails));
+    EXPECT_TRUE(Shows(cm().plugScreenSlots[0].diamondDetails));
+    EXPECT_FALSE(Shows(cm().plugScreenSlots[0].free));
+    EXPECT_TRUE(Shows(cm().plugScreenSlots[1].iapDetails));
+    EXPECT_EQ(Text(cm().plugScreenSlots[2].iapPriceText), "AD");
+    EXPECT_EQ(Text(cm().plugScreenSlots[2].iapAdditionalText), "watch");
+    EXPECT_EQ(Text(cm().plugScreenSlots[0].iapPriceText), "") << "a diamond price leaves the money text empty";
 
     // Two diamond videos watched: the lives' third slot sells the pack instead.
     prefs.SetInt(DataManager::diaAdsWatches, 2);
     cm().ClickTopBarLives();
     EXPECT_EQ(Slots(), (std::vector<std::string>{"FillLives", "UnlimitedLives", "DiamondPack1"}));
-    EXPECT_EQ(Text(cm().plugScreenSlot3iapPriceText), store().GetPriceWithIdentifier("DiamondPack1"));
+    EXPECT_EQ(Text(cm().plugScreenSlots[2].iapPriceText), store().GetPriceWithIdentifier("DiamondPack1"));
 
     // An item the offers do not know keeps the last offers.
     cm().OpenPlugScreen("", "Nothing");
@@ -120,11 +120,11 @@ TEST_F(Offers, APendingLevelRewardOffersTheLivesFreeAndOpensTheUnlocks) {
     UseAllLives();
     cm().AddToUnlocks("Currency7");
     gm().StartGame("Menu");
-    ASSERT_EQ(cm().item1selectedOnPlugScreen, "FillLives");
-    EXPECT_TRUE(Shows(cm().plugScreenSlot1free));
-    EXPECT_FALSE(Shows(cm().plugScreenSlot1diamondDetails));
-    EXPECT_EQ(Text(cm().plugScreenSlot1descText), "FREE IN LEVEL UP REWARDS!");
-    EXPECT_EQ(State(cm().plugScreenSlot1descText), 1);
+    ASSERT_EQ(cm().plugScreenSlots[0].offer, "FillLives");
+    EXPECT_TRUE(Shows(cm().plugScreenSlots[0].free));
+    EXPECT_FALSE(Shows(cm().plugScreenSlots[0].diamondDetails));
+    EXPECT_EQ(Text(cm().plugScreenSlots[0].descText), "FREE IN LEVEL UP REWARDS!");
+    EXPECT_EQ(State(cm().plugScreenSlots[0].descText), 1);
 
     const int diamonds = Diamonds();
     cm().BuyFromPlugScreen(0);
@@ -173,7 +173,7 @@ TEST_F(Offers, NoOffersDuringARunAndNoLivesOffersWithUnlimitedLives) {
     cm().ClickTopBarLives();
     EXPECT_FALSE(Shows(cm().plugScreen));
     cm().ClickTopBarDiamonds();
-    EXPECT_EQ(cm().item3selectedOnPlugScreen, "CoinPack2");
+    EXPECT_EQ(cm().plugScreenSlots[2].offer, "CoinPack2");
 
     prefs.SetInt("AdsOn", 0);
     cm().OpenPlugScreen("", "DoubleXp");
@@ -298,7 +298,7 @@ TEST_F(Offers, TheEndScreenButtonOpensItsOfferAndARunEndDrawsAgain) {
     EXPECT_GT(drawn.size(), 1u) << "each run end draws";
     Click(host().scene.Find("EndScreenPlugButton"));
     ASSERT_TRUE(Shows(cm().plugScreen));
-    EXPECT_EQ(cm().item1selectedOnPlugScreen, cm().currentSelectedPlugScreenString);
+    EXPECT_EQ(cm().plugScreenSlots[0].offer, cm().currentSelectedPlugScreenString);
 }
 
 // ---- Challenge slots ----

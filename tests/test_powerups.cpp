@@ -177,10 +177,10 @@ TEST_F(PowerUps, APickUpShowsItsIdentifiersPictureAndTheMapsRing) {
     StartRun();
     PowerUpScript& p = PickUpOf("Sight");
     p.SpawnPowerUp();
-    const auto& types = manager().powerUpTypes;
-    const size_t at = static_cast<size_t>(std::find(types.begin(), types.end(), p.powerUpType) - types.begin());
-    ASSERT_LT(at, types.size());
-    EXPECT_EQ(p.powerUpSr->image->sprite, manager().powerUpSprites[at]);
+    const auto& kinds = manager().powerUpKinds;
+    const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const PowerUpKind& k) { return k.type == p.powerUpType; });
+    ASSERT_NE(kind, kinds.end());
+    EXPECT_EQ(p.powerUpSr->image->sprite, kind->sprite);
     EXPECT_EQ(p.ringSr->color, MapManager::instance->mapBackgroundColors1[0]);
 }
 
@@ -563,7 +563,8 @@ TEST_F(PowerUps, ARewardBubbleShowsItsRewardAndPaysItOnce) {
     EXPECT_EQ(bubble->animator->state, 1);
 
     // A new gift reuses the bubble, here from the console.
-    script.Register(host().registry, 0);
+    host::Registrar console(host().registry, "RewardBubbleScript", 0);
+    script.Register(console);
     std::string error;
     host().registry.Call("RewardBubbleScript[0].SpawnBubble", {{host::Arg::Kind::String, 0, false, "Experience"},
                                                                {host::Arg::Kind::Number, 40, false, "40"}}, error);

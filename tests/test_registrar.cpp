@@ -33,7 +33,76 @@ host::Arg Number(double n) {
     return a;
 }
 
+// A record of a numbered part, a pooled item, a colour, a constant, a static and a timed order.
+struct Slot {
+    float timer = 0.0f;
+    std::string label;
+};
+
+struct FakeSequencer {
+    std::vector<std::string> started;
+    void Start(const std::string& name, int order) { started.push_back(name + ":" + std::to_string(order)); }
+};
+
+struct Board {
+    Slot slots[2];
+    host::Color tint = host::Color::Rgb(0x102030);
+    static inline const std::string kId = "board-1";
+    FakeSequencer sequencer;
+
+    static int Twice(int n) { return 2 * n; }
+    int CloseOrder() { return 7; }
+
+    void Register(host::Registry& registry) {
+        host::Registrar r(registry, "Board");
+        TR_FIELDS(r, tint, kId);
+        TR_METHOD(r, Twice);
+        TR_ORDER(r, sequencer, CloseOrder);
+        for (int k = 0; k < 2; ++k) {
+            host::Registrar slot = r.Part("slot" + std::to_string(k + 1));
+            TR_FIELDS(slot, slots[k].timer);
+            host::Registrar item(registry, "Slot", static_cast<size_t>(k));
+            TR_FIELDS(item, slots[k].label);
+        }
+    }
+};
+
 }  // namespace
+
+TEST(Registrar, NamesPartsItemsAndOrdersAndKeepsConstantsReadOnly) {
+    Board b;
+    host::Registry r;
+    b.Register(r);
+    EXPECT_EQ(r.FieldNames(), (std::vector<std::string>{"Board.kId", "Board.slot1timer", "Board.slot2timer",
+                                                        "Board.tint", "Slot[0].label", "Slot[1].label"}));
+    EXPECT_EQ(r.OpNames(), (std::vector<std::string>{"Board.CloseOrder", "Board.Twice"}));
+
+    EXPECT_EQ(r.Set("Board.slot2timer", "4.5"), "");
+    EXPECT_FLOAT_EQ(b.slots[1].timer, 4.5f);
+    EXPECT_FLOAT_EQ(b.slots[0].timer, 0.0f);
+    EXPECT_EQ(r.Set("Slot[0].label", "first"), "");
+    EXPECT_EQ(b.slots[0].label, "first");
+
+    EXPECT_EQ(r.Get("Board.tint")->s, "#102030ff");
+    EXPECT_EQ(r.Set("Board.tint", "#ff0000"), "");
+    EXPECT_EQ(b.tint, host::Color::Rgb(0xff0000));
+    EXPECT_NE(r.Set("Board.tint", "red"), "");
+    EXPECT_EQ(b.tint, host::Color::Rgb(0xff0000)) << "a bad colour changes nothing";
+
+    EXPECT_EQ(r.Get("Board.kId")->s, "board-1");
+    EXPECT_FALSE(r.Settable("Board.kId"));
+    EXPECT_NE(r.Set("Board.kId", "other"), "");
+    EXPECT_TRUE(r.Settable("Board.slot1timer"));
+
+    std::string error;
+    EXPECT_EQ(r.Call("Board.Twice", {Number(21)}, error).i, 42);
+    EXPECT_EQ(r.Arity("Board.Twice"), 1);
+    EXPECT_EQ(r.Arity("Board.Nothing"), -1);
+    r.Call("Board.CloseOrder", {}, error);
+    r.Call("Board.CloseOrder", {}, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(b.sequencer.started, (std::vector<std::string>{"CloseOrder:7", "CloseOrder:7"}));
+}
 
 TEST(Registrar, NamesEachFieldAndMethodUnderItsClass) {
     Panel p;
@@ -60,5 +129,7 @@ TEST(Registrar, NamesEachFieldAndMethodUnderItsClass) {
 TEST(Registrar, SplitsAListWrittenOverSeveralLines) {
     EXPECT_EQ(host::Registrar::SplitNames("a, bb,c ,  d"), (std::vector<std::string_view>{"a", "bb", "c", "d"}));
     EXPECT_EQ(host::Registrar::SplitNames("one"), (std::vector<std::string_view>{"one"}));
+    EXPECT_EQ(host::Registrar::SplitNames("slot.timer, s->view.text,\n  plain"),
+              (std::vector<std::string_view>{"timer", "text", "plain"}));
     EXPECT_TRUE(host::Registrar::SplitNames("").empty());
 }

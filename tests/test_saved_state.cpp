@@ -60,7 +60,8 @@ TEST(DataManagerTables, LetterCodec) {
 
 TEST(DataManagerTables, MinutesAndSeconds) {
     const std::pair<float, const char*> times[] = {{605.7f, "10:05"}, {59.9f, "0:59"}, {60.0f, "1:00"}, {0.0f, "0:00"},
-                                                   {-3.0f, "0:00"}, {std::nanf(""), "0:00"}, {5999.0f, "99:59"}};
+                                                   {-3.0f, "0:00"}, {std::nanf(""), "0:00"}, {5999.0f, "99:59"},
+                                                   {1e12f, "16666666:40"}};
     for (const auto& [seconds, text] : times) EXPECT_EQ(DataManager::GetTimeWithFloat(seconds), text) << seconds;
 }
 

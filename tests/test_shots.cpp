@@ -46,39 +46,45 @@ TEST_F(Shots, FirstReturnIsLiftedToTheSpeedFloor) {
 
 TEST_F(Shots, SwipeLengthIsFlooredAtFourAndScaledByStrength) {
     StartRun();
-    EXPECT_FLOAT_EQ(PlayerShotSpeed(2.5f), 2.0f);
-    EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 2.0f);
-    EXPECT_FLOAT_EQ(PlayerShotSpeed(6.0f), 3.0f);
-    GameManager::totalStrStat = 10.0f;
-    EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 8.0f);
-    GameManager::totalStrStat = -10.0f;  // the factor never falls below 0.2
-    EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 0.8f);
+    const struct { float strength, swipe, speed; } cases[] = {
+        {0.0f, 2.5f, 2.0f}, {0.0f, 4.0f, 2.0f}, {0.0f, 6.0f, 3.0f},
+        {10.0f, 4.0f, 8.0f},
+        {-10.0f, 4.0f, 0.8f},  // the factor never falls below 0.2
+    };
+    for (const auto& c : cases) {
+        GameManager::totalStrStat = c.strength;
+        EXPECT_FLOAT_EQ(PlayerShotSpeed(c.swipe), c.speed) << "strength " << c.strength << ", swipe " << c.swipe;
+    }
 }
 
 TEST_F(Shots, DashWindowAndSuperStrengthEachDouble) {
     StartRun();
-    GameManager::timeSinceDashing = 0.4f;
-    EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 4.0f);
-    EXPECT_EQ(sound.Count("fireBallSound"), 1);
-    GameManager::superStrTimer = 3.0f;
-    GameManager::timeSinceDashing = 0.4f;
-    EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 8.0f);
-    GameManager::superStrTimer = 0.0f;
-    GameManager::timeSinceDashing = 0.43f;  // just outside the window
-    EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), 2.0f);
+    const struct { float superStrength, sinceDash, speed; int fireSounds; } cases[] = {
+        {0.0f, 0.4f, 4.0f, 1},
+        {3.0f, 0.4f, 8.0f, 2},
+        {0.0f, 0.43f, 2.0f, 2},  // just outside the window
+    };
+    for (const auto& c : cases) {
+        GameManager::superStrTimer = c.superStrength;
+        GameManager::timeSinceDashing = c.sinceDash;
+        EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), c.speed) << "super strength " << c.superStrength << ", " << c.sinceDash << " s since the dash";
+        EXPECT_EQ(sound.Count("fireBallSound"), c.fireSounds) << c.superStrength << " " << c.sinceDash;
+    }
 }
 
 TEST_F(Shots, GoodShotSetsTheMeetingPointAndAnAimInsideThePlayersHalf) {
     StartRun();
-    for (int score : {0, 3, 12}) {
+    // The aim spreads over a part of the table's width that grows with the score.
+    const struct { int score; float widthPart; } cases[] = {{0, 0.3f}, {3, 0.6f}, {7, 1.0f}, {12, 1.0f}};
+    for (const auto& c : cases) {
+        const int score = c.score;
         GameManager::score = score;
         StageBall({-0.5f, -3.0f});
         ball().LaunchBall({0.1f, 1.0f}, 5.0f, true);
         ASSERT_EQ(GameManager::score, score + 1);
         // The meeting point lies on the opponent's hitting line.
         EXPECT_NEAR(GameManager::enemyTarget.y, ball().enemyHitY, 0.02f);
-        const float k = std::min(0.1f * static_cast<float>(score) + 0.3f, 1.0f);
-        EXPECT_LE(std::fabs(ball().nextEnemyHit.x), GameManager::tableWidth * k * 0.5f);
+        EXPECT_LE(std::fabs(ball().nextEnemyHit.x), GameManager::tableWidth * c.widthPart * 0.5f) << score;
         EXPECT_GE(ball().nextEnemyHit.y, -1.5f);
         EXPECT_LE(ball().nextEnemyHit.y, 0.0f);
     }

@@ -496,17 +496,21 @@ off_t FileSize(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
-// The log is folded into the file on Checkpoint() and emptied; without one it still stops
-// growing at the backstop.
+// The log is folded into the file on Checkpoint() and emptied, but for the one frame that
+// restarts it (so that the next write does not sync a new header); without a checkpoint it
+// still stops growing at the backstop.
 TEST_F(SqlitePrefStoreTest, CheckpointEmptiesTheLogAndTheBackstopBoundsIt) {
+    const off_t frame = 4096 + 24;
     auto store = OpenClean(dir.Path());
     ASSERT_TRUE(store);
     for (int i = 0; i < 200; ++i) store->SetInt("k" + std::to_string(i % 60), i);
     EXPECT_GE(store->LogFrames(), 200);
-    EXPECT_GT(FileSize(DbPath() + "-wal"), 0);
+    EXPECT_GT(FileSize(DbPath() + "-wal"), 32 + frame);
     EXPECT_TRUE(store->Checkpoint());
-    EXPECT_EQ(store->LogFrames(), 0);
-    EXPECT_EQ(FileSize(DbPath() + "-wal"), 0);
+    EXPECT_EQ(store->LogFrames(), 1);
+    EXPECT_EQ(FileSize(DbPath() + "-wal"), 32 + frame);
+    store->SetInt("k0", -1);
+    EXPECT_EQ(store->LogFrames(), 2);
 
     int most = 0;
     for (int i = 0; i < 3 * SqlitePrefStore::kLogBackstopFrames; ++i) {
@@ -514,7 +518,6 @@ TEST_F(SqlitePrefStoreTest, CheckpointEmptiesTheLogAndTheBackstopBoundsIt) {
         most = std::max(most, store->LogFrames());
     }
     EXPECT_LE(most, SqlitePrefStore::kLogBackstopFrames + 8);
-    const off_t frame = 4096 + 24;
     EXPECT_LE(FileSize(DbPath() + "-wal"), 32 + frame * (SqlitePrefStore::kLogBackstopFrames + 8));
     store.reset();
     auto again = OpenClean(dir.Path());

@@ -96,9 +96,10 @@ TEST(StoreCrash, EveryReportedWriteSurvivesSigkill) {
         host::OpenedStore opened = host::OpenDurableStore(dir.Path());
         ASSERT_TRUE(opened.store) << "kill " << kill << ": " << opened.error;
         ASSERT_TRUE(opened.warnings.empty()) << "kill " << kill << ": " << opened.warnings.front();
-        // What the killed run left in the log is folded into the file at open.
+        // What the killed run left in the log is folded into the file at open; the log then
+        // holds at most its header and the one frame that restarted it.
         std::error_code missing;
-        EXPECT_EQ(std::filesystem::file_size(dir.File("prefs.db-wal"), missing), 0u) << "kill " << kill;
+        EXPECT_LE(std::filesystem::file_size(dir.File("prefs.db-wal"), missing), 32u + 24u + 4096u) << "kill " << kill;
         const auto actual = opened.store->Snapshot();
         if (actual == oneMore.Snapshot() && actual != expected.Snapshot()) {
             expected = oneMore;

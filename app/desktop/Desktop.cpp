@@ -421,15 +421,20 @@ void App::DrawFrame(game::Game& game) {
     Bind(game);
     KeepHighlight();
     drawer_->SetHighlight(walkingControls_ ? highlight_ : nullptr);
+    if (presenter_->TakeFrameLost()) drawer_->FrameLost();
     drawer_->Draw(game.Host(), lastArea_, tracker_ ? tracker_->Pressed() : nullptr, presenter_->Pixels(), presenter_->Width(),
-                  presenter_->Height(), presenter_->Width());
+                  presenter_->Height(), presenter_->Pitch());
     if (!focused_ && options_.script.empty()) drawer_->DrawPaused(lastArea_);
     drawn_ = true;
 }
 
 void App::Present() {
-    if (drawn_) presenter_->Present();
-    else presenter_->Blank();
+    if (drawn_) {
+        presenter_->Present(drawer_->Changed());
+        drawer_->Shown();
+    } else {
+        presenter_->Blank();
+    }
     const double now = MonotonicSeconds();
     if (!firstPresented_) {
         firstPresented_ = true;

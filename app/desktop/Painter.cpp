@@ -1,6 +1,7 @@
 #include "Painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -65,13 +66,16 @@ std::vector<Vec2> RoundRect(Vec2 center, Vec2 size, float radius, int cornerSegm
     const Vec2 h = size * 0.5f;
     radius = std::clamp(radius, 0.0f, std::min(h.x, h.y));
     if (radius <= 0.0f) return {center + Vec2{-h.x, -h.y}, center + Vec2{h.x, -h.y}, center + h, center + Vec2{-h.x, h.y}};
-    std::vector<Vec2> pts;
     const Vec2 corners[4] = {{h.x - radius, -h.y + radius}, {h.x - radius, h.y - radius},
                              {-h.x + radius, h.y - radius}, {-h.x + radius, -h.y + radius}};
+    const int segments = std::max(cornerSegments, 1);
+    std::vector<Vec2> pts;
+    pts.reserve(4 * static_cast<size_t>(segments + 1));
     for (int k = 0; k < 4; ++k) {
-        const auto arc = Arc(center + corners[k], {radius, radius}, -90.0f + 90.0f * static_cast<float>(k),
-                             0.0f + 90.0f * static_cast<float>(k), cornerSegments);
-        pts.insert(pts.end(), arc.begin(), arc.end());
+        // Each corner's arc, as Arc gives it.
+        const Vec2 c = center + corners[k];
+        for (const Vec2 u : UnitArc(-90.0f + 90.0f * static_cast<float>(k), 0.0f + 90.0f * static_cast<float>(k), segments))
+            pts.push_back({c.x + radius * u.x, c.y + radius * u.y});
     }
     return pts;
 }
@@ -97,6 +101,7 @@ std::vector<Vec2> Painter::Transform(const Affine& m, const std::vector<Vec2>& l
 // ---- The rasteriser ----
 
 void Painter::Bind(uint32_t* pixels, int width, int height, int pitchPixels) {
+    if (pixels != pixels_ || width != width_ || height != height_ || pitchPixels != pitch_) changes_.whole = true;
     pixels_ = pixels;
     width_ = width;
     height_ = height;
@@ -130,6 +135,10 @@ static inline void Channels(Color c, uint32_t& rb, uint32_t& g) {
 
 // A translucent run of one colour, four pixels at a time.
 static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t alpha256) {
+    if (n < 4) {  // an edge's pixel or two: not worth the vector set-up
+        for (; n; --n, ++p) *p = Blend(*p, rb, g, alpha256);
+        return;
+    }
 #ifdef __SSE2__
     const uint32_t rgb = rb | g;
     const __m128i zero = _mm_setzero_si128();
@@ -160,7 +169,7 @@ static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t al
 }
 
 // How far from x the coverage stays as it is: the running sum changes only where an edge left area.
-static int RunEnd(const float* coverage, int x, int end) {
+[[gnu::always_inline]] static inline int RunEnd(const float* coverage, int x, int end) {
 #ifdef __SSE2__
     const __m128 zero = _mm_setzero_ps();
     while (x + 4 <= end) {
@@ -197,7 +206,27 @@ struct Painter::Ink {
 };
 
 // The coverage runs from x0 to x1; only the columns [from, to) are drawn.
-void Painter::Composite(int y, int x0, int x1, int from, int to, const float* coverage, const Ink& ink) {
+// The cells of a row hold area only in the chunks its edges touched (a bit each in `touched`):
+// the first cell from x on, before end, that holds any, else end.
+[[gnu::always_inline]] static inline int NextCovered(const float* coverage, int x, int end, uint64_t touched, int shift) {
+    while (x < end) {
+        const int chunk = x >> shift;
+        const uint64_t ahead = chunk < 64 ? touched >> chunk : 0;
+        if (!ahead) return end;
+        if (!(ahead & 1u)) {
+            x = (chunk + std::countr_zero(ahead)) << shift;
+            continue;
+        }
+        const int chunkEnd = std::min(end, (chunk + 1) << shift);
+        const int at = RunEnd(coverage, x, chunkEnd);
+        if (at < chunkEnd) return at;
+        x = chunkEnd;
+    }
+    return end;
+}
+
+// The coverage runs from x0 to x1; only the columns [from, to) are drawn.
+void Painter::Composite(int y, int x0, int x1, int from, int to, const float* coverage, uint64_t touched, int shift, const Ink& ink) {
     const uint32_t rb = ink.rb, g = ink.g;
     const float a = ink.a;
     uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_) + x0;
@@ -205,11 +234,12 @@ void Painter::Composite(int y, int x0, int x1, int from, int to, const float* co
     const bool opaque = a >= 255.5f;
     const int n = x1 - x0, first = from - x0, last = to - x0;
     // Inside a shape the coverage holds steady between edges: those runs are filled whole, so
-    // only the anti-aliased edge pixels cost a blend each.
+    // only the anti-aliased edge pixels cost a blend each. Cells that hold nothing add nothing:
+    // the sum goes from one that holds area to the next.
     float sum = 0.0f;
-    for (int x = 0; x < last;) {
+    for (int x = NextCovered(coverage, 0, n, touched, shift); x < last;) {
         sum += coverage[x];
-        const int end = RunEnd(coverage, x + 1, n);
+        const int end = NextCovered(coverage, x + 1, n, touched, shift);
         const float cov = std::min(std::fabs(sum), 1.0f);
         const int a0 = std::max(x, first), a1 = std::min(end, last);
         if (cov >= 0.004f && a0 < a1) {
@@ -241,8 +271,13 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
     const int w = x1 - x0;
     const size_t stride = static_cast<size_t>(w) + 2;
     // Bands of rows keep the coverage buffer small whatever the shape's size.
-    if (accumulation_.size() < stride * kBand) accumulation_.resize(stride * kBand);
+    // The buffer is all zeros between draws: each row clears only the cells its edges touched.
+    if (accumulation_.size() < stride * kBand) accumulation_.resize(stride * kBand, 0.0f);
     float* acc = accumulation_.data();
+    // Each row notes the chunks of cells its edges touched, at most 64 chunks a row.
+    int shift = 5;
+    while ((static_cast<int>(stride) - 1) >> shift >= 64) ++shift;
+    uint64_t touched[kBand];
     const float fw = static_cast<float>(w);
     const Ink solid(paint.top);
     // The bands start where the whole draw starts, so a draw cut to some rows (a frame drawn in
@@ -251,15 +286,19 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
     for (int bandY = origin + (y0 - origin) / kBand * kBand; bandY < y1; bandY += kBand) {
         const int h = std::min(kBand, y1 - bandY);
         const int first = std::max(0, y0 - bandY);  // rows above it belong to another band of the frame
-        std::fill(acc + stride * static_cast<size_t>(first), acc + stride * static_cast<size_t>(h), 0.0f);
+        std::fill(touched, touched + kBand, uint64_t{0});
         // Signed area of every edge, spread over the cells it crosses; a running sum along each
         // row then gives each pixel's exact coverage.
+        // Edges wholly above the band, or well below it, add nothing to it (as walked below).
+        const float above = static_cast<float>(bandY), below = static_cast<float>(bandY + h + 1);
         const Vec2* contour = points;
         for (size_t k = 0; k < contours; contour += sizes[k], ++k) {
             const size_t n = sizes[k];
             for (size_t i = 0; i < n; ++i) {
-                Vec2 p0 = contour[i] - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
-                Vec2 p1 = contour[(i + 1) % n] - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
+                const Vec2 q0 = contour[i], q1 = contour[i + 1 == n ? 0 : i + 1];
+                if ((q0.y <= above && q1.y <= above) || (q0.y >= below && q1.y >= below)) continue;
+                Vec2 p0 = q0 - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
+                Vec2 p1 = q1 - Vec2{static_cast<float>(x0), static_cast<float>(bandY)};
                 if (p0.y == p1.y) continue;
                 float dir = 1.0f;
                 if (p0.y > p1.y) { std::swap(p0, p1); dir = -1.0f; }
@@ -279,6 +318,8 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
                     const int xai = static_cast<int>(xaFloor);
                     const float xbCeil = std::ceil(xb);
                     const int xbi = static_cast<int>(xbCeil);
+                    const int c0 = xai >> shift, c1 = std::max(xbi, xai + 1) >> shift;
+                    touched[y] |= (c1 - c0 >= 63 ? ~uint64_t{0} : (uint64_t{2} << (c1 - c0)) - 1) << c0;
                     if (xbi <= xai + 1) {
                         const float xmf = 0.5f * (xa + xb) - xaFloor;
                         line[xai] += d - d * xmf;
@@ -305,9 +346,15 @@ void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours,
                 }
             }
         }
-        for (int y = first; y < h; ++y)
-            Composite(bandY + y, x0, x1, drawFrom, drawTo, acc + static_cast<size_t>(y) * stride,
-                      paint.gradient ? Ink(ColorAt(paint, bandY + y)) : solid);
+        for (int y = first; y < h; ++y) {
+            float* line = acc + static_cast<size_t>(y) * stride;
+            if (!touched[y]) continue;  // no edge crosses the row: nothing covered
+            Composite(bandY + y, x0, x1, drawFrom, drawTo, line, touched[y], shift, paint.gradient ? Ink(ColorAt(paint, bandY + y)) : solid);
+            for (uint64_t m = touched[y]; m; m &= m - 1) {
+                const size_t c = static_cast<size_t>(std::countr_zero(m)) << shift;
+                std::fill(line + c, line + std::min(stride, c + (size_t{1} << shift)), 0.0f);
+            }
+        }
     }
 }
 

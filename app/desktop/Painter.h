@@ -77,6 +77,8 @@ public:
 
     void Fill(const std::vector<std::vector<Vec2>>& contours, const Paint& paint);
     void FillConvex(const std::vector<Vec2>& screen, Color color) { Fill({screen}, Paint::Solid(color)); }
+    // One outline in local units, each point mapped to the screen as it is kept.
+    void Fill(const Affine& m, const std::vector<Vec2>& local, const Paint& paint);
     // The band between two outlines of equal point count (a ring, an arc band), closed or open.
     void FillBand(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color, bool closed);
     // A strip along points with a width (pixels) and colour per point.
@@ -99,10 +101,21 @@ public:
     void BeginFrame();
     void EndFrame();
     void ForgetCache() { cached_ = false; lastStill_.clear(); restless_.clear(); frameKnown_ = lastExact_ = false; }
+    // The bound frame's memory no longer holds what was drawn (the same memory, cleared).
+    void ForgetFrame() { frameKnown_ = lastExact_ = false; changes_.whole = true; }
     long long CacheHits() const { return hits_; }
     // Frames drawn only where they differ from the one before.
     long long ChangedRedraws() const { return redraws_; }
     long long CacheBuilds() const { return builds_; }
+
+    // Where the bound frame may differ from what it held when the changes were last taken: what
+    // a window showing it must take again. `whole`: all of it (another frame, or too much).
+    struct Changes {
+        bool whole = true;
+        std::vector<ClipRect> rects;
+    };
+    const Changes& Changed() const { return changes_; }
+    void TakeChanged() { changes_.whole = false; changes_.rects.clear(); }
 
 private:
     enum class Op : uint8_t { Fill, Rect, Blit, Rows };
@@ -129,6 +142,8 @@ private:
     // An opaque draw's pixels that hide what lies under them (Face), and the draws they hide.
     struct Face {
         Box box, clip;
+        Box inner;           // where box and clip meet: what it may cover at most
+        size_t draw;         // which draw it is
         const Vec2* points;  // a convex outline's, or null for a rectangle
         uint32_t count;
         float turn;
@@ -150,6 +165,7 @@ private:
     void NoteChanges();
 
     void Record(Command c);
+    void RecordFill(const Paint& paint, uint32_t firstPoint, uint32_t firstContour);
     void Execute(const Command& c);
     void ExecuteRows(const Command& c, int y0, int y1);
     uint64_t HashOf(const Command& c, uint64_t h) const;
@@ -161,6 +177,8 @@ private:
     void SaveUnder(int y0, int y1);
     void RestoreUnder(int y0, int y1);
     void RedrawUnder(int y0, int y1);
+    void NoteChanged(const Box& b);
+    void NoteChangedTiles(const std::vector<uint8_t>& tiles);
 
     // `top`, `left` and `right`: the clip as recorded, so that rows and columns cut out of a
     // draw come out as drawing it whole gives them.
@@ -169,7 +187,7 @@ private:
     void DoBlit(const Picture* picture, float x0, float y0, float x1, float y1, Color tint);
     void DoRows(int x, int y, int w, int h, Color top, Color middle, Color bottom);
     struct Ink;
-    void Composite(int y, int x0, int x1, int from, int to, const float* coverage, const Ink& ink);
+    void Composite(int y, int x0, int x1, int from, int to, const float* coverage, uint64_t touched, int shift, const Ink& ink);
 
     uint32_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;
@@ -215,11 +233,13 @@ private:
     const uint32_t* knownPixels_ = nullptr;
     int knownPitch_ = 0, knownWidth_ = 0, knownHeight_ = 0;
     std::vector<Box> drawnNow_;
-    static constexpr int kTile = 16;  // what is kept from under the moving draws: whole tiles
+    static constexpr int kTile = 8;  // what is kept from under the moving draws: whole tiles
     int tilesX_ = 0;
     std::vector<uint8_t> tiles_, lastTiles_;  // the tiles under the moving draws, this and last frame
     std::vector<uint32_t> under_, lastUnder_; // the picture's pixels in them
     size_t underAt_ = 0;  // how far RestoreUnder has come through lastUnder_
+    Changes changes_;
+    static constexpr size_t kChangedRects = 48;  // beyond it, their bounds
 };
 
 }  // namespace desktop

@@ -39,20 +39,35 @@ void SetBounds(int out[4], float x0, float y0, float x1, float y1, const int cli
 
 void Painter::Fill(const std::vector<std::vector<Vec2>>& contours, const Paint& paint) {
     if (!pixels_ || (paint.top.a <= 0.003f && paint.bottom.a <= 0.003f)) return;
-    Command c;
-    c.op = Op::Fill;
-    c.paint = paint;
-    c.firstPoint = static_cast<uint32_t>(points_.size());
-    c.firstContour = static_cast<uint32_t>(contourSizes_.size());
-    c.contours = static_cast<uint32_t>(contours.size());
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    const uint32_t firstPoint = static_cast<uint32_t>(points_.size()), firstContour = static_cast<uint32_t>(contourSizes_.size());
     for (const auto& contour : contours) {
         points_.insert(points_.end(), contour.begin(), contour.end());
         contourSizes_.push_back(static_cast<uint32_t>(contour.size()));
-        for (Vec2 p : contour) {
-            minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
-        }
+    }
+    RecordFill(paint, firstPoint, firstContour);
+}
+
+void Painter::Fill(const Affine& m, const std::vector<Vec2>& local, const Paint& paint) {
+    if (!pixels_ || (paint.top.a <= 0.003f && paint.bottom.a <= 0.003f)) return;
+    const uint32_t firstPoint = static_cast<uint32_t>(points_.size()), firstContour = static_cast<uint32_t>(contourSizes_.size());
+    for (const Vec2 p : local) points_.push_back(m.Apply(p));
+    contourSizes_.push_back(static_cast<uint32_t>(local.size()));
+    RecordFill(paint, firstPoint, firstContour);
+}
+
+// The outlines from firstPoint and firstContour on, just added, as one fill.
+void Painter::RecordFill(const Paint& paint, uint32_t firstPoint, uint32_t firstContour) {
+    Command c;
+    c.op = Op::Fill;
+    c.paint = paint;
+    c.firstPoint = firstPoint;
+    c.firstContour = firstContour;
+    c.contours = static_cast<uint32_t>(contourSizes_.size() - firstContour);
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (size_t i = firstPoint; i < points_.size(); ++i) {
+        const Vec2 p = points_[i];
+        minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
     }
     const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
     c.area = ClippedArea(minX, minY, maxX, maxY, clip);
@@ -116,6 +131,7 @@ void Painter::Record(Command c) {
         return;
     }
     Execute(c);
+    NoteChanged({c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]});
     frameKnown_ = lastExact_ = false;  // drawn outside a frame (the pause veil): the frame's memory is off
     points_.resize(c.firstPoint);
     contourSizes_.resize(c.firstContour);
@@ -214,9 +230,7 @@ bool Painter::FaceOf(const Command& c, Face& out) const {
 
 // Whether the face sets every pixel of the box.
 bool Painter::Covers(const Face& f, const int b[4]) {
-    if (b[0] < std::max(f.clip.x0, f.box.x0) || b[1] < std::max(f.clip.y0, f.box.y0) || b[2] > std::min(f.clip.x1, f.box.x1) ||
-        b[3] > std::min(f.clip.y1, f.box.y1))
-        return false;
+    if (b[0] < f.inner.x0 || b[1] < f.inner.y0 || b[2] > f.inner.x1 || b[3] > f.inner.y1) return false;
     if (!f.points) return true;
     // Each corner of the box at least a pixel inside every edge.
     const Vec2 corners[4] = {{static_cast<float>(b[0]), static_cast<float>(b[1])}, {static_cast<float>(b[2]), static_cast<float>(b[1])},
@@ -241,7 +255,11 @@ void Painter::MarkHidden() {
             for (const Face& f : faces_)
                 if (Covers(f, c.bounds)) { moving_[i] = kHidden; break; }
         Face f;
-        if (moving_[i] != kHidden && faces_.size() < kFaces && FaceOf(c, f)) faces_.push_back(f);
+        if (moving_[i] != kHidden && faces_.size() < kFaces && FaceOf(c, f)) {
+            f.inner = {std::max(f.clip.x0, f.box.x0), std::max(f.clip.y0, f.box.y0), std::min(f.clip.x1, f.box.x1), std::min(f.clip.y1, f.box.y1)};
+            f.draw = i;
+            faces_.push_back(f);
+        }
     }
 }
 
@@ -398,8 +416,14 @@ bool Painter::RedrawChanged() {
             if (r.x0 == x0 && r.x1 == x1 && r.y1 == ya) { r.y1 = yb; return; }
         dirtyRects_.push_back({x0, ya, x1, yb});
     });
-    for (const Box& r : dirtyRects_)
-        for (size_t i = 0; i < commands_.size(); ++i) {
+    for (const Box& r : dirtyRects_) {
+        // What lies under the last face that covers the whole rectangle is painted over there
+        // (a list scrolling on an opaque panel: not the backdrop and the panel's shadow).
+        size_t from = 0;
+        const int box[4] = {r.x0, r.y0, r.x1, r.y1};
+        for (const Face& f : faces_)  // the last draws' first
+            if (Covers(f, box)) { from = f.draw; break; }
+        for (size_t i = from; i < commands_.size(); ++i) {
             if (moving_[i] == kHidden) continue;
             Command c = commands_[i];
             c.clip[0] = std::max(c.clip[0], r.x0); c.clip[2] = std::min(c.clip[2], r.x1);
@@ -408,6 +432,7 @@ bool Painter::RedrawChanged() {
                 c.bounds[1] < c.clip[3] && c.clip[1] < c.bounds[3])
                 Execute(c);
         }
+    }
     ++redraws_;
     return true;
 }
@@ -471,6 +496,7 @@ void Painter::EndFrame() {
     for (size_t i = 0; i < n; ++i) hashes_[i] = HashOf(commands_[i], seed);
     const uint64_t key = MarkMoving(seed);
     if (RedrawChanged()) {
+        for (const Box& r : dirtyRects_) NoteChanged(r);
         frameKnown_ = false;  // the picture's pixels under the moving draws are not kept
         FinishFrame(clip);
         return;
@@ -519,8 +545,48 @@ void Painter::EndFrame() {
         for (size_t i = 0; i < n; ++i)
             if ((!fromPicture || moving_[i]) && moving_[i] != kHidden) ExecuteRows(commands_[i], y0, y1);
     }
+    if (hit) {
+        // Last frame's moving draws gave way to the picture, this frame's went over it.
+        NoteChangedTiles(lastTiles_);
+        NoteChangedTiles(tiles_);
+    } else {
+        changes_.whole = true;
+    }
     frameKnown_ = keep;
     FinishFrame(clip);
+}
+
+void Painter::NoteChanged(const Box& box) {
+    const Box b{std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width_), std::min(box.y1, height_)};
+    if (changes_.whole || b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    std::vector<ClipRect>& rects = changes_.rects;
+    for (ClipRect& r : rects) {
+        if (b.x0 >= r.x && b.x1 <= r.x + r.w && b.y0 >= r.y && b.y1 <= r.y + r.h) return;
+        if (r.x == b.x0 && r.w == b.x1 - b.x0 && r.y + r.h == b.y0) {  // the rows below a run of tiles
+            r.h = b.y1 - r.y;
+            return;
+        }
+    }
+    rects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    if (rects.size() <= kChangedRects) return;
+    // Too many to take one by one: their bounds.
+    ClipRect all = rects.front();
+    for (const ClipRect& r : rects) {
+        const int x1 = std::max(all.x + all.w, r.x + r.w), y1 = std::max(all.y + all.h, r.y + r.h);
+        all.x = std::min(all.x, r.x);
+        all.y = std::min(all.y, r.y);
+        all.w = x1 - all.x;
+        all.h = y1 - all.y;
+    }
+    rects.assign(1, all);
+}
+
+void Painter::NoteChangedTiles(const std::vector<uint8_t>& tiles) {
+    if (tiles.size() != static_cast<size_t>(tilesX_) * static_cast<size_t>((height_ + kTile - 1) / kTile)) {
+        changes_.whole = true;
+        return;
+    }
+    ForTiles(tiles, 0, height_, [this](int x0, int x1, int ya, int yb) { NoteChanged({x0, ya, x1, yb}); });
 }
 
 void Painter::FinishFrame(const int clip[4]) {

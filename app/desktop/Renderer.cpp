@@ -239,12 +239,12 @@ int Renderer::Segments(const Ctx& c, float radius) const {
 
 void Renderer::Fill(const Ctx& c, const std::vector<Vec2>& local, Color color) {
     if (color.a <= 0.003f) return;
-    painter_.FillConvex(Painter::Transform(c.m, local), color);
+    painter_.Fill(c.m, local, Paint::Solid(color));
 }
 
 void Renderer::FillGradient(const Ctx& c, const std::vector<Vec2>& local, Color top, Color bottom, float yTop, float yBottom) {
     const float sTop = c.m.Apply({0, yTop}).y, sBottom = c.m.Apply({0, yBottom}).y;
-    painter_.Fill({Painter::Transform(c.m, local)}, Paint::Vertical(top, bottom, sTop, sBottom));
+    painter_.Fill(c.m, local, Paint::Vertical(top, bottom, sTop, sBottom));
 }
 
 void Renderer::Band(const Ctx& c, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color, bool closed) {

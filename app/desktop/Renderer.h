@@ -35,6 +35,10 @@ public:
 
     long long PixelsTouched() const { return painter_.PixelsTouched(); }
     const Painter& Painting() const { return painter_; }
+    // The parts of the frame drawn since they were last shown (Present takes them).
+    const Painter::Changes& Changed() const { return painter_.Changed(); }
+    void Shown() { painter_.TakeChanged(); }
+    void FrameLost() { painter_.ForgetFrame(); }  // the frame's memory was cleared under it
     Feel& Feeling() { return feel_; }
 
 private:

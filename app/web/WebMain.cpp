@@ -8,6 +8,7 @@
 
 #include "AtlasText.h"
 #include "Snapshot.h"
+#include "WebGames.h"
 #include "WebUrlOpener.h"
 #include "console/BotCommand.h"
 #include "console/Console.h"
@@ -148,6 +149,7 @@ TR_EXPORT(tr_start) int tr_start(int width, int height, double seed, double nowM
     app->game.SetUrlOpener(&app->urls);
     app->game.Services().ads = &app->ads;
     app->game.Services().prompts.push_back(&app->ads);
+    web::AttachGames(app->game.Services());
     app->options.seed = static_cast<uint64_t>(seed);
     tr_resize(width, height);
     app->console = std::make_unique<console::Console>(app->game, app->clock, app->prefs, app->options);

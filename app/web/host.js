@@ -6,6 +6,8 @@
 // at once, as fast as they compute, and the game plays on from where they leave it.
 // run(script, { live: true }) plays its waits live instead.
 
+import { Games } from './games.js';
+
 const ITEM = 'tablerally/';          // the prefix of the game's items in localStorage
 const MAX_PIXELS = 780 * 1688;       // the render resolution's cap: a 3x phone draws at about 2x
 
@@ -16,6 +18,7 @@ const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 let exports = null;
 let unsaved = false;  // a write the storage refused is waiting
+const games = new Games();
 
 const text = (ptr, length) => decoder.decode(new Uint8Array(exports.memory.buffer, ptr, length));
 
@@ -269,10 +272,12 @@ async function start() {
     fetch('glyphs.atlas').then((r) => r.arrayBuffer()),
   ]);
   performance.mark('tablerally-compiled');
-  const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasiImports(), page: storageImports() });
+  const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasiImports(), page: storageImports(),
+                                                                     games: games.imports() });
   exports = instance.exports;
   exports._initialize();
   loadStore();
+  games.open(exports, { text, passBytes, show });
   if (passBytes(new Uint8Array(atlas), (ptr, length) => exports.tr_load_atlas(ptr, length)) !== 0)
     throw new Error('the glyph atlas is damaged');
   performance.mark('tablerally-loaded');
@@ -286,6 +291,7 @@ async function start() {
   listenToVisibility();
   if (document.hidden) exports.tr_visible(0);
   requestAnimationFrame(loop);
+  games.start();
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
@@ -294,4 +300,4 @@ ready.catch((e) => show('Table Rally cannot start: ' + e.message));
 // The current game drawn afresh at width x height, as 16 hex digits: the native build's
 // tablerally_web_frame prints the same for the same script.
 const fingerprint = (width, height) => text(exports.tr_snapshot(width, height), 16);
-window.tablerally = { ready, run, sound, fingerprint, stats };
+window.tablerally = { ready, run, sound, fingerprint, stats, games };

@@ -1,7 +1,7 @@
 // Keeps the page and its module for offline play. tools/web writes the build's name below, so a
 // new build replaces the old files at once instead of mixing with them.
 const BUILD = '__BUILD__';
-const FILES = ['./', 'index.html', 'host.js', 'audio.js', 'tablerally.wasm', 'glyphs.atlas', 'manifest.webmanifest',
+const FILES = ['./', 'index.html', 'host.js', 'games.js', 'audio.js', 'tablerally.wasm', 'glyphs.atlas', 'manifest.webmanifest',
                'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {

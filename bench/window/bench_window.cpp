@@ -85,11 +85,15 @@ struct Screen {
 // `live`: the game plays a frame between draws (untimed), so what moves is drawn anew; otherwise
 // the same scene is drawn again and again, which the painter's frame cache mostly copies.
 // `step`, when given, runs before each live frame (a finger scrolling a list).
+// `settle`: live frames drawn before the timed ones. The window draws every frame of the
+// script's waits; the bench's window sees the screen first after them, so without these it
+// would time the opening every screen plays when first shown.
 struct Options {
     bool live = false;
     const char* panel = nullptr;
     bool newPlayer = false;
     std::function<void(game::Game&, int)> step;
+    int settle = 30;
 };
 
 void DrawAndPresent(benchmark::State& state, const std::string& script, const Options& o) {
@@ -99,18 +103,30 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, const Op
     w.renderer->Forget();  // a new scene
     const desktop::Viewport area = w.presenter.WholeFrame();
     const desktop::Painter& p = w.renderer->Painting();
-    const long long hits = p.CacheHits(), builds = p.CacheBuilds(), redraws = p.ChangedRedraws();
     int frame = 0;
+    desktop::Presenter& view = w.presenter;
+    auto draw = [&] {
+        if (view.TakeFrameLost()) w.renderer->FrameLost();
+        w.renderer->Draw(screen.game.Host(), area, nullptr, view.Pixels(), view.Width(), view.Height(), view.Pitch());
+        view.Present(w.renderer->Changed());
+        w.renderer->Shown();
+    };
+    auto play = [&] {
+        if (o.step) o.step(screen.game, frame++);
+        screen.game.Frame();
+    };
+    for (int k = 0; o.live && k < o.settle; ++k) {
+        play();
+        draw();
+    }
+    const long long hits = p.CacheHits(), builds = p.CacheBuilds(), redraws = p.ChangedRedraws();
     for (auto _ : state) {
         if (o.live) {
             state.PauseTiming();
-            if (o.step) o.step(screen.game, frame++);
-            screen.game.Frame();
+            play();
             state.ResumeTiming();
         }
-        desktop::Presenter& view = w.presenter;
-        w.renderer->Draw(screen.game.Host(), area, nullptr, view.Pixels(), view.Width(), view.Height(), view.Width());
-        view.Present();
+        draw();
     }
     state.counters["pixels"] = static_cast<double>(w.renderer->PixelsTouched());
     // Frames started from the cached picture, and pictures made, per frame drawn.
@@ -154,6 +170,15 @@ void BM_EndScreenFrame(benchmark::State& state) {
 // The collection open on the rackets: a scrolling list of pictures over the menu.
 void BM_CollectionLiveFrame(benchmark::State& state) {
     DrawAndPresent(state, "launch\nwait 1\ncall CollectionManager.OpenTab 1\n", true, "CollectionPanel");
+}
+
+// The collection's opening, the frames after it shows: its parts pop in one after another.
+void BM_CollectionOpeningFrame(benchmark::State& state) {
+    Options o;
+    o.live = true;
+    o.panel = "CollectionPanel";
+    o.settle = 0;
+    DrawAndPresent(state, "launch\nwait 1\ncall CollectionManager.OpenTab 1\n", o);
 }
 
 // The collection's list scrolled by a finger: down a while, then back up.
@@ -214,6 +239,7 @@ BENCHMARK(BM_EndScreenFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->MinTi
 BENCHMARK(BM_MenuLiveFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(240);
 BENCHMARK(BM_RallyLiveFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(240);
 BENCHMARK(BM_CollectionLiveFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_CollectionOpeningFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(18);
 BENCHMARK(BM_CollectionScrollingFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(240);
 BENCHMARK(BM_EndScreenLiveFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(240);
 BENCHMARK(BM_PurchaseLiveFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(240);

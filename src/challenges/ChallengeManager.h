@@ -35,6 +35,7 @@ public:
         host::SceneObject* unlocked = nullptr;
         host::SceneObject* live = nullptr;
         host::SceneObject* offline = nullptr;
+        void Register(host::Registrar& r) { TR_FIELDS(r, hidden, revealed, locked, unlocked, live, offline); }
     };
     struct SlotViews {
         SlotLayers screen;     // challengeNhidden ...
@@ -209,11 +210,11 @@ private:
     void UpdateSlotCountdownViews(int slot);
     void UpdateTickers();
     bool IsClaimable(int slot) const;
-    void RegisterScreen(host::Registry& registry);
+    void RegisterScreen(host::Registrar& r);
 
     // ChallengeManager_Console.cpp
-    void RegisterSlots(host::Registry& registry);
-    void RegisterTemplates(host::Registry& registry);
+    void RegisterSlots(host::Registrar& r);
+    void RegisterTemplates(host::Registrar& r);
 
     // Generation (ChallengeManager_Generation.cpp).
     std::string DrawItemLink();

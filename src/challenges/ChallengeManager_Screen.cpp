@@ -210,55 +210,28 @@ host::Sequence ChallengeManager::ActivateChallengeScreenGuideHandsOrder() {
 
 // ---- Console ----
 
-void ChallengeManager::RegisterScreen(host::Registry& r) {
-    const std::string c = "ChallengeManager.";
+void ChallengeManager::RegisterScreen(host::Registrar& r) {
     for (int slot = 0; slot < kSlots; ++slot) {
         SlotViews& v = slots[slot].views;
         const std::string n = std::to_string(slot + 1);
-        const std::pair<std::string, SlotLayers*> views[] = {
-            {"challenge" + n, &v.screen}, {"menuChallenge" + n, &v.menu}, {"endScreenChallenge" + n, &v.endScreen}};
-        for (const auto& [prefix, layers] : views) {
-            r.Field(c + prefix + "hidden", layers->hidden);
-            r.Field(c + prefix + "revealed", layers->revealed);
-            r.Field(c + prefix + "locked", layers->locked);
-            r.Field(c + prefix + "unlocked", layers->unlocked);
-            r.Field(c + prefix + "live", layers->live);
-            r.Field(c + prefix + "offline", layers->offline);
-        }
-        r.Field(c + "challengeScreenDescription" + n + "text", v.screenDescription);
-        r.Field(c + "menuChallenge" + n + "description", v.menuDescription);
-        r.Field(c + "challenge" + n + "rewardText", v.rewardText);
-        r.Field(c + "endScreenChallenge" + n + "rewardText", v.endScreenRewardText);
-        r.Field(c + "challenge" + n + "rewardImage", v.rewardImage);
-        r.Field(c + "endScreenChallenge" + n + "rewardSymbolImage", v.endScreenRewardSymbolImage);
-        r.Field(c + "challenge" + n + "doubleXp", v.doubleXp);
-        r.Field(c + "challenge" + n + "progressText", v.progressText);
-        r.Field(c + "challenge" + n + "texts", v.texts);
-        r.Field(c + "challenge" + n + "bars", v.bars);
-        r.Field(c + "challenge" + n + "doneCheckmarks", v.doneCheckmarks);
-        r.Field(c + "challenge" + n + "completedHolders", v.completedHolders);
-        r.Field(c + "challenge" + n + "timerTexts", v.timerTexts);
-        r.Field(c + "challenge" + n + "timerPies", v.timerPies);
+        host::Registrar screen = r.Part("challenge" + n), menu = r.Part("menuChallenge" + n),
+                        end = r.Part("endScreenChallenge" + n);
+        v.screen.Register(screen);
+        v.menu.Register(menu);
+        v.endScreen.Register(end);
+        r.Field("challengeScreenDescription" + n + "text", v.screenDescription);
+        r.Field("menuChallenge" + n + "description", v.menuDescription);
+        end.Field("rewardText", v.endScreenRewardText);
+        end.Field("rewardSymbolImage", v.endScreenRewardSymbolImage);
+        TR_FIELDS(screen, v.rewardText, v.rewardImage, v.doubleXp, v.progressText, v.texts, v.bars, v.doneCheckmarks,
+                  v.completedHolders, v.timerTexts, v.timerPies);
     }
-    r.Field(c + "challengeScreen", challengeScreen);
-    r.Field(c + "debugTextForChallenges", debugTextForChallenges);
-    r.Field(c + "updateMenuScrolls", updateMenuScrolls);
-    r.Field(c + "updateEndscreenScrolls", updateEndscreenScrolls);
-    struct ColorField { const char* name; host::Color& ref; };
-    const ColorField colors[] = {
-        {"endScreenChallengeDescCompletedColor", endScreenChallengeDescCompletedColor},
-        {"endScreenChallengeDescNormalColor", endScreenChallengeDescNormalColor},
-    };
-    for (const ColorField& f : colors)
-        r.Field(c + f.name, [&ref = f.ref] { return host::Value(ref.Hex()); },
-                [&ref = f.ref](const std::string& text) { return host::ParseColor(text, ref); });
+    TR_FIELDS(r, challengeScreen, debugTextForChallenges, updateMenuScrolls, updateEndscreenScrolls);
+    TR_FIELDS(r, endScreenChallengeDescCompletedColor, endScreenChallengeDescNormalColor);
 
-    r.Method(c + "OpenChallengeScren", [this] { OpenChallengeScren(); });
-    r.Method(c + "CloseChallengesScreen", [this] { CloseChallengesScreen(); });
-    r.Method(c + "ActivateChallengeScreenGuideHands", [this] { ActivateChallengeScreenGuideHands(); });
-    r.Method(c + "ActivateChallengeScreenGuideHandsOrder", [this] {
-        host_.sequencer.Start("ActivateChallengeScreenGuideHandsOrder", ActivateChallengeScreenGuideHandsOrder());
-    });
-    r.Method(c + "CloseChallengesScreenOrder",
-             [this] { host_.sequencer.Start("CloseChallengesScreenOrder", CloseChallengesScreenOrder()); });
+    TR_METHOD(r, OpenChallengeScren);
+    TR_METHOD(r, CloseChallengesScreen);
+    TR_METHOD(r, ActivateChallengeScreenGuideHands);
+    TR_ORDER(r, host_.sequencer, ActivateChallengeScreenGuideHandsOrder);
+    TR_ORDER(r, host_.sequencer, CloseChallengesScreenOrder);
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "collection/Catalogue.h"
 #include "collection/ElementScript.h"
+#include "collection/OfferSlotView.h"
 #include "collection/PurchaseScreenView.h"
 #include "host/Host.h"
 
@@ -135,31 +137,7 @@ public:
     host::SceneObject* plugScreenLifeInfoText = nullptr;  // what the clock counts to
     bool plugScreenOpenedShortOfLives = false;  // a refill while it shows has done its job
     std::string oldPlugScreenTimer;
-    std::string item1selectedOnPlugScreen;
-    std::string item2selectedOnPlugScreen;
-    std::string item3selectedOnPlugScreen;
-    host::SceneObject* plugScreenSlot1itemImage = nullptr;
-    host::SceneObject* plugScreenSlot1nameText = nullptr;
-    host::SceneObject* plugScreenSlot1descText = nullptr;
-    host::SceneObject* plugScreenSlot2itemImage = nullptr;
-    host::SceneObject* plugScreenSlot2nameText = nullptr;
-    host::SceneObject* plugScreenSlot2descText = nullptr;
-    host::SceneObject* plugScreenSlot3itemImage = nullptr;
-    host::SceneObject* plugScreenSlot3nameText = nullptr;
-    host::SceneObject* plugScreenSlot3descText = nullptr;
-    host::SceneObject* plugScreenSlot1iapDetails = nullptr;
-    host::SceneObject* plugScreenSlot1diamondDetails = nullptr;
-    host::SceneObject* plugScreenSlot1free = nullptr;
-    host::SceneObject* plugScreenSlot2iapDetails = nullptr;
-    host::SceneObject* plugScreenSlot2diamondDetails = nullptr;
-    host::SceneObject* plugScreenSlot3iapDetails = nullptr;
-    host::SceneObject* plugScreenSlot3diamondDetails = nullptr;
-    host::SceneObject* plugScreenSlot1iapPriceText = nullptr;
-    host::SceneObject* plugScreenSlot1iapAdditionalText = nullptr;
-    host::SceneObject* plugScreenSlot2iapPriceText = nullptr;
-    host::SceneObject* plugScreenSlot2iapAdditionalText = nullptr;
-    host::SceneObject* plugScreenSlot3iapPriceText = nullptr;
-    host::SceneObject* plugScreenSlot3iapAdditionalText = nullptr;
+    std::array<OfferSlotView, 3> plugScreenSlots;
     host::SceneObject* endScreenPlugImage = nullptr;
     host::SceneObject* endScreenPlugText = nullptr;
     std::string currentSelectedPlugScreenString;
@@ -334,8 +312,9 @@ private:
     host::Sequence CloseUnlocksOrder();
     host::Sequence ClosePlugScreenOrder();
     bool LevelRewardRefillsLives() const;
-    void FillPlugSlot(int slot, const std::string& offer, bool freeLives);
+    void FillPlugSlot(const OfferSlotView& slot, bool freeLives);
     void RegisterOffers(host::Registrar& r);
+    void RegisterCatalogue(host::Registrar& r);
     void DrawElement(const std::string& type, int index, const ElementScript& e, int& hidden, int& owned);
     void FillCard(const UnlockCardParent& card, const std::string& unlock);
     void SetBar(host::SceneObject* bar, float value, float max, bool colour);

@@ -14,16 +14,6 @@ using host::SceneObject;
 
 namespace {
 
-struct SlotParts {
-    SceneObject* image;
-    SceneObject* name;
-    SceneObject* desc;
-    SceneObject* iapDetails;
-    SceneObject* diamondDetails;
-    SceneObject* priceText;
-    SceneObject* captionText;
-};
-
 // The purchase controller's operation behind each offer bought with money.
 const char* PurchaseOperation(const std::string& offer) {
     static const std::pair<const char*, const char*> table[] = {
@@ -63,9 +53,9 @@ void CollectionManager::OpenPlugScreen(const std::string& source, const std::str
     const host::PrefStore& prefs = host_.prefs;
     const bool unlimitedLives = prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1;
     const auto choose = [this](const char* a, const char* b, const char* c) {
-        item1selectedOnPlugScreen = a;
-        item2selectedOnPlugScreen = b;
-        item3selectedOnPlugScreen = c;
+        plugScreenSlots[0].offer = a;
+        plugScreenSlots[1].offer = b;
+        plugScreenSlots[2].offer = c;
     };
     plugScreenOpenedShortOfLives = false;
     const auto lifeInfo = [this] {
@@ -89,52 +79,42 @@ void CollectionManager::OpenPlugScreen(const std::string& source, const std::str
     // Any other item keeps the previous opening's offers.
 
     // A pending level-up reward refills the lives anyway: slot 1 offers them free.
-    const bool freeLives = item1selectedOnPlugScreen == "FillLives" && LevelRewardRefillsLives();
-    Show(plugScreenSlot1free, false);
-    FillPlugSlot(0, item1selectedOnPlugScreen, freeLives);
-    FillPlugSlot(1, item2selectedOnPlugScreen, false);
-    FillPlugSlot(2, item3selectedOnPlugScreen, false);
+    OfferSlotView& first = plugScreenSlots[0];
+    const bool freeLives = first.offer == "FillLives" && LevelRewardRefillsLives();
+    Show(first.free, false);
+    for (size_t k = 0; k < plugScreenSlots.size(); ++k) FillPlugSlot(plugScreenSlots[k], k == 0 && freeLives);
     if (freeLives) {
-        SetText(plugScreenSlot1descText, "FREE IN LEVEL UP REWARDS!");
-        SetState(plugScreenSlot1descText, 1);
+        SetText(first.descText, "FREE IN LEVEL UP REWARDS!");
+        SetState(first.descText, 1);
     }
     if (prefs.GetInt("AdsOn") == 0) Show(plugScreenRemoveAdsInfo, false);
     UpdatePlayButtonVisibility();
 }
 
-void CollectionManager::FillPlugSlot(int slot, const std::string& offer, bool freeLives) {
-    const std::array<SlotParts, 3> slots = {{
-        {plugScreenSlot1itemImage, plugScreenSlot1nameText, plugScreenSlot1descText, plugScreenSlot1iapDetails,
-         plugScreenSlot1diamondDetails, plugScreenSlot1iapPriceText, plugScreenSlot1iapAdditionalText},
-        {plugScreenSlot2itemImage, plugScreenSlot2nameText, plugScreenSlot2descText, plugScreenSlot2iapDetails,
-         plugScreenSlot2diamondDetails, plugScreenSlot2iapPriceText, plugScreenSlot2iapAdditionalText},
-        {plugScreenSlot3itemImage, plugScreenSlot3nameText, plugScreenSlot3descText, plugScreenSlot3iapDetails,
-         plugScreenSlot3diamondDetails, plugScreenSlot3iapPriceText, plugScreenSlot3iapAdditionalText},
-    }};
-    const SlotParts& s = slots.at(static_cast<size_t>(slot));
+void CollectionManager::FillPlugSlot(const OfferSlotView& s, bool freeLives) {
+    const std::string& offer = s.offer;
     Show(s.iapDetails, false);
     Show(s.diamondDetails, false);
-    SetText(s.priceText, "");
-    SetState(s.desc, 0);
+    SetText(s.iapPriceText, "");
+    SetState(s.descText, 0);
     if (offer == "FillLives") {
-        if (freeLives) Show(plugScreenSlot1free, true);
+        if (freeLives) Show(s.free, true);
         else Show(s.diamondDetails, true);
     } else if (!offer.empty()) {
         Show(s.iapDetails, true);
         const bool video = offer == "Diamonds";
-        SetText(s.priceText, video ? "AD" : offerHooks.priceOf(offer));
-        SetText(s.captionText, video ? "watch" : "purchase");
+        SetText(s.iapPriceText, video ? "AD" : offerHooks.priceOf(offer));
+        SetText(s.iapAdditionalText, video ? "watch" : "purchase");
     }
-    if (DataManager* data = DataManager::instance) SetSprite(s.image, data->GetSymbolWithIdentifier(offer));
-    SetText(s.name, DataManager::GetNameWithIdentifier(offer));
-    SetText(s.desc, DataManager::GetDescWithIdentifier(offer));
-    DataManager::FixImageSize(s.image, 80, 63, false);
+    if (DataManager* data = DataManager::instance) SetSprite(s.itemImage, data->GetSymbolWithIdentifier(offer));
+    SetText(s.nameText, DataManager::GetNameWithIdentifier(offer));
+    SetText(s.descText, DataManager::GetDescWithIdentifier(offer));
+    DataManager::FixImageSize(s.itemImage, 80, 63, false);
 }
 
 void CollectionManager::BuyFromPlugScreen(int slot) {
-    const std::string* offers[] = {&item1selectedOnPlugScreen, &item2selectedOnPlugScreen, &item3selectedOnPlugScreen};
-    if (slot < 0 || slot > 2) return;
-    const std::string offer = *offers[slot];
+    if (slot < 0 || slot >= static_cast<int>(plugScreenSlots.size())) return;
+    const std::string offer = plugScreenSlots[static_cast<size_t>(slot)].offer;
     if (offer.empty()) return;
     if (const char* operation = PurchaseOperation(offer)) {
         offerHooks.sendToPurchases(operation);
@@ -223,15 +203,7 @@ void CollectionManager::ReturnToMenu() {
 
 void CollectionManager::RegisterOffers(host::Registrar& r) {
     TR_FIELDS(r, plugScreen, plugScreenContentPop, plugScreenLifeInfo, plugScreenRemoveAdsInfo, plugScreenTimerText);
-    TR_FIELDS(r, item1selectedOnPlugScreen, item2selectedOnPlugScreen, item3selectedOnPlugScreen);
-    TR_FIELDS(r, plugScreenSlot1itemImage, plugScreenSlot1nameText, plugScreenSlot1descText);
-    TR_FIELDS(r, plugScreenSlot2itemImage, plugScreenSlot2nameText, plugScreenSlot2descText);
-    TR_FIELDS(r, plugScreenSlot3itemImage, plugScreenSlot3nameText, plugScreenSlot3descText);
-    TR_FIELDS(r, plugScreenSlot1iapDetails, plugScreenSlot1diamondDetails, plugScreenSlot1free);
-    TR_FIELDS(r, plugScreenSlot2iapDetails, plugScreenSlot2diamondDetails, plugScreenSlot3iapDetails,
-              plugScreenSlot3diamondDetails);
-    TR_FIELDS(r, plugScreenSlot1iapPriceText, plugScreenSlot1iapAdditionalText, plugScreenSlot2iapPriceText,
-              plugScreenSlot2iapAdditionalText, plugScreenSlot3iapPriceText, plugScreenSlot3iapAdditionalText);
+    for (size_t k = 0; k < plugScreenSlots.size(); ++k) plugScreenSlots[k].Register(r, static_cast<int>(k) + 1);
     TR_FIELDS(r, endScreenPlugImage, endScreenPlugText, currentSelectedPlugScreenString, purchasesObject);
     TR_FIELDS(r, playButtonAnimator, endScreenCornerStoreText, giftScreen, challengeScreen, fullScreenStoreScreen);
     TR_FIELDS(r, menuStoreNewBall, storeAdsInfoAnimator);

@@ -57,11 +57,13 @@ struct FigureModel {
         target = *walkTo;
     }
 
+    // The planner steps thousands of these a flight: clocks at zero stay there and only a dash
+    // can arrive, so neither is worked out otherwise (the rules' own results, bit for bit).
     void Step() {
         pos = playrules::WalkStep(pos, target, playrules::WalkSpeed(agility, superAgility, dashing), style, kDt);
-        doubleTapTimer = playrules::RunDown(doubleTapTimer, kDt);
-        dashCooldown = playrules::RunDown(dashCooldown, kDt);
-        if (playrules::DashArrives(pos, target)) dashing = false;
+        if (doubleTapTimer != 0.0f) doubleTapTimer = playrules::RunDown(doubleTapTimer, kDt);
+        if (dashCooldown != 0.0f) dashCooldown = playrules::RunDown(dashCooldown, kDt);
+        if (dashing && playrules::DashArrives(pos, target)) dashing = false;
     }
 
     float Reach() const { return playrules::Reach(GameManager::totalReachStat, true, pos); }

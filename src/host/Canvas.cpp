@@ -58,14 +58,21 @@ struct HitWalk {
         if (o.space == Space::Ui && o.blocksTouches && canvas.RectOf(o, cam).Contains(p) && InsideScrollViews(o, cam, canvas, p) &&
             (inTop || !canvas.screens || !canvas.screens->InOpenRowBelowTop(o)))
             hit = &o;
-        for (SceneObject* c : Ordered(o.Children())) Visit(*c, inTop);
+        VisitAll(o.Children(), inTop);
     }
 
-    static std::vector<SceneObject*> Ordered(std::vector<SceneObject*> objects) {
-        std::stable_sort(objects.begin(), objects.end(),
-                         [](const SceneObject* a, const SceneObject* b) { return a->sortOrder < b->sortOrder; });
-        return objects;
+    // Most siblings are made in the order they are painted: only the others are copied and sorted.
+    void VisitAll(const std::vector<SceneObject*>& objects, bool inTop) {
+        if (std::is_sorted(objects.begin(), objects.end(), Below)) {
+            for (SceneObject* c : objects) Visit(*c, inTop);
+            return;
+        }
+        std::vector<SceneObject*> ordered = objects;
+        std::stable_sort(ordered.begin(), ordered.end(), Below);
+        for (SceneObject* c : ordered) Visit(*c, inTop);
     }
+
+    static bool Below(const SceneObject* a, const SceneObject* b) { return a->sortOrder < b->sortOrder; }
 };
 
 }  // namespace
@@ -74,7 +81,7 @@ SceneObject* Canvas::HitTest(const Scene& scene, const Camera& cam, Vec2 screenP
     const ScreenStack::Row* row = screens ? screens->Top() : nullptr;
     SceneObject* top = row ? ScreenStack::ScreenOf(*row) : nullptr;
     HitWalk walk{*this, cam, ScreenToCanvas(cam, screenPx), top};
-    for (SceneObject* root : HitWalk::Ordered(scene.Roots(Space::Ui))) walk.Visit(*root, false);
+    walk.VisitAll(scene.Roots(Space::Ui), false);
     if (walk.hit || !row || !row->modal) return walk.hit;
     return top;
 }

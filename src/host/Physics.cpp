@@ -23,12 +23,18 @@ float Physics::WorldRadius(const SceneObject& o) {
 
 bool Physics::ShapeOf(const SceneObject& o, Shape& out) {
     if (!o.collider || !o.collider->enabled || !o.ActiveInHierarchy()) return false;
+    out = MeasureShape(o);
+    return true;
+}
+
+Physics::Shape Physics::MeasureShape(const SceneObject& o) {
+    Shape out;
     const Vec2 s = o.WorldScale();
     out.center = o.WorldPosition() + Vec2{o.collider->offset.x * s.x, o.collider->offset.y * s.y};
     out.circle = o.collider->shape == Collider::Shape::Circle;
     if (out.circle) out.radius = WorldRadius(o);
     else out.half = WorldSize(o) * 0.5f;
-    return true;
+    return out;
 }
 
 const std::vector<SceneObject*>& Physics::Colliders() {
@@ -117,9 +123,24 @@ void Physics::Step() {
     // Each active collider's shape once, and whether anyone listens to it. The lists are kept
     // between frames so a frame allocates nothing.
     live_.clear();
+    int heard = 0, triggers = 0, heardTriggers = 0;
     for (SceneObject* o : Colliders()) {
-        Shape s;
-        if (ShapeOf(*o, s)) live_.push_back({o, s, handlers_.count(o) != 0});
+        if (!o->collider->enabled || !o->ActiveInHierarchy()) continue;
+        const bool listened = handlers_.count(o) != 0;
+        live_.push_back({o, {}, listened});
+        heard += listened;
+        triggers += o->collider->isTrigger;
+        heardTriggers += listened && o->collider->isTrigger;
+    }
+    // A pair needs a trigger and a listener between its two: a collider that no other live one
+    // could pair with is never compared, so its place in the world is not worked out.
+    for (Live& l : live_) {
+        const bool trigger = l.object->collider->isTrigger;
+        const int partners = trigger && l.heard ? static_cast<int>(live_.size()) - 1
+                             : trigger          ? heard
+                             : l.heard          ? triggers
+                                                : heardTriggers;
+        if (partners > 0) l.shape = MeasureShape(*l.object);
     }
     touchingNow_.clear();
     entered_.clear();

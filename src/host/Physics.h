@@ -44,6 +44,7 @@ public:
 
 private:
     static bool ShapeOf(const SceneObject& o, Shape& out);
+    static Shape MeasureShape(const SceneObject& o);  // of a live collider
     const std::vector<SceneObject*>& Colliders();
 
     Scene& scene_;

@@ -199,6 +199,9 @@ std::string ParseColor(const std::string& text, Color& out) {
 void Registry::Field(const std::string& name, Vec2& ref) {
     Field(name, [&ref] { return Value(ref); }, [&ref](const std::string& t) { return ParsePoint(t, ref); });
 }
+void Registry::Field(const std::string& name, Color& ref) {
+    Field(name, [&ref] { return Value(ref); }, [&ref](const std::string& t) { return ParseColor(t, ref); });
+}
 void Registry::Field(const std::string& name, SceneObject*& ref) {
     Field(name, [&ref] { return Value(static_cast<const SceneObject*>(ref)); });
 }
@@ -234,6 +237,16 @@ std::vector<std::string> Registry::FieldNames() const {
     for (const auto& [k, v] : fields_) names.push_back(k);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool Registry::Settable(const std::string& name) const {
+    const auto it = fields_.find(name);
+    return it != fields_.end() && it->second.set != nullptr;
+}
+
+int Registry::Arity(const std::string& name) const {
+    const auto it = ops_.find(name);
+    return it == ops_.end() ? -1 : it->second.arity;
 }
 
 std::vector<std::string> Registry::OpNames() const {
@@ -280,6 +293,9 @@ std::vector<std::string_view> Registrar::SplitNames(std::string_view names) {
         std::string_view name = names.substr(0, comma);
         while (!name.empty() && (name.front() == ' ' || name.front() == '\n')) name.remove_prefix(1);
         while (!name.empty() && (name.back() == ' ' || name.back() == '\n')) name.remove_suffix(1);
+        // A member of a part ("slot.timer", "view->text") is named by the member alone.
+        const size_t qualifier = name.find_last_of(".>");
+        if (qualifier != std::string_view::npos) name.remove_prefix(qualifier + 1);
         out.push_back(name);
         if (comma == std::string_view::npos) break;
         names.remove_prefix(comma + 1);

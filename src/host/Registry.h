@@ -36,6 +36,7 @@ struct Value {
     Value(std::string v) : kind(Kind::String), s(std::move(v)) {}
     Value(const char* v) : kind(Kind::String), s(v) {}
     Value(Vec2 v) : kind(Kind::Point), p(v) {}
+    Value(const Color& c) : kind(Kind::String), s(c.Hex()) {}  // "#rrggbbaa"
     Value(const SceneObject* o) : kind(o ? Kind::Object : Kind::None), object(o) {}
     template <typename T>
     Value(const std::vector<T>& items) : kind(Kind::List) { for (const T& t : items) list.emplace_back(t); }
@@ -74,9 +75,16 @@ public:
     void Field(const std::string& name, bool& ref);
     void Field(const std::string& name, std::string& ref);
     void Field(const std::string& name, Vec2& ref);
+    void Field(const std::string& name, Color& ref);  // "#rrggbb" or "#rrggbbaa"
     void Field(const std::string& name, SceneObject*& ref);
     template <typename T>
     void Field(const std::string& name, std::vector<T>& ref) {
+        Field(name, [&ref] { return Value(ref); });
+    }
+    // What the game never changes after its making (keys, identifiers), read-only.
+    template <typename T>
+        requires(!std::is_invocable_v<const T&>)
+    void Field(const std::string& name, const T& ref) {
         Field(name, [&ref] { return Value(ref); });
     }
 
@@ -87,6 +95,8 @@ public:
 
     bool HasField(const std::string& name) const { return fields_.count(name) != 0; }
     bool HasOp(const std::string& name) const { return ops_.count(name) != 0; }
+    bool Settable(const std::string& name) const;
+    int Arity(const std::string& name) const;  // -1 for no such operation
     std::optional<Value> Get(const std::string& name) const;
     std::string Set(const std::string& name, const std::string& text);
     // Value (None for void) or an error.
@@ -134,13 +144,36 @@ private:
     std::unordered_map<std::string, OpEntry> ops_;
 };
 
-// Registers one class's console names, "Class.member", with each member named once:
+// One member of every row as a read-only list: rows authored as records keep the console's
+// names of their columns ("challengeStrings", "powerUpSprites").
+template <typename Row, typename T>
+Registry::Getter Column(const std::vector<Row>& rows, T Row::*member) {
+    return [&rows, member] {
+        std::vector<T> values;
+        values.reserve(rows.size());
+        for (const Row& row : rows) values.push_back(row.*member);
+        return Value(values);
+    };
+}
+
+// Registers one class's console names, "Class.member", beside the class, in one style:
 //     host::Registrar r(registry, "GameManager");
-//     TR_FIELDS(r, gameOn, score);          // "GameManager.gameOn", "GameManager.score"
-//     TR_METHOD(r, StartGame);              // "GameManager.StartGame", bound to this
+//     TR_FIELDS(r, gameOn, score);          // a member under its own name
+//     TR_METHOD(r, StartGame);              // a member function (or static) under its own name
+//     TR_ORDER(r, host_.sequencer, EndOrder);  // a timed order, started under its own name
+//     r.Field("challenge1timer", slots[0].timer);  // an alias: a name that is not the member's
+//     r.Field("level", get, set);           // a computed view, or a write through the owning operation
+//     r.Method("Buy", [this](std::string id) {...});  // an operation whose console form differs
+// Pooled items take their place in the class name (Registrar(registry, "Pop", 3): "Pop[3].x"),
+// and numbered parts a prefix (r.Part("slot2"): "Class.slot2x"), so their members keep TR_FIELDS.
 class Registrar {
 public:
     Registrar(Registry& registry, const std::string& className) : registry_(registry), prefix_(className + ".") {}
+    Registrar(Registry& registry, const std::string& className, size_t index)
+        : registry_(registry), prefix_(className + "[" + std::to_string(index) + "].") {}
+
+    // The same class, each name starting with part.
+    Registrar Part(std::string_view part) const { return Registrar(registry_, prefix_ + std::string(part), Raw{}); }
 
     template <typename T>
     void Field(std::string_view name, T& ref) { registry_.Field(Name(name), ref); }
@@ -160,8 +193,18 @@ public:
     void Member(std::string_view name, C* obj, R (C::*fn)(P...) const) {
         Method(name, [obj, fn](std::decay_t<P>... p) -> R { return (obj->*fn)(p...); });
     }
+    template <typename C, typename R, typename... P>
+    void Member(std::string_view name, C*, R (*fn)(P...)) {
+        Method(name, [fn](std::decay_t<P>... p) -> R { return fn(p...); });
+    }
+    // Starts the order make() returns on sequencer, under the order's name.
+    template <typename S, typename F>
+    void Order(std::string_view name, S& sequencer, F make) {
+        Method(name, [&sequencer, make, order = std::string(name)] { sequencer.Start(order, make()); });
+    }
 
-    // Fields named by a comma-separated list, in the order of refs (TR_FIELDS writes both).
+    // Fields named by a comma-separated list, in the order of refs (TR_FIELDS writes both); a
+    // qualified member ("view.text") is named by its last part.
     template <typename... T>
     void Fields(std::string_view names, T&... refs) {
         std::vector<std::string_view> split = SplitNames(names);
@@ -172,6 +215,8 @@ public:
     static std::vector<std::string_view> SplitNames(std::string_view names);
 
 private:
+    struct Raw {};
+    Registrar(Registry& registry, std::string prefix, Raw) : registry_(registry), prefix_(std::move(prefix)) {}
     std::string Name(std::string_view member) const { return prefix_ + std::string(member); }
 
     Registry& registry_;
@@ -181,6 +226,7 @@ private:
 #define TR_FIELD(r, member) (r).Field(#member, member)
 #define TR_FIELDS(r, ...) (r).Fields(#__VA_ARGS__, __VA_ARGS__)
 #define TR_METHOD(r, member) (r).Member(#member, this, &std::remove_pointer_t<decltype(this)>::member)
+#define TR_ORDER(r, sequencer, member) (r).Order(#member, sequencer, [this] { return member(); })
 
 // Parsing shared by the console and field setters.
 bool ParseInt(const std::string& text, long long& out);

@@ -64,3 +64,14 @@ void IngameUiBoostScript::Despawn() {
 }
 
 std::string IngameUiBoostScript::EndOrderName() const { return badgeObject->name + ".EndOrder"; }
+
+void IngameUiBoostScript::Register(host::Registrar& r) {
+    TR_FIELDS(r, symbolImage, timerRing, duration, visualDuration, startDuration, running, powerUpType, timeBased);
+    r.Field("ringFill", [this] { return host::Value(timerRing && timerRing->image ? timerRing->image->fillAmount : 0.0f); });
+    r.Field("object", badgeObject);
+    TR_METHOD(r, Reset);
+    TR_METHOD(r, End);
+    TR_METHOD(r, Despawn);
+    // Under this badge's own order name, as End starts it.
+    r.Method("EndOrder", [this] { host_->sequencer.Start(EndOrderName(), EndOrder()); });
+}

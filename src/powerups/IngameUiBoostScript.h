@@ -29,6 +29,8 @@ public:
 
     std::string EndOrderName() const;
 
+    void Register(host::Registrar& r);  // under its place in the pool: "IngameUiBoostScript[0].duration"
+
 private:
     host::Host* host_;
 };

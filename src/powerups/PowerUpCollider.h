@@ -11,4 +11,6 @@ public:
     // Listens for contacts on the touch area.
     void Bind(host::Physics& physics);
     void OnTriggerEnter2D(const host::SceneObject& other) const;
+
+    void Register(host::Registrar& r) { TR_FIELDS(r, parentController); }
 };

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "powerups/PowerUpManager.h"
 
 #include <algorithm>
@@ -171,9 +173,7 @@ void PowerUpManager::OnStartGame() {
 }
 
 bool PowerUpManager::HasTierOneType() const {
-    for (size_t i = 0; i < powerUpTypes.size() && i < powerUpTiers.size(); ++i)
-        if (powerUpTiers[i] == 1) return true;
-    return false;
+    return std::any_of(powerUpKinds.begin(), powerUpKinds.end(), [](const PowerUpKind& k) { return k.tier == 1; });
 }
 
 void PowerUpManager::SpawnPowerUp() {

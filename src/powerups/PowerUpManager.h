@@ -6,6 +6,7 @@
 
 #include "powerups/IngameUiBoostScript.h"
 #include "powerups/PowerUpCollider.h"
+#include "powerups/PowerUpKind.h"
 #include "powerups/PowerUpScript.h"
 #include "host/Host.h"
 
@@ -19,9 +20,7 @@ public:
 
     host::SceneObject* powerUpPoolHolder = nullptr;      // first child: the pick-up template
     host::SceneObject* ingameUiPowerUpHodler = nullptr;  // first child: the badge template
-    std::vector<std::string> powerUpTypes;
-    std::vector<int> powerUpTiers;         // 1: drawn as a pick-up's base type
-    std::vector<std::string> powerUpSprites;
+    std::vector<PowerUpKind> powerUpKinds;
     IngameUiBoostScript* lifeProtetionBoostUi = nullptr;
     IngameUiBoostScript* safetyNetboostUi = nullptr;
 

@@ -44,8 +44,8 @@ void PowerUpScript::Place() {
 std::string PowerUpScript::DrawType() const {
     const PowerUpManager& manager = *PowerUpManager::instance;
     std::vector<const std::string*> drawable;
-    for (size_t i = 0; i < manager.powerUpTypes.size() && i < manager.powerUpTiers.size(); ++i)
-        if (manager.powerUpTiers[i] == 1) drawable.push_back(&manager.powerUpTypes[i]);
+    for (const PowerUpKind& kind : manager.powerUpKinds)
+        if (kind.tier == 1) drawable.push_back(&kind.type);
     if (drawable.empty()) return "";
     std::string type = *drawable[static_cast<size_t>(host_->runRandom.Below(static_cast<int>(drawable.size())))];
 
@@ -68,10 +68,10 @@ std::string PowerUpScript::DrawType() const {
 void PowerUpScript::ShowPicture() {
     const PowerUpManager& manager = *PowerUpManager::instance;
     if (!powerUpSr) return;
-    for (size_t i = 0; i < manager.powerUpTypes.size() && i < manager.powerUpSprites.size(); ++i) {
-        if (manager.powerUpTypes[i] != powerUpType) continue;
-        powerUpSr->shape = manager.powerUpSprites[i];
-        if (powerUpSr->image) powerUpSr->image->sprite = manager.powerUpSprites[i];
+    for (const PowerUpKind& kind : manager.powerUpKinds) {
+        if (kind.type != powerUpType) continue;
+        powerUpSr->shape = kind.sprite;
+        if (powerUpSr->image) powerUpSr->image->sprite = kind.sprite;
         return;
     }
 }
@@ -107,3 +107,12 @@ void PowerUpScript::Hide() {
 }
 
 std::string PowerUpScript::DisableOrderName() const { return powerUpObject->name + ".DisablePowerUp"; }
+
+void PowerUpScript::Register(host::Registrar& r) {
+    TR_FIELDS(r, powerUpType, liveTime, active, powerUpSr, ballSr, ps, powerUpAnimator, ringSr);
+    r.Field("object", powerUpObject);
+    TR_METHOD(r, SpawnPowerUp);
+    TR_METHOD(r, CollectThisPowerUp);
+    // Under this pick-up's own order name, as its expiry starts it.
+    r.Method("DisablePowerUp", [this] { StartDisabling(); });
+}

@@ -32,6 +32,8 @@ public:
     // Sequence names are per pick-up: each one disappears on its own.
     std::string DisableOrderName() const;
 
+    void Register(host::Registrar& r);  // under its place in the pool: "PowerUpScript[3].liveTime"
+
 private:
     void Place();
     std::string DrawType() const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 DataManager::DataManager(host::Host& host) : host_(host) { instance = this; }
 
@@ -70,9 +69,14 @@ std::string DataManager::GetTimeWithFloat(float entryTime) {
     if (!(entryTime > 0.0f)) return "0:00";  // NaN too
     // Beyond a billion seconds a clock has no meaning left; keep the text bounded.
     const long long whole = static_cast<long long>(std::min(entryTime, 1e9f));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld:%02lld", whole / 60, whole % 60);
-    return buf;
+    // Written out by hand: the clocks on screen are rewritten every frame, and printf was 3% of a
+    // headless hour.
+    std::string text = std::to_string(whole / 60);
+    const int seconds = static_cast<int>(whole % 60);
+    text += ':';
+    text += static_cast<char>('0' + seconds / 10);
+    text += static_cast<char>('0' + seconds % 10);
+    return text;
 }
 
 namespace {

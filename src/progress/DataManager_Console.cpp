@@ -23,7 +23,7 @@ std::span<const DataManager::SaveKey> DataManager::AllSaveKeys() {
 void DataManager::Register(host::Registry& registry) {
     host::Registrar r(registry, "DataManager");
     // Keys never change, so the console only reads them.
-    for (const SaveKey& k : AllSaveKeys()) r.Field(k.name, [key = k.key] { return host::Value(*key); });
+    for (const SaveKey& k : AllSaveKeys()) r.Field(k.name, *k.key);
 
     TR_FIELDS(r, coinSymbol, diamondSymbol, xpSymbol, doubleXpSprite, unlimitedLivesSprite, diamondsSprite);
     TR_FIELDS(r, fillLivesSprite, coinPack1sprite, coinPack2sprite, coinPack3sprite, diamondPack1sprite);
@@ -37,12 +37,12 @@ void DataManager::Register(host::Registry& registry) {
     });
     TR_METHOD(r, OwnsSelectedItem);
     TR_METHOD(r, RequestedItemIsRevealed);
-    r.Method("IntFromAlphabet", [](std::string letter) { return IntFromAlphabet(letter); });
-    r.Method("AlphabetFromNumbre", [](int n) { return AlphabetFromNumbre(n); });
-    r.Method("GetTimeWithFloat", [](float seconds) { return GetTimeWithFloat(seconds); });
+    TR_METHOD(r, IntFromAlphabet);
+    TR_METHOD(r, AlphabetFromNumbre);
+    TR_METHOD(r, GetTimeWithFloat);
     TR_METHOD(r, GetSymbolWithIdentifier);
-    r.Method("GetNameWithIdentifier", [](std::string id) { return GetNameWithIdentifier(id); });
-    r.Method("GetDescWithIdentifier", [](std::string id) { return GetDescWithIdentifier(id); });
+    TR_METHOD(r, GetNameWithIdentifier);
+    TR_METHOD(r, GetDescWithIdentifier);
     // The image is named by its scene object.
     r.Op("FixImageSize", [this](const std::vector<host::Arg>& a, std::string& error) -> host::Value {
         int maxWidth = 0, maxHeight = 0;
@@ -54,7 +54,5 @@ void DataManager::Register(host::Registry& registry) {
         else FixImageSize(image, maxWidth, maxHeight, originalPivot);
         return {};
     }, 4);
-    r.Method("AddAnalyticsEvent", [this](std::string eventti, std::string subi, int amount) {
-        AddAnalyticsEvent(eventti, subi, amount);
-    });
+    TR_METHOD(r, AddAnalyticsEvent);
 }

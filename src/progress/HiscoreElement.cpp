@@ -35,3 +35,17 @@ HiscoreElement HiscoreElement::OnCopy(SceneObject* copy) const {
     e.watchButton = SamePlace(rowObject, copy, watchButton);
     return e;
 }
+
+void HiscoreElement::Register(host::Registrar& r) const {
+    const auto part = [&r](const char* name, const host::SceneObject* o) { r.Field(name, [o] { return host::Value(o); }); };
+    part("object", rowObject);
+    part("posAndScoreText", posAndScoreText);
+    part("scoreText", scoreText);
+    part("loadingScoresHolder", loadingScoresHolder);
+    part("hiscoreSymbol", hiscoreSymbol);
+    part("levelSymbol", levelSymbol);
+    part("shotsSymbol", shotsSymbol);
+    part("watchButton", watchButton);
+    r.Method("IsLoading", [row = *this] { row.IsLoading(); });
+    r.Method("Loaded", [row = *this] { row.Loaded(); });
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "host/Registry.h"
 #include "host/SceneObject.h"
 
 // One row of a leaderboard list: rank and name, score, a loading marker and the board's symbol.
@@ -15,6 +16,9 @@ public:
 
     void IsLoading() const;  // empty texts, the marker shown, no symbol
     void Loaded() const;     // the marker hidden
+
+    // Read-only, as the objects are now: a board's lists are remade, not edited.
+    void Register(host::Registrar& r) const;
 
     // The same element on a copy of rowObject: each part is the copy's object at the same place.
     HiscoreElement OnCopy(host::SceneObject* copy) const;

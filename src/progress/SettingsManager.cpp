@@ -73,24 +73,16 @@ void SettingsManager::UpdateSwitches() {
 
 void SettingsManager::OpenPrivacyPolicy() { host_.OpenUrl(privacyPolicyUrl); }
 
-void SettingsManager::Register(host::Registry& r) {
-    r.Field("SettingsManager.settingsScreen", settingsScreen);
-    r.Field("SettingsManager.settingsRateGameButton", settingsRateGameButton);
-    r.Field("SettingsManager.resetProgressButton", resetProgressButton);
-    r.Field("SettingsManager.audioOnHolder", audioOnHolder);
-    r.Field("SettingsManager.audioOffHolder", audioOffHolder);
-    r.Field("SettingsManager.musicOnHolder", musicOnHolder);
-    r.Field("SettingsManager.musicOffHolder", musicOffHolder);
-    r.Field("SettingsManager.tappedMusic", tappedMusic);
-    r.Field("SettingsManager.resetRevealTaps", resetRevealTaps);
-    r.Field("SettingsManager.rateGameUrl", rateGameUrl);
-    r.Field("SettingsManager.privacyPolicyUrl", privacyPolicyUrl);
+void SettingsManager::Register(host::Registry& registry) {
+    host::Registrar r(registry, "SettingsManager");
+    TR_FIELDS(r, settingsScreen, settingsRateGameButton, resetProgressButton, audioOnHolder, audioOffHolder);
+    TR_FIELDS(r, musicOnHolder, musicOffHolder, tappedMusic, resetRevealTaps, rateGameUrl, privacyPolicyUrl);
 
-    r.Method("SettingsManager.OpenSettings", [this] { OpenSettings(); });
-    r.Method("SettingsManager.EnterSettings", [this] { EnterSettings(); });
-    r.Method("SettingsManager.CloseSettings", [this] { CloseSettings(); });
-    r.Method("SettingsManager.AudioOnOff", [this] { AudioOnOff(); });
-    r.Method("SettingsManager.MusicOnOff", [this] { MusicOnOff(); });
-    r.Method("SettingsManager.UpdateSwitches", [this] { UpdateSwitches(); });
-    r.Method("SettingsManager.OpenPrivacyPolicy", [this] { OpenPrivacyPolicy(); });
+    TR_METHOD(r, OpenSettings);
+    TR_METHOD(r, EnterSettings);
+    TR_METHOD(r, CloseSettings);
+    TR_METHOD(r, AudioOnOff);
+    TR_METHOD(r, MusicOnOff);
+    TR_METHOD(r, UpdateSwitches);
+    TR_METHOD(r, OpenPrivacyPolicy);
 }

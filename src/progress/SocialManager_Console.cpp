@@ -2,10 +2,7 @@
 // "GPGSIds.*", and each row by its place in its list ("HiscoreElement[3].scoreText").
 #include "progress/SocialManager.h"
 
-static void ColorField(host::Registrar& r, const char* name, host::Color& color) {
-    r.Field(name, [&color] { return host::Value(color.Hex()); },
-            [&color](const std::string& text) { return host::ParseColor(text, color); });
-}
+#include <utility>
 
 static const char* QueryName(SocialManager::LeaderboardStart v) {
     return v == SocialManager::LeaderboardStart::TopScores ? "TopScores" : "PlayerCentered";
@@ -21,45 +18,23 @@ static const char* QueryName(SocialManager::LeaderboardTimeSpan v) {
 
 void SocialManager::RegisterRows(host::Registry& registry, const std::vector<HiscoreElement>& rows, const char* name) {
     for (size_t k = 0; k < rows.size(); ++k) {
-        const HiscoreElement& row = rows[k];
-        host::Registrar r(registry, std::string(name) + "[" + std::to_string(k) + "]");
-        const auto part = [&r](const char* member, const host::SceneObject* o) {
-            r.Field(member, [o] { return host::Value(o); });
-        };
-        part("object", row.rowObject);
-        part("posAndScoreText", row.posAndScoreText);
-        part("scoreText", row.scoreText);
-        part("loadingScoresHolder", row.loadingScoresHolder);
-        part("hiscoreSymbol", row.hiscoreSymbol);
-        part("levelSymbol", row.levelSymbol);
-        part("shotsSymbol", row.shotsSymbol);
-        part("watchButton", row.watchButton);
-        r.Method("IsLoading", [row] { row.IsLoading(); });
-        r.Method("Loaded", [row] { row.Loaded(); });
+        host::Registrar r(registry, name, k);
+        rows[k].Register(r);
     }
 }
 
 void SocialManager::Register(host::Registry& registry) {
     host::Registrar ids(registry, "GPGSIds");
-    for (const auto& [name, id] : {std::pair{"leaderboard_hiscores_v2", GPGSIds::leaderboard_hiscores_v2},
-                                   std::pair{"leaderboard_top_level", GPGSIds::leaderboard_top_level},
-                                   std::pair{"leaderboard_most_shots", GPGSIds::leaderboard_most_shots},
-                                   std::pair{"achievement_hidden_2", GPGSIds::achievement_hidden_2},
-                                   std::pair{"achievement_hidden", GPGSIds::achievement_hidden},
-                                   std::pair{"leaderboard_hiscores", GPGSIds::leaderboard_hiscores}})
-        ids.Field(name, [id = id] { return host::Value(id); });
+    GPGSIds::Register(ids);
 
     host::Registrar r(registry, "SocialManager");
     TR_FIELDS(r, appleHiscoreLeaderboardId, appleLevelLeaderboardId, appleShotsLeaderboardId);
-    ColorField(r, "scoreGoldColor", scoreGoldColor);
-    ColorField(r, "scoreSilverColor", scoreSilverColor);
-    ColorField(r, "scoreBronzeColor", scoreBronzeColor);
-    ColorField(r, "scoreNormalColor", scoreNormalColor);
+    TR_FIELDS(r, scoreGoldColor, scoreSilverColor, scoreBronzeColor, scoreNormalColor);
     TR_FIELDS(r, leaderboardMyScoreText, leaderboardMyNameText, leaderboardMyScoreHiscore, leaderboardMyScoreLevel);
     TR_FIELDS(r, leaderboardMyScoreShots, leaderboardMyScoreLoading, endScreenHiscoresLeaderboardListHolder);
     TR_FIELDS(r, fullScoresListHolder, leaderboardScreen, titlesAnimator, fullLeaderboardViewSelected);
     TR_FIELDS(r, rowSpacing);
-    r.Field("openedLeaderboardsBefore", [this] { return host::Value(openedLeaderboardsBefore); });
+    r.Field("openedLeaderboardsBefore", std::as_const(openedLeaderboardsBefore));  // the rows exist or not
     r.Field("leaderboardStart", [] { return host::Value(QueryName(leaderboardStart)); });
     r.Field("leaderboardType", [] { return host::Value(QueryName(leaderboardType)); });
     r.Field("leaderboardTimeSpan", [] { return host::Value(QueryName(leaderboardTimeSpan)); });
@@ -67,6 +42,7 @@ void SocialManager::Register(host::Registry& registry) {
 
     TR_METHOD(r, Init);
     TR_METHOD(r, ProcessAuthentication);
+    // Scores as the console's whole numbers.
     r.Method("HandleLeaderboards", [this](std::string type, int score) { HandleLeaderboards(type, score); });
     r.Method("AddHiscoreToLeaderboard", [this](int score, std::string board) { AddHiscoreToLeaderboard(score, board); });
     r.Method("AddHiscoreToLeaderboardApple", [this](int score, std::string type) { AddHiscoreToLeaderboardApple(score, type); });
@@ -83,8 +59,7 @@ void SocialManager::Register(host::Registry& registry) {
     TR_METHOD(r, SelectViewLevels);
     TR_METHOD(r, SelectViewShots);
     TR_METHOD(r, CloseFullLeaderboards);
-    r.Method("CloseFullLeaderboardsOrder",
-             [this] { host_.sequencer.Start("CloseFullLeaderboardsOrder", CloseFullLeaderboardsOrder()); });
+    TR_ORDER(r, host_.sequencer, CloseFullLeaderboardsOrder);
     TR_METHOD(r, LoadFullLeaderboard);
     // The list is named by its holder's field.
     r.Op("DisplayLeaderboards", [this](const std::vector<host::Arg>& a, std::string& error) {

@@ -49,27 +49,19 @@ bool MapManager::UpdateWorld(int mapIndex) {
     return true;
 }
 
-static host::Value HexList(const std::vector<Color>& colors) {
-    std::vector<std::string> hex;
-    for (const Color& c : colors) hex.push_back(c.Hex());
-    return host::Value(hex);
-}
+void MapManager::Register(host::Registry& registry) {
+    host::Registrar r(registry, "MapManager");
+    TR_FIELDS(r, mapBackgroundColors, mapBackgroundColors1, mapBackgroundColors2, mapAssetsHolder, enemyRangeRing);
+    TR_FIELDS(r, ballRangeRing);
+    r.Field("mainCam.background", [this] { return host::Value(mainCam ? mainCam->background.Hex() : ""); });
 
-void MapManager::Register(host::Registry& r) {
-    r.Field("MapManager.mapBackgroundColors", [this] { return HexList(mapBackgroundColors); });
-    r.Field("MapManager.mapBackgroundColors1", [this] { return HexList(mapBackgroundColors1); });
-    r.Field("MapManager.mapBackgroundColors2", [this] { return HexList(mapBackgroundColors2); });
-    r.Field("MapManager.mapAssetsHolder", mapAssetsHolder);
-    r.Field("MapManager.enemyRangeRing", enemyRangeRing);
-    r.Field("MapManager.ballRangeRing", ballRangeRing);
-    r.Field("MapManager.mainCam.background", [this] { return host::Value(mainCam ? mainCam->background.Hex() : ""); });
-
-    r.Op("MapManager.UpdateWorld", [this](const std::vector<host::Arg>& args, std::string& error) {
+    // A map outside the world's lists is an error, not a quiet no-op.
+    r.Op("UpdateWorld", [this](const std::vector<host::Arg>& args, std::string& error) {
         int index = 0;
         if (!host::ArgAs<int>::From(args[0], index)) error = "argument 1 '" + args[0].text + "' is not an integer";
         else if (!UpdateWorld(index))
             error = "map " + args[0].text + " is not in the world's lists (0 to " + std::to_string(MapCount() - 1) + ")";
         return host::Value();
     }, 1);
-    r.Method("MapManager.MapCount", [this] { return MapCount(); });
+    TR_METHOD(r, MapCount);
 }

@@ -1,17 +1,26 @@
 #pragma once
+#include <algorithm>
 #include <optional>
 
 #include "host/Math.h"
 
 // The rules the figure and the ball move by, as functions of plain values. The game plays by
 // them and the autoplayer looks ahead with them: a changed rule changes both alike.
+// The rules the planner steps thousands of times a flight are inline.
 namespace playrules {
 
 // ---- Reach ----
 
 // The figure's reach radius. During a run it shrinks toward the middle of the table's near
 // edge, to half at (0, -1.2), so that hugging the net does not pay.
-float Reach(float reachStat, bool inRun, host::Vec2 figure);
+inline float Reach(float reachStat, bool inRun, host::Vec2 figure) {
+    float r = 0.1f * reachStat + 0.4f;
+    if (inRun) {
+        const float d = host::Distance(figure, host::Vec2{0.0f, -1.2f});
+        r *= std::max(1.0f - host::Clamp01((1.5f - d) / 1.5f), 0.5f);
+    }
+    return std::max(r, 0.35f);
+}
 
 // ---- Walking and dashing ----
 
@@ -26,14 +35,30 @@ std::optional<host::Vec2> WalkTarget(host::Vec2 tap);
 // A new target farther than this from the old one stops a dash under way.
 bool TargetStopsDash(host::Vec2 newTarget, host::Vec2 oldTarget);
 // The dash ends when the figure arrives.
-bool DashArrives(host::Vec2 figure, host::Vec2 target);
+inline bool DashArrives(host::Vec2 figure, host::Vec2 target) { return host::Distance(figure, target) < 0.3f; }
 bool DashCanStart(float dashCooldown);
 
 // The walk's speed factor (a fraction of the remaining way per second).
-float WalkSpeed(float agilityStat, bool superAgility, bool dashing);
+inline float WalkSpeed(float agilityStat, bool superAgility, bool dashing) {
+    float k = 0.15f * agilityStat + 0.85f;
+    if (superAgility) k *= 2.0f;
+    k = std::max(k, 0.2f);
+    if (dashing) k *= 3.0f;
+    return k;
+}
 // The figure after one frame of walking toward the target. Style 0 closes a fixed fraction,
 // style 1 (the default) eases out over the last 1.3 and snaps in, style 2 stands still.
-host::Vec2 WalkStep(host::Vec2 figure, host::Vec2 target, float speed, int movementStyle, float dt);
+inline host::Vec2 WalkStep(host::Vec2 figure, host::Vec2 target, float speed, int movementStyle, float dt) {
+    if (movementStyle == 2) return figure;
+    float k = speed;
+    if (movementStyle == 1) {
+        const float d = host::Distance(figure, target);
+        if (d < 1.3f) k *= 2.3f - d;
+        if (d < 0.5f) k *= 1.5f - d;
+        if (d < 0.25f) k *= 1.25f - d;
+    }
+    return host::LerpClamped(figure, target, k * dt);
+}
 
 // The double tap: each released tap adds 0.5 to a timer that falls by the frame time, so a
 // second release within 0.45 s, near the first and not at the figure's feet, is a double tap.
@@ -43,7 +68,7 @@ struct TapRelease {
 };
 TapRelease ReleaseTap(float doubleTapTimer, host::Vec2 release, host::Vec2 previousRelease, host::Vec2 figure);
 // A play clock one frame later: it falls by the frame time, never below 0.
-float RunDown(float clock, float dt);
+inline float RunDown(float clock, float dt) { return std::max(clock - dt, 0.0f); }
 
 // ---- Ball flight ----
 

@@ -25,42 +25,32 @@ SceneObject* MakeOfferPicture(host::Host& host, const std::string& name, SceneOb
     return o;
 }
 
-struct SlotRefs {
-    SceneObject** image;
-    SceneObject** name;
-    SceneObject** desc;
-    SceneObject** iapDetails;
-    SceneObject** diamondDetails;
-    SceneObject** priceText;
-    SceneObject** captionText;
-};
-
-void BuildSlot(host::Host& host, CollectionManager& cm, SceneObject* panel, int slot, const SlotRefs& refs) {
+void BuildSlot(host::Host& host, CollectionManager& cm, SceneObject* panel, int slot, OfferSlotView& view) {
     const std::string p = "PlugScreenSlot" + std::to_string(slot + 1);
     SceneObject* row = MakePanel(host, p, panel, kTop, {0.0f, -170.0f - 130.0f * static_cast<float>(slot)},
                                  {440.0f, 115.0f}, palette::kPanelLight);
-    *refs.image = MakeOfferPicture(host, p + "ItemImage", row, {60.0f, 0.0f}, {80.0f, 63.0f});
-    *refs.name = MakeText(host, p + "NameText", row, kLeft, {190.0f, 24.0f}, "", 21.0f);
-    (*refs.name)->text->bold = true;
-    *refs.desc = MakeText(host, p + "DescText", row, kLeft, {190.0f, -14.0f}, "", 16.0f, palette::kTextDim);
-    AddAnimator(*refs.desc);  // 1 calls attention to a free offer
+    view.itemImage = MakeOfferPicture(host, p + "ItemImage", row, {60.0f, 0.0f}, {80.0f, 63.0f});
+    view.nameText = MakeText(host, p + "NameText", row, kLeft, {190.0f, 24.0f}, "", 21.0f);
+    view.nameText->text->bold = true;
+    view.descText = MakeText(host, p + "DescText", row, kLeft, {190.0f, -14.0f}, "", 16.0f, palette::kTextDim);
+    AddAnimator(view.descText);  // 1 calls attention to a free offer
 
     SceneObject* buy = MakeButton(host, p + "Buy", row, kRight, {-75.0f, 0.0f}, {130.0f, 80.0f}, "", palette::kButton);
     buy->onClick = [&cm, slot] { cm.BuyFromPlugScreen(slot); };
     SceneObject* iap = MakeUi(host, p + "IapDetails", buy, kCenter, {}, {130.0f, 80.0f});
-    *refs.iapDetails = iap;
-    *refs.priceText = MakeText(host, p + "IapPriceText", iap, kCenter, {0.0f, 12.0f}, "", 26.0f);
-    (*refs.priceText)->text->bold = true;
-    *refs.captionText = MakeText(host, p + "IapAdditionalText", iap, kCenter, {0.0f, -20.0f}, "purchase", 17.0f);
+    view.iapDetails = iap;
+    view.iapPriceText = MakeText(host, p + "IapPriceText", iap, kCenter, {0.0f, 12.0f}, "", 26.0f);
+    view.iapPriceText->text->bold = true;
+    view.iapAdditionalText = MakeText(host, p + "IapAdditionalText", iap, kCenter, {0.0f, -20.0f}, "purchase", 17.0f);
     SceneObject* diamonds = MakeUi(host, p + "DiamondDetails", buy, kCenter, {}, {130.0f, 80.0f});
-    *refs.diamondDetails = diamonds;
+    view.diamondDetails = diamonds;
     MakePanel(host, p + "DiamondIcon", diamonds, kCenter, {-24.0f, 0.0f}, {30.0f, 30.0f}, palette::kDiamond,
               "icon-Diamonds");
     MakeText(host, p + "DiamondPrice", diamonds, kCenter, {16.0f, 0.0f},
              std::to_string(StoreManager::kFillLivesDiamondPrice), 28.0f);
     if (slot == 0) {
-        cm.plugScreenSlot1free = MakeText(host, p + "Free", buy, kCenter, {}, "free", 28.0f, palette::kCoin);
-        cm.plugScreenSlot1free->SetActive(false);
+        view.free = MakeText(host, p + "Free", buy, kCenter, {}, "free", 28.0f, palette::kCoin);
+        view.free->SetActive(false);
     }
     iap->SetActive(false);
     diamonds->SetActive(false);
@@ -89,18 +79,8 @@ void BuildPlugScreen(host::Host& host, CollectionManager& cm) {
     cm.plugScreenRemoveAdsInfo = MakeText(host, "PlugScreenRemoveAdsInfo", panel, kTop, {0.0f, -95.0f},
                                           "any purchase removes the ads", 19.0f, palette::kTextDim);
 
-    BuildSlot(host, cm, panel, 0,
-              {&cm.plugScreenSlot1itemImage, &cm.plugScreenSlot1nameText, &cm.plugScreenSlot1descText,
-               &cm.plugScreenSlot1iapDetails, &cm.plugScreenSlot1diamondDetails, &cm.plugScreenSlot1iapPriceText,
-               &cm.plugScreenSlot1iapAdditionalText});
-    BuildSlot(host, cm, panel, 1,
-              {&cm.plugScreenSlot2itemImage, &cm.plugScreenSlot2nameText, &cm.plugScreenSlot2descText,
-               &cm.plugScreenSlot2iapDetails, &cm.plugScreenSlot2diamondDetails, &cm.plugScreenSlot2iapPriceText,
-               &cm.plugScreenSlot2iapAdditionalText});
-    BuildSlot(host, cm, panel, 2,
-              {&cm.plugScreenSlot3itemImage, &cm.plugScreenSlot3nameText, &cm.plugScreenSlot3descText,
-               &cm.plugScreenSlot3iapDetails, &cm.plugScreenSlot3diamondDetails, &cm.plugScreenSlot3iapPriceText,
-               &cm.plugScreenSlot3iapAdditionalText});
+    for (size_t k = 0; k < cm.plugScreenSlots.size(); ++k)
+        BuildSlot(host, cm, panel, static_cast<int>(k), cm.plugScreenSlots[k]);
 
     SceneObject* close = MakeButton(host, "PlugScreenClose", panel, kBottom, {0.0f, 50.0f}, {200.0f, 60.0f}, "close",
                                     palette::kButtonAlt);

@@ -67,10 +67,7 @@ static void BuildBadgeTemplate(host::Host& host, GameManager& gm, PowerUpManager
 
 void BuildPowerUps(host::Host& host, const Controllers& c) {
     PowerUpManager& manager = c.powerUps;
-    const content::PowerUpLists& lists = content::ShippedPowerUps();
-    manager.powerUpTypes = lists.powerUpTypes;
-    manager.powerUpTiers = lists.powerUpTiers;
-    manager.powerUpSprites = lists.powerUpSprites;
+    manager.powerUpKinds = content::ShippedPowerUps();
     BuildPickUpTemplate(host, manager);
     BuildCollectingArea(host, c.gameManager);
     BuildBadgeTemplate(host, c.gameManager, manager);

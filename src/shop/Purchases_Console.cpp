@@ -5,17 +5,8 @@ void Purchases::Register(host::Registry& registry) {
     host::Registrar r(registry, "Purchases");
     r.Field("m_StoreController", [] { return host::Value(m_StoreController != nullptr); });
     r.Field("m_StoreExtensionProvider", [] { return host::Value(m_StoreExtensionProvider != nullptr); });
-    const struct {
-        const char* name;
-        const std::string& id;
-    } ids[] = {
-        {"productUnlimitedLives", productUnlimitedLives}, {"productDoubleXp", productDoubleXp},
-        {"productDoubleCoins", productDoubleCoins},       {"productSafetyNet", productSafetyNet},
-        {"productDiamondPack1", productDiamondPack1},     {"productCoinPack1", productCoinPack1},
-        {"productCoinPack2", productCoinPack2},           {"productCoinPack3", productCoinPack3},
-        {"productChallengeSlot2", productChallengeSlot2}, {"productChallengeSlot3", productChallengeSlot3},
-    };
-    for (const auto& p : ids) r.Field(p.name, [&id = p.id] { return host::Value(id); });
+    TR_FIELDS(r, productUnlimitedLives, productDoubleXp, productDoubleCoins, productSafetyNet, productDiamondPack1);
+    TR_FIELDS(r, productCoinPack1, productCoinPack2, productCoinPack3, productChallengeSlot2, productChallengeSlot3);
     TR_FIELDS(r, plugScreen, additionalScreenHolder, log);
 
     TR_METHOD(r, InitializePurchasing);

@@ -23,14 +23,8 @@ void RewardBubbleScript::CollectThisBubble() {
     if (bubbleAnimator && bubbleAnimator->animator) bubbleAnimator->animator->SetState(1);
 }
 
-void RewardBubbleScript::Register(host::Registry& r, size_t index) {
-    const std::string prefix = "RewardBubbleScript[" + std::to_string(index) + "].";
-    r.Field(prefix + "rewardAmount", rewardAmount);
-    r.Field(prefix + "rewardType", rewardType);
-    r.Field(prefix + "symbolImage", symbolImage);
-    r.Field(prefix + "amountText", amountText);
-    r.Field(prefix + "collected", collected);
-    r.Field(prefix + "bubbleAnimator", bubbleAnimator);
-    r.Method(prefix + "SpawnBubble", [this](std::string type, int amount) { SpawnBubble(type, amount); });
-    r.Method(prefix + "CollectThisBubble", [this] { CollectThisBubble(); });
+void RewardBubbleScript::Register(host::Registrar& r) {
+    TR_FIELDS(r, rewardAmount, rewardType, symbolImage, amountText, collected, bubbleAnimator);
+    TR_METHOD(r, SpawnBubble);
+    TR_METHOD(r, CollectThisBubble);
 }

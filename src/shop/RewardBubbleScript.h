@@ -21,5 +21,5 @@ public:
     void CollectThisBubble();
 
     // As "RewardBubbleScript[index].field", by the bubble's place in the gift's pool.
-    void Register(host::Registry& registry, size_t index);
+    void Register(host::Registrar& r);
 };

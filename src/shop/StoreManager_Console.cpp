@@ -15,7 +15,10 @@ void StoreManager::Register(host::Registry& registry) {
     host::Registrar r(registry, "StoreManager");
     RegisterViews(r);
     RegisterGift(r);
-    for (size_t k = 0; k < bubbles_.size(); ++k) bubbles_[k].Register(registry, k);
+    for (size_t k = 0; k < bubbles_.size(); ++k) {
+        host::Registrar bubble(registry, "RewardBubbleScript", k);
+        bubbles_[k].Register(bubble);
+    }
 }
 
 void StoreManager::RegisterViews(host::Registrar& r) {
@@ -42,8 +45,7 @@ void StoreManager::RegisterViews(host::Registrar& r) {
     TR_METHOD(r, UpdateUnlimitedLivesRelated);
     TR_METHOD(r, OpenFullScreenStore);
     TR_METHOD(r, CloseFullScreenStore);
-    r.Method("CloseFullScreenStoreOrder",
-             [this] { host_.sequencer.Start("CloseFullScreenStoreOrder", CloseFullScreenStoreOrder()); });
+    TR_ORDER(r, host_.sequencer, CloseFullScreenStoreOrder);
     TR_METHOD(r, HandleEndscreenGiftStuff);
     TR_METHOD(r, ShowAdForCoins);
     TR_METHOD(r, ShowAdForDiamonds);
@@ -80,12 +82,12 @@ void StoreManager::RegisterGift(host::Registrar& r) {
     TR_METHOD(r, CloseGiftScreen);
     TR_METHOD(r, TripleGiftReward);
     TR_METHOD(r, TripleRewardSuccess);
-    r.Method("OpenGiftOrder", [this] { host_.sequencer.Start("OpenGiftOrder", OpenGiftOrder()); });
+    TR_ORDER(r, host_.sequencer, OpenGiftOrder);
     // The bubble by its place under giftBubbles.
     r.Method("SpawnBubbles", [this](int index, float time) {
         host::SceneObject* bubble = giftBubbles && index >= 0 ? giftBubbles->Child(static_cast<size_t>(index)) : nullptr;
         host_.sequencer.Start("SpawnBubbles", SpawnBubbles(bubble, time, index));
     });
-    r.Method("FinishOpeningGift", [this] { host_.sequencer.Start("FinishOpeningGift", FinishOpeningGift()); });
-    r.Method("CloseGiftScreenOrder", [this] { host_.sequencer.Start("CloseGiftScreenOrder", CloseGiftScreenOrder()); });
+    TR_ORDER(r, host_.sequencer, FinishOpeningGift);
+    TR_ORDER(r, host_.sequencer, CloseGiftScreenOrder);
 }

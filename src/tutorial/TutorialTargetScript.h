@@ -21,6 +21,12 @@ public:
     void Update();
     host::Sequence DealWithShootTarget();
 
+    // Under its object's name: "TutorialTargetScript.MoveTarget3.used".
+    void Register(host::Registry& registry) {
+        host::Registrar r(registry, "TutorialTargetScript." + object_->name);
+        TR_FIELDS(r, used, type, animaattori, bounced);
+    }
+
 private:
     host::Host& host_;
     host::SceneObject* object_;

@@ -2,6 +2,11 @@
 // window points), 4K full screen, and the points of the mouse mapped back into the game.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
 #include "desktop/Presenter.h"
 
 namespace {
@@ -47,6 +52,58 @@ TEST(FrameLayout, TheFrameIsDrawnAtTheScreensPixelsUpTo1080x1920AndTheMouseLands
             EXPECT_FALSE(l.InGame(left + width + left / 2, height / 2)) << c.what << ": the right bar";
         }
     }
+}
+
+// Without a GPU the frame is drawn in the window's own memory: what the window shows, row by row,
+// is the screenshot, the bars beside the game area included, and they stay there frame after frame.
+TEST(Presenter, WithoutAGpuTheWindowShowsTheFrameBetweenItsBars) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 640, 360, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        desktop::Presenter presenter;
+        std::string error;
+        ASSERT_TRUE(presenter.Open(window, false, error)) << error;
+        if (presenter.Describe() != "window surface") GTEST_SKIP() << "shown by " << presenter.Describe();
+        const desktop::FrameLayout& l = presenter.Layout();
+        ASSERT_GT(l.area.x, 0);  // bars at both sides
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        ASSERT_NE(surface, nullptr);
+        std::vector<uint8_t> shot(static_cast<size_t>(presenter.ShotWidth()) * 4);
+        auto shows = [&](int frame) {
+            for (int y = 0; y < presenter.ShotHeight(); ++y) {
+                presenter.ShotRow(y, shot.data());
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+                for (int x = 0; x < presenter.ShotWidth(); ++x) {
+                    const uint32_t p = row[x];
+                    const uint8_t* s = shot.data() + x * 4;
+                    if (((p >> 16) & 0xff) != s[0] || ((p >> 8) & 0xff) != s[1] || (p & 0xff) != s[2])
+                        return ::testing::AssertionFailure() << "frame " << frame << ": pixel " << x << "," << y;
+                }
+            }
+            return ::testing::AssertionSuccess();
+        };
+        for (int frame = 0; frame < 3; ++frame) {
+            ASSERT_FALSE(presenter.TakeFrameLost() && frame > 0) << "frame " << frame;
+            uint32_t* pixels = presenter.Pixels();
+            for (int y = 0; y < presenter.Height(); ++y)
+                for (int x = 0; x < presenter.Width(); ++x)
+                    pixels[y * presenter.Pitch() + x] = 0xff000000u | static_cast<uint32_t>((x * 3 + frame * 40) & 0xff) << 16 |
+                                                        static_cast<uint32_t>(y & 0xff) << 8 | 0x40u;
+            desktop::Painter::Changes changed;
+            changed.whole = frame == 0;
+            if (frame > 0) changed.rects.push_back({0, 0, presenter.Width(), presenter.Height()});
+            presenter.Present(changed);
+            EXPECT_TRUE(shows(frame));
+        }
+        // The bars' colour over everything: what was drawn there is gone.
+        presenter.Blank();
+        EXPECT_TRUE(presenter.TakeFrameLost());
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 }  // namespace

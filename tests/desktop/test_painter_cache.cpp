@@ -2,6 +2,7 @@
 // frames with things moving, settling, appearing, a veil drawn between frames and a new target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,53 @@ using host::Vec2;
 
 constexpr int kW = 180, kH = 320;
 
+// The pixels that differ from what the window was last given and lie outside the changes the
+// painter names: what a window taking only those would show wrong.
+int UnnamedChanges(const Painter& p, const std::vector<uint32_t>& shown, const std::vector<uint32_t>& now) {
+    const Painter::Changes& c = p.Changed();
+    if (c.whole) return 0;
+    int missed = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (shown[y * kW + x] == now[y * kW + x]) continue;
+            const bool named = std::any_of(c.rects.begin(), c.rects.end(),
+                                           [&](const Painter::ClipRect& r) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; });
+            if (!named) ++missed;
+        }
+    return missed;
+}
+
+struct Played {
+    long long lastFrame = 0;  // pixels the last frame touched
+    int inPart = 0;           // frames whose changes named only part of the frame
+};
+
+// Plays `frames` frames of a scene through the frame cache, each checked against drawing it
+// all anew, and the changes it names against what changed since the last frame shown.
+template <class Scene>
+Played PlayMatchingFresh(Painter& painter, int frames, Scene scene) {
+    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH), shown(kW * kH);
+    Painter reference;
+    Played played;
+    for (int t = 0; t < frames; ++t) {
+        painter.Bind(cached.data(), kW, kH, kW);
+        painter.ResetStats();
+        painter.BeginFrame();
+        scene(painter, t);
+        painter.EndFrame();
+        played.lastFrame = painter.PixelsTouched();
+        reference.Bind(fresh.data(), kW, kH, kW);
+        scene(reference, t);
+        EXPECT_EQ(cached, fresh) << "frame " << t;
+        if (cached != fresh) break;
+        EXPECT_EQ(UnnamedChanges(painter, shown, cached), 0) << "frame " << t;
+        if (!painter.Changed().whole) ++played.inPart;
+        shown = cached;
+        painter.TakeChanged();
+    }
+    return played;
+}
+
 // One frame of a small scene; `t` moves the ball until it settles, and a badge comes and goes.
 void Scene(Painter& p, int t) {
     p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
@@ -29,7 +77,7 @@ void Scene(Painter& p, int t) {
 }
 
 TEST(PainterCache, EveryFrameMatchesDrawingItAllAnew) {
-    std::vector<uint32_t> cachedA(kW * kH), cachedB(kW * kH), fresh(kW * kH);
+    std::vector<uint32_t> cachedA(kW * kH), cachedB(kW * kH), fresh(kW * kH), shown(kW * kH);
     Painter cached, reference;
     uint32_t* target = cachedA.data();
     for (int t = 0; t < 90; ++t) {
@@ -42,6 +90,11 @@ TEST(PainterCache, EveryFrameMatchesDrawingItAllAnew) {
         Scene(reference, t);
         ASSERT_EQ(std::vector<uint32_t>(target, target + kW * kH), fresh) << "frame " << t;
         if (t == 45) cached.FillRect(0, 0, kW, kH, Color::Rgb(0x0b1d2a, 0.55f));  // a veil between frames
+        // The window takes the frame (and the veil) by the changes named.
+        const std::vector<uint32_t> now(target, target + kW * kH);
+        ASSERT_EQ(UnnamedChanges(cached, shown, now), 0) << "frame " << t;
+        shown = now;
+        cached.TakeChanged();
     }
     // It did start frames from what it kept (its picture, or last frame where little changed),
     // and made few pictures.
@@ -60,41 +113,11 @@ void PanningScene(Painter& p, int t) {
 }
 
 TEST(PainterCache, ABackdropAloneAndAVeilOverEverythingMatchDrawingAnew) {
-    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH);
-    Painter painter, reference;
-    for (int t = 0; t < 50; ++t) {
-        painter.Bind(cached.data(), kW, kH, kW);
-        painter.BeginFrame();
-        PanningScene(painter, t);
-        painter.EndFrame();
-        reference.Bind(fresh.data(), kW, kH, kW);
-        PanningScene(reference, t);
-        ASSERT_EQ(cached, fresh) << "frame " << t;
-    }
+    Painter painter;
+    const Played played = PlayMatchingFresh(painter, 50, PanningScene);
     // The panning frames started from the backdrop, and the scene at rest from its picture.
     EXPECT_GT(painter.CacheHits() + painter.ChangedRedraws(), 25);
-}
-
-// Plays `frames` frames of a scene through the frame cache, each checked against drawing it
-// all anew; returns the pixels the last frame touched.
-template <class Scene>
-long long PlayMatchingFresh(Painter& painter, int frames, Scene scene) {
-    std::vector<uint32_t> cached(kW * kH), fresh(kW * kH);
-    Painter reference;
-    long long lastFrame = 0;
-    for (int t = 0; t < frames; ++t) {
-        painter.Bind(cached.data(), kW, kH, kW);
-        painter.ResetStats();
-        painter.BeginFrame();
-        scene(painter, t);
-        painter.EndFrame();
-        lastFrame = painter.PixelsTouched();
-        reference.Bind(fresh.data(), kW, kH, kW);
-        scene(reference, t);
-        EXPECT_EQ(cached, fresh) << "frame " << t;
-        if (cached != fresh) break;
-    }
-    return lastFrame;
+    EXPECT_GT(played.inPart, 25);
 }
 
 // A figure breathes behind an opaque panel with a shadow, another beside it; one stands half
@@ -115,11 +138,12 @@ void PanelScene(Painter& p, int t) {
 
 TEST(PainterCache, DrawsUnderAnOpaquePanelLeaveThePanelStill) {
     Painter painter;
-    const long long lastFrame = PlayMatchingFresh(painter, 60, PanelScene);
+    const Played played = PlayMatchingFresh(painter, 60, PanelScene);
     // The figure under the panel moves every frame, yet the panel stays in the picture: a frame
     // draws the figure beside it, the badge and what lies over that, not the panel (half the frame).
     EXPECT_GT(painter.CacheHits() + painter.ChangedRedraws(), 30);
-    EXPECT_LT(lastFrame, kW * kH / 4);
+    EXPECT_LT(played.lastFrame, kW * kH / 4);
+    EXPECT_GT(played.inPart, 30);
 }
 
 // A countdown's text changes every 40 frames; a figure eases into place by ever smaller
@@ -169,10 +193,54 @@ void PopUpScene(Painter& p, int t) {
 
 TEST(PainterCache, APopUpOverAMovingFigureRedrawsOnlyAroundIt) {
     Painter painter;
-    const long long lastFrame = PlayMatchingFresh(painter, 40, PopUpScene);
+    const Played played = PlayMatchingFresh(painter, 40, PopUpScene);
     // Everything lies over the figure, yet a frame draws only the tiles around it.
     EXPECT_GT(painter.ChangedRedraws(), 30);
-    EXPECT_LT(lastFrame, kW * kH / 4);
+    EXPECT_LT(played.lastFrame, kW * kH / 4);
+    EXPECT_GT(played.inPart, 30);
+}
+
+// A ball leaps between two far corners over a still panel: each frame changes too much of the
+// frame to draw only the changed tiles, so it starts from the picture, putting back what lay
+// under the ball where it was.
+void LeapingScene(Painter& p, int t) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    p.Fill({desktop::path::RoundRect({90, 160}, {150, 280}, 14)}, Paint::Solid(Color::Rgb(0x264653, 0.8f)));
+    const Vec2 at = t % 2 ? Vec2{60.0f, 70.0f} : Vec2{120.5f, 245.0f};
+    p.FillConvex(desktop::path::Ellipse(at, {58.0f, 58.0f}, 32), Color::Rgb(0xf4a261, 0.9f));
+}
+
+TEST(PainterCache, ABallLeapingAcrossTheFrameNamesWhereItWasAndWhereItIs) {
+    Painter painter;
+    const Played played = PlayMatchingFresh(painter, 30, LeapingScene);
+    EXPECT_GT(painter.CacheHits(), 20);
+    EXPECT_GT(played.inPart, 20);
+}
+
+// A list scrolls by fractions of a pixel on an opaque panel, over a backdrop and the panel's
+// shadow: the rows move every frame, the panel stands still.
+void ScrollingScene(Painter& p, int t) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    p.Fill({desktop::path::RoundRect({90, 162}, {166, 300}, 16)}, Paint::Solid(Color::Rgb(0x0b1d2a, 0.35f)));
+    p.Fill({desktop::path::RoundRect({90, 160}, {160, 296}, 16)}, Paint::Vertical(Color::Rgb(0x264653), Color::Rgb(0x1b3440), 12, 308));
+    p.SetClip(30, 90, 120, 140);
+    const float scroll = 1.7f * static_cast<float>(t);
+    for (int row = 0; row < 6; ++row) {
+        const float y = 60.0f + 52.0f * static_cast<float>(row) - scroll;
+        p.Fill({desktop::path::RoundRect({90, y + 2.0f}, {124, 44}, 10)}, Paint::Solid(Color::Rgb(0x000000, 0.3f)));
+        p.Fill({desktop::path::RoundRect({90, y}, {120, 40}, 10)}, Paint::Solid(Color::Rgb(0x2a9d8f)));
+        p.FillConvex(desktop::path::Ellipse({60, y}, {12, 12}, 20), Color::Rgb(0xe9c46a, 0.8f));
+    }
+    p.SetClip(0, 0, kW, kH);
+}
+
+TEST(PainterCache, AListScrollingOnAnOpaquePanelRedrawsFromThePanelUp) {
+    Painter painter;
+    const Played played = PlayMatchingFresh(painter, 40, ScrollingScene);
+    EXPECT_GT(painter.ChangedRedraws(), 30);
+    EXPECT_GT(played.inPart, 30);
+    // The list's view and the rows in it, not the backdrop and the shadow under the panel there.
+    EXPECT_LT(played.lastFrame, 120 * 140 * 3);
 }
 
 }  // namespace

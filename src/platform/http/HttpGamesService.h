@@ -3,12 +3,13 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "host/Services.h"
+#include "platform/games/ClientService.h"
 
 namespace host {
 
@@ -25,12 +26,12 @@ struct HttpGamesOptions {
     size_t maxWaiting = 64;      // requests beyond this fail at once rather than pile up
 };
 
-// The games server as the game's games service and run poster, over HTTP(S) with libcurl on one
-// worker thread: the game's calls only queue work, and every answer comes back through the
-// ServiceQueue, so a silent server costs no frame time. Sign-in makes the account on first use
-// and keeps its token in the data dir. Each finished run is written to the data dir's queue
-// first and posted from there, so runs played offline are posted once the server answers.
-class HttpGamesService final : public GamesService, public RunPoster, public ReplayLibrary {
+// The games server as the game's games service and run poster (games::ClientService), over
+// HTTP(S) with libcurl on one worker thread: the game's calls only queue work, and every answer
+// comes back through the ServiceQueue, so a silent server costs no frame time. The token is kept
+// in the data dir's `games-token` (mode 0600) and each finished run in `games-runs/` until the
+// server has taken it, so runs played offline are posted once the server answers.
+class HttpGamesService final : public games::ClientService {
 public:
     HttpGamesService(HttpGamesOptions options, ServiceQueue& queue);
     // Gives what is still asked two seconds (a request in flight its timeout); the runs not
@@ -39,22 +40,6 @@ public:
     HttpGamesService(const HttpGamesService&) = delete;
     HttpGamesService& operator=(const HttpGamesService&) = delete;
 
-    bool IsSignedIn() const override { return signedIn_; }
-    void SignIn(std::function<void(bool)> done) override;
-    // Boards count verified runs only: the server plays each posted run again instead.
-    void ReportScore(const std::string& board, int64_t value, std::function<void(bool)> done) override;
-    void IncrementAchievement(const std::string& id, int steps, std::function<void(bool)> done) override;
-    void LoadAchievementSteps(const std::string& id, std::function<void(bool, int64_t)> done) override;
-    void LoadTopScores(const std::string& board, int count,
-                       std::function<void(bool, std::vector<ScoreEntry>)> done) override;
-    void LoadPlayerScore(const std::string& board, std::function<void(bool, std::optional<ScoreEntry>)> done) override;
-    void ShowLeaderboards() override {}
-    void ShowAchievements() override {}
-
-    void PostRun(std::string replay, int score, int experience) override;
-    // The best verified run of the hiscore board's entry.
-    void LoadBestRun(const std::string& userId, std::function<void(bool, std::string)> done) override;
-
     // Runs in the data dir's queue, not posted yet (for tests and the console).
     size_t QueuedRuns() const;
     // Blocks until the worker has nothing left to do (tests).
@@ -62,16 +47,15 @@ public:
     std::string LastError() const;
 
 private:
-    class Link;
-    using Job = std::function<void(Link&)>;
+    class Curl;
+    class DataDir;
+    using Job = std::function<void()>;
+    void OnClient(std::function<void(games::GamesClient&)> call, std::function<void()> refused, bool always) override;
+    // A call of the game's on the worker; false when too many wait.
     bool Enqueue(Job job, bool always = false);
     void Work();
-    bool EnsureAccount(Link& link);
-    void PostQueued(Link& link);
 
     HttpGamesOptions options_;
-    ServiceQueue& queue_;
-    bool signedIn_ = false;  // as the last delivered sign-in left it
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -80,11 +64,12 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     std::string error_;
-    bool saidDropped_ = false;
-    std::thread worker_;
 
     // The worker's own.
-    std::string id_, token_;
+    std::unique_ptr<Curl> curl_;
+    std::unique_ptr<DataDir> dir_;
+    std::unique_ptr<games::GamesClient> client_;
+    std::thread worker_;
 };
 
 }  // namespace host

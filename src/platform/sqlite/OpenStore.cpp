@@ -236,11 +236,15 @@ std::string Exec(sqlite3* db, const std::string& path, const std::string& sql) {
 // sits in the kernel's page cache and survives the process being killed at any moment. A
 // power cut can lose the last commits but never damages the file. FULL would add an fsync
 // to every write: over ten times slower here, and phone flash is slower to sync still.
+// A fresh file is laid out without syncs (there is nothing in it to protect yet, and each sync
+// is milliseconds of start-up on a phone): the checkpoint that opening the store ends with syncs
+// the log and the file once, before the game writes anything. Until then a power cut can only
+// leave an empty or unusable file, which opens as fresh again or is moved aside.
 std::string Configure(sqlite3* db, const std::string& path, bool fresh) {
-    if (QueryFirst(db, "PRAGMA journal_mode=WAL").text != "wal") {
+    std::string error = fresh ? Exec(db, path, "PRAGMA synchronous=OFF") : "";
+    if (error.empty() && QueryFirst(db, "PRAGMA journal_mode=WAL").text != "wal") {
         return "tablerally: cannot use a write-ahead log for " + path + ": " + sqlite3_errmsg(db);
     }
-    std::string error = Exec(db, path, "PRAGMA synchronous=NORMAL");
     if (error.empty() && fresh) {
         // One transaction: a kill halfway leaves an empty file, which opens as fresh again.
         error = Exec(db, path,
@@ -248,6 +252,7 @@ std::string Configure(sqlite3* db, const std::string& path, bool fresh) {
                          "; PRAGMA user_version=" + std::to_string(store::kSchemaVersion) + "; " +
                          store::kCreateTable + "; COMMIT");
     }
+    if (error.empty()) error = Exec(db, path, "PRAGMA synchronous=NORMAL");
     if (error.empty()) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return error;
 }

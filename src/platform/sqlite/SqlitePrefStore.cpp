@@ -23,6 +23,9 @@ constexpr const char* kClearSql = "DELETE FROM prefs";
 constexpr const char* kBeginSql = "BEGIN IMMEDIATE";
 constexpr const char* kCommitSql = "COMMIT";
 constexpr const char* kRollbackSql = "ROLLBACK";
+// Rewrites the header page as it is: a write that changes nothing, to restart an emptied log.
+constexpr const char* kRestartSql = "PRAGMA user_version=1";
+static_assert(store::kSchemaVersion == 1, "kRestartSql writes the schema version");
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -83,7 +86,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Adopt(SqliteHandle db, StoreLo
     Statements s;
     for (auto [handle, sql] : {std::pair{&s.upsert, kUpsertSql}, {&s.lookup, kLookupSql}, {&s.all, kAllSql},
                                {&s.clear, kClearSql}, {&s.begin, kBeginSql}, {&s.commit, kCommitSql},
-                               {&s.rollback, kRollbackSql}}) {
+                               {&s.rollback, kRollbackSql}, {&s.restart, kRestartSql}}) {
         *handle = Prepare(db.get(), sql, error);
         if (!*handle) return nullptr;
     }
@@ -101,7 +104,7 @@ SqlitePrefStore::SqlitePrefStore(StoreLock lock, SqliteHandle db, Statements sta
     // What a killed run left in the log, unless another program is busy with the file: the
     // launch does not wait for it.
     sqlite3_busy_timeout(db_.get(), 0);
-    CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+    if (CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE)) RestartLog();
 }
 
 // The last retry, off any frame: it may wait for another program's lock.
@@ -146,7 +149,7 @@ std::map<std::string, PrefStore::Value> SqlitePrefStore::Snapshot() const {
 
 bool SqlitePrefStore::Checkpoint() {
     // A checkpoint would only wait again for the lock that held the writes back.
-    if (Flush(false)) CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+    if (Flush(false) && CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE)) RestartLog();
     return UnsavedError().empty();
 }
 
@@ -218,7 +221,7 @@ bool SqlitePrefStore::Flush(bool waitForLock) {
     companions_.clear();
     clearPending_ = false;
     pendingCause_.clear();
-    if (logFrames_ >= kLogBackstopFrames) CheckpointLog(SQLITE_CHECKPOINT_PASSIVE);
+    if (logFrames_ >= kLogBackstopFrames && CheckpointLog(SQLITE_CHECKPOINT_PASSIVE)) RestartLog();
     return true;
 }
 
@@ -304,11 +307,21 @@ int SqlitePrefStore::Step(sqlite3_stmt* statement, std::string& cause) {
 }
 
 // A checkpoint that cannot finish (another program reading) loses nothing; the next one goes on.
-void SqlitePrefStore::CheckpointLog(int mode) {
+bool SqlitePrefStore::CheckpointLog(int mode) {
     int logged = 0;
     int folded = 0;
     const int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", mode, &logged, &folded);
-    if (rc == SQLITE_OK && logged == folded) logFrames_ = 0;
+    if (rc != SQLITE_OK || logged != folded) return false;
+    logFrames_ = 0;
+    return true;
+}
+
+// The first commit into an emptied log writes its header and syncs it: milliseconds on a phone's
+// flash. Paid here, right after the checkpoint, so that the game's next write only appends. A
+// failure (another program's lock) costs nothing but that sync landing in the next write.
+void SqlitePrefStore::RestartLog() {
+    std::string ignored;
+    Step(statements_.restart.get(), ignored);
 }
 
 int SqlitePrefStore::OnCommit(void* self, sqlite3*, const char*, int frames) {

@@ -34,7 +34,8 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // value SQLite refuses (a string near or over kMaxValueBytes) is refused for good. The first failure
 // is printed to stderr once: "tablerally: progress cannot be saved: CAUSE (PATH)".
 // The log is folded into the file at open, in Checkpoint() and at close; during play only once
-// it has grown past kLogBackstopFrames, so a write does not pay for a checkpoint.
+// it has grown past kLogBackstopFrames, so a write does not pay for a checkpoint, nor for the
+// sync of the emptied log's new header, which the checkpoint does.
 // Get of a tampered or wrong-typed row gives the default and names the key once on stderr;
 // Snapshot leaves tampered rows out. A NaN float cannot be kept (SQLite stores it as NULL) and
 // reads back as 0. Single-threaded, like the game.
@@ -105,6 +106,7 @@ private:
         StatementHandle begin;
         StatementHandle commit;
         StatementHandle rollback;
+        StatementHandle restart;
     };
 
     // A row as read: found without a value when the row is tampered with.
@@ -125,7 +127,9 @@ private:
     int WriteOne(const std::string& key, const Value& value, std::string& cause, std::string& refusal);
     int BindUpsert(const std::string& key, const Value& value);
     int Step(sqlite3_stmt* statement, std::string& cause);
-    void CheckpointLog(int mode);
+    // True when the whole log was folded in.
+    bool CheckpointLog(int mode);
+    void RestartLog();
     static int OnCommit(void* self, sqlite3* db, const char* name, int frames);
 
     // Through stored_: the rows as the file holds them, read once each.

@@ -11,6 +11,7 @@
 
 #include "challenges/ChallengeTemplate.h"
 #include "collection/Catalogue.h"
+#include "powerups/PowerUpKind.h"
 
 namespace content {
 
@@ -28,16 +29,12 @@ using ::RacketMark;
 // The actions the challenge generator may draw, one row per action.
 using ChallengeTemplates = std::vector<ChallengeTemplate>;
 
-// The pick-ups: identifiers, whether a pick-up draws it (tier 1) and its picture.
-struct PowerUpLists {
-    std::vector<std::string> powerUpTypes;
-    std::vector<int> powerUpTiers;
-    std::vector<std::string> powerUpSprites;
-};
+// The pick-ups, one row per kind.
+using PowerUpKinds = std::vector<PowerUpKind>;
 
 const Catalogue& ShippedCatalogue();
 const ChallengeTemplates& ShippedChallengeTemplates();
-const PowerUpLists& ShippedPowerUps();
+const PowerUpKinds& ShippedPowerUps();
 // What the house ad break tells between runs where there is no ad network: the game's own features.
 const std::vector<std::string>& HouseAdFeatures();
 
@@ -56,8 +53,8 @@ struct StatLimits {
 // nothing when the content is sound.
 std::optional<std::string> CheckCatalogue(const Catalogue& catalogue, const StatLimits& limits = {});
 std::optional<std::string> CheckChallengeTemplates(const ChallengeTemplates& templates);
-std::optional<std::string> CheckPowerUps(const PowerUpLists& powerUps);
+std::optional<std::string> CheckPowerUps(const PowerUpKinds& powerUps);
 std::optional<std::string> FirstContentProblem(const Catalogue& catalogue, const ChallengeTemplates& templates,
-                                               const PowerUpLists& powerUps);
+                                               const PowerUpKinds& powerUps);
 
 }  // namespace content

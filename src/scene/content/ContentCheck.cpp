@@ -345,21 +345,22 @@ Result CheckChallengeTemplates(const ChallengeTemplates& t) {
     return std::nullopt;
 }
 
-Result CheckPowerUps(const PowerUpLists& p) {
-    const std::vector<std::string>& types = p.powerUpTypes;
-    if (Result r = SameLengths("powerUpTypes", types.size(),
-                               {{"powerUpTiers", p.powerUpTiers.size()}, {"powerUpSprites", p.powerUpSprites.size()}}))
-        return r;
+Result CheckPowerUps(const PowerUpKinds& p) {
+    std::vector<std::string> types, sprites;
+    for (const PowerUpKind& kind : p) {
+        types.push_back(kind.type);
+        sprites.push_back(kind.sprite);
+    }
     if (Result r = NonEmptyAndDistinct("powerUpTypes", types)) return r;
     for (size_t i = 0; i < types.size(); ++i)
         if (std::find(std::begin(kPickUps), std::end(kPickUps), types[i]) == std::end(kPickUps))
             return At("powerUpTypes", i) + ": " + Quoted(types[i]) + " is not something a pick-up can be";
-    if (Result r = NonEmpty("powerUpSprites", p.powerUpSprites)) return r;
+    if (Result r = NonEmpty("powerUpSprites", sprites)) return r;
 
     const auto has = [&](const char* type) { return std::find(types.begin(), types.end(), type) != types.end(); };
     bool anyDrawn = false, coinsDrawn = false;
     for (size_t i = 0; i < types.size(); ++i)
-        if (p.powerUpTiers[i] == 1) {
+        if (p[i].tier == 1) {
             anyDrawn = true;
             coinsDrawn = coinsDrawn || types[i].rfind("Currency", 0) == 0;
         }
@@ -372,7 +373,7 @@ Result CheckPowerUps(const PowerUpLists& p) {
     return std::nullopt;
 }
 
-Result FirstContentProblem(const Catalogue& catalogue, const ChallengeTemplates& templates, const PowerUpLists& powerUps) {
+Result FirstContentProblem(const Catalogue& catalogue, const ChallengeTemplates& templates, const PowerUpKinds& powerUps) {
     if (Result r = CheckCatalogue(catalogue)) return r;
     if (Result r = CheckChallengeTemplates(templates)) return r;
     return CheckPowerUps(powerUps);

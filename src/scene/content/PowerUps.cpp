@@ -5,46 +5,24 @@
 
 namespace content {
 
-namespace {
-
-struct PowerUpRow {
-    const char* type;
-    int tier;  // 1: drawn as a pick-up's base type
-    const char* sprite;
-};
-
-// clang-format off
-const PowerUpRow kPowerUps[] = {
-    {"LargeTable",      1, "boost-large-table"},
-    {"SmallTable",      1, "boost-small-table"},
-    {"SuperStrength",   1, "boost-super-strength"},
-    {"SuperAgility",    1, "boost-super-agility"},
-    {"BallSpeed",       1, "boost-ball-speed"},
-    {"BallSlow",        1, "boost-ball-slow"},
-    {"Sight",           1, "boost-sight"},
-    {"Currency0",       1, "icon-Coins"},
-    {"Currency1",       1, "icon-Coins5"},
-    {"Currency2",       0, "icon-Coins10"},
-    {"Experience",      1, "icon-Xp"},
-    {"SpecialCurrency", 0, "icon-Diamonds"},
-    {"Life",            0, "icon-life"},
-};
-// clang-format on
-
-PowerUpLists BuildPowerUps() {
-    PowerUpLists p;
-    for (const PowerUpRow& row : kPowerUps) {
-        p.powerUpTypes.push_back(row.type);
-        p.powerUpTiers.push_back(row.tier);
-        p.powerUpSprites.push_back(row.sprite);
-    }
-    return p;
-}
-
-}  // namespace
-
-const PowerUpLists& ShippedPowerUps() {
-    static const PowerUpLists powerUps = BuildPowerUps();
+const PowerUpKinds& ShippedPowerUps() {
+    // clang-format off
+    static const PowerUpKinds powerUps = {
+        {"LargeTable",      1, "boost-large-table"},
+        {"SmallTable",      1, "boost-small-table"},
+        {"SuperStrength",   1, "boost-super-strength"},
+        {"SuperAgility",    1, "boost-super-agility"},
+        {"BallSpeed",       1, "boost-ball-speed"},
+        {"BallSlow",        1, "boost-ball-slow"},
+        {"Sight",           1, "boost-sight"},
+        {"Currency0",       1, "icon-Coins"},
+        {"Currency1",       1, "icon-Coins5"},
+        {"Currency2",       0, "icon-Coins10"},
+        {"Experience",      1, "icon-Xp"},
+        {"SpecialCurrency", 0, "icon-Diamonds"},
+        {"Life",            0, "icon-life"},
+    };
+    // clang-format on
     return powerUps;
 }
 
