@@ -261,8 +261,8 @@ TEST_F(BotHabits, ShoppingBuysTheCheapestRevealedItemsItCanAffordAndWearsThem) {
     EXPECT_EQ(bot.GetStats().purchases, 2);
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
     EXPECT_EQ(prefs.GetInt(DataManager::currencyPref), 5);
-    EXPECT_EQ(CollectionManager::currentRacket, 1);
-    EXPECT_EQ(CollectionManager::currentBall, 1);
+    EXPECT_EQ(CollectionManager::state.currentRacket, 1);
+    EXPECT_EQ(CollectionManager::state.currentBall, 1);
 }
 
 TEST_F(BotHabits, WithoutTheHabitItBuysNothing) {

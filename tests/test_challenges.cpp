@@ -262,19 +262,19 @@ TEST_F(Challenges, ProgressCountsOnlyWhileTheLinkedItemIsInUse) {
     Put(0, "Racket03Coins", 10.0f, 0.0f);
     Put(1, "Coins", 10.0f, 0.0f);
     Launch();
-    CollectionManager::currentRacket = 2;
+    CollectionManager::state.currentRacket = 2;
     cm().HandleChallengesOnGameStart();
     cm().ProgressChallenges("Coins", 5.0f);
     EXPECT_EQ(cm().GetChallengeProgress(0), 0.0f);
     EXPECT_EQ(cm().GetChallengeProgress(1), 5.0f);
-    CollectionManager::currentRacket = 3;
+    CollectionManager::state.currentRacket = 3;
     cm().ProgressChallenges("Coins", 1.0f);
     EXPECT_EQ(cm().GetChallengeProgress(0), 1.0f);
     EXPECT_TRUE(cm().IsItemLinkedWithChallenge("Racket", 3));
     EXPECT_FALSE(cm().IsItemLinkedWithChallenge("Racket", 30));
     // Digits that are no number link the first item.
     EXPECT_FALSE(cm().CheckIfChallengeReqsAreMet("Racket3xCoins"));
-    CollectionManager::currentRacket = 0;
+    CollectionManager::state.currentRacket = 0;
     EXPECT_TRUE(cm().CheckIfChallengeReqsAreMet("Racket3xCoins"));
     EXPECT_TRUE(cm().CheckIfChallengeReqsAreMet("Coins"));
 }

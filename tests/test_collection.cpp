@@ -66,8 +66,8 @@ protected:
 TEST_F(Collection, FreshInstallSelectsAndOwnsTheFirstItems) {
     Select(0, 0, 0);
     prefs.SetInt(DataManager::selectedMapsPref, 0);
-    EXPECT_EQ(CollectionManager::currentCharacter, 0);
-    EXPECT_EQ(CollectionManager::currentMap, 0);
+    EXPECT_EQ(CollectionManager::state.currentCharacter, 0);
+    EXPECT_EQ(CollectionManager::state.currentMap, 0);
     for (const char* category : {"Character", "Racket", "Ball", "Map"}) EXPECT_TRUE(data().OwnsSelectedItem(category, 0));
     EXPECT_EQ(GameManager::totalAgilityStat, 0.0f);
     EXPECT_EQ(collection().GetCurrentBestUnlockedMap(), 0);
@@ -89,9 +89,9 @@ TEST_F(Collection, StatTotalsAddTheSelectedItemsUnclamped) {
 
 TEST_F(Collection, SelectionOutsideTheListsFallsBackToTheFirstItemAndKeepsTheKey) {
     Select(2, 57, -3);
-    EXPECT_EQ(CollectionManager::currentCharacter, 2);
-    EXPECT_EQ(CollectionManager::currentRacket, 0);
-    EXPECT_EQ(CollectionManager::currentBall, 0);
+    EXPECT_EQ(CollectionManager::state.currentCharacter, 2);
+    EXPECT_EQ(CollectionManager::state.currentRacket, 0);
+    EXPECT_EQ(CollectionManager::state.currentBall, 0);
     EXPECT_EQ(GameManager::totalReachStat, 6.0f);  // the character's alone
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 57);
 }

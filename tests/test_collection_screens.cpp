@@ -111,7 +111,7 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
     // The launch padded it to the shipped catalogue's rackets, more than this one's.
     EXPECT_EQ(Owned("Racket"), Padded("bb", content::ShippedCatalogue().racketNames.size()));
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
-    EXPECT_EQ(CollectionManager::currentRacket, 1);
+    EXPECT_EQ(CollectionManager::state.currentRacket, 1);
     EXPECT_EQ(GameManager::totalStrStat, 2.0f);
     EXPECT_EQ(cm().menuRackeImage->image->sprite, "racket-heavy");
     EXPECT_EQ(PlayerScript::instance->racketSr->image->sprite, "racket-heavy");
@@ -211,7 +211,7 @@ TEST_F(CollectionScreens, SelectingAnItemNotOwnedOrNotRevealedChangesNothing) {
     EXPECT_TRUE(Shows(cm().purchaseScreenView.purchaseScreen));
     EXPECT_EQ(Text(cm().purchaseScreenView.purchaseScreenMapBonusText), "+20% experience from all maps");
     EXPECT_EQ(prefs.Snapshot(), before);
-    EXPECT_EQ(CollectionManager::currentMap, 0);
+    EXPECT_EQ(CollectionManager::state.currentMap, 0);
 }
 
 TEST_F(CollectionScreens, ListsShowOwnershipRevealAndPrices) {
@@ -277,7 +277,7 @@ TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCar
     const std::vector<std::string> queued{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
                                           "Currency4", "Character1", "Racket2"};
     EXPECT_EQ(cm().unlockStrings, queued);
-    EXPECT_EQ(CollectionManager::newRackets, 3);
+    EXPECT_EQ(CollectionManager::state.newRackets, 3);
     EXPECT_TRUE(Shows(cm().racketsNewBall));
     EXPECT_EQ(Text(cm().racketsNewBall->Child(0)->Child(0)), "3");
     EXPECT_FALSE(Shows(cm().charactersNewBall));  // its view is the one showing
@@ -339,7 +339,7 @@ TEST_F(CollectionScreens, NewHiscoresQueueTheMapsTheyPassUnderMilestone) {
     cm().UnlocksNext();
     EXPECT_EQ(cm().unlockCardsHolder->Child(1)->animator->state, 1);
     EXPECT_EQ(cm().unlockCardsHolder->Child(0)->animator->state, 2);
-    EXPECT_EQ(CollectionManager::newMaps, 3);
+    EXPECT_EQ(CollectionManager::state.newMaps, 3);
 }
 
 TEST_F(CollectionScreens, MoreUnlocksThanCardsWaitInTheQueue) {
@@ -356,17 +356,17 @@ TEST_F(CollectionScreens, MoreUnlocksThanCardsWaitInTheQueue) {
 TEST_F(CollectionScreens, TappingAMarkedElementLowersItsBadge) {
     cm().AddLevelToUnlocks(2);
     cm().OpenTab(2);
-    EXPECT_EQ(CollectionManager::newBalls, 2);
+    EXPECT_EQ(CollectionManager::state.newBalls, 2);
     EXPECT_FALSE(Shows(cm().ballsNewBall));  // hidden while its own list shows
     Click(Element("Ball", 1));
-    EXPECT_EQ(CollectionManager::newBalls, 1);
+    EXPECT_EQ(CollectionManager::state.newBalls, 1);
     EXPECT_FALSE(Shows(Parts("Ball", 1).newObject));
     Click(Element("Ball", 1));  // no marker left: no change
-    EXPECT_EQ(CollectionManager::newBalls, 1);
+    EXPECT_EQ(CollectionManager::state.newBalls, 1);
     cm().OpenTab(0);
     EXPECT_TRUE(Shows(cm().ballsNewBall));
     Click(Element("Character", 0));
-    EXPECT_EQ(CollectionManager::newBalls, 1);
+    EXPECT_EQ(CollectionManager::state.newBalls, 1);
 }
 
 TEST_F(CollectionScreens, TamperedOwnershipStringsLoadSane) {
@@ -387,7 +387,7 @@ TEST_F(CollectionScreens, TamperedOwnershipStringsLoadSane) {
         }
         cm().OpenTab(1);
         EXPECT_EQ(Text(cm().collectionOwnsText), c.owns) << c.stored;
-        EXPECT_EQ(CollectionManager::currentRacket, 0);
+        EXPECT_EQ(CollectionManager::state.currentRacket, 0);
         EXPECT_EQ(GameManager::totalStrStat, 0.0f);
         EXPECT_GE(cm().GetCurrentBestUnlockedMap(), 0);
         EXPECT_LE(cm().GetCurrentBestUnlockedMap(), 3);
@@ -591,7 +591,7 @@ TEST_F(CollectionLaunch, TheFirstFrameWearsTheStoredSelectionAndOpensTheFirstTab
     Launch();
     const Catalogue& shipped = content::ShippedCatalogue();
     CollectionManager& cm = game.Collection();
-    EXPECT_EQ(CollectionManager::currentRacket, 1);
+    EXPECT_EQ(CollectionManager::state.currentRacket, 1);
     EXPECT_EQ(PlayerScript::instance->racketSr->image->sprite, shipped.racketSprites[1]);
     EXPECT_EQ(cm.menuCurrentRacketImage->image->sprite, shipped.racketThumbnails[1]);
     EXPECT_EQ(Text(cm.collectionTitleText), "CHARACTERS");

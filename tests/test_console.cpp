@@ -70,6 +70,10 @@ TEST(Console, BadLinesStopWithAClearErrorAndStatusOne) {
         {"launch\ntap 1e39 0", "'1e39' is not a number"},
         {"launch\nset GameManager.playerTarget 0 -1e39", "is not a point"},
         {"launch\ncall GameManager.NegateTimeFromLifeTimer 1e39", "argument 1 '1e39' is not a number"},
+        // A flight's ease outside 0 to 1 would fling the ball backwards or to infinity.
+        {"launch\nset BallScript.tutorialEndEaser -1e30", "BallScript.tutorialEndEaser: '-1e30' is outside 0 to 1"},
+        {"launch\nset BallScript.continueGameHelper 1.5", "BallScript.continueGameHelper: '1.5' is outside 0 to 1"},
+        {"launch\nset BallScript.continueGameHelper nan", "is not a number"},
     };
     for (const ErrorCase& c : cases) {
         int rc = 0;

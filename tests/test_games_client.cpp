@@ -285,6 +285,26 @@ TEST(FetchGames, AnswersReachTheGameBetweenFramesAndTheTokenSurvivesAReload) {
     EXPECT_EQ(FakeGamesPage::Fetches()[0].token, "7.secret");
 }
 
+// A private window's storage may refuse everything: the account made serves the whole visit.
+TEST(FetchGames, AnAccountTheStorageRefusesServesUntilThePageCloses) {
+    FakeGamesPage::Reset(false);
+    FakeGamesPage::Refusing() = true;
+    host::ServiceQueue queue;
+    FetchGamesService service(Options(), queue);
+    bool heard = false;
+    service.SignIn([&](bool ok) { heard = ok; });
+    AnswerLast(service, 201, kMade);
+    queue.Pump();
+    EXPECT_TRUE(heard);
+    EXPECT_NE(service.LastError().find("cannot keep the games server's token"), std::string::npos) << service.LastError();
+    EXPECT_EQ(host::web::GamesItems().count("account"), 0u);
+    service.LoadAchievementSteps("achievement-id", [](bool, int64_t) {});
+    ASSERT_EQ(FakeGamesPage::Fetches().size(), 2u);
+    EXPECT_EQ(FakeGamesPage::Fetches()[1].url, "https://games.example/v1/accounts/7/achievements");
+    EXPECT_EQ(FakeGamesPage::Fetches()[1].token, "7.secret");
+    FakeGamesPage::Reset(false);
+}
+
 TEST(FetchGames, ARunPlayedWhileTheServerIsAwayIsKeptInThePageAndPostedWhenItAnswers) {
     FakeGamesPage::Reset(false);
     host::ServiceQueue queue;

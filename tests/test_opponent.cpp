@@ -129,7 +129,7 @@ TEST_F(Opponent, ADemoBuildsPointsWalkTheCatalogueKindByKind) {
         gm().DemoChange();
         for (int k = 0; k < 4; ++k) EXPECT_EQ(prefs.GetInt(*keys[k]), k <= point ? 1 : 0) << "point " << point;
     }
-    EXPECT_EQ(CollectionManager::currentRacket, 1) << "the world wears the showcased racket";
+    EXPECT_EQ(CollectionManager::state.currentRacket, 1) << "the world wears the showcased racket";
     gm().DemoChange();
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 2);
 

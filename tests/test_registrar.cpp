@@ -46,6 +46,7 @@ struct FakeSequencer {
 
 struct Board {
     Slot slots[2];
+    float ease = 1.0f;
     host::Color tint = host::Color::Rgb(0x102030);
     static inline const std::string kId = "board-1";
     FakeSequencer sequencer;
@@ -56,6 +57,7 @@ struct Board {
     void Register(host::Registry& registry) {
         host::Registrar r(registry, "Board");
         TR_FIELDS(r, tint, kId);
+        r.Field("ease", ease, 0.0f, 1.0f);
         TR_METHOD(r, Twice);
         TR_ORDER(r, sequencer, CloseOrder);
         for (int k = 0; k < 2; ++k) {
@@ -73,7 +75,7 @@ TEST(Registrar, NamesPartsItemsAndOrdersAndKeepsConstantsReadOnly) {
     Board b;
     host::Registry r;
     b.Register(r);
-    EXPECT_EQ(r.FieldNames(), (std::vector<std::string>{"Board.kId", "Board.slot1timer", "Board.slot2timer",
+    EXPECT_EQ(r.FieldNames(), (std::vector<std::string>{"Board.ease", "Board.kId", "Board.slot1timer", "Board.slot2timer",
                                                         "Board.tint", "Slot[0].label", "Slot[1].label"}));
     EXPECT_EQ(r.OpNames(), (std::vector<std::string>{"Board.CloseOrder", "Board.Twice"}));
 
@@ -88,6 +90,13 @@ TEST(Registrar, NamesPartsItemsAndOrdersAndKeepsConstantsReadOnly) {
     EXPECT_EQ(b.tint, host::Color::Rgb(0xff0000));
     EXPECT_NE(r.Set("Board.tint", "red"), "");
     EXPECT_EQ(b.tint, host::Color::Rgb(0xff0000)) << "a bad colour changes nothing";
+
+    // A bounded number takes its ends and refuses anything past them.
+    for (const char* ok : {"0", "1", "0.25"}) EXPECT_EQ(r.Set("Board.ease", ok), "") << ok;
+    for (const char* bad : {"-0.01", "1.5", "-1e30", "inf", "nan", "half"}) {
+        EXPECT_NE(r.Set("Board.ease", bad), "") << bad;
+        EXPECT_FLOAT_EQ(b.ease, 0.25f) << bad;
+    }
 
     EXPECT_EQ(r.Get("Board.kId")->s, "board-1");
     EXPECT_FALSE(r.Settable("Board.kId"));

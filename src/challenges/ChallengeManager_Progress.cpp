@@ -80,10 +80,10 @@ host::Sequence ChallengeManager::ChallengeNotificationOrder() {
 
 bool ChallengeManager::CheckIfChallengeReqsAreMet(const std::string& entryChallenge) const {
     const std::pair<const char*, int> selections[] = {
-        {"Character", CollectionManager::currentCharacter},
-        {"Racket", CollectionManager::currentRacket},
-        {"Ball", CollectionManager::currentBall},
-        {"Map", CollectionManager::currentMap},
+        {"Character", CollectionManager::state.currentCharacter},
+        {"Racket", CollectionManager::state.currentRacket},
+        {"Ball", CollectionManager::state.currentBall},
+        {"Map", CollectionManager::state.currentMap},
     };
     for (const auto& [category, current] : selections) {
         if (entryChallenge.find(category) == std::string::npos) continue;

@@ -176,15 +176,15 @@ void CollectionManager::ReadSelection() {
         const int index = host_.prefs.GetInt(key);
         return index >= 0 && index < ItemCount(category) ? index : 0;
     };
-    currentCharacter = read(DataManager::selectedCharacterPref, "Character");
-    currentRacket = read(DataManager::selectedRacketPref, "Racket");
-    currentBall = read(DataManager::selectedBallPref, "Ball");
-    currentMap = read(DataManager::selectedMapsPref, "Map");
+    state.currentCharacter = read(DataManager::selectedCharacterPref, "Character");
+    state.currentRacket = read(DataManager::selectedRacketPref, "Racket");
+    state.currentBall = read(DataManager::selectedBallPref, "Ball");
+    state.currentMap = read(DataManager::selectedMapsPref, "Map");
 }
 
 void CollectionManager::UpdateStatTotals() {
-    const ItemStats ch = StatsOf("Character", currentCharacter), r = StatsOf("Racket", currentRacket),
-                    b = StatsOf("Ball", currentBall);
+    const ItemStats ch = StatsOf("Character", state.currentCharacter), r = StatsOf("Racket", state.currentRacket),
+                    b = StatsOf("Ball", state.currentBall);
     float totals[3];
     for (int j = 0; j < 3; ++j)
         totals[j] = static_cast<float>(ch.values[j]) + static_cast<float>(r.values[j]) + static_cast<float>(b.values[j]);

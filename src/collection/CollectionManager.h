@@ -13,7 +13,8 @@
 class AudioManager;
 
 // The collection's class-wide fields with their defaults: a launch starts them over in one
-// assignment. The new-item badges' counters are not saved.
+// assignment. The console names them as the collection's own ("CollectionManager.currentBall").
+// The new-item badges' counters are not saved.
 struct CollectionClassState {
     int currentRacket = 0;
     int currentBall = 0;
@@ -36,17 +37,6 @@ class CollectionManager {
 public:
     static inline CollectionManager* instance = nullptr;  // the live controller, set by its lifetime
     static inline CollectionClassState state{};
-    static inline int& currentRacket = state.currentRacket;
-    static inline int& currentBall = state.currentBall;
-    static inline int& currentMap = state.currentMap;
-    static inline int& currentCharacter = state.currentCharacter;
-    static inline std::string& stringSelectedForPurchase = state.stringSelectedForPurchase;
-    static inline int& indexSelectedForPurhcase = state.indexSelectedForPurhcase;
-    static inline int& newCharacters = state.newCharacters;
-    static inline int& newRackets = state.newRackets;
-    static inline int& newBalls = state.newBalls;
-    static inline int& newStoreItems = state.newStoreItems;
-    static inline int& newMaps = state.newMaps;
 
     Catalogue catalogue;  // authored content, filled in with the scene
 

@@ -3,8 +3,9 @@
 
 void CollectionManager::Register(host::Registry& registry) {
     host::Registrar r(registry, "CollectionManager");
-    TR_FIELDS(r, currentRacket, currentBall, currentMap, currentCharacter, stringSelectedForPurchase);
-    TR_FIELDS(r, indexSelectedForPurhcase, newCharacters, newRackets, newBalls, newStoreItems, newMaps);
+    TR_FIELDS(r, state.currentRacket, state.currentBall, state.currentMap, state.currentCharacter);
+    TR_FIELDS(r, state.stringSelectedForPurchase, state.indexSelectedForPurhcase);
+    TR_FIELDS(r, state.newCharacters, state.newRackets, state.newBalls, state.newStoreItems, state.newMaps);
     RegisterCatalogue(r);
 
     TR_FIELDS(r, listElementTemplate, characterListHolder, racketListHolder, ballsListHolder, mapListHolder);

@@ -40,7 +40,7 @@ void CollectionManager::UpdateStatsAndGraphics(bool stats, bool graphics) {
     if (stats) UpdateStatTotals();
     if (graphics) {
         const Catalogue& k = catalogue;
-        const int c = currentCharacter, r = currentRacket, b = currentBall;
+        const int c = state.currentCharacter, r = state.currentRacket, b = state.currentBall;
         // The third character stands the other way round.
         if (menuPlayerAnimator) menuPlayerAnimator->localScale = {c == 2 ? -0.63f : 0.63f, 0.63f};
 
@@ -71,12 +71,12 @@ void CollectionManager::UpdateStatsAndGraphics(bool stats, bool graphics) {
             WorldSprite(ball->ballSr, At(k.ballSprites, b));
             WorldSprite(ball->ballOutlineSr, At(k.ballSprites, b));
         }
-        if (MapManager::instance) MapManager::instance->UpdateWorld(currentMap);
+        if (MapManager::instance) MapManager::instance->UpdateWorld(state.currentMap);
     }
     // The equipped racket and ball sound as themselves.
     if (AudioManager* audio = AudioManager::instance) {
-        audio->currentRacket = currentRacket;
-        audio->currentBall = currentBall;
+        audio->currentRacket = state.currentRacket;
+        audio->currentBall = state.currentBall;
     }
     if (GameManager::instance) GameManager::instance->UpdateXpMultiplierText();
 }

@@ -11,8 +11,8 @@ using namespace collectionparts;
 using host::SceneObject;
 
 void CollectionManager::OpenPurchaseScreen(const std::string& category, int index) {
-    stringSelectedForPurchase = category;
-    indexSelectedForPurhcase = index;
+    state.stringSelectedForPurchase = category;
+    state.indexSelectedForPurhcase = index;
     SetText(purchaseScreenView.purchaseScreenPriceText, "");
     SetText(purchaseScreenView.purchaseScreenIapPriceText, "");
     Show(purchaseScreenView.purchaseScreenCoinSymbol, false);
@@ -69,8 +69,8 @@ void CollectionManager::UpdatePurchaseScreennButton() {
 }
 
 void CollectionManager::ConfirmPurchaseOnPurchaseScreen() {
-    const std::string category = stringSelectedForPurchase;
-    const int index = indexSelectedForPurhcase;
+    const std::string category = state.stringSelectedForPurchase;
+    const int index = state.indexSelectedForPurhcase;
     const std::string* selectionKey = SelectionKey(category);
     if (!selectionKey) return;
     const std::string type = GetCostTypeWithCategoryAndIndex(category, index);

@@ -158,9 +158,9 @@ void CollectionManager::UpdateNewBalls() {
         SceneObject* view;
     };
     const Badge badges[] = {
-        {charactersNewBall, newCharacters, characterView}, {racketsNewBall, newRackets, racketsView},
-        {ballsNewBall, newBalls, ballsView},               {mapsNewBall, newMaps, mapsView},
-        {storeItemsNewBall, newStoreItems, storeView},
+        {charactersNewBall, state.newCharacters, characterView}, {racketsNewBall, state.newRackets, racketsView},
+        {ballsNewBall, state.newBalls, ballsView},               {mapsNewBall, state.newMaps, mapsView},
+        {storeItemsNewBall, state.newStoreItems, storeView},
     };
     for (const Badge& b : badges) {
         if (!b.badge) continue;
@@ -173,11 +173,11 @@ void CollectionManager::UpdateNewBalls() {
 
 void CollectionManager::ChangeNewBallAmounts(const std::string& type, int amount, const SceneObject* sourceObject) {
     const std::string category = type == "Unknown" ? CategoryOfHolder(sourceObject ? sourceObject->Parent() : nullptr) : type;
-    if (category == "Character") newCharacters += amount;
-    else if (category == "Racket") newRackets += amount;
-    else if (category == "Ball") newBalls += amount;
-    else if (category == "Map") newMaps += amount;
-    else if (category == "StoreItem") newStoreItems += amount;
+    if (category == "Character") state.newCharacters += amount;
+    else if (category == "Racket") state.newRackets += amount;
+    else if (category == "Ball") state.newBalls += amount;
+    else if (category == "Map") state.newMaps += amount;
+    else if (category == "StoreItem") state.newStoreItems += amount;
     UpdateNewBalls();
 }
 

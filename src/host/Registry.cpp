@@ -157,6 +157,15 @@ void Registry::Field(const std::string& name, float& ref) {
         return "";
     });
 }
+void Registry::Field(const std::string& name, float& ref, float lo, float hi) {
+    Field(name, [&ref] { return Value(ref); }, [&ref, lo, hi](const std::string& t) -> std::string {
+        double v;
+        if (!ParseFloat(t, v)) return "'" + t + "' is not a number";
+        if (!(v >= lo && v <= hi)) return "'" + t + "' is outside " + FormatFloat(lo) + " to " + FormatFloat(hi);
+        ref = static_cast<float>(v);
+        return "";
+    });
+}
 void Registry::Field(const std::string& name, bool& ref) {
     Field(name, [&ref] { return Value(ref); }, [&ref](const std::string& t) -> std::string {
         if (t == "true") ref = true;

@@ -72,6 +72,7 @@ public:
     void Field(const std::string& name, Getter get, Setter set = nullptr);
     void Field(const std::string& name, int& ref);
     void Field(const std::string& name, float& ref);
+    void Field(const std::string& name, float& ref, float lo, float hi);  // a write outside lo..hi is refused
     void Field(const std::string& name, bool& ref);
     void Field(const std::string& name, std::string& ref);
     void Field(const std::string& name, Vec2& ref);
@@ -177,6 +178,7 @@ public:
 
     template <typename T>
     void Field(std::string_view name, T& ref) { registry_.Field(Name(name), ref); }
+    void Field(std::string_view name, float& ref, float lo, float hi) { registry_.Field(Name(name), ref, lo, hi); }
     void Field(std::string_view name, Registry::Getter get, Registry::Setter set = nullptr) {
         registry_.Field(Name(name), std::move(get), std::move(set));
     }

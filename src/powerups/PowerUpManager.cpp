@@ -73,7 +73,7 @@ PowerUpManager::PowerUpManager(host::Host& host)
     : powerUpTemplate(host), badgeTemplate(host), host_(host) {}
 
 std::optional<host::Color> PowerUpManager::CurrentMapColor(const std::vector<host::Color>& mapColors) {
-    const int map = CollectionManager::currentMap;
+    const int map = CollectionManager::state.currentMap;
     if (map < 0 || static_cast<size_t>(map) >= mapColors.size()) return std::nullopt;
     return mapColors[static_cast<size_t>(map)];
 }

@@ -4,9 +4,12 @@
 void BallScript::Register(host::Registry& registry) {
     host::Registrar r(registry, "BallScript");
     TR_FIELDS(r, targetsBall, currentTargetSurface, hitSurface, contactPoint, originalDistanceToCurrentContact);
-    TR_FIELDS(r, speed, goalHeight, currentHeight, scoreDifficultyMultiplier, continueGameHelper, groundHeight);
+    TR_FIELDS(r, speed, goalHeight, currentHeight, scoreDifficultyMultiplier, groundHeight);
     TR_FIELDS(r, tableHeight, hittingHeight, enemyHitY, movingDirection, bottomDeathZone, sideDeathZone);
-    TR_FIELDS(r, tutorialEndEaser, aroundTheNetShot, nextEnemyHit, enemyPosOnPlayerHit, posOnPlayerHit);
+    TR_FIELDS(r, aroundTheNetShot, nextEnemyHit, enemyPosOnPlayerHit, posOnPlayerHit);
+    // The eases scale the flight's speed from held (0) to full (1); the flight only raises them.
+    r.Field("continueGameHelper", continueGameHelper, 0.0f, 1.0f);
+    r.Field("tutorialEndEaser", tutorialEndEaser, 0.0f, 1.0f);
     TR_FIELDS(r, ballObject, airborneGraphics, ballToScale, colliderHolderObject, enemyPositionHelper);
     TR_FIELDS(r, superVisionHolder, playerSideFlash, enemySideFlash);
     // The ball's position, settable so a script can stage a flight.

@@ -39,8 +39,7 @@ float FlightSpeedFactor(bool fastBall, bool slowBall) {
 Flight FlightStep(const Flight& flight, float speedFactor, bool servePending, float dt) {
     Flight f = flight;
     if (f.speed > 2.0f) f.speed = std::max(f.speed - 0.5f * dt, 2.0f);
-    // From below too: an easer set far negative from the console would fling the ball to infinity.
-    f.tutorialEase = std::clamp(f.tutorialEase + dt, 0.0f, 1.0f);
+    f.tutorialEase = std::min(f.tutorialEase + dt, 1.0f);
     if (f.resumeEase < 1.0f && !servePending) f.resumeEase = std::min(f.resumeEase + 0.1f * dt, 1.0f);
     f.position += f.direction * (f.resumeEase * f.tutorialEase * speedFactor * f.speed * dt);
     return f;

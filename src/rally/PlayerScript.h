@@ -23,16 +23,9 @@ public:
     PlayerScript(const PlayerScript&) = delete;
     PlayerScript& operator=(const PlayerScript&) = delete;
 
-    void Register(host::Registry& r) {
-        r.Field("PlayerScript.headSr", headSr);
-        r.Field("PlayerScript.headStrokeSr", headStrokeSr);
-        r.Field("PlayerScript.bodySr", bodySr);
-        r.Field("PlayerScript.bodyStrokeSr", bodyStrokeSr);
-        r.Field("PlayerScript.leg1Sr", leg1Sr);
-        r.Field("PlayerScript.leg1strokeSr", leg1strokeSr);
-        r.Field("PlayerScript.leg2Sr", leg2Sr);
-        r.Field("PlayerScript.leg2strokeSr", leg2strokeSr);
-        r.Field("PlayerScript.racketSr", racketSr);
-        r.Field("PlayerScript.racketStrokeSr", racketStrokeSr);
+    void Register(host::Registry& registry) {
+        host::Registrar r(registry, "PlayerScript");
+        TR_FIELDS(r, headSr, headStrokeSr, bodySr, bodyStrokeSr, leg1Sr, leg1strokeSr, leg2Sr, leg2strokeSr);
+        TR_FIELDS(r, racketSr, racketStrokeSr);
     }
 };

@@ -66,21 +66,21 @@ std::vector<int> SuperVisionScript::DotStates() const {
     return states;
 }
 
-void SuperVisionScript::Register(host::Registry& r) {
-    r.Field("SuperVisionScript.visionDotHolder", visionDotHolder);
-    r.Field("SuperVisionScript.instantiated", instantiated);
-    r.Field("SuperVisionScript.dotsSet", dotsSet);
-    r.Field("SuperVisionScript.dotStates", [this] { return host::Value(DotStates()); });
+void SuperVisionScript::Register(host::Registry& registry) {
+    host::Registrar r(registry, "SuperVisionScript");
+    TR_FIELDS(r, visionDotHolder, instantiated, dotsSet);
+    r.Field("dotStates", [this] { return host::Value(DotStates()); });
 
-    r.Method("SuperVisionScript.SetVisionDots", [this](float sx, float sy, float tx, float ty, float ex, float ey) {
+    // Points as their coordinates, a colour as its "#rrggbb".
+    r.Method("SetVisionDots", [this](float sx, float sy, float tx, float ty, float ex, float ey) {
         SetVisionDots({sx, sy}, {tx, ty}, {ex, ey});
     });
-    r.Method("SuperVisionScript.SuperVisionEnds", [this] { SuperVisionEnds(); });
-    r.Op("SuperVisionScript.ChangeDotColor", [this](const std::vector<host::Arg>& args, std::string& error) {
+    TR_METHOD(r, SuperVisionEnds);
+    r.Op("ChangeDotColor", [this](const std::vector<host::Arg>& args, std::string& error) {
         host::Color c;
         error = host::ParseColor(args[0].text, c);
         if (error.empty()) ChangeDotColor(c);
         return host::Value();
     }, 1);
-    r.Method("SuperVisionScript.InstantiateDots", [this] { InstantiateDots(); });
+    TR_METHOD(r, InstantiateDots);
 }

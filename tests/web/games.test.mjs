@@ -3,6 +3,7 @@
 // meets it: sign-in on first use, a run posted, verified and ranked, the token kept over a
 // reload, and a run played while the server is away posted once it is back.
 import { spawn, spawnSync } from 'node:child_process';
+import { createServer as createHttpServer } from 'node:http';
 import { connect, createServer } from 'node:net';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -171,5 +172,41 @@ test('an address that would send the token in the clear is refused on the page',
     assert.equal(await page.evaluate(() => localStorage.getItem('tablerally-service')), null);
   } finally {
     await chromium.close();
+  }
+});
+
+test("a hostile server's oversized or malformed answers fail the sign-in and keep nothing", async () => {
+  const good = '{"id": "7", "token": "7.secret"}';
+  const answers = [
+    `{"id": "7", "token": "7.secret", "pad": "${'x'.repeat(2 << 20)}"}`,  // past the reply's bound
+    '{"id": "7", "token": "7.a\\nhttps://evil.example/"}',               // a line break into the kept account
+    'not json', '[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]', good,
+  ];
+  let asked = 0;
+  const hostile = createHttpServer((req, res) => {
+    const cors = { 'Access-Control-Allow-Origin': origin, 'Access-Control-Allow-Headers': 'Authorization, Content-Type',
+                   'Access-Control-Allow-Methods': 'GET, POST' };
+    if (req.method === 'OPTIONS') { res.writeHead(204, cors).end(); return; }
+    const body = req.url === '/v1/accounts' ? answers[asked++] ?? good : '{}';
+    res.writeHead(req.url === '/v1/accounts' ? 201 : 200, { ...cors, 'Content-Type': 'application/json' }).end(body);
+  }).listen(0, '127.0.0.1');
+  await new Promise((resolve) => hostile.once('listening', resolve));
+  const chromium = await launch();
+  try {
+    const url = `http://127.0.0.1:${hostile.address().port}/`;
+    const { page, errors } = await phonePage(chromium.browser, `${site.url}?games-service=${encodeURIComponent(url)}`);
+    for (let k = 0; k < answers.length; k++) {
+      if (k > 0) await run(page, 'call SocialManager.Init\n');  // the start signed in with the first
+      await until(`answer ${k} is taken`, async () => asked > k && await page.evaluate(() => window.tablerally.games.fetches === 0));
+      await sleep(100);  // delivered at the next frame
+      const last = k === answers.length - 1;
+      assert.equal(await get(page, 'SocialManager.signedIn'), last ? 'true' : 'false', `answer ${k}`);
+      const account = await page.evaluate(() => localStorage.getItem('tablerally-games/account'));
+      assert.equal(account, last ? `${url}\n7.secret\n` : null, `answer ${k}`);
+    }
+    assert.deepEqual(errors, []);
+  } finally {
+    await chromium.close();
+    hostile.close();
   }
 });

@@ -150,9 +150,11 @@ void GamesClient::MadeAccount(const Answer& answer) {
     if (answer.status != 201 || got.find('.') == std::string::npos || got.find_first_of("\n\r \t") != std::string::npos) {
         if (answer.status == 201) error_ = "the games server made no account";
         else if (answer.status < 400) error_ = Why(answer);
-    } else if (!store_.KeepAccount(AccountText(options_.baseUrl, got))) {
-        error_ = "cannot keep the games server's token";
     } else {
+        // An account that cannot be kept still serves until the game closes, rather than a new
+        // one being made for every call.
+        if (!store_.KeepAccount(AccountText(options_.baseUrl, got)))
+            error_ = "cannot keep the games server's token; it is used until the game closes";
         token_ = got;
         id_ = got.substr(0, got.find('.'));
         ok = true;
