@@ -36,7 +36,7 @@ inline std::vector<game::RunReplay> BotReplays(const BotReplayOptions& o) {
         t.clock.Advance(host::GameTime::kFrame);
         bot.AfterFrame();
     }
-    if (o.shownLevel) *o.shownLevel = GameManager::playerLevel + 1;
+    if (o.shownLevel) *o.shownLevel = rally::state.playerLevel + 1;
     return runs;
 }
 
