@@ -57,6 +57,7 @@ PlatformServices::PlatformServices() : ads_(services_.queue, clock_, content::Ho
 // The games service goes first: its worker may still be answering into the queue.
 PlatformServices::~PlatformServices() {
     services_.runs = nullptr;
+    services_.replays = nullptr;
     games_.reset();
 }
 
@@ -78,6 +79,7 @@ std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::stri
         Remember(dataDir, service);
         auto http = std::make_unique<host::HttpGamesService>(options, services_.queue);
         services_.runs = http.get();
+        services_.replays = http.get();
         games_ = std::move(http);
         std::fprintf(stderr, "tablerally: boards on the games server %s\n", service.c_str());
     } else if (service.empty()) {

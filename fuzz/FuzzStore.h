@@ -14,16 +14,18 @@ public:
         accounts_[a.id] = a;
         return true;
     }
-    std::optional<server::Account> FindAccount(const std::string& id) override {
-        const auto it = accounts_.find(id);
-        if (it == accounts_.end()) return std::nullopt;
-        return it->second;
+    server::Arrival Arrive(const std::string& bucket, int window, const std::string& account) override {
+        server::Arrival out{Hit(bucket, window), std::nullopt};
+        if (const auto it = accounts_.find(account); it != accounts_.end()) out.account = it->second;
+        return out;
     }
     bool Reachable() override { return true; }
     std::optional<int64_t> Hit(const std::string& bucket, int) override { return ++hits_[bucket]; }
-    bool QueueRun(const server::QueuedRun& run) override {
-        runs_[run.id] = {{"account", run.account}, {"state", "queued"}, {"score", std::to_string(run.score)}};
-        return true;
+    server::Posting QueueRun(const server::QueuedRun& run, const server::Limit& limit) override {
+        if (*Hit(limit.bucket, limit.windowSeconds) > limit.most) return {server::Posting::Outcome::OverLimit, ""};
+        const std::string id = *NewId("run");
+        runs_[id] = {{"account", run.account}, {"state", "queued"}, {"score", std::to_string(run.score)}};
+        return {server::Posting::Outcome::Queued, id};
     }
     std::optional<std::map<std::string, std::string>> Run(const std::string& id) override {
         const auto it = runs_.find(id);

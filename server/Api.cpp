@@ -21,6 +21,7 @@ std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_hand
 
 Response Error(int status, const std::string& why) { return {status, Dump(json{{"error", why}})}; }
 Response Ok(int status, const json& j) { return {status, Dump(j)}; }
+Response TooMany() { return Error(429, "too many requests; try again later"); }
 
 // Nesting deeper than any body of this service is refused before the parser sees it.
 bool ShallowEnough(const std::string& body) {
@@ -143,45 +144,58 @@ std::string CheckName(const std::string& name) {
 
 bool IsBoard(const std::string& name) { return name == "hiscore" || name == "level" || name == "shots"; }
 
-bool Api::Within(const std::string& bucket, int most, int windowSeconds, Response& refusal) {
-    const std::optional<int64_t> count = store_.Hit(bucket, windowSeconds);
-    if (!count) {
-        refusal = Error(503, "the store is unavailable");
-        return false;
-    }
-    if (*count > most) {
-        refusal = Error(429, "too many requests; try again later");
-        return false;
-    }
-    return true;
-}
+namespace {
 
-std::optional<Account> Api::Authorize(const Request& request, Response& refusal) {
-    refusal = Error(401, "a valid token is needed (Authorization: Bearer TOKEN)");
+// The token's two halves, when the header is a well-formed bearer token.
+struct Token {
+    std::string id, secret;
+};
+std::optional<Token> ReadToken(const std::string& authorization) {
     const std::string prefix = "Bearer ";
-    if (request.authorization.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    const std::string token = request.authorization.substr(prefix.size());
+    if (authorization.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    const std::string token = authorization.substr(prefix.size());
     const size_t dot = token.find('.');
     if (dot == std::string::npos) return std::nullopt;
-    const std::string id = token.substr(0, dot);
-    const std::string secret = token.substr(dot + 1);
-    if (!AllDigits(id, 18) || secret.size() != 64) return std::nullopt;
-    std::optional<Account> account = store_.FindAccount(id);
-    if (!account) {
-        if (!store_.Reachable()) refusal = Error(503, "the store is unavailable");
-        return std::nullopt;
+    Token t{token.substr(0, dot), token.substr(dot + 1)};
+    if (!AllDigits(t.id, 18) || t.secret.size() != 64) return std::nullopt;
+    return t;
+}
+
+bool Refused(std::optional<int64_t> hits, int most, Response& refusal) {
+    if (!hits) {
+        refusal = Error(503, "the store is unavailable");
+        return true;
     }
-    const std::string hash = HashSecret(secret);
-    if (hash.size() != account->tokenHash.size() ||
-        CRYPTO_memcmp(hash.data(), account->tokenHash.data(), hash.size()) != 0)
+    if (*hits > most) {
+        refusal = TooMany();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Api::Within(const std::string& bucket, int most, int windowSeconds, Response& refusal) {
+    return !Refused(store_.Hit(bucket, windowSeconds), most, refusal);
+}
+
+std::optional<Account> Api::Authorize(const Request& request, const std::optional<Account>& named, Response& refusal) {
+    refusal = Error(401, "a valid token is needed (Authorization: Bearer TOKEN)");
+    const std::optional<Token> token = ReadToken(request.authorization);
+    if (!token || !named || named->id != token->id) return std::nullopt;
+    const std::string hash = HashSecret(token->secret);
+    if (hash.size() != named->tokenHash.size() || CRYPTO_memcmp(hash.data(), named->tokenHash.data(), hash.size()) != 0)
         return std::nullopt;
-    return account;
+    return named;
 }
 
 Response Api::Handle(const Request& request) {
     if (request.body.size() > limits_.bodyBytes) return Error(413, "the body is too large");
+    // The address's limit and the token's account come in one trip: most requests need both.
+    const std::optional<Token> token = ReadToken(request.authorization);
+    const Arrival arrival = store_.Arrive("address:" + request.address, 60, token ? token->id : "");
     Response refusal;
-    if (!Within("address:" + request.address, limits_.requestsPerAddressPerMinute, 60, refusal)) return refusal;
+    if (Refused(arrival.hits, limits_.requestsPerAddressPerMinute, refusal)) return refusal;
 
     const std::vector<std::string> p = Parts(request.path);
     const bool get = request.method == "GET", post = request.method == "POST";
@@ -189,7 +203,7 @@ Response Api::Handle(const Request& request) {
 
     if (post && p.size() == 2 && p[1] == "accounts") return CreateAccount(request);
     if (get && p.size() == 3 && p[1] == "runs") return GetRun(p[2]);
-    if (get && p.size() == 3 && p[1] == "boards") return GetBoard(request, p[2]);
+    if (get && p.size() == 3 && p[1] == "boards") return GetBoard(request, p[2], arrival.account);
     if (get && p.size() == 5 && p[1] == "boards" && p[2] == "hiscore" && p[3] == "replays") return GetReplay(p[4]);
 
     const bool postRun = post && p.size() == 2 && p[1] == "runs";
@@ -198,7 +212,7 @@ Response Api::Handle(const Request& request) {
     const bool addSteps = post && achievements && p.size() == 5;
     if (!postRun && !readSteps && !addSteps) return Error(404, "no such resource");
 
-    const std::optional<Account> account = Authorize(request, refusal);
+    const std::optional<Account> account = Authorize(request, arrival.account, refusal);
     if (!account) return refusal;
     if (postRun) return PostRun(request, *account);
     // An account's achievements are its own: no other token reads or changes them.
@@ -232,7 +246,6 @@ Response Api::PostRun(const Request& request, const Account& account) {
     Response refusal;
     std::optional<json> body = ParseObject(request.body, refusal, false);
     if (!body) return refusal;
-    if (!Within("runs:" + account.id, limits_.runsPerAccountPerMinute, 60, refusal)) return refusal;
     const json& text = (*body)["replay"];
     if (!text.is_string()) return Error(400, "the run has no replay");
     const std::optional<std::string> bytes = game::FromBase64(text.get<std::string>());
@@ -249,11 +262,11 @@ Response Api::PostRun(const Request& request, const Account& account) {
         if (entries.contains("shots") && !(entries["shots"].is_number_integer() && entries["shots"] == replay->score))
             return Error(400, "the shots entry is not the replay's score");
     }
-    const std::optional<std::string> id = store_.NewId("run");
-    if (!id) return Error(503, "the store is unavailable");
-    if (!store_.QueueRun({*id, account.id, *bytes, replay->score, replay->experience}))
-        return Error(503, "the store is unavailable");
-    return Ok(202, {{"run", *id}});
+    const Posting posted = store_.QueueRun({"", account.id, *bytes, replay->score, replay->experience},
+                                           {"runs:" + account.id, limits_.runsPerAccountPerMinute, 60});
+    if (posted.outcome == Posting::Outcome::OverLimit) return TooMany();
+    if (posted.outcome != Posting::Outcome::Queued) return Error(503, "the store is unavailable");
+    return Ok(202, {{"run", posted.id}});
 }
 
 Response Api::GetRun(const std::string& id) {
@@ -266,7 +279,7 @@ Response Api::GetRun(const std::string& id) {
     return Ok(200, out);
 }
 
-Response Api::GetBoard(const Request& request, const std::string& board) {
+Response Api::GetBoard(const Request& request, const std::string& board, const std::optional<Account>& named) {
     if (!IsBoard(board)) return Error(404, "no such board (hiscore, level, shots)");
     int top = 10;
     if (const auto it = request.query.find("top"); it != request.query.end()) {
@@ -282,7 +295,7 @@ Response Api::GetBoard(const Request& request, const std::string& board) {
     // With a token, the player's own place too.
     if (!request.authorization.empty()) {
         Response refusal;
-        const std::optional<Account> account = Authorize(request, refusal);
+        const std::optional<Account> account = Authorize(request, named, refusal);
         if (!account) return refusal;
         const auto me = store_.Place(board, account->id);
         if (!me) return Error(503, "the store is unavailable");

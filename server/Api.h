@@ -40,12 +40,13 @@ private:
     Response CreateAccount(const Request& request);
     Response PostRun(const Request& request, const Account& account);
     Response GetRun(const std::string& id);
-    Response GetBoard(const Request& request, const std::string& board);
+    Response GetBoard(const Request& request, const std::string& board, const std::optional<Account>& named);
     Response GetReplay(const std::string& account);
     Response GetAchievements(const Account& account);
     Response AddSteps(const Request& request, const Account& account, const std::string& achievement);
-    // The token's account; nullopt with the 401 (or 503) in `refusal`.
-    std::optional<Account> Authorize(const Request& request, Response& refusal);
+    // The token's account, when `named` (the account its id names, as read) holds its secret;
+    // nullopt with the 401 in `refusal`.
+    std::optional<Account> Authorize(const Request& request, const std::optional<Account>& named, Response& refusal);
     bool Within(const std::string& bucket, int most, int windowSeconds, Response& refusal);
 
     Store& store_;

@@ -6,6 +6,9 @@
 #include <memory>
 #include <thread>
 
+// The library's default queue of 5 unaccepted connections drops a burst of clients' first
+// packets, each then waiting a second to try again.
+#define CPPHTTPLIB_LISTEN_BACKLOG 512
 #include <httplib.h>
 
 #include "Api.h"
@@ -47,6 +50,10 @@ int RunServer(const Config& config) {
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(5);
+    http.set_keep_alive_max_count(100);  // not a new connection every fifth request
+    // An answer's head and body go out as two writes: with Nagle's wait the body sat behind the
+    // client's delayed acknowledgement, some 40 ms on every request.
+    http.set_tcp_nodelay(true);
 
     auto handle = [&config](const httplib::Request& in, httplib::Response& out) {
         thread_local std::unique_ptr<RedisStore> store;

@@ -1,6 +1,7 @@
 #include "Redis.h"
 
 #include <hiredis/hiredis.h>
+#include <openssl/evp.h>
 #include <sys/time.h>
 
 namespace server {
@@ -34,6 +35,19 @@ void Append(redisContext* c, const std::vector<std::string>& args) {
         lengths.push_back(a.size());
     }
     redisAppendCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lengths.data());
+}
+
+std::string Sha1Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &n, EVP_sha1(), nullptr) != 1) return "";
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < n; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
 }
 
 }  // namespace
@@ -97,6 +111,20 @@ bool Redis::Command(const std::vector<std::string>& args, Reply& reply) {
     if (!Pipeline({args}, replies)) return false;
     reply = std::move(replies[0]);
     return true;
+}
+
+bool Redis::Script(const std::string& source, const std::vector<std::string>& keys, const std::vector<std::string>& args,
+                   Reply& reply) {
+    std::string& digest = digests_[source];
+    if (digest.empty()) digest = Sha1Hex(source);
+    std::vector<std::string> call = {"EVALSHA", digest, std::to_string(keys.size())};
+    call.insert(call.end(), keys.begin(), keys.end());
+    call.insert(call.end(), args.begin(), args.end());
+    if (!Command(call, reply)) return false;
+    if (!reply.IsError() || reply.text.rfind("NOSCRIPT", 0) != 0) return true;
+    call[0] = "EVAL";
+    call[1] = source;
+    return Command(call, reply);
 }
 
 bool Redis::Blocking(const std::vector<std::string>& args, Reply& reply, int timeoutMs) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     bool Command(const std::vector<std::string>& args, Reply& reply);
     // Several commands in one round trip; false when any reply is missing.
     bool Pipeline(const std::vector<std::vector<std::string>>& commands, std::vector<Reply>& replies);
+    // A Lua script by its digest (EVALSHA), sent whole only when the store does not know it yet
+    // (first use, or the store restarted).
+    bool Script(const std::string& source, const std::vector<std::string>& keys, const std::vector<std::string>& args,
+                Reply& reply);
     // A command with a longer timeout (a blocking read).
     bool Blocking(const std::vector<std::string>& args, Reply& reply, int timeoutMs);
     const std::string& LastError() const { return error_; }
@@ -48,6 +53,7 @@ private:
     int timeoutMs_;
     redisContext* context_ = nullptr;
     std::string error_;
+    std::map<std::string, std::string> digests_;  // script source -> its SHA-1, hex
 };
 
 }  // namespace server

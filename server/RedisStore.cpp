@@ -15,6 +15,10 @@ std::string AccountKey(const std::string& id) { return "tr:account:" + id; }
 std::string TotalsKey(const std::string& id) { return "tr:account:" + id + ":totals"; }
 std::string RunKey(const std::string& id) { return "tr:run:" + id; }
 std::string BoardKey(const std::string& board) { return "tr:board:" + board; }
+std::string LimitKey(const std::string& bucket, int windowSeconds) {
+    const int64_t window = static_cast<int64_t>(std::time(nullptr)) / windowSeconds;
+    return "tr:limit:" + bucket + ":" + std::to_string(window);
+}
 
 std::map<std::string, std::string> Fields(const Reply& r) {
     std::map<std::string, std::string> out;
@@ -30,13 +34,13 @@ int64_t Number(const std::map<std::string, std::string>& fields, const std::stri
 }  // namespace
 
 int LevelFor(int64_t experience) {
-    host::MemoryPrefStore prefs;
-    progress::Experience table(prefs);
-    table.BuildLevelTable();
-    int level = 1;
-    for (int k = 1; k <= progress::Experience::kTopLevelEntry + 1 && k < progress::Experience::kLevelEntries; ++k)
-        if (experience >= table.levelRequirements[k]) level = k + 1;
-    return std::min(level, progress::Experience::kTopLevelEntry + 1);
+    static const std::vector<int> table = [] {
+        host::MemoryPrefStore prefs;
+        progress::Experience xp(prefs);
+        xp.BuildLevelTable();
+        return xp.levelRequirements;
+    }();
+    return std::min(progress::Experience::ShownLevel(table, experience), progress::Experience::kTopBoardLevel);
 }
 
 std::optional<std::string> RedisStore::NewId(const std::string& kind) {
@@ -53,11 +57,17 @@ bool RedisStore::CreateAccount(const Account& a) {
            !r[0].IsError() && !r[1].IsError();
 }
 
-std::optional<Account> RedisStore::FindAccount(const std::string& id) {
-    Reply r;
-    if (!redis_.Command({"HMGET", AccountKey(id), "token_sha256", "name"}, r) || r.items.size() != 2) return std::nullopt;
-    if (r.items[0].kind != Reply::Kind::String) return std::nullopt;
-    return Account{id, r.items[0].text, r.items[1].text};
+Arrival RedisStore::Arrive(const std::string& bucket, int windowSeconds, const std::string& account) {
+    const std::string key = LimitKey(bucket, windowSeconds);
+    std::vector<std::vector<std::string>> trip = {{"INCR", key}, {"EXPIRE", key, std::to_string(2 * windowSeconds)}};
+    if (!account.empty()) trip.push_back({"HMGET", AccountKey(account), "token_sha256", "name"});
+    std::vector<Reply> r;
+    Arrival out;
+    if (!redis_.Pipeline(trip, r) || r[0].kind != Reply::Kind::Integer) return out;
+    out.hits = r[0].integer;
+    if (!account.empty() && r[2].items.size() == 2 && r[2].items[0].kind == Reply::Kind::String)
+        out.account = Account{account, r[2].items[0].text, r[2].items[1].text};
+    return out;
 }
 
 bool RedisStore::Reachable() {
@@ -66,23 +76,40 @@ bool RedisStore::Reachable() {
 }
 
 std::optional<int64_t> RedisStore::Hit(const std::string& bucket, int windowSeconds) {
-    const int64_t window = static_cast<int64_t>(std::time(nullptr)) / windowSeconds;
-    const std::string key = "tr:limit:" + bucket + ":" + std::to_string(window);
-    std::vector<Reply> r;
-    if (!redis_.Pipeline({{"INCR", key}, {"EXPIRE", key, std::to_string(2 * windowSeconds)}}, r) ||
-        r[0].kind != Reply::Kind::Integer)
-        return std::nullopt;
-    return r[0].integer;
+    return Arrive(bucket, windowSeconds, "").hits;
 }
 
-bool RedisStore::QueueRun(const QueuedRun& run) {
-    std::vector<Reply> r;
-    if (!redis_.Pipeline({{"HSET", RunKey(run.id), "account", run.account, "state", "queued", "score",
-                           std::to_string(run.score), "experience", std::to_string(run.experience), "replay", run.replay},
-                          {"XADD", kQueue, "*", "run", run.id}},
-                         r))
-        return false;
-    return !r[0].IsError() && !r[1].IsError();
+namespace {
+// The limit, the new id, the run and its place in the queue in one step: a post is one trip.
+// The run's key is made here from its new id (one store, not a cluster).
+const std::string kQueueRun = R"(
+local hits = redis.call('INCR', KEYS[1])
+redis.call('EXPIRE', KEYS[1], ARGV[2])
+if hits > tonumber(ARGV[1]) then return -1 end
+local id = redis.call('INCR', KEYS[2])
+redis.call('HSET', ARGV[3] .. id, 'account', ARGV[4], 'state', 'queued', 'score', ARGV[5], 'experience', ARGV[6],
+           'replay', ARGV[7])
+redis.call('XADD', KEYS[3], '*', 'run', id)
+return id
+)";
+}  // namespace
+
+Posting RedisStore::QueueRun(const QueuedRun& run, const Limit& limit) {
+    Reply r;
+    Posting out;
+    if (!redis_.Script(kQueueRun, {LimitKey(limit.bucket, limit.windowSeconds), "tr:ids:run", kQueue},
+                       {std::to_string(limit.most), std::to_string(2 * limit.windowSeconds), RunKey(""), run.account,
+                        std::to_string(run.score), std::to_string(run.experience), run.replay},
+                       r) ||
+        r.kind != Reply::Kind::Integer)
+        return out;
+    if (r.integer < 0) {
+        out.outcome = Posting::Outcome::OverLimit;
+        return out;
+    }
+    out.outcome = Posting::Outcome::Queued;
+    out.id = std::to_string(r.integer);
+    return out;
 }
 
 std::optional<std::map<std::string, std::string>> RedisStore::Run(const std::string& id) {
@@ -223,7 +250,7 @@ bool RedisStore::Settle(const Message& message, const Verdict& verdict) {
             tx.push_back({"HSET", runKey, "state", verdict.state, "reason", verdict.reason});
             if (verdict.state == "verified") {
                 const auto t = Fields(now[1]);
-                const int64_t experience = Number(t, "experience") + verdict.experience;
+                const int64_t experience = Number(t, "experience") + verdict.pay;
                 const int64_t shots = Number(t, "shots") + verdict.score;
                 std::vector<std::string> set = {"HSET", totals, "experience", std::to_string(experience), "shots",
                                                 std::to_string(shots)};

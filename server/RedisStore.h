@@ -22,10 +22,10 @@ public:
 
     std::optional<std::string> NewId(const std::string& kind) override;
     bool CreateAccount(const Account& account) override;
-    std::optional<Account> FindAccount(const std::string& id) override;
+    Arrival Arrive(const std::string& bucket, int windowSeconds, const std::string& account) override;
     bool Reachable() override;
     std::optional<int64_t> Hit(const std::string& bucket, int windowSeconds) override;
-    bool QueueRun(const QueuedRun& run) override;
+    Posting QueueRun(const QueuedRun& run, const Limit& limit) override;
     std::optional<std::map<std::string, std::string>> Run(const std::string& id) override;
     std::optional<std::vector<BoardEntry>> Top(const std::string& board, int count) override;
     std::optional<BoardEntry> Place(const std::string& board, const std::string& account) override;
@@ -55,7 +55,8 @@ private:
     Redis redis_;
 };
 
-// The level the experience makes, by the game's own table.
+// The level board's entry for an account's experience: the level the game shows for it, up to
+// the board's top.
 int LevelFor(int64_t experience);
 
 }  // namespace server

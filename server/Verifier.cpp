@@ -23,7 +23,7 @@ Verdict Judge(const std::string& replayBytes, int claimedScore, int claimedExper
     if (out.score != claimedScore || out.score != replay->score)
         return {"rejected", "the replay ends on " + std::to_string(out.score) + ", not " + std::to_string(claimedScore), 0, 0};
     if (out.experience != claimedExperience) return {"rejected", "the replay pays other experience", 0, 0};
-    return {"verified", "", out.score, out.experience};
+    return {"verified", "", out.score, out.experience, out.pay};
 }
 
 int RunVerifier(const Config& config, const std::atomic<bool>& stop) {

@@ -16,6 +16,8 @@
 #include "GameFixture.h"
 #include "TempDir.h"
 #include "RedisServer.h"
+#include "WindowSupport.h"
+#include "BotReplays.h"
 #include "crash/ChildProcess.h"
 #include "game/Bot.h"
 #include "game/Replay.h"
@@ -28,25 +30,8 @@ using testing_support::RedisServer;
 
 namespace {
 
-// Runs the bot played on a fresh game, each as its replay.
-std::vector<game::RunReplay> BotRuns(uint64_t seed, size_t count) {
-    TestGame t;
-    std::vector<game::RunReplay> runs;
-    t.game.Recorder().SetSink([](void* to, const game::RunReplay& r) { static_cast<std::vector<game::RunReplay>*>(to)->push_back(r); },
-                              &runs);
-    t.prefs.SetInt("TutorialCompleted", 1);
-    t.prefs.SetInt("VerNum", 3);
-    game::LaunchOptions options;
-    options.seed = seed;
-    t.game.Launch(options);
-    game::Bot bot(t.game);
-    bot.SetEnabled(true);
-    for (long frame = 0; frame < 60L * 60 * 60 && runs.size() < count; ++frame) {
-        t.game.Frame();
-        t.clock.Advance(host::GameTime::kFrame);
-        bot.AfterFrame();
-    }
-    return runs;
+std::vector<game::RunReplay> BotRuns(uint64_t seed, size_t count, int* shownLevel = nullptr) {
+    return testing_support::BotReplays({seed, count, false, shownLevel});
 }
 
 // One tablerally-server process: the service or a verifier.
@@ -193,6 +178,20 @@ TEST_F(GamesServer, TwoPlayersAreRankedByVerifiedRunsAndAForgedScoreIsNeverShown
     EXPECT_EQ(game::PlayReplay(*back).score, runs[0].score);
 }
 
+// The level board holds the level the game shows after the same runs: each run's pay (its score
+// and pick-ups, as the game pays them), summed, on the game's own table.
+TEST_F(GamesServer, TheLevelBoardShowsTheLevelTheGameShowsAfterTheSameRuns) {
+    StartServer();
+    auto worker = StartWorker();
+    int shown = 0;
+    const std::vector<game::RunReplay> runs = BotRuns(17, 3, &shown);
+    ASSERT_EQ(runs.size(), 3u);
+    ASSERT_GT(shown, 2);  // enough play to pass a few levels
+    const Player ann = SignUp("Ann");
+    for (const game::RunReplay& r : runs) EXPECT_EQ(Settled(Post(ann, r)), "verified");
+    EXPECT_EQ(Board("level", ann.token)["me"]["score"], shown);
+}
+
 TEST_F(GamesServer, AWrongTokenIsRefusedAndChangesNothing) {
     StartServer();
     const std::vector<game::RunReplay> runs = BotRuns(5, 1);
@@ -300,6 +299,24 @@ TEST_F(GamesServer, AWorkerKilledMidReplayLosesNothingAndDoublesNothing) {
     EXPECT_EQ(Board("shots", ann.token)["me"]["score"], shots);
     EXPECT_EQ(Board("hiscore", ann.token)["me"]["score"],
               std::max_element(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.score < b.score; })->score);
+}
+
+// A post is one script on the store; a store that forgot it (flushed, restarted) is sent it again.
+TEST_F(GamesServer, APostStillQueuesItsRunAfterTheStoreForgetsTheScript) {
+    if (std::system("command -v redis-cli >/dev/null 2>&1") != 0) GTEST_SKIP() << "no redis-cli";
+    StartServer();
+    const std::vector<game::RunReplay> runs = BotRuns(13, 1);
+    ASSERT_EQ(runs.size(), 1u);
+    const Player ann = SignUp("Ann");
+    const std::string first = Post(ann, runs[0]);
+    const std::string flush = "redis-cli -p " + std::to_string(redis_->Port()) + " SCRIPT FLUSH >/dev/null";
+    ASSERT_EQ(std::system(flush.c_str()), 0);
+    const std::string second = Post(ann, runs[0]);
+    EXPECT_EQ(std::stoll(second), std::stoll(first) + 1);
+    auto worker = StartWorker();
+    EXPECT_EQ(Settled(first), "verified");
+    EXPECT_EQ(Settled(second), "verified");
+    EXPECT_EQ(Board("shots", ann.token)["me"]["score"], 2 * runs[0].score);
 }
 
 TEST_F(GamesServer, ThePasswordComesFromTheEnvironmentOrAPrivateFileNeverTheCommandLine) {
@@ -464,6 +481,22 @@ TEST_F(GamesServer, PlayersInTwoDataDirsSeeEachOtherRankedThroughTheGame) {
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->rank, annFirst ? 1 : 2);
     EXPECT_EQ(mine->value, annScore);
+
+    // A row's run to watch: the leader's best run, which plays to the leader's score; an id that
+    // is not one is never asked for.
+    std::optional<std::string> best;
+    bob.client.LoadBestRun(top[0].userId, [&](bool ok, std::string bytes) { best = ok ? bytes : ""; });
+    ASSERT_TRUE(bob.PumpUntil([&] { return best.has_value(); }));
+    std::string error;
+    const auto run = game::DecodeReplay(*best, error);
+    ASSERT_TRUE(run) << error;
+    EXPECT_EQ(game::PlayReplay(*run).score, top[0].value);
+    for (const std::string& id : {std::string(), std::string("../accounts"), std::string("1/../../2"), std::string(30, '1')}) {
+        std::optional<bool> got;
+        bob.client.LoadBestRun(id, [&](bool ok, std::string) { got = ok; });
+        ASSERT_TRUE(bob.PumpUntil([&] { return got.has_value(); })) << id;
+        EXPECT_FALSE(*got) << id;
+    }
 }
 
 TEST_F(GamesServer, RunsPlayedWhileTheServerIsAwayArePostedWhenItIsBack) {
@@ -559,6 +592,33 @@ TEST_F(GamesServer, TheHeadlessConsolePlaysAgainstTheServer) {
     EXPECT_GT(entries[0]["score"], 0);
     // The server is remembered only by the window; the console names it each time.
     EXPECT_EQ(std::system((std::string(TABLERALLY_BINARY) + " --headless --games-service redis://127.0.0.1:1 --script - </dev/null >/dev/null 2>&1").c_str()) >> 8, 2);
+}
+
+// "watch" on a row of the best scores plays that player's best verified run in the window, after
+// which the game starts again at its menu.
+TEST_F(GamesServer, TheWindowPlaysABoardRowsRunAndComesBackToTheGame) {
+    if (const std::string why = testing_support::WhyNoWindow(); !why.empty()) GTEST_SKIP() << why;
+    StartServer();
+    auto worker = StartWorker();
+    const std::vector<game::RunReplay> runs = testing_support::BotReplays({1, 1, true, nullptr});
+    ASSERT_FALSE(runs.empty());
+    ASSERT_EQ(Settled(Post(SignUp("Ann"), runs[0])), "verified");
+
+    testing_support::TempDir dir;
+    std::ofstream(dir.Path() + "/watch.script") << "store TutorialCompleted int 1\nstore VerNum int 3\nlaunch\nwait 2\n"
+                                                   "click LeaderboardButton\nwait 2\nclick LeaderboardRowWatch\nwait 1\n"
+                                                   "get SocialManager.leaderboardScreen.active\nget GameManager.gameOn\nquit\n";
+    const std::string cmd = "cd '" + dir.Path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1400x1024x24' " +
+                            TABLERALLY_BINARY + " --data-dir data --games-service http://127.0.0.1:" + std::to_string(port_) +
+                            "/ --games-account Bob --script watch.script --window 540x960 --replay-speed 8 >out.txt 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    std::stringstream out, err;
+    out << std::ifstream(dir.Path() + "/out.txt").rdbuf();
+    err << std::ifstream(dir.Path() + "/err.txt").rdbuf();
+    ASSERT_EQ(status, 0) << out.str() << err.str();
+    const std::string expected = "the run ended on " + std::to_string(runs[0].score) +
+                                 "\nSocialManager.leaderboardScreen.active = false\nGameManager.gameOn = false\n";
+    EXPECT_NE(out.str().find(expected), std::string::npos) << out.str() << err.str();
 }
 
 // Plain http carries the token in the clear, so only an address whose whole host is this machine

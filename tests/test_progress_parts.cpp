@@ -46,6 +46,22 @@ TEST(ExperiencePart, StaysInsideTheTableAndAStoredAmountBelowItKeepsTheLevel) {
     EXPECT_EQ(xp.Place(0, 7).level, 7);
 }
 
+// The level for an amount, as the games server places an account's summed experience too: a sum
+// past the table is the top level, never one beyond it.
+TEST(ExperiencePart, AnAmountsLevelStopsAtTheTop) {
+    host::MemoryPrefStore prefs;
+    progress::Experience xp(prefs);
+    xp.BuildLevelTable();
+    const std::vector<int>& t = xp.levelRequirements;
+    const int top = progress::Experience::kTopLevelEntry;
+    const struct {
+        long long amount;
+        int level;
+    } cases[] = {{-5, 1}, {0, 1}, {49, 1}, {50, 2}, {t[2] - 1, 2}, {t[2], 3}, {t[top] - 1, 99}, {t[top], 100},
+                 {t[top + 1], 100}, {100LL * t[top], 100}};
+    for (const auto& c : cases) EXPECT_EQ(progress::Experience::ShownLevel(t, c.amount), c.level) << c.amount;
+}
+
 TEST(LivesPart, TimeAwayRestoresLifeByLifeUntilFull) {
     struct Case {
         float seconds;

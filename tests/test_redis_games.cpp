@@ -309,6 +309,69 @@ TEST(RedisMisbehaving, ClosingWithARequestInFlightReturnsAtOnce) {
     EXPECT_FALSE(answered) << "an answer after closing reached the game";
 }
 
+// A name server that never answers: the lookup's descriptor never becomes readable.
+class SilentLookup final : public host::NameLookup {
+public:
+    SilentLookup() {
+        if (pipe(ends_) != 0) ends_[0] = ends_[1] = -1;
+    }
+    ~SilentLookup() override {
+        close(ends_[0]);
+        close(ends_[1]);
+    }
+    int Fd() const override { return ends_[0]; }
+    const addrinfo* Result(std::string& cause) override {
+        cause = "asked before the lookup was done";
+        return nullptr;
+    }
+
+private:
+    int ends_[2];
+};
+std::unique_ptr<host::NameLookup> NeverAnswers(const std::string&, int, std::string&) { return std::make_unique<SilentLookup>(); }
+
+// A server's name whose lookup hangs holds up neither the request (it fails at the connection's
+// deadline) nor the game's closing (at once, however long that deadline).
+TEST(RedisMisbehaving, ANameLookupThatNeverAnswersHoldsUpNothing) {
+    {
+        host::ServiceQueue queue;
+        host::RedisTimings t = Quick();
+        t.resolve = NeverAnswers;
+        RedisGamesService games(RedisEndpoint{"redis.example", 6379, "", ""}, "p", "P", queue, t);
+        Answer<bool> a;
+        games.SignIn(a.Take());
+        ASSERT_TRUE(PumpUntil(queue, [&] { return a.got.has_value(); }, 5000ms)) << "no answer: the lookup has no deadline";
+        EXPECT_FALSE(std::get<0>(*a.got));
+        EXPECT_NE(games.LastError().find("cannot find redis.example: no answer within"), std::string::npos) << games.LastError();
+    }
+    auto queue = std::make_unique<host::ServiceQueue>();
+    host::RedisTimings patient = Quick();
+    patient.connect = 60s;
+    patient.resolve = NeverAnswers;
+    auto games = std::make_unique<RedisGamesService>(RedisEndpoint{"redis.example", 6379, "", ""}, "p", "P", *queue, patient);
+    bool answered = false;
+    games->SignIn([&](bool) { answered = true; });
+    std::this_thread::sleep_for(200ms);  // the worker is waiting on the lookup
+    std::packaged_task<void()> close([&] { games.reset(); });
+    std::future<void> closed = close.get_future();
+    std::thread closer(std::move(close));
+    EXPECT_EQ(closed.wait_for(2s), std::future_status::ready) << "closing waited on the lookup";
+    closer.join();
+    queue->Pump();
+    EXPECT_FALSE(answered) << "an answer after closing reached the game";
+}
+
+// The system's resolver: a name that has no address fails the call and says which name.
+TEST(RedisMisbehaving, ANameWithNoAddressFailsCleanly) {
+    host::ServiceQueue queue;
+    RedisGamesService games(RedisEndpoint{"no-such-host.invalid", 6379, "", ""}, "p", "P", queue, Quick());
+    Answer<bool> a;
+    games.SignIn(a.Take());
+    ASSERT_TRUE(PumpUntil(queue, [&] { return a.got.has_value(); }, 5000ms));
+    EXPECT_FALSE(std::get<0>(*a.got));
+    EXPECT_NE(games.LastError().find("cannot find no-such-host.invalid: "), std::string::npos) << games.LastError();
+}
+
 // A reply the game would have to allocate gigabytes for is a failed call, refused before reading it.
 TEST(RedisMisbehaving, OversizedRepliesFailWithoutBeingRead) {
     const std::string cases[] = {"$1500000000\r\n", "*2000000000\r\n", "*2\r\n*2\r\n*2\r\n*2\r\n:1\r\n"};

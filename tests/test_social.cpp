@@ -247,6 +247,68 @@ TEST_F(Social, TheScreenFillsItsRowsAndTheOwnLineFromTheLoadedBoard) {
     EXPECT_FALSE(Shown(social().leaderboardMyScoreHiscore));
 }
 
+// A games server that keeps the players' best runs, and a window to watch them in.
+struct RunShelf final : host::ReplayLibrary, host::RunViewer {
+    explicit RunShelf(host::ServiceQueue& q) : queue(q) {}
+    void LoadBestRun(const std::string& userId, std::function<void(bool, std::string)> done) override {
+        asked.push_back(userId);
+        const auto it = runs.find(userId);
+        queue.Later(std::move(done))(it != runs.end(), it != runs.end() ? it->second : "");
+    }
+    void Watch(std::string replay) override { watched.push_back(std::move(replay)); }
+
+    host::ServiceQueue& queue;
+    std::map<std::string, std::string> runs;
+    std::vector<std::string> asked, watched;
+};
+
+TEST_F(Social, ABestScoresRowOffersItsRunToWatchWhereTheServiceKeepsRuns) {
+    UseCrowd();
+    crowd.Crowd(3);
+    RunShelf shelf(game.Services().queue);
+    shelf.runs = {{"id1", "the run of p1"}};
+    LaunchSignedIn();
+    social().OpenFullLeaderboards();
+    Frames(1);
+    // Without a place to watch in, no row offers a run.
+    for (size_t k = 0; k < 3; ++k) EXPECT_FALSE(Shown(Row(k).watchButton)) << k;
+
+    game.Services().replays = &shelf;
+    game.Services().viewer = &shelf;
+    social().SelectViewLevels();
+    Frames(1);
+    for (size_t k = 0; k < 3; ++k) EXPECT_FALSE(Shown(Row(k).watchButton)) << "level row " << k;
+    social().SelectViewHiscores();
+    Frames(1);
+    for (size_t k = 0; k < 3; ++k) EXPECT_TRUE(Shown(Row(k).watchButton)) << k;
+    EXPECT_FALSE(Shown(Row(3).watchButton));  // no entry there
+    // The row's control is what a finger on the row reaches.
+    const host::Host& h = host();
+    const host::Vec2 at = h.canvas.CanvasToScreen(h.camera, h.canvas.RectOf(*Row(1).watchButton, h.camera).Center());
+    EXPECT_EQ(h.canvas.HitTest(h.scene, h.camera, at), Row(1).watchButton);
+
+    Row(1).watchButton->onClick();
+    Row(1).watchButton->onClick();  // one fetch at a time
+    Frames(1);
+    EXPECT_EQ(shelf.asked, std::vector<std::string>{"id1"});
+    EXPECT_EQ(shelf.watched, std::vector<std::string>{"the run of p1"});
+
+    // A player without a kept run: the row says so and nothing is played.
+    Row(2).watchButton->onClick();
+    Frames(1);
+    EXPECT_EQ(shelf.watched.size(), 1u);
+    EXPECT_EQ(Text(Row(2).watchButton->Child(0)), "no run");
+
+    // A run that arrives after the screen closed is not played.
+    Row(1).watchButton->onClick();
+    social().CloseFullLeaderboards();
+    Frames(40);
+    EXPECT_EQ(shelf.asked.size(), 3u);
+    EXPECT_EQ(shelf.watched.size(), 1u);
+    game.Services().replays = nullptr;
+    game.Services().viewer = nullptr;
+}
+
 TEST_F(Social, OnlyTheLatestViewFillsTheScreen) {
     UseCrowd();
     crowd.Crowd(5);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BotReplays.h"
 #include "GameFixture.h"
 #include "TempDir.h"
 #include "game/Bot.h"
@@ -426,20 +427,7 @@ TEST(WindowCollection, ABoughtCharacterIsWornInTheCollectionAndInPlay) {
 TEST(WindowReplay, ARunPlaysBackInTheWindowToItsScore) {
     const std::string why = WhyNoWindow();
     if (!why.empty()) GTEST_SKIP() << why;
-    TestGame t;
-    std::vector<game::RunReplay> runs;
-    t.game.Recorder().SetSink([](void* to, const game::RunReplay& r) { static_cast<std::vector<game::RunReplay>*>(to)->push_back(r); }, &runs);
-    t.prefs.SetInt("TutorialCompleted", 1);
-    t.prefs.SetInt("VerNum", 3);
-    t.game.Launch({});
-    game::Bot bot(t.game);
-    bot.SetEnabled(true);
-    bot.GetHabits().capLow = 4;  // a short run, to watch quickly
-    bot.GetHabits().capHigh = 8;
-    for (long frame = 0; frame < 60L * 60 * 30 && runs.empty(); ++frame) {
-        t.game.Frame();
-        bot.AfterFrame();
-    }
+    const std::vector<game::RunReplay> runs = testing_support::BotReplays({1, 1, true, nullptr});
     ASSERT_FALSE(runs.empty());
     testing_support::TempDir dir;
     std::ofstream(dir.Path() + "/run.txt") << game::ToBase64(game::EncodeReplay(runs[0])) << "\n";

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,19 +25,40 @@
 namespace desktop {
 
 inline constexpr float kFrame = host::GameTime::kFrame;
+inline constexpr int kWatchEndFrames = 120;  // a watched run's end stays shown this long
 
-class App {
+class App final : public host::RunViewer {
 public:
     App(const WindowOptions& options, host::PrefStore& prefs, host::AnalyticsSink* analytics)
         : options_(options), prefs_(prefs), analytics_(analytics) {}
-    ~App();
+    ~App() override;
 
     bool Init(std::string& error);
     int RunLive();
     int RunScript();
     int RunReplay();
+    // A run from the board: played after the frame that asked, in place of the game, which then
+    // starts again at its menu.
+    void Watch(std::string replay) override { pendingWatch_ = std::move(replay); }
 
 private:
+    // Quits the live game, plays the pending run until it has ended (and shown its end a moment)
+    // or the back key, and launches the live game again.
+    void WatchPending(game::Game& live);
+    // The window as the services' viewer for as long as it plays a game that may ask.
+    class OfferWatching {
+    public:
+        OfferWatching(host::Services* services, host::RunViewer* viewer);
+        ~OfferWatching();
+        OfferWatching(const OfferWatching&) = delete;
+        OfferWatching& operator=(const OfferWatching&) = delete;
+
+    private:
+        host::Services* services_;
+    };
+    // The replay in a scratch game on a scratch store, looped until the window closes or, when
+    // watching from the board, until the watch is over.
+    int PlayBack(const game::RunReplay& replay);
     void Bind(game::Game& game);
     void PumpEvents(game::Game& game);
     void Step(game::Game& game, host::ManualClock* clock);
@@ -69,6 +91,10 @@ private:
     game::Bot* bot_ = nullptr;  // plays after each frame when on
     game::ReplayPlayer* replay_ = nullptr;  // plays the frames instead of the player
     bool replayTold_ = false;
+    std::optional<std::string> pendingWatch_;
+    bool watching_ = false;       // a run from the board, not --replay
+    int framesAfterWatch_ = 0;    // shown since the watched run ended
+    game::LaunchOptions liveLaunch_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Presenter> presenter_ = std::make_unique<Presenter>();
     bool drawn_ = false;  // our frame holds a picture

@@ -29,7 +29,8 @@ void App::OnKey(const SDL_KeyboardEvent& key, game::Game& game) {
     else if (k == SDLK_TAB) WalkHighlight(key.keysym.mod & KMOD_SHIFT ? WalkStep::Previous : WalkStep::Next);
     if (key.repeat) return;
     if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-        if (game.IsLaunched()) game.QueueBackKey();
+        if (watching_) framesAfterWatch_ = kWatchEndFrames;  // back from the watched run to the game
+        else if (game.IsLaunched()) game.QueueBackKey();
     } else if (k == SDLK_s && options_.buildType == "Demo") {
         if (game.IsLaunched()) game.QueueTimeScaleKey();
     } else if (k == SDLK_F11) {

@@ -43,7 +43,8 @@ const char* kWindowHelp = R"(window options (without --headless):
   --stats               print the start-up time and the peak memory on exit
   --replay FILE         play a run back from its replay (the bytes, or their base64 as the
                         games server gives them); the saved state is not touched
-  --replay-speed N      with --replay: N times normal speed (1 to 16, default 1)
+  --replay-speed N      with --replay, or a run watched from the board: N times normal speed
+                        (1 to 16, default 1)
   --reduced-motion      no shake on a lost point and no squash of the ball on a good shot
 With --script the console drives the live game in the window; it adds:
   click NAME                  press the control NAME as a finger would
@@ -494,8 +495,14 @@ int App::Loop(game::Game& game, host::ManualClock* clock) {
             owed -= kFrame;
             CheckScreenshotOption(game);
         }
+        if (pendingWatch_ && !replay_) {
+            WatchPending(game);
+            previous = MonotonicSeconds();
+            owed = 0.0;
+        }
         if (!game.IsLaunched() || quit_) break;
         if (game.Host().quitRequested) break;
+        if (watching_ && framesAfterWatch_ >= kWatchEndFrames) break;
         DrawFrame(game);
         Present();
         if (!focused_) SDL_Delay(50);
@@ -510,6 +517,7 @@ void App::StepReplay(game::Game& game) {
         replay_->BeforeFrame();
         game.Frame(kFrame);
     }
+    if (replay_->Done() && watching_) ++framesAfterWatch_;
     if (!replay_->Done() || replayTold_) return;
     replayTold_ = true;
     if (!replay_->Error().empty()) std::cerr << "tablerally: the replay stopped: " << replay_->Error() << "\n";
@@ -533,13 +541,47 @@ int App::RunReplay() {
         std::cerr << "tablerally: " << options_.replay << ": " << error << "\n";
         return 1;
     }
+    return PlayBack(*replay);
+}
+
+App::OfferWatching::OfferWatching(host::Services* services, host::RunViewer* viewer) : services_(services) {
+    if (services_) services_->viewer = viewer;
+}
+
+App::OfferWatching::~OfferWatching() {
+    if (services_) services_->viewer = nullptr;
+}
+
+void App::WatchPending(game::Game& live) {
+    const std::string bytes = std::move(*pendingWatch_);
+    pendingWatch_.reset();
+    std::string error;
+    const std::optional<game::RunReplay> replay = game::DecodeReplay(bytes, error);
+    if (!replay) {
+        std::cerr << "tablerally: the board's run cannot be watched: " << error << "\n";
+        return;
+    }
+    // One game at a time: the live one is saved and closed, and starts again afterwards.
+    live.Quit();
+    // A new game's scene may sit where the last one's was: bound afresh, not taken for it.
+    boundHost_ = nullptr;
+    watching_ = true;
+    framesAfterWatch_ = 0;
+    PlayBack(*replay);
+    watching_ = false;
+    boundHost_ = nullptr;
+    if (!quit_) live.Launch(liveLaunch_);
+}
+
+int App::PlayBack(const game::RunReplay& replay) {
     // A scratch store: watching a run leaves the player's own saved state alone.
     host::MemoryPrefStore scratch;
     host::ManualClock clock;
     game::Game game(scratch, clock, sound_);
-    game::ReplayPlayer player(game, *replay);
+    game::ReplayPlayer player(game, replay);
     player.Start();
     replay_ = &player;
+    replayTold_ = false;
     DrawFrame(game);
     Present();
     const int code = Loop(game, &clock);
@@ -556,12 +598,13 @@ int App::RunLive() {
     game::Bot bot(game);
     bot.SetEnabled(options_.bot);
     bot_ = &bot;
-    game::LaunchOptions launch;
+    game::LaunchOptions& launch = liveLaunch_;
     launch.buildType = options_.buildType;
     launch.seed = static_cast<uint64_t>(SDL_GetPerformanceCounter());
     const Viewport area = Area();
     launch.screenWidth = area.w;
     launch.screenHeight = area.h;
+    OfferWatching watching(options_.services, this);
     game.Launch(launch);
     DrawFrame(game);
     Present();
@@ -676,6 +719,9 @@ int App::RunScript() {
     game.SetUrlOpener(&urlOpener_);
     console::Console console(game, clock, prefs_, launch);
     AddWindowCommands(console, game);
+    // A run watched from the board comes back to a game launched as the script's first was.
+    liveLaunch_ = launch;
+    OfferWatching watching(options_.services, this);
     // The bot's own hook plays during the script's frames; after it, the window's loop calls it.
     game::Bot bot(game);
     console::AddBotCommand(console, bot);
@@ -691,6 +737,7 @@ int App::RunScript() {
             for (const host::Touch& t : tracker_->Flush()) game.QueueTouch(t);
             tracker_->FireClicks();
         }
+        if (pendingWatch_ && !replay_) WatchPending(game);
         CheckScreenshotOption(game);
         if (quit_) throw ScriptStopped{};
         DrawFrame(game);

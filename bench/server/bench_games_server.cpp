@@ -2,6 +2,7 @@
 // take TABLERALLY_BENCH_RUNS posted runs (10,000 by default) from 50 concurrent clients. Reports
 // the runs verified per second, the post latency, and the workers' CPU per verified minute of
 // play. Bounded: it gives up after TABLERALLY_BENCH_SECONDS (600 by default).
+// TABLERALLY_BENCH_SERVER names another build of tablerally-server, to compare two in turns.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -69,6 +70,8 @@ void BM_ServerTakesPostedRuns(benchmark::State& state) {
     const long total = EnvNumber("TABLERALLY_BENCH_RUNS", 10000);
     const long seconds = EnvNumber("TABLERALLY_BENCH_SECONDS", 600);
     constexpr int kClients = 50, kServers = 2, kWorkers = 4;
+    const char* other = std::getenv("TABLERALLY_BENCH_SERVER");
+    const std::string binary = other && *other ? other : TABLERALLY_SERVER_BINARY;
     const std::vector<game::RunReplay> runs = BotRuns(8);
     if (runs.empty()) return state.SkipWithError("the bot played no run");
     testing_support::RedisServer redis(testing_support::FreePort());
@@ -79,13 +82,13 @@ void BM_ServerTakesPostedRuns(benchmark::State& state) {
     for (int s = 0; s < kServers; ++s) {
         ports.push_back(testing_support::FreePort());
         processes.push_back(std::make_unique<crash::Child>(
-            TABLERALLY_SERVER_BINARY, std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(ports.back()), "--redis", url,
+            binary, std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(ports.back()), "--redis", url,
                                                                "--threads", "32", "--limit-address", "1000000000",
                                                                "--limit-account", "1000000000", "--limit-signups", "1000000000"}));
     }
     std::vector<pid_t> workers;
     for (int w = 0; w < kWorkers; ++w) {
-        processes.push_back(std::make_unique<crash::Child>(TABLERALLY_SERVER_BINARY, std::vector<std::string>{"--verify", "--redis", url}));
+        processes.push_back(std::make_unique<crash::Child>(binary, std::vector<std::string>{"--verify", "--redis", url}));
         workers.push_back(processes.back()->Pid());
     }
     for (int port : ports)
@@ -109,6 +112,7 @@ void BM_ServerTakesPostedRuns(benchmark::State& state) {
             clients.emplace_back([&, c] {
                 httplib::Client http("127.0.0.1", ports[static_cast<size_t>(c % kServers)]);
                 http.set_keep_alive(true);
+                http.set_tcp_nodelay(true);  // as the game's libcurl client does by default
                 const auto made = http.Post("/v1/accounts", "{}", "application/json");
                 if (!made || made->status != 201) return void(failed += 1);
                 const std::string token = json::parse(made->body).value("token", "");

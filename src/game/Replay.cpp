@@ -394,6 +394,7 @@ void ReplayPlayer::Start() {
         experience_ = progress::Economy::instance->run.experience;
         if (replay_.continueFrame == 0 || continued_) ended_ = true;
     });
+    host.events.Subscribe<rally::ExperienceEarned>([this](const rally::ExperienceEarned& e) { pay_ += e.amount; });
     rally::state.safetyNetTimer = replay_.safetyNetTimer;
     host.pinnedRunSeed = replay_.seed;
     GameManager& gm = game_.Manager();
@@ -444,6 +445,7 @@ ReplayOutcome PlayReplay(const RunReplay& replay) {
     out.finished = player.Ended() && player.Error().empty();
     out.score = player.Score();
     out.experience = player.Experience();
+    out.pay = player.Pay();
     out.shots = player.Score();
     out.error = player.Error();
     return out;

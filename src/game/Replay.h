@@ -124,6 +124,8 @@ public:
     bool Ended() const { return ended_; }
     int Score() const { return score_; }
     int Experience() const { return experience_; }
+    // What the run added to the saved experience, as the game pays it at each end.
+    long long Pay() const { return pay_; }
     // Why the replay could not be followed to its end; "" while it could.
     const std::string& Error() const { return error_; }
 
@@ -138,6 +140,7 @@ private:
     bool continued_ = false;
     int score_ = 0;
     int experience_ = 0;
+    long long pay_ = 0;
     std::string error_;
 };
 
@@ -145,7 +148,8 @@ private:
 struct ReplayOutcome {
     bool finished = false;  // it ran to its end
     int score = 0;
-    int experience = 0;
+    int experience = 0;     // the pick-ups' experience, as recorded
+    long long pay = 0;      // the experience the run paid: score and pick-ups, with the saved state's multipliers
     int shots = 0;          // the good shots of the run
     std::string error;
 };

@@ -178,12 +178,30 @@ public:
     virtual void PostRun(std::string replay, int score, int experience) = 0;
 };
 
+// The best verified runs a games server keeps, to be watched again.
+class ReplayLibrary {
+public:
+    virtual ~ReplayLibrary() = default;
+    // The replay's bytes of the best verified run of a board entry's player (ScoreEntry::userId);
+    // false when there is none or no good answer.
+    virtual void LoadBestRun(const std::string& userId, std::function<void(bool, std::string)> done) = 0;
+};
+
+// Where a run is watched: the window, which leaves the game for the run and comes back to it.
+class RunViewer {
+public:
+    virtual ~RunViewer() = default;
+    virtual void Watch(std::string replay) = 0;  // called from a frame; plays after it
+};
+
 struct Services {
     ServiceQueue queue;
     Ads* ads = nullptr;
     Purchases* purchases = nullptr;
     GamesService* games = nullptr;
     RunPoster* runs = nullptr;  // none: runs are not posted anywhere
+    ReplayLibrary* replays = nullptr;  // with a viewer: the board's rows offer their runs to watch
+    RunViewer* viewer = nullptr;
     UrlOpener* urls = nullptr;
     std::vector<ServicePrompt*> prompts;  // asked for a card every frame, first card shown
 };

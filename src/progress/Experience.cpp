@@ -24,6 +24,15 @@ void Experience::BuildLevelTable() {
     }
 }
 
+int Experience::ShownLevel(const std::vector<int>& table, long long amount) {
+    if (table.size() <= static_cast<size_t>(kTopLevelEntry)) return 1;
+    amount = std::clamp<long long>(amount, 0, table[kTopLevelEntry]);
+    int shown = 1;
+    for (size_t k = 0; k < table.size(); ++k)
+        if (amount >= table[k]) shown = static_cast<int>(k) + 1;
+    return shown;
+}
+
 void Experience::Load() {
     // Outside the table's range no level can be found for it.
     amount = std::clamp(prefs_.GetInt(DataManager::xpPref), 0, levelRequirements[kTopLevelEntry]);
@@ -39,15 +48,11 @@ void Experience::Add(int change) {
 Experience::Placing Experience::Place(int change, int currentLevel) {
     const long long before = static_cast<long long>(amount) - change;
     Placing p;
-    p.level = currentLevel;
+    p.shownLevel = ShownLevel(levelRequirements, amount);
+    p.level = amount >= 0 ? p.shownLevel - 1 : currentLevel;
     int oldShown = 1;
-    for (int k = 0; k < kLevelEntries; ++k) {
-        if (amount >= levelRequirements[k]) {
-            p.shownLevel = k + 1;
-            p.level = k;
-        }
+    for (int k = 0; k < kLevelEntries; ++k)
         if (before >= levelRequirements[k]) oldShown = k + 1;
-    }
     // A negative addition could name a level past the table's end.
     oldShown = std::min(oldShown, kLevelEntries - 1);
 

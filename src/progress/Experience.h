@@ -11,6 +11,7 @@ class Experience {
 public:
     static constexpr int kLevelEntries = 101;
     static constexpr int kTopLevelEntry = 99;  // experience stops here: shown level 100
+    static constexpr int kTopBoardLevel = 99;  // the level board ends here: the top level is never posted
 
     explicit Experience(host::PrefStore& prefs) : prefs_(prefs) {}
 
@@ -22,6 +23,9 @@ public:
     float wantedBarScale = 0.0f;
 
     void BuildLevelTable();
+    // The level the level text shows for an amount of experience (1 to 100), the amount kept
+    // inside the table as the game keeps it. table is a built levelRequirements.
+    static int ShownLevel(const std::vector<int>& table, long long amount);
     void Load();             // the saved amount, kept inside the table
     void Add(int change);    // kept inside the table and saved
 

@@ -9,7 +9,7 @@ void HiscoreElement::IsLoading() const {
     host::SetText(posAndScoreText, "");
     host::SetText(scoreText, "");
     host::Show(loadingScoresHolder, true);
-    for (SceneObject* symbol : {hiscoreSymbol, levelSymbol, shotsSymbol}) host::Show(symbol, false);
+    for (SceneObject* symbol : {hiscoreSymbol, levelSymbol, shotsSymbol, watchButton}) host::Show(symbol, false);
 }
 
 void HiscoreElement::Loaded() const { host::Show(loadingScoresHolder, false); }
@@ -32,6 +32,7 @@ HiscoreElement HiscoreElement::OnCopy(SceneObject* copy) const {
     e.hiscoreSymbol = SamePlace(rowObject, copy, hiscoreSymbol);
     e.levelSymbol = SamePlace(rowObject, copy, levelSymbol);
     e.shotsSymbol = SamePlace(rowObject, copy, shotsSymbol);
+    e.watchButton = SamePlace(rowObject, copy, watchButton);
     return e;
 }
 
@@ -44,6 +45,7 @@ void HiscoreElement::Register(host::Registrar& r) const {
     part("hiscoreSymbol", hiscoreSymbol);
     part("levelSymbol", levelSymbol);
     part("shotsSymbol", shotsSymbol);
+    part("watchButton", watchButton);
     r.Method("IsLoading", [row = *this] { row.IsLoading(); });
     r.Method("Loaded", [row = *this] { row.Loaded(); });
 }

@@ -12,6 +12,7 @@ public:
     host::SceneObject* hiscoreSymbol = nullptr;
     host::SceneObject* levelSymbol = nullptr;
     host::SceneObject* shotsSymbol = nullptr;
+    host::SceneObject* watchButton = nullptr;  // "watch": the entry's best run, where a server keeps it
 
     void IsLoading() const;  // empty texts, the marker shown, no symbol
     void Loaded() const;     // the marker hidden

@@ -96,6 +96,10 @@ public:
     void LoadFullLeaderboard(const std::string& type);
     void DisplayLeaderboards(const std::string& leaderboardId, host::SceneObject* listHolder, int scoresAmount);
 
+    // Fetches the best verified run of a board entry's player and hands it to the viewer, while
+    // the screen is open; a row whose run cannot be had says so.
+    void WatchBestRun(const std::string& userId, const HiscoreElement& row);
+
     // "999." below a thousand, then ">1k", ">5k", ">10k", ">100k", ">1M".
     static std::string RankText(int64_t rank);
 
@@ -127,12 +131,14 @@ private:
     void ShowSymbol(const std::string& board, host::SceneObject* hiscore, host::SceneObject* level,
                     host::SceneObject* shots);
     host::Color RankColor(size_t position) const;
+    bool OffersRuns(const std::string& board) const;
 
     host::Host& host_;
     Backup diamonds_{progress::Currency::Diamonds, GPGSIds::achievement_hidden_2, "DiaBoThisIns", "DiaConvToPush", "DiaRestore"};
     Backup coins_{progress::Currency::Coins, GPGSIds::achievement_hidden, "CoiBoThisIns", "CoiConvToPush", "CoiRestore"};
     bool signingIn_ = false;
     uint64_t loadTicket_ = 0;  // the latest screen load; answers to earlier ones are dropped
+    bool fetchingRun_ = false;  // a run to watch is on its way: one at a time
     std::vector<HiscoreElement> fullRows_;
     std::vector<HiscoreElement> endScreenRows_;
 };

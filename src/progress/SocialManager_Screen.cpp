@@ -115,7 +115,32 @@ void SocialManager::ShowTop(uint64_t ticket, const std::string& board, const std
         if (row.posAndScoreText) row.posAndScoreText->color = RankColor(a);
         if (row.scoreText) row.scoreText->color = RankColor(a);
         ShowSymbol(board, row.hiscoreSymbol, row.levelSymbol, row.shotsSymbol);
+        const bool watch = OffersRuns(board) && !scores[a].userId.empty();
+        Show(row.watchButton, watch);
+        if (!watch || !row.watchButton) continue;
+        Show(row.hiscoreSymbol, false);  // the word takes the symbol's place
+        SetText(row.watchButton->Child(0), "watch");
+        row.watchButton->onClick = [this, row, id = scores[a].userId] { WatchBestRun(id, row); };
     }
+}
+
+bool SocialManager::OffersRuns(const std::string& board) const {
+    return board == GPGSIds::leaderboard_hiscores_v2 && host_.services.replays && host_.services.viewer;
+}
+
+void SocialManager::WatchBestRun(const std::string& userId, const HiscoreElement& row) {
+    if (fetchingRun_ || !host_.services.replays) return;
+    fetchingRun_ = true;
+    SetText(row.watchButton ? row.watchButton->Child(0) : nullptr, "...");
+    host_.services.replays->LoadBestRun(userId, [this, row](bool loaded, std::string replay) {
+        fetchingRun_ = false;
+        SetText(row.watchButton ? row.watchButton->Child(0) : nullptr, loaded && !replay.empty() ? "watch" : "no run");
+        // Closed (or closing) meanwhile: the player has moved on.
+        const bool open = leaderboardScreen && leaderboardScreen->ActiveSelf() &&
+                          !(leaderboardScreen->animator && leaderboardScreen->animator->state == 1);
+        if (!loaded || replay.empty() || !open) return;
+        if (host_.services.viewer) host_.services.viewer->Watch(std::move(replay));
+    });
 }
 
 void SocialManager::ShowOwn(uint64_t ticket, const std::string& board, bool loaded,

@@ -232,7 +232,7 @@ void GameManager::EndRun(rally::EndCause cause) {
     ModifyExperience(economy_.run.experience);
 
     // The level board ends at 99: the top level is never posted.
-    if (social && state.playerLevel + 1 < 100) social->HandleLeaderboards("Level", state.playerLevel + 1);
+    if (social && state.playerLevel + 1 <= progress::Experience::kTopBoardLevel) social->HandleLeaderboards("Level", state.playerLevel + 1);
     const int totalShots = host::SaturatingAdd(host_.prefs.GetInt(DataManager::totalShotsPref), state.score);
     host_.prefs.SetInt(DataManager::totalShotsPref, totalShots);
     if (social) social->HandleLeaderboards("Shots", totalShots);

@@ -50,6 +50,13 @@ HiscoreElement MakeRow(host::Host& host, const std::string& name, SceneObject* h
                                15.0f, palette::kText);
     e.loadingScoresHolder = MakeText(host, name + "Loading", row, kCenter, {}, "...", 15.0f, palette::kTextDim);
     MakeSymbols(host, name + "Symbol", row, 16.0f, e.hiscoreSymbol, e.levelSymbol, e.shotsSymbol);
+    // The whole row is the control, for a finger; its word sits where the board's symbol would.
+    e.watchButton = MakeUi(host, name + "Watch", row, kCenter, {}, {kRowWidth, kRowHeight});
+    e.watchButton->blocksTouches = true;
+    MakeEdgeText(host, name + "WatchLabel", e.watchButton, kRight, {-22.0f, 0.0f}, 40.0f, host::Text::Align::Right, 12.0f,
+                 palette::kGold)
+        ->text->text = "watch";
+    e.watchButton->SetActive(false);
     return e;
 }
 

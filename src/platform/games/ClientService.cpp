@@ -37,6 +37,11 @@ void ClientService::LoadPlayerScore(const std::string& board, std::function<void
              false);
 }
 
+void ClientService::LoadBestRun(const std::string& userId, std::function<void(bool, std::string)> done) {
+    auto reply = queue_.Later(std::move(done));
+    OnClient([reply, userId](GamesClient& c) { c.LoadBestRun(userId, reply); }, [reply] { reply(false, ""); }, false);
+}
+
 void ClientService::PostRun(std::string replay, int score, int experience) {
     (void)experience;  // the replay claims it itself
     OnClient([replay = std::move(replay), score](GamesClient& c) { c.PostRun(replay, score); }, [] {}, true);

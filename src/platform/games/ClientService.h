@@ -12,7 +12,7 @@ namespace host::games {
 // A GamesClient as the game's games service and run poster: each call goes to the client where
 // it lives (OnClient: at once in a page, on the service thread in the window) and each answer
 // comes back through the game's ServiceQueue, between frames.
-class ClientService : public GamesService, public RunPoster {
+class ClientService : public GamesService, public RunPoster, public ReplayLibrary {
 public:
     explicit ClientService(ServiceQueue& queue) : queue_(queue) {}
 
@@ -29,6 +29,8 @@ public:
     void ShowAchievements() override {}
 
     void PostRun(std::string replay, int score, int experience) override;
+    // The best verified run of the hiscore board's entry.
+    void LoadBestRun(const std::string& userId, std::function<void(bool, std::string)> done) override;
 
 protected:
     // Runs `call` on the client; `refused()` instead when too much waits for it. A run is never

@@ -215,6 +215,19 @@ void GamesClient::LoadTopScores(const std::string& board, int count,
         done(false, {});
 }
 
+void GamesClient::LoadBestRun(const std::string& userId, std::function<void(bool, std::string)> done) {
+    // An id from a board's answer goes into a path: digits only.
+    const bool digits = !userId.empty() && userId.size() <= 18 &&
+                        std::all_of(userId.begin(), userId.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return done(false, "");
+    if (!Call({"GET", "/v1/boards/hiscore/replays/" + userId, "", ""}, [done](Answer a) {
+            const std::optional<std::string> bytes = a.status == 200 ? FromBase64(Text(Parse(a), "replay")) : std::nullopt;
+            if (!bytes || bytes->empty()) return done(false, "");
+            done(true, *bytes);
+        }))
+        done(false, "");
+}
+
 void GamesClient::LoadPlayerScore(const std::string& board, std::function<void(bool, std::optional<ScoreEntry>)> done) {
     const auto name = options_.boards.find(board);
     if (name == options_.boards.end()) return done(false, std::nullopt);

@@ -72,6 +72,8 @@ public:
     void LoadAchievementSteps(const std::string& id, std::function<void(bool, int64_t)> done);
     void LoadTopScores(const std::string& board, int count, std::function<void(bool, std::vector<ScoreEntry>)> done);
     void LoadPlayerScore(const std::string& board, std::function<void(bool, std::optional<ScoreEntry>)> done);
+    // The replay's bytes of the best verified run of a board entry's player (its userId).
+    void LoadBestRun(const std::string& userId, std::function<void(bool, std::string)> done);
     // Keeps the run, dropping the oldest past the bound (said once), then posts what is kept.
     void PostRun(const std::string& replay, int score);
     // Posts the kept runs now (the services call it now and then, and when the network is back).

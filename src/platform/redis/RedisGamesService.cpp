@@ -72,7 +72,7 @@ std::string ShownName(const redisReply* name, const std::string& account) {
 class RedisGamesService::Connection {
 public:
     Connection(const RedisEndpoint& endpoint, const RedisTimings& timings, int wakeFd)
-        : endpoint_(endpoint), timings_(timings), link_(wakeFd, timings.limits) {}
+        : endpoint_(endpoint), timings_(timings), link_(wakeFd, timings.limits, timings.resolve) {}
 
     // A reply of the expected shape is the caller's to check; null on any failure (cause set).
     Reply Command(const std::vector<std::string>& words, std::string& cause) {

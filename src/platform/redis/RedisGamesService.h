@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/Services.h"
+#include "platform/redis/NameLookup.h"
 #include "platform/redis/RedisEndpoint.h"
 
 namespace host {
@@ -21,6 +22,7 @@ struct RedisTimings {
     std::chrono::milliseconds maxBackoff{15000};
     size_t maxWaiting = 64;  // requests beyond this fail at once rather than pile up
     ReplyLimits limits;
+    NameResolver resolve = StartNameLookup;  // how the server's name is looked up
 };
 
 // Boards and achievements shared by every player of one Redis server. A board is a sorted set

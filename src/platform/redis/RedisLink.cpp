@@ -71,7 +71,7 @@ long long ScanReply(const std::string& bytes, const ReplyLimits& limits) {
     return n == 0 && bytes.size() > limits.maxBytes ? -1 : n;
 }
 
-bool RedisLink::Wait(short events, Clock::time_point deadline, std::chrono::milliseconds timeout,
+bool RedisLink::Wait(int fd, short events, Clock::time_point deadline, std::chrono::milliseconds timeout,
                      std::string& cause) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -79,7 +79,7 @@ bool RedisLink::Wait(short events, Clock::time_point deadline, std::chrono::mill
             cause = "no answer within " + Seconds(timeout);
             return false;
         }
-        pollfd fds[2] = {{fd_, events, 0}, {wakeFd_, POLLIN, 0}};
+        pollfd fds[2] = {{fd, events, 0}, {wakeFd_, POLLIN, 0}};
         const int n = poll(fds, 2, static_cast<int>(left.count()) + 1);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -97,13 +97,12 @@ bool RedisLink::Wait(short events, Clock::time_point deadline, std::chrono::mill
 bool RedisLink::Connect(const RedisEndpoint& endpoint, std::chrono::milliseconds timeout, std::string& cause) {
     Close();
     const auto deadline = Clock::now() + timeout;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(endpoint.port);
-    if (const int rc = getaddrinfo(endpoint.host.c_str(), port.c_str(), &hints, &found); rc != 0) {
-        cause = std::string("cannot connect: ") + gai_strerror(rc);
+    // The name's lookup has the connection's deadline too, and ends when the game closes.
+    const std::unique_ptr<NameLookup> lookup = resolve_(endpoint.host, endpoint.port, cause);
+    const addrinfo* found = nullptr;
+    if (lookup && Wait(lookup->Fd(), POLLIN, deadline, timeout, cause)) found = lookup->Result(cause);
+    if (!found) {
+        cause = "cannot find " + endpoint.host + ": " + cause;
         return false;
     }
     cause = "cannot connect: no address";
@@ -111,7 +110,7 @@ bool RedisLink::Connect(const RedisEndpoint& endpoint, std::chrono::milliseconds
         fd_ = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd_ < 0) continue;
         int error = connect(fd_, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
-        if (error == EINPROGRESS && Wait(POLLOUT, deadline, timeout, cause)) {
+        if (error == EINPROGRESS && Wait(fd_, POLLOUT, deadline, timeout, cause)) {
             socklen_t size = sizeof error;
             getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size);
         } else if (error == EINPROGRESS) {
@@ -121,7 +120,6 @@ bool RedisLink::Connect(const RedisEndpoint& endpoint, std::chrono::milliseconds
         if (error > 0) cause = std::string("cannot connect: ") + std::strerror(error);
         if (error != 0) Close();
     }
-    freeaddrinfo(found);
     if (fd_ < 0) return false;
     const int one = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -131,7 +129,7 @@ bool RedisLink::Connect(const RedisEndpoint& endpoint, std::chrono::milliseconds
 bool RedisLink::Send(const std::string& bytes, Clock::time_point deadline, std::chrono::milliseconds timeout,
                      std::string& cause) {
     for (size_t sent = 0; sent < bytes.size();) {
-        if (!Wait(POLLOUT, deadline, timeout, cause)) return false;
+        if (!Wait(fd_, POLLOUT, deadline, timeout, cause)) return false;
         const ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
         if (n < 0) {
@@ -173,7 +171,7 @@ Reply RedisLink::Exchange(const std::vector<std::string>& words, std::chrono::mi
             return nullptr;
         }
         if (size > 0) break;
-        if (!Wait(POLLIN, deadline, timeout, cause)) return nullptr;
+        if (!Wait(fd_, POLLIN, deadline, timeout, cause)) return nullptr;
         char chunk[16384];
         const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;

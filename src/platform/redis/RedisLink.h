@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/redis/NameLookup.h"
 #include "platform/redis/RedisEndpoint.h"
 
 namespace host {
@@ -20,7 +21,8 @@ using Reply = std::unique_ptr<redisReply, ReplyFree>;
 // a bounded buffer and checked before hiredis parses them.
 class RedisLink {
 public:
-    RedisLink(int wakeFd, ReplyLimits limits) : wakeFd_(wakeFd), limits_(limits) {}
+    RedisLink(int wakeFd, ReplyLimits limits, NameResolver resolve = StartNameLookup)
+        : wakeFd_(wakeFd), limits_(limits), resolve_(resolve ? resolve : StartNameLookup) {}
     ~RedisLink() { Close(); }
     RedisLink(const RedisLink&) = delete;
     RedisLink& operator=(const RedisLink&) = delete;
@@ -35,12 +37,13 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // Waits for `events` on the socket until the deadline; false with `cause` when it passed or the game closes.
-    bool Wait(short events, Clock::time_point deadline, std::chrono::milliseconds timeout, std::string& cause);
+    // Waits for `events` on fd until the deadline; false with `cause` when it passed or the game closes.
+    bool Wait(int fd, short events, Clock::time_point deadline, std::chrono::milliseconds timeout, std::string& cause);
     bool Send(const std::string& bytes, Clock::time_point deadline, std::chrono::milliseconds timeout, std::string& cause);
 
     const int wakeFd_;
     const ReplyLimits limits_;
+    const NameResolver resolve_;
     int fd_ = -1;
     std::string received_;  // bytes of replies not parsed yet
 };
