@@ -20,7 +20,7 @@ void PlayAProfile(host::PrefStore& prefs, host::ManualClock& clock, host::SoundO
     game.Frame();
     for (int run = 0; run < 3; ++run) {
         game.Manager().StartGame(run ? "Retry" : "Menu");
-        GameManager::score = 8 + run;
+        rally::state.score = 8 + run;
         game.Manager().EndGame("Bounds");
         for (int f = 0; f < 240; ++f) game.Frame();
     }
@@ -38,13 +38,13 @@ void TimeLaunches(benchmark::State& state, host::PrefStore& prefs) {
         game.Launch({});
         game.Frame();
         const double seconds = bench::SecondsSince(start);
-        benchmark::DoNotOptimize(GameManager::lives);
+        benchmark::DoNotOptimize(rally::state.lives);
         state.SetIterationTime(seconds);
         micros.push_back(seconds * 1e6);
         clock.Advance(60.0);
         sound.Clear();
     }
-    if (GameManager::lives != 8 || game.Manager().experience == 0) state.SkipWithError("the profile did not load");
+    if (rally::state.lives != 8 || game.Economy().xp.amount == 0) state.SkipWithError("the profile did not load");
     bench::ReportPercentiles(state, micros);
 }
 

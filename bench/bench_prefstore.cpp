@@ -10,7 +10,7 @@
 #include "game/Bot.h"
 #include "game/Game.h"
 #include "platform/sqlite/OpenStore.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ private:
     void Time(Write write) {
         const Clock::time_point start = Clock::now();
         write();
-        if (GameManager::gameOn) inRun.push_back(SecondsSince(start) * 1e6);
+        if (rally::state.gameOn) inRun.push_back(SecondsSince(start) * 1e6);
     }
     host::PrefStore& store_;
 };

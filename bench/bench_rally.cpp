@@ -47,11 +47,11 @@ struct BotSession {
 // A rally with everything on the table: the ball in flight, the preview laid out, the robot.
 struct BusyRally : BotSession {
     BusyRally() : BotSession(3) {
-        while (!(GameManager::gameOn && !GameManager::gameOpeningInProgress && !GameManager::playersTurn)) Frame();
+        while (!(rally::state.gameOn && !rally::state.gameOpeningInProgress && !rally::state.playersTurn)) Frame();
     }
     void KeepBusy() {
-        GameManager::superVisionTimer = 1e6f;
-        if (GameManager::gameOn && !GameManager::robotActive) game.Manager().SpawnRobotEnemy();
+        rally::state.superVisionTimer = 1e6f;
+        if (rally::state.gameOn && !rally::state.robotActive) game.Manager().SpawnRobotEnemy();
     }
 };
 
@@ -65,7 +65,7 @@ void BM_BusyRallyFrame(benchmark::State& state) {
         const auto stop = std::chrono::steady_clock::now();
         rally.bot.AfterFrame();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-        inFlight += GameManager::ballInPlay && rally.game.Ball().ballObject->ActiveInHierarchy();
+        inFlight += rally::state.ballInPlay && rally.game.Ball().ballObject->ActiveInHierarchy();
     }
     state.counters["in_flight"] = static_cast<double>(inFlight) / static_cast<double>(state.iterations());
 }
@@ -85,7 +85,7 @@ void BM_BusyRallyFrameWithPowerUps(benchmark::State& state) {
             p->liveTime = 7.0f;
         }
         // Taken again before they run out, so that every boost's badge keeps running.
-        if (GameManager::superStrTimer < 5.0f)
+        if (rally::state.superStrTimer < 5.0f)
             for (const char* boost : boosts) powerUps.CollectPowerUp(boost);
         const auto start = std::chrono::steady_clock::now();
         rally.game.Frame();

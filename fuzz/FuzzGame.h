@@ -67,10 +67,11 @@ inline void CheckInvariants(game::Game& game, bool checkProgress) {
     CheckFinite("ball direction", ball.movingDirection);
     if (!checkProgress) return;
     const bool unlimited = game.Host().prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1;
-    if (GameManager::lives > GameManager::maxLives) Fail("lives above the most", GameManager::lives);
-    if (!unlimited && GameManager::lives < 0) Fail("lives below zero", GameManager::lives);
-    if (gm.currencyAmount < 0) Fail("coins below zero", gm.currencyAmount);
-    if (gm.specialCurrencyAmount < 0) Fail("diamonds below zero", gm.specialCurrencyAmount);
+    if (rally::state.lives > rally::state.maxLives) Fail("lives above the most", rally::state.lives);
+    if (!unlimited && rally::state.lives < 0) Fail("lives below zero", rally::state.lives);
+    const progress::Wallet& wallet = game.Economy().wallet;
+    if (wallet.coins.amount < 0) Fail("coins below zero", wallet.coins.amount);
+    if (wallet.diamonds.amount < 0) Fail("diamonds below zero", wallet.diamonds.amount);
     // An active challenge has a goal to reach and a progress that is a number.
     ChallengeManager& challenges = game.Challenges();
     for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) {

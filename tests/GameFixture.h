@@ -7,8 +7,9 @@
 #include "console/Console.h"
 #include "game/Game.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "rally/BallScript.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 
 // A game on an in-memory store, a hand-wound wall clock and a sound output that records.
 struct TestGame {
@@ -38,6 +39,8 @@ protected:
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
     GameManager& gm() { return game.Manager(); }
+    progress::Economy& economy() { return game.Economy(); }
+    progress::Wallet& wallet() { return game.Economy().wallet; }
     BallScript& ball() { return game.Ball(); }
     DataManager& data() { return game.Data(); }
     host::Host& host() { return game.Host(); }
@@ -77,13 +80,10 @@ protected:
     void ServeSwipe() { Swipe({-1.0f, -3.5f}, {-0.5f, 0.5f}); }
 
     // Starts a run and walks the menu's transition so the serve is pending.
-    void StartRun() {
-        gm().StartGame("Menu");
-        Seconds(1.0f);
-    }
+    void StartRun();
 
     host::Vec2 BallPos() { return ball().ballObject->localPosition; }
-    host::Vec2 PlayerPos() { return gm().playfieldView.playerObject->localPosition; }
+    host::Vec2 PlayerPos();
 };
 
 // Runs a console script on a fresh game; returns stdout, and the exit status through rc.

@@ -7,9 +7,9 @@ protected:
     // The serve, made with the score already at scoreBefore.
     void Serve(int scoreBefore = 0) {
         StartRun();
-        GameManager::score = scoreBefore;
+        rally::state.score = scoreBefore;
         ServeSwipe();
-        ASSERT_FALSE(GameManager::playersTurn);
+        ASSERT_FALSE(rally::state.playersTurn);
     }
 
     // Runs frames until the condition holds (checked after every frame); false if it never did.
@@ -22,14 +22,14 @@ protected:
         return false;
     }
 
-    bool UntilOpponentReturns() { return FramesUntil([] { return GameManager::playersTurn; }); }
+    bool UntilOpponentReturns() { return FramesUntil([] { return rally::state.playersTurn; }); }
 
     // A good return by the player, once the ball is on the player's side, straight at the middle
     // of the opponent's half.
     void ReturnStraight() {
-        ASSERT_TRUE(GameManager::playersTurn);
+        ASSERT_TRUE(rally::state.playersTurn);
         ASSERT_TRUE(FramesUntil([this] { return BallPos().y < -1.0f; }));
         ball().LaunchBall(host::Vec2{0.0f, 0.75f} - BallPos(), 4.0f, true);
-        ASSERT_FALSE(GameManager::playersTurn);
+        ASSERT_FALSE(rally::state.playersTurn);
     }
 };

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "rally/GameManager.h"
 
 // An ownership string as a launch leaves it: padded with "a" to the category's item count.
 inline std::string Padded(std::string letters, size_t itemCount) {
@@ -24,7 +25,7 @@ protected:
     // A run that ends at once with the given score.
     void EndRunAt(int score, const std::string& start = "Menu") {
         gm().StartGame(start);
-        GameManager::score = score;
+        rally::state.score = score;
         gm().EndGame("Bounds");
     }
 

@@ -19,7 +19,7 @@ protected:
 
     StoreManager& store() { return *StoreManager::instance; }
     host::ConsoleServices& doubles() { return game.ServiceDoubles(); }
-    int Coins() { return gm().RequestAmount("Currency"); }
-    int Diamonds() { return gm().RequestAmount("SpecialCurrency"); }
+    int Coins() { return wallet().Stored(progress::Currency::Coins); }
+    int Diamonds() { return wallet().Stored(progress::Currency::Diamonds); }
     std::string PopUp() { return Text(gm().hudView.popUpMessageText); }
 };

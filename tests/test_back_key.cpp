@@ -6,6 +6,7 @@
 
 #include "GameFixture.h"
 #include "challenges/ChallengeManager.h"
+#include "rally/GameManager.h"
 #include "tutorial/TutorialManager.h"
 #include "collection/CollectionManager.h"
 #include "shop/StoreManager.h"
@@ -36,7 +37,7 @@ protected:
         EXPECT_EQ(gm().endScreenView.endScreen->animator->state, 1);  // closing
         Seconds(0.6f);
         EXPECT_FALSE(gm().endScreenView.endScreen->ActiveInHierarchy());
-        EXPECT_FALSE(GameManager::gameOn);
+        EXPECT_FALSE(rally::state.gameOn);
     }
 };
 
@@ -49,7 +50,7 @@ TEST_F(BackKey, OnTheEndScreenReturnsToTheMenuAndADoublePressClosesItOnce) {
     // The menu plays as before.
     gm().menuView.playButtonImage->onClick();
     Seconds(1.0f);
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_TRUE(rally::state.gameOn);
     EXPECT_TRUE(gm().hudView.ingameScreen->ActiveInHierarchy());
 }
 
@@ -65,7 +66,7 @@ TEST_F(BackKey, TheEndScreensMenuControlReturnsToTheMenu) {
 TEST_F(BackKey, OnTheBareMenuAsksToQuitAndInPlayIsIgnored) {
     Back();
     EXPECT_TRUE(gm().menuView.menuScreen->ActiveInHierarchy());
-    EXPECT_FALSE(GameManager::gameOn);
+    EXPECT_FALSE(rally::state.gameOn);
     EXPECT_TRUE(gm().popUpsView.quitScreen->ActiveInHierarchy());
     EXPECT_FALSE(host().quitRequested);
     Back();
@@ -73,7 +74,7 @@ TEST_F(BackKey, OnTheBareMenuAsksToQuitAndInPlayIsIgnored) {
     EXPECT_FALSE(gm().popUpsView.quitScreen->ActiveInHierarchy());
     StartRun();
     Back();
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_TRUE(rally::state.gameOn);
     EXPECT_TRUE(gm().hudView.ingameScreen->ActiveInHierarchy());
     EXPECT_FALSE(gm().menuView.menuScreen->ActiveInHierarchy());
     EXPECT_FALSE(gm().endScreenView.endScreen->ActiveInHierarchy());
@@ -86,7 +87,7 @@ TEST_F(BackKey, IsIgnoredDuringTheTutorial) {
     Back();
     Seconds(2.1f);
     EXPECT_EQ(TutorialManager::currentTutorialPhase, "Move1");
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_TRUE(rally::state.gameOn);
     EXPECT_FALSE(gm().menuView.menuScreen->ActiveInHierarchy());
 }
 
@@ -130,7 +131,7 @@ protected:
             case 1: m.OpenQuitScreen(); break;
             case 2:
                 prefs.SetInt("AskedRate", 0);  // it asks once per store
-                GameManager::playerLevel = 5;
+                rally::state.playerLevel = 5;
                 m.TryAskingForRate();
                 break;
             case 3: game.Settings().OpenSettings(); break;
@@ -140,7 +141,7 @@ protected:
                 break;
             case 5: cm.OpenPlugScreen("Menu", "Diamonds"); break;
             case 6:
-                GameManager::freeGiftTimer = 0.0f;
+                rally::state.freeGiftTimer = 0.0f;
                 StoreManager::instance->OpenGiftScreen(true);
                 break;
             case 7: StoreManager::instance->OpenFullScreenStore(); break;
@@ -224,7 +225,7 @@ TEST_F(BackKeyOrder, OneScreenClosesOnceAndTheBareMenuThenAsksToQuit) {
         EXPECT_FALSE(Showing(kQuit)) << kLayers[layer].name << ": the key went through to the menu";
         if (kLayers[layer].onBack == OnBack::Ignores) continue;
         EXPECT_FALSE(Showing(layer)) << kLayers[layer].name;
-        EXPECT_FALSE(GameManager::gameOn);
+        EXPECT_FALSE(rally::state.gameOn);
 
         Back();
         EXPECT_TRUE(Showing(kQuit)) << kLayers[layer].name;
@@ -306,7 +307,7 @@ TEST_F(BackKeyOrder, DuringARunTheKeyOpensNothing) {
     Back();
     Seconds(0.6f);
     for (size_t k = 0; k < kLayerCount; ++k) EXPECT_FALSE(Showing(k)) << kLayers[k].name;
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_TRUE(rally::state.gameOn);
 }
 
 TEST_F(BackKeyOrder, AScreenReopenedWhileClosingStaysOpen) {
@@ -370,17 +371,17 @@ TEST_F(BackKey, PendingUnlocksComeBeforeTheRateQuestion) {
         Launch();
         CollectionManager& cm = game.Collection();
         if (c.fromGift) {
-            GameManager::freeGiftTimer = 0.0f;
+            rally::state.freeGiftTimer = 0.0f;
             StoreManager::instance->OpenGiftScreen(true);
             Seconds(4.0f);
             StoreManager::instance->giftOpeningInProgress = false;  // every bubble taken
             if (c.unlockPending) cm.AddLevelToUnlocks(6);
-            GameManager::playerLevel = 5;  // the shown level 6, where the question may come
+            rally::state.playerLevel = 5;  // the shown level 6, where the question may come
             StoreManager::instance->CloseGiftScreen();
         } else {
             EndScreenUp();
             if (c.unlockPending) cm.AddLevelToUnlocks(6);
-            GameManager::playerLevel = 5;
+            rally::state.playerLevel = 5;
             gm().CloseEndScreen();
         }
         Frames(1);

@@ -11,6 +11,7 @@
 #include "host/HouseAds.h"
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
+#include "rally/GameManager.h"
 #include "scene/content/Content.h"
 
 using host::TouchPhase;
@@ -61,7 +62,7 @@ TEST_F(BotPlay, RalliesAndRetriesWithHonestTouchesAndLegalShots) {
             }
         }
         // Every shot crosses the opponent's half: a run only ends with a missed ball.
-        EXPECT_FALSE(GameManager::gameIsEnding);
+        EXPECT_FALSE(rally::state.gameIsEnding);
         return bot.GetStats().runsStarted >= 4;
     };
     ASSERT_TRUE(PlayUntil(watch, 3600.0));
@@ -80,7 +81,7 @@ TEST_F(BotPlay, ASeedReplaysTheSameGames) {
     auto play = [&](uint64_t seed) {
         Launch(seed);
         PlayUntil([] { return false; }, 90.0);
-        return std::make_pair(bot.GetStats().runsStarted * 1000 + GameManager::score, BallPos());
+        return std::make_pair(bot.GetStats().runsStarted * 1000 + rally::state.score, BallPos());
     };
     const auto first = play(7);
     const auto again = play(7);
@@ -95,19 +96,19 @@ TEST_F(BotPlay, ASeedReplaysTheSameGames) {
 TEST_F(BotPlay, TheRingLightsForEveryReturnAndOnlyOnThePlayersTurn) {
     const host::Animator& ring = *gm().playfieldView.rangeRing->animator;
     int returns = 0, litReturns = 0, litOffTurn = 0, litFrames = 0;
-    int scoreBefore = GameManager::score;
+    int scoreBefore = rally::state.score;
     PlayUntil([&] {
         const bool lit = ring.state == 1;
         litFrames += lit;
         // A return scores on the frame of its swipe.
-        const bool returned = GameManager::score == scoreBefore + 1 && GameManager::score > 1;
+        const bool returned = rally::state.score == scoreBefore + 1 && rally::state.score > 1;
         if (returned) {
             ++returns;
             litReturns += lit;
-        } else if (lit && !GameManager::playersTurn) {
+        } else if (lit && !rally::state.playersTurn) {
             ++litOffTurn;
         }
-        scoreBefore = GameManager::score;
+        scoreBefore = rally::state.score;
         return false;
     }, 120.0);
     ASSERT_GT(returns, 5);
@@ -122,21 +123,21 @@ TEST_F(BotPlay, TheRobotComesInOnceAtTheHundredthPointAndLeavesWithTheNextRun) {
     for (uint64_t seed = 1; seed <= 6 && !reached; ++seed) {
         Launch(seed);
         sound.Clear();
-        reached = PlayUntil([] { return GameManager::gameOn; }, 10.0) && PlayUntil([] { return GameManager::score >= 99 || !GameManager::gameOn; }, 1800.0) &&
-                  GameManager::score == 99;
+        reached = PlayUntil([] { return rally::state.gameOn; }, 10.0) && PlayUntil([] { return rally::state.score >= 99 || !rally::state.gameOn; }, 1800.0) &&
+                  rally::state.score == 99;
     }
     ASSERT_TRUE(reached);
-    EXPECT_FALSE(GameManager::robotActive);
-    ASSERT_TRUE(PlayUntil([] { return GameManager::score >= 100 || !GameManager::gameOn; }, 600.0));
-    ASSERT_EQ(GameManager::score, 100);
-    EXPECT_TRUE(GameManager::robotActive);
+    EXPECT_FALSE(rally::state.robotActive);
+    ASSERT_TRUE(PlayUntil([] { return rally::state.score >= 100 || !rally::state.gameOn; }, 600.0));
+    ASSERT_EQ(rally::state.score, 100);
+    EXPECT_TRUE(rally::state.robotActive);
     EXPECT_TRUE(gm().playfieldView.robotAnimator->ActiveInHierarchy());
     EXPECT_FALSE(gm().playfieldView.enemyAnimator->ActiveInHierarchy());
-    ASSERT_TRUE(PlayUntil([] { return !GameManager::gameOn; }, 3600.0));
-    EXPECT_TRUE(GameManager::robotActive);
+    ASSERT_TRUE(PlayUntil([] { return !rally::state.gameOn; }, 3600.0));
+    EXPECT_TRUE(rally::state.robotActive);
     EXPECT_EQ(sound.Count(game.Audio().robotSpawnSound), 1);
-    ASSERT_TRUE(PlayUntil([] { return GameManager::gameOn; }, 30.0));  // the bot retries
-    EXPECT_FALSE(GameManager::robotActive);
+    ASSERT_TRUE(PlayUntil([] { return rally::state.gameOn; }, 30.0));  // the bot retries
+    EXPECT_FALSE(rally::state.robotActive);
     EXPECT_TRUE(gm().playfieldView.enemyAnimator->ActiveInHierarchy());
     EXPECT_FALSE(gm().playfieldView.robotAnimator->ActiveInHierarchy());
 }
@@ -145,11 +146,11 @@ TEST_F(BotPlay, KeepsTheLatestScoresAndTalliesEveryRun) {
     // Runs that start and end on alternate frames, faster than any real run, as many as a long session's.
     const int runs = static_cast<int>(game::Bot::Stats::kKeptScores) + 5;
     for (int k = 0; k < runs; ++k) {
-        GameManager::gameOn = true;
+        rally::state.gameOn = true;
         game.Frame();
         bot.AfterFrame();
-        GameManager::score = k;
-        GameManager::gameOn = false;
+        rally::state.score = k;
+        rally::state.gameOn = false;
         game.Frame();
         bot.AfterFrame();
     }
@@ -257,7 +258,7 @@ TEST_F(BotHabits, ShoppingBuysTheCheapestRevealedItemsItCanAffordAndWearsThem) {
     EXPECT_EQ(prefs.GetInt(DataManager::selectedBallPref), 1);
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 0);
     EXPECT_TRUE(data().OwnsSelectedItem("Ball", 1));
-    ASSERT_TRUE(PlayUntil([] { return GameManager::gameOn; }, 10.0));  // then it plays
+    ASSERT_TRUE(PlayUntil([] { return rally::state.gameOn; }, 10.0));  // then it plays
     EXPECT_EQ(bot.GetStats().purchases, 2);
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
     EXPECT_EQ(prefs.GetInt(DataManager::currencyPref), 5);
@@ -267,7 +268,7 @@ TEST_F(BotHabits, ShoppingBuysTheCheapestRevealedItemsItCanAffordAndWearsThem) {
 
 TEST_F(BotHabits, WithoutTheHabitItBuysNothing) {
     LaunchAt(5000, 60, 1);
-    ASSERT_TRUE(PlayUntil([] { return GameManager::gameOn; }, 10.0));
+    ASSERT_TRUE(PlayUntil([] { return rally::state.gameOn; }, 10.0));
     EXPECT_EQ(bot.GetStats().purchases, 0);
     EXPECT_EQ(prefs.GetInt(DataManager::currencyPref), 5000);
 }

@@ -5,6 +5,7 @@
 
 #include "GameFixture.h"
 #include "challenges/ChallengeManager.h"
+#include "rally/GameManager.h"
 #include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
@@ -42,7 +43,7 @@ protected:
         prefs.SetFloat(D::challenge1progressPref, p);
         cm().UpdateAllChallenges();
     }
-    int Coins() { return gm().RequestAmount("Currency"); }
+    int Coins() { return wallet().Stored(progress::Currency::Coins); }
     std::string PopUp() { return gm().hudView.popUpMessageText->text->text; }
 };
 
@@ -76,7 +77,7 @@ TEST_F(ChallengeScreen, ThePanelsFollowTheSlots) {
     // Experience is marked doubled once double experience is bought; coins never are.
     cm().ClaimChallenge(0);  // the refill: no diamonds, so the slot stays empty
     EXPECT_EQ(cm().GetChallengeState(0), 0);
-    gm().ModifyAmount("SpecialCurrency", 2);
+    wallet().Add(progress::Currency::Diamonds, 2);
     cm().ClaimChallenge(0);
     ASSERT_EQ(cm().GetChallengeState(0), 1);
     prefs.SetInt(D::hasPurchasedDoubleXp, 1);
@@ -164,10 +165,10 @@ TEST_F(ChallengeScreen, TrashEmptiesTheSlotAndTheFillControlPaysForANewOne) {
     game.Collection().ClosePlugScreen();
     Seconds(1.0f);
 
-    gm().ModifyAmount("SpecialCurrency", 3);
+    wallet().Add(progress::Currency::Diamonds, 3);
     Click("Challenge1FillButton");
     EXPECT_EQ(cm().GetChallengeState(0), 1);
-    EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), 1);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Diamonds), 1);
     EXPECT_TRUE(Find("Challenge1ClaimButton")->ActiveInHierarchy());
 }
 
@@ -220,7 +221,7 @@ TEST_F(ChallengeScreen, TheCornerReadsClaimWhileUnlocksWaitAndClosingPresentsThe
 }
 
 TEST_F(ChallengeScreen, TheMultiplierTextShowsNoMapBonusOverTheScreen) {
-    GameManager::collection.hooks.bestUnlockedMap = [] { return 2; };
+    rally::state.collection.hooks.bestUnlockedMap = [] { return 2; };
     prefs.SetInt(D::hasPurchasedDoubleXp, 1);
     gm().UpdateXpMultiplierText();
     const auto shown = [this] { return gm().topBarView.xpMultiplierText->text->text; };
@@ -258,7 +259,7 @@ TEST_F(ChallengeScreen, ClosingTheScreenChecksTheNotifierTwiceAndOpeningItResets
 // the end screen the tab waits for the end screen's own close.
 TEST_F(ChallengeScreen, ClosingOverTheMenuRefreshesTheCollectionTabAndOverTheEndScreenLeavesIt) {
     CollectionManager& collection = game.Collection();
-    GameManager::playerLevel = 60;  // every racket revealed
+    rally::state.playerLevel = 60;  // every racket revealed
     collection.OpenTab(1);
     const auto owns = [&collection] { return collection.collectionOwnsText->text->text; };
     struct Case {

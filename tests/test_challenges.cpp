@@ -88,8 +88,8 @@ protected:
         for (int i = 0; i < n; ++i) cm().ProgressChallenges("Shots", 1.0f);
     }
 
-    int Coins() { return game.Manager().RequestAmount("Currency"); }
-    int Diamonds() { return game.Manager().RequestAmount("SpecialCurrency"); }
+    int Coins() { return game.Economy().wallet.Stored(progress::Currency::Coins); }
+    int Diamonds() { return game.Economy().wallet.Stored(progress::Currency::Diamonds); }
     int Plays(const std::string& clip) { return sound.Count(clip); }
 
     ChallengeManager& cm() { return game.Challenges(); }
@@ -132,7 +132,7 @@ TEST_F(Challenges, DrawsScaleWithTheLevel) {
     struct Case { int shownLevel; int topTier; int xpPerTier; };
     for (const Case c : {Case{1, 1, 260}, Case{9, 1, 340}, Case{10, 2, 350}, Case{24, 4, 490}, Case{25, 5, 500},
                          Case{80, 5, 1050}}) {
-        GameManager::playerLevel = c.shownLevel - 1;
+        rally::state.playerLevel = c.shownLevel - 1;
         std::set<int> tiers;
         std::set<std::string> rewardTypes;
         for (int draw = 0; draw < 400; ++draw) {
@@ -173,7 +173,7 @@ TEST_F(Challenges, ItemLinksNeedTwoItemsInSightAndCountThemInOrder) {
     c.ballLevelRequirement.assign(c.ballLevelRequirement.size(), 90);
     c.mapLevelRequirement.assign(c.mapLevelRequirement.size(), 1000);
     c.racketLevelRequirement[0] = 1;
-    GameManager::playerLevel = 0;
+    rally::state.playerLevel = 0;
     for (int draw = 0; draw < 200; ++draw) {
         cm().DetermineNewChallenge(1);
         EXPECT_EQ(cm().GetChallengeString(1).find_first_of("0123456789"), std::string::npos) << cm().GetChallengeString(1);
@@ -233,11 +233,11 @@ TEST_F(Challenges, TheConsoleNamesReachEachSlotAndTemplateColumn) {
 }
 
 TEST_F(Challenges, SlotsOpenByLevelOrPurchaseAndOutOfRangeSlotsAreNeutral) {
-    GameManager::playerLevel = 18;
+    rally::state.playerLevel = 18;
     EXPECT_TRUE(cm().HasAccessToChallengeSlot(0));
     EXPECT_FALSE(cm().HasAccessToChallengeSlot(1));
     EXPECT_FALSE(cm().ChallengeSlotIsRevealed(2));
-    GameManager::playerLevel = 19;
+    rally::state.playerLevel = 19;
     EXPECT_TRUE(cm().HasAccessToChallengeSlot(1));
     EXPECT_TRUE(cm().ChallengeSlotIsRevealed(2));
     EXPECT_FALSE(cm().HasAccessToChallengeSlot(2));
@@ -380,7 +380,7 @@ TEST_F(Challenges, PickUpsReportTheirCoinsAndDiamonds) {
 TEST_F(Challenges, TheCollectionMarksTheItemsAChallengeNames) {
     Put(0, "Racket01Coins", 10.0f, 0.0f);
     Launch();
-    GameManager::playerLevel = 60;  // every racket in sight
+    rally::state.playerLevel = 60;  // every racket in sight
     CollectionManager& collection = game.Collection();
     collection.UpdateCollection("Racket");
     const auto linkShown = [&](size_t i) {
@@ -415,9 +415,9 @@ TEST_F(Challenges, ACompletedChallengePaysExactlyOnce) {
 TEST_F(Challenges, ExperienceRewardsGoToTheExperience) {
     Put(0, "Dash", 10.0f, 10.0f, "Experience", 700);
     Launch();
-    const int before = game.Manager().experience;
+    const int before = game.Economy().xp.amount;
     cm().ClaimChallenge(0);
-    EXPECT_EQ(game.Manager().experience, before + 700);
+    EXPECT_EQ(game.Economy().xp.amount, before + 700);
     EXPECT_EQ(store.GetInt(D::xpPref), before + 700);
 }
 
@@ -428,13 +428,13 @@ TEST_F(Challenges, AClaimDrawsTheNextChallengeAtTheLevelItWasClaimedAt) {
     int experienceDraws = 0;
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        store.SetInt(D::xpPref, game.Manager().levelRequirements[8]);
+        store.SetInt(D::xpPref, game.Economy().xp.levelRequirements[8]);
         Put(0, "Dash", 10.0f, 10.0f, "Experience", 5000);
         Launch(seed);
-        const int claimedAt = GameManager::playerLevel;
+        const int claimedAt = rally::state.playerLevel;
         ASSERT_EQ(claimedAt, 8);
         cm().ClaimChallenge(0);
-        ASSERT_GE(GameManager::playerLevel + 1, 10);
+        ASSERT_GE(rally::state.playerLevel + 1, 10);
         const std::string type = cm().GetChallengeRewardType(0);
         const int expected = type == "Experience" ? 10 * claimedAt + 260 : type == "Currency" ? 20 : 2;
         EXPECT_EQ(cm().GetChallengeReward(0), expected) << type;
@@ -500,11 +500,11 @@ TEST_F(Challenges, AKillDuringALevellingClaimKeepsTheDrawBeforeThePay) {
         store.SetInt("TutorialCompleted", 1);
         store.SetInt("VerNum", 3);
         store.SetInt("FirstChallenge", 1);
-        const int xp = game.Manager().levelRequirements[8];
+        const int xp = game.Economy().xp.levelRequirements[8];
         store.SetInt(D::xpPref, xp);
         Put(0, "Dash", 10.0f, 10.0f, "Experience", 5000);
         Launch();
-        ASSERT_EQ(GameManager::playerLevel, 8);
+        ASSERT_EQ(rally::state.playerLevel, 8);
 
         store.writesLeft = writes;
         cm().ClaimChallenge(0);
@@ -600,10 +600,10 @@ TEST_F(Challenges, AnEmptySlotsCountdownSurvivesRelaunchesAndTimeAway) {
 TEST_F(Challenges, AnExpiredSlotWaitsForTheRunsEndAndLockedSlotsDoNotCount) {
     cm().TrashChallenge(0);
     cm().slots[0].timer = 0.5f;
-    GameManager::gameOn = true;
+    rally::state.gameOn = true;
     Frames(60);
     EXPECT_EQ(cm().GetChallengeState(0), 0);
-    GameManager::gameOn = false;
+    rally::state.gameOn = false;
     Frames(1);
     EXPECT_EQ(cm().GetChallengeState(0), 1);
     // Slot 1 is locked: its clock stands.
@@ -804,7 +804,7 @@ TEST_F(ChallengesInPlay, PointsAndTheRunsEndAreReported) {
     Serve();
     ASSERT_TRUE(UntilOpponentReturns());
     ReturnStraight();
-    ASSERT_EQ(GameManager::score, 2);
+    ASSERT_EQ(rally::state.score, 2);
     EXPECT_EQ(cm().GetChallengeProgress(0), 2.0f);
     EXPECT_EQ(cm().GetChallengeProgress(1), 0.0f);  // a score below the goal shows nothing
     EXPECT_EQ(cm().GetChallengeProgress(2), 0.0f);
@@ -824,7 +824,7 @@ TEST_F(ChallengesInPlay, TheFirstPointAboveTheHiscoreCountsOnce) {
     ReturnStraight();
     ASSERT_TRUE(UntilOpponentReturns());
     ReturnStraight();
-    ASSERT_EQ(GameManager::score, 3);
+    ASSERT_EQ(rally::state.score, 3);
     EXPECT_EQ(cm().GetChallengeProgress(0), 1.0f);
     gm().Dash(PlayerPos(), "Test");
     EXPECT_EQ(cm().GetChallengeProgress(1), 1.0f);
@@ -838,7 +838,7 @@ TEST_F(ChallengesInPlay, AContinuedRunDoesNotCountTheHiscoreAgain) {
     Serve();
     ASSERT_TRUE(UntilOpponentReturns());
     ReturnStraight();
-    ASSERT_EQ(GameManager::score, 2);
+    ASSERT_EQ(rally::state.score, 2);
     ASSERT_EQ(cm().GetChallengeProgress(0), 1.0f);
     gm().EndGame("Bounds");
     ASSERT_EQ(prefs.GetInt(D::hiscorePref), 2);
@@ -847,16 +847,16 @@ TEST_F(ChallengesInPlay, AContinuedRunDoesNotCountTheHiscoreAgain) {
     gm().ContinueGame();
     Seconds(1.0f);
     ServeSwipe();
-    ASSERT_EQ(GameManager::score, 3);
+    ASSERT_EQ(rally::state.score, 3);
     EXPECT_EQ(cm().GetChallengeProgress(0), 1.0f);
     gm().EndGame("Bounds");
     Seconds(3.0f);
 
     gm().RetryGame();
     Seconds(1.0f);
-    GameManager::score = 3;
+    rally::state.score = 3;
     ServeSwipe();
-    ASSERT_EQ(GameManager::score, 4);
+    ASSERT_EQ(rally::state.score, 4);
     EXPECT_EQ(cm().GetChallengeProgress(0), 2.0f);
 }
 
@@ -864,8 +864,8 @@ TEST_F(ChallengesInPlay, WalkingAddsHalfTheDistanceAndPlayingItsSeconds) {
     LaunchWith({"Distance", "Time"});
     StartRun();
     // What the counters hold has not been reported yet.
-    const auto walked = [this] { return cm().GetChallengeProgress(0) + 0.5f * GameManager::distanceThisGame; };
-    const auto played = [this] { return cm().GetChallengeProgress(1) + GameManager::durationThisGame; };
+    const auto walked = [this] { return cm().GetChallengeProgress(0) + 0.5f * rally::state.distanceThisGame; };
+    const auto played = [this] { return cm().GetChallengeProgress(1) + rally::state.durationThisGame; };
     const float walkedBefore = walked(), playedBefore = played();
     const host::Vec2 from = PlayerPos();
     Tap({3.0f, -3.0f});

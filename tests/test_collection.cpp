@@ -69,7 +69,7 @@ TEST_F(Collection, FreshInstallSelectsAndOwnsTheFirstItems) {
     EXPECT_EQ(CollectionManager::state.currentCharacter, 0);
     EXPECT_EQ(CollectionManager::state.currentMap, 0);
     for (const char* category : {"Character", "Racket", "Ball", "Map"}) EXPECT_TRUE(data().OwnsSelectedItem(category, 0));
-    EXPECT_EQ(GameManager::totalAgilityStat, 0.0f);
+    EXPECT_EQ(rally::state.totalAgilityStat, 0.0f);
     EXPECT_EQ(collection().GetCurrentBestUnlockedMap(), 0);
     EXPECT_EQ(collection().ExperienceMultiplier(), 1.0f);
 }
@@ -81,9 +81,9 @@ TEST_F(Collection, StatTotalsAddTheSelectedItemsUnclamped) {
     };
     for (const auto& c : cases) {
         Select(c.character, c.racket, c.ball);
-        EXPECT_EQ(GameManager::totalAgilityStat, c.agility) << c.character << c.racket << c.ball;
-        EXPECT_EQ(GameManager::totalStrStat, c.strength) << c.character << c.racket << c.ball;
-        EXPECT_EQ(GameManager::totalReachStat, c.reach) << c.character << c.racket << c.ball;
+        EXPECT_EQ(rally::state.totalAgilityStat, c.agility) << c.character << c.racket << c.ball;
+        EXPECT_EQ(rally::state.totalStrStat, c.strength) << c.character << c.racket << c.ball;
+        EXPECT_EQ(rally::state.totalReachStat, c.reach) << c.character << c.racket << c.ball;
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(Collection, SelectionOutsideTheListsFallsBackToTheFirstItemAndKeepsTheKey
     EXPECT_EQ(CollectionManager::state.currentCharacter, 2);
     EXPECT_EQ(CollectionManager::state.currentRacket, 0);
     EXPECT_EQ(CollectionManager::state.currentBall, 0);
-    EXPECT_EQ(GameManager::totalReachStat, 6.0f);  // the character's alone
+    EXPECT_EQ(rally::state.totalReachStat, 6.0f);  // the character's alone
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 57);
 }
 
@@ -127,7 +127,7 @@ TEST_F(Collection, ItemsAreRevealedByLevelAndMapsByHiscore) {
     };
     for (const auto& c : cases) {
         prefs.SetInt(DataManager::hiscorePref, c.hiscore);
-        GameManager::playerLevel = c.playerLevel;
+        rally::state.playerLevel = c.playerLevel;
         EXPECT_EQ(DataManager::instance->RequestedItemIsRevealed(c.category, c.index), c.revealed)
             << c.category << "[" << c.index << "] at hiscore " << c.hiscore << ", level " << c.playerLevel + 1;
     }
@@ -181,9 +181,9 @@ TEST_F(Collection, ShippedCatalogueStartsEveryoneEven) {
     // The starters add nothing, so the rally plays as tuned until something is bought.
     collection().catalogue = content::ShippedCatalogue();
     Select(0, 0, 0);
-    EXPECT_EQ(GameManager::totalAgilityStat, 0.0f);
-    EXPECT_EQ(GameManager::totalStrStat, 0.0f);
-    EXPECT_EQ(GameManager::totalReachStat, 0.0f);
+    EXPECT_EQ(rally::state.totalAgilityStat, 0.0f);
+    EXPECT_EQ(rally::state.totalStrStat, 0.0f);
+    EXPECT_EQ(rally::state.totalReachStat, 0.0f);
     Select(11, 7, 7);
-    EXPECT_GT(GameManager::totalStrStat, 10.0f);  // the strongest set spills into the super bar
+    EXPECT_GT(rally::state.totalStrStat, 10.0f);  // the strongest set spills into the super bar
 }

@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(control && control->onClick);
         control->onClick();
     }
-    void Coins(int coins) { gm().ModifyAmount("Currency", coins - gm().RequestAmount("Currency")); }
+    void Coins(int coins) { wallet().Add(progress::Currency::Coins, coins - wallet().Stored(progress::Currency::Coins)); }
     std::string Owned(const std::string& category) { return prefs.GetString(*DataManager::OwnershipKey(category)); }
     bool Shows(const host::SceneObject* o) { return o && o->ActiveInHierarchy(); }
     host::SceneObject* NextButton() { return cm().unlockScreenCornerText->Parent(); }
@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
-    GameManager::playerLevel = 1;  // level 2: the second racket is revealed
+    rally::state.playerLevel = 1;  // level 2: the second racket is revealed
     Coins(300);
     cm().OpenTab(1);
     Click(Parts("Racket", 1).purchaseButton);
@@ -107,12 +107,12 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
     EXPECT_EQ(cm().purchaseScreenView.purchaseScreenStat1bar->color, cm().negativeStatColor);
 
     Click(cm().purchaseScreenView.purchaseScreenPurchaseButton);
-    EXPECT_EQ(gm().RequestAmount("Currency"), 0);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Coins), 0);
     // The launch padded it to the shipped catalogue's rackets, more than this one's.
     EXPECT_EQ(Owned("Racket"), Padded("bb", content::ShippedCatalogue().racketNames.size()));
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
     EXPECT_EQ(CollectionManager::state.currentRacket, 1);
-    EXPECT_EQ(GameManager::totalStrStat, 2.0f);
+    EXPECT_EQ(rally::state.totalStrStat, 2.0f);
     EXPECT_EQ(cm().menuRackeImage->image->sprite, "racket-heavy");
     EXPECT_EQ(PlayerScript::instance->racketSr->image->sprite, "racket-heavy");
     EXPECT_EQ(Parts("Racket", 1).baseImage->color, cm().elementSelectedColor);
@@ -138,7 +138,7 @@ TEST_F(CollectionScreens, TheMenuPortraitWearsTheSelectedCharactersHead) {
 
 // A list's price is green only when the wallet covers it, one coin short or not.
 TEST_F(CollectionScreens, AListPriceIsGreenOnlyWhenTheWalletCoversIt) {
-    GameManager::playerLevel = 1;  // the second racket, 300 coins, is revealed
+    rally::state.playerLevel = 1;  // the second racket, 300 coins, is revealed
     for (const auto& [coins, color] : {std::pair{299, cm().purchaseButtonCantAffordColor},
                                        std::pair{300, cm().purchaseButtonCanAffordColor}}) {
         Coins(coins);
@@ -149,7 +149,7 @@ TEST_F(CollectionScreens, AListPriceIsGreenOnlyWhenTheWalletCoversIt) {
 }
 
 TEST_F(CollectionScreens, ShortOfThePriceBuysNothingAndTellsWhy) {
-    GameManager::playerLevel = 1;
+    rally::state.playerLevel = 1;
     struct Case {
         const char* category;
         int index;
@@ -164,13 +164,13 @@ TEST_F(CollectionScreens, ShortOfThePriceBuysNothingAndTellsWhy) {
     };
     for (const Case& c : cases) {
         Coins(c.coins);
-        gm().ModifyAmount("SpecialCurrency", c.diamonds - gm().RequestAmount("SpecialCurrency"));
+        wallet().Add(progress::Currency::Diamonds, c.diamonds - wallet().Stored(progress::Currency::Diamonds));
         const std::string ownedBefore = Owned(c.category);
         const int errors = sound.Count("mildErrorSound");
         cm().OpenPurchaseScreen(c.category, c.index);
         Click(cm().purchaseScreenView.purchaseScreenPurchaseButton);
-        EXPECT_EQ(gm().RequestAmount("Currency"), c.coins) << c.category << c.index;
-        EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), c.diamonds) << c.category << c.index;
+        EXPECT_EQ(wallet().Stored(progress::Currency::Coins), c.coins) << c.category << c.index;
+        EXPECT_EQ(wallet().Stored(progress::Currency::Diamonds), c.diamonds) << c.category << c.index;
         EXPECT_EQ(Owned(c.category), ownedBefore) << c.category << c.index;
         EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 0);
         EXPECT_EQ(prefs.GetInt(DataManager::selectedBallPref), 0);
@@ -190,7 +190,7 @@ TEST_F(CollectionScreens, ShortOfThePriceBuysNothingAndTellsWhy) {
 }
 
 TEST_F(CollectionScreens, SelectingAnItemNotOwnedOrNotRevealedChangesNothing) {
-    GameManager::playerLevel = 1;
+    rally::state.playerLevel = 1;
     prefs.SetInt(DataManager::hiscorePref, 60);  // maps 1 and 2 revealed, neither owned
     Coins(10000);
     const auto before = prefs.Snapshot();
@@ -215,7 +215,7 @@ TEST_F(CollectionScreens, SelectingAnItemNotOwnedOrNotRevealedChangesNothing) {
 }
 
 TEST_F(CollectionScreens, ListsShowOwnershipRevealAndPrices) {
-    GameManager::playerLevel = 0;
+    rally::state.playerLevel = 0;
     Relaunch(content::ShippedCatalogue());
     // Hidden characters fade in steps of 0.15 from the first; the eighth and later are gone.
     const float fades[] = {1.0f, 0.85f, 0.7f, 0.55f, 0.4f, 0.25f, 0.1f, 0.0f, 0.0f};
@@ -272,8 +272,8 @@ TEST_F(CollectionScreens, PriceTextsShortenAndResize) {
 TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCard) {
     // One grant from level 1 to 5. Level 2 reveals the second racket, the fourth and two balls;
     // 3 and 4 reveal nothing; 5 reveals a character and a racket.
-    gm().ModifyExperience(gm().xp.LevelFloor(4));
-    ASSERT_EQ(GameManager::playerLevel, 4);
+    gm().ModifyExperience(economy().xp.LevelFloor(4));
+    ASSERT_EQ(rally::state.playerLevel, 4);
     const std::vector<std::string> queued{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
                                           "Currency4", "Character1", "Racket2"};
     EXPECT_EQ(cm().unlockStrings, queued);
@@ -283,7 +283,7 @@ TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCar
     EXPECT_FALSE(Shows(cm().charactersNewBall));  // its view is the one showing
     EXPECT_TRUE(Parts("Racket", 3).newObject->ActiveSelf());
 
-    GameManager::lives = 3;
+    rally::state.lives = 3;
     Coins(0);
     cm().HandleCornerClaimStuff();
     EXPECT_EQ(Text(cm().endScreenCornerText), "claim");
@@ -302,8 +302,8 @@ TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCar
         EXPECT_EQ(cm().unlockScreenBubblesHolder->Child(k)->animator->state, 1);
         if (k == 4) {
             // The reward is paid as its card comes to the front, and the lives refill.
-            EXPECT_EQ(gm().RequestAmount("Currency"), 15);
-            EXPECT_EQ(GameManager::lives, GameManager::maxLives);
+            EXPECT_EQ(wallet().Stored(progress::Currency::Coins), 15);
+            EXPECT_EQ(rally::state.lives, rally::state.maxLives);
             EXPECT_EQ(Text(UnlockCardParent::Of(front).descText), "15 COINS");
         }
         if (k == 5) {
@@ -312,7 +312,7 @@ TEST_F(CollectionScreens, LevelsPassedQueueTheirItemsInOrderAndShowThemCardByCar
         Click(NextButton());
         EXPECT_EQ(front->animator->state, 100) << k;
     }
-    EXPECT_EQ(gm().RequestAmount("Currency"), 35);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Coins), 35);
     EXPECT_TRUE(cm().unlockStrings.empty());
     EXPECT_EQ(Text(cm().endScreenCornerText), "menu");
     EXPECT_FALSE(Shows(cm().endScreenCornerFlash));
@@ -388,7 +388,7 @@ TEST_F(CollectionScreens, TamperedOwnershipStringsLoadSane) {
         cm().OpenTab(1);
         EXPECT_EQ(Text(cm().collectionOwnsText), c.owns) << c.stored;
         EXPECT_EQ(CollectionManager::state.currentRacket, 0);
-        EXPECT_EQ(GameManager::totalStrStat, 0.0f);
+        EXPECT_EQ(rally::state.totalStrStat, 0.0f);
         EXPECT_GE(cm().GetCurrentBestUnlockedMap(), 0);
         EXPECT_LE(cm().GetCurrentBestUnlockedMap(), 3);
     }
@@ -396,9 +396,9 @@ TEST_F(CollectionScreens, TamperedOwnershipStringsLoadSane) {
 
 TEST_F(CollectionScreens, MenuFigureBarsEaseTowardTheTotalsAndSpillOver) {
     Frames(1);  // a frame that takes time: the figure's idle clock runs
-    GameManager::totalStrStat = 13.0f;
-    GameManager::totalAgilityStat = -2.0f;
-    GameManager::totalReachStat = 0.0f;
+    rally::state.totalStrStat = 13.0f;
+    rally::state.totalAgilityStat = -2.0f;
+    rally::state.totalReachStat = 0.0f;
     for (int k = 0; k < 200; ++k) cm().Update();
     EXPECT_NEAR(cm().menuStat2bar->localScale.x, 1.0f, 1e-3f);
     EXPECT_NEAR(cm().menuSuperStat2bar->localScale.x, 0.3f, 1e-3f);
@@ -414,7 +414,7 @@ TEST_F(CollectionScreens, MenuFigureBarsEaseTowardTheTotalsAndSpillOver) {
 }
 
 TEST_F(CollectionScreens, TheThirdCharacterStandsMirroredInItsColours) {
-    GameManager::playerLevel = 10;
+    rally::state.playerLevel = 10;
     prefs.SetString(DataManager::characterOwnagePref, "bbb");
     Click(Element("Character", 2));
     EXPECT_EQ(prefs.GetInt(DataManager::selectedCharacterPref), 2);
@@ -422,12 +422,12 @@ TEST_F(CollectionScreens, TheThirdCharacterStandsMirroredInItsColours) {
     EXPECT_EQ(cm().menuTorsoImage->color, host::Color::Rgb(0x333333));
     EXPECT_EQ(PlayerScript::instance->leg2Sr->color, host::Color::Rgb(0x666666));
     EXPECT_EQ(PlayerScript::instance->headSr->image->sprite, "head-giant");
-    EXPECT_EQ(GameManager::totalReachStat, 6.0f);
+    EXPECT_EQ(rally::state.totalReachStat, 6.0f);
 }
 
 TEST_F(CollectionScreens, ListsScrollByDragAndWheelWithoutStealingTaps) {
     Relaunch(content::ShippedCatalogue());
-    GameManager::playerLevel = 50;
+    rally::state.playerLevel = 50;
     host::TouchTracker tracker(host().scene, host().camera, host().canvas);
     host::SceneObject* view = cm().characterView;
     host::SceneObject* list = cm().characterListHolder;
@@ -480,7 +480,7 @@ TEST_F(CollectionScreens, ListsScrollByDragAndWheelWithoutStealingTaps) {
 
 TEST_F(CollectionScreens, AListUnderAPopUpNeitherScrollsNorTakesATap) {
     Relaunch(content::ShippedCatalogue());
-    GameManager::playerLevel = 50;
+    rally::state.playerLevel = 50;
     prefs.SetString(DataManager::characterOwnagePref, "bbaaaaaaaaaa");
     host::TouchTracker tracker(host().scene, host().camera, host().canvas);
     host::SceneObject* list = cm().characterListHolder;
@@ -544,10 +544,10 @@ TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
     cm().characterView->Parent()->SetActive(false);  // the panel covers the play control
     prefs.SetInt(DataManager::hiscorePref, 10);
     prefs.SetString(DataManager::mapOwnagePref, "bb");  // the second map: a fifth more experience
-    const int score = (gm().xp.LevelFloor(5) + 9) / 10;  // ten a point: past shown level 6
+    const int score = (economy().xp.LevelFloor(5) + 9) / 10;  // ten a point: past shown level 6
     EndRunAt(score);
-    EXPECT_EQ(gm().experienceThisGame, static_cast<int>(std::nearbyint(score * 10 * 1.2f)));
-    ASSERT_GE(GameManager::playerLevel, 5);
+    EXPECT_EQ(economy().run.experience, static_cast<int>(std::nearbyint(score * 10 * 1.2f)));
+    ASSERT_GE(rally::state.playerLevel, 5);
 
     // The hiscore's maps first, then what the levels reveal: the hiscore is recorded before the
     // run's experience is added.
@@ -558,7 +558,7 @@ TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
     const std::vector<std::string> levels{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
                                           "Currency4", "Character1", "Racket2", "Character2"};
     expected.insert(expected.end(), levels.begin(), levels.end());
-    for (int level = 7; level <= GameManager::playerLevel + 1; ++level) expected.push_back("Currency" + std::to_string(level));
+    for (int level = 7; level <= rally::state.playerLevel + 1; ++level) expected.push_back("Currency" + std::to_string(level));
     EXPECT_EQ(cm().unlockStrings, expected);
 
     // The end screen comes up with its corner calling for them; leaving it (here by the back

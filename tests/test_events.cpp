@@ -6,6 +6,7 @@
 #include "GameFixture.h"
 #include "host/Events.h"
 #include "progress/ProgressEvents.h"
+#include "rally/GameManager.h"
 #include "rally/RallyEvents.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST_F(GameEvents, TheEndOfARunTellsItsHiscoreBeforeItsExperience) {
         SCOPED_TRACE("score " + std::to_string(c.score));
         ending.clear();
         StartRun();
-        GameManager::score = c.score;
+        rally::state.score = c.score;
         gm().EndGame("Bounds");
         EXPECT_EQ(ending, c.told);
         Seconds(1.0f);

@@ -402,7 +402,7 @@ struct Installation {
         t.game.Launch(options);
         game::Bot bot(t.game);
         bot.SetEnabled(true);
-        for (long frame = 0; frame < 60L * 60 * 20 && !(t.game.Recorder().Last() && !GameManager::gameOn); ++frame) {
+        for (long frame = 0; frame < 60L * 60 * 20 && !(t.game.Recorder().Last() && !rally::state.gameOn); ++frame) {
             t.game.Frame();
             t.clock.Advance(host::GameTime::kFrame);
             bot.AfterFrame();

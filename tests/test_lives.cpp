@@ -16,17 +16,17 @@ protected:
 
 TEST_F(Lives, ARunOfFivePointsCostsALifeAndTheClockBringsItBack) {
     EndRunAt(5);
-    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_EQ(rally::state.lives, 7);
     EXPECT_EQ(prefs.GetInt(DataManager::livesPref), 7);
-    EXPECT_TRUE(gm().lifeTimerRunning);
-    EXPECT_EQ(gm().livesTimer, 180.0f);
+    EXPECT_TRUE(economy().lives.lifeTimerRunning);
+    EXPECT_EQ(economy().lives.livesTimer, 180.0f);
     Frames(1);
     EXPECT_EQ(Text(gm().clocksView.livesTimerTexts[0]), "2:59");
     EXPECT_EQ(Text(gm().menuView.menuLivesText), "7/8");
 
     Seconds(180.0f);
-    EXPECT_EQ(GameManager::lives, 8);
-    EXPECT_FALSE(gm().lifeTimerRunning);
+    EXPECT_EQ(rally::state.lives, 8);
+    EXPECT_FALSE(economy().lives.lifeTimerRunning);
     EXPECT_EQ(Text(gm().clocksView.livesTimerTexts[0]), "FULL");
     EXPECT_TRUE(Banner()->ActiveSelf());
     EXPECT_EQ(BannerText(), "full lives");
@@ -36,30 +36,30 @@ TEST_F(Lives, ARunOfFivePointsCostsALifeAndTheClockBringsItBack) {
 
 TEST_F(Lives, ShortAndContinuedRunsAreFree) {
     EndRunAt(4);
-    EXPECT_EQ(GameManager::lives, 8);
+    EXPECT_EQ(rally::state.lives, 8);
     Seconds(3.0f);
     EndRunAt(9, "Retry");
-    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_EQ(rally::state.lives, 7);
     Seconds(3.0f);
     gm().ContinueGame();
     gm().EndGame("Floor");
-    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_EQ(rally::state.lives, 7);
 }
 
 TEST_F(Lives, ASingleLifeBackShowsItsBannerOnlyOutsideARun) {
     gm().UseLife();
     gm().UseLife();
-    gm().livesTimer = 0.01f;
+    economy().lives.livesTimer = 0.01f;
     Frames(1);
-    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_EQ(rally::state.lives, 7);
     EXPECT_EQ(BannerText(), "life restored");
     EXPECT_EQ(sound.Count("restoreLivesSound"), 1);
-    EXPECT_EQ(gm().livesTimer, 180.0f);
+    EXPECT_EQ(economy().lives.livesTimer, 180.0f);
 
     gm().StartGame("Menu");
-    gm().livesTimer = 0.01f;
+    economy().lives.livesTimer = 0.01f;
     Frames(1);
-    EXPECT_EQ(GameManager::lives, 8);
+    EXPECT_EQ(rally::state.lives, 8);
     EXPECT_EQ(sound.Count("restoreLivesSound"), 1);
     EXPECT_EQ(sound.Count("fullLivesSound"), 1);  // full shows even during a run
 }
@@ -70,12 +70,12 @@ TEST_F(Lives, TheBannerGoesAwayAfterItsTimeAndANewNoticeRestartsIt) {
     const float shown = GameManager::kLifeBannerSeconds;
     gm().UseLife();
     gm().UseLife();
-    gm().livesTimer = 0.01f;
+    economy().lives.livesTimer = 0.01f;
     Frames(1);
     ASSERT_TRUE(Banner()->ActiveSelf());
     EXPECT_EQ(BannerText(), "life restored");
     Seconds(shown - 1.0f);
-    gm().livesTimer = 0.01f;  // the last life back: "full lives", its own full time
+    economy().lives.livesTimer = 0.01f;  // the last life back: "full lives", its own full time
     Frames(1);
     EXPECT_EQ(BannerText(), "full lives");
     Seconds(shown - 0.5f);
@@ -85,20 +85,20 @@ TEST_F(Lives, TheBannerGoesAwayAfterItsTimeAndANewNoticeRestartsIt) {
 
     EndRunAt(6);  // 7 of 8 now, and no banner says otherwise
     Seconds(1.0f);
-    EXPECT_EQ(GameManager::lives, 7);
+    EXPECT_EQ(rally::state.lives, 7);
     EXPECT_FALSE(Banner()->ActiveSelf());
 }
 
 TEST_F(Lives, APickUpLifeKeepsTheClockAndShowsNoBanner) {
     for (int k = 0; k < 4; ++k) gm().UseLife();
-    gm().livesTimer = 77.0f;
-    gm().RestoreLife("PowerUp");
-    EXPECT_EQ(GameManager::lives, 5);
-    EXPECT_EQ(gm().livesTimer, 77.0f);
-    EXPECT_TRUE(gm().lifeTimerRunning);
+    economy().lives.livesTimer = 77.0f;
+    gm().RestoreLife(progress::LifeSource::PowerUp);
+    EXPECT_EQ(rally::state.lives, 5);
+    EXPECT_EQ(economy().lives.livesTimer, 77.0f);
+    EXPECT_TRUE(economy().lives.lifeTimerRunning);
     EXPECT_FALSE(Banner()->ActiveSelf());
-    gm().RestoreLife("Sometimes");  // no such kind: nothing
-    EXPECT_EQ(GameManager::lives, 5);
+    gm().RestoreLife(progress::ParseLifeSource("Sometimes"));  // no such kind: nothing
+    EXPECT_EQ(rally::state.lives, 5);
 }
 
 TEST_F(Lives, TimeAwayRestoresLivesByTheClock) {
@@ -112,13 +112,13 @@ TEST_F(Lives, TimeAwayRestoresLivesByTheClock) {
         {3, 100.0f, -600.0f, 3, 100.0f, 0},
     };
     for (const Case& c : cases) {
-        GameManager::lives = c.lives;
-        gm().livesTimer = c.timer;
-        gm().lifeTimerRunning = c.lives < GameManager::maxLives;
+        rally::state.lives = c.lives;
+        economy().lives.livesTimer = c.timer;
+        economy().lives.lifeTimerRunning = c.lives < rally::state.maxLives;
         const int before = sound.Count("fullLivesSound");
         gm().NegateTimeFromLifeTimer(c.away);
-        EXPECT_EQ(GameManager::lives, c.livesAfter) << c.away;
-        EXPECT_FLOAT_EQ(gm().livesTimer, c.timerAfter) << c.away;
+        EXPECT_EQ(rally::state.lives, c.livesAfter) << c.away;
+        EXPECT_FLOAT_EQ(economy().lives.livesTimer, c.timerAfter) << c.away;
         EXPECT_EQ(sound.Count("fullLivesSound") - before, c.banners) << c.away;
     }
 }
@@ -130,32 +130,32 @@ TEST_F(Lives, WithoutLivesARunDoesNotStartButTheTutorialAndAContinueDo) {
     EXPECT_FALSE(gm().endScreenView.retrySymbolsLives->ActiveSelf());
 
     gm().StartGame("Menu");
-    EXPECT_FALSE(GameManager::gameOn);
+    EXPECT_FALSE(rally::state.gameOn);
     EXPECT_EQ(sound.Count("mildErrorSound"), 1);
     EXPECT_EQ(BannerText(), "out of lives");
     EXPECT_EQ(gm().clocksView.livesNotificationBaseImage->color, gm().livesNotificationOutOfLivesColor);
     EXPECT_EQ(host().analytics.Count("Games", "Start"), 0);
     gm().RetryGame();
-    EXPECT_FALSE(GameManager::gameOn);
+    EXPECT_FALSE(rally::state.gameOn);
     EXPECT_EQ(sound.Count("mildErrorSound"), 2);
     EXPECT_FALSE(host().sequencer.IsRunning("RetryGameOrder"));
 
     gm().StartGame("Tutorial");
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_TRUE(rally::state.gameOn);
     gm().EndGame("Bounds");
     gm().StartGame("ContinueGame");
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_TRUE(rally::state.gameOn);
 }
 
 TEST_F(Lives, UnlimitedLivesGoBelowZeroAndClimbBackWithoutABanner) {
     prefs.SetInt(DataManager::hasPurchasedUnlimitedLivesPref, 1);
     for (int k = 0; k < 9; ++k) EndRunAt(5, k ? "Retry" : "Menu");
-    EXPECT_EQ(GameManager::lives, -1);
+    EXPECT_EQ(rally::state.lives, -1);
     EXPECT_EQ(gm().menuView.playButtonImage->color, gm().playGreenColor);  // orange exactly at 0
-    gm().RestoreLife("Single");
+    gm().RestoreLife(progress::LifeSource::Single);
     EXPECT_EQ(gm().menuView.playButtonImage->color, gm().playOrangeColor);
-    gm().RestoreLife("All");
-    EXPECT_EQ(GameManager::lives, 8);
+    gm().RestoreLife(progress::LifeSource::All);
+    EXPECT_EQ(rally::state.lives, 8);
     EXPECT_EQ(sound.Count("fullLivesSound"), 0);
     EXPECT_EQ(gm().endScreenView.retryButtonImage->color, gm().playGreenColor);
 }
@@ -164,16 +164,16 @@ TEST_F(Lives, WithoutFocusTheLifeClockStands) {
     gm().UseLife();
     game.SetFocus(false);
     Seconds(5.0f);
-    EXPECT_EQ(gm().livesTimer, 180.0f);
+    EXPECT_EQ(economy().lives.livesTimer, 180.0f);
     game.SetFocus(true);
     Seconds(5.0f);
-    EXPECT_NEAR(gm().livesTimer, 175.0f, 0.01f);
+    EXPECT_NEAR(economy().lives.livesTimer, 175.0f, 0.01f);
 }
 
 TEST_F(Lives, CoinAdPriceRisesWithTheLevelUpToItsCap) {
     const std::pair<int, int> cases[] = {{0, 40}, {1, 45}, {21, 145}, {22, 150}, {99, 150}};
     for (const auto& [level, price] : cases) {
-        GameManager::playerLevel = level;
+        rally::state.playerLevel = level;
         EXPECT_EQ(gm().GetCurrentCoinAdPrice(), price) << level;
     }
 }
@@ -186,13 +186,13 @@ TEST_F(Lives, TheSafetyNetClockEndsAndSchedulesItsOffer) {
     for (const Case& c : cases) {
         gm().promoteSafetyNetAfterThisGame = 0;
         prefs.SetInt(DataManager::hasPurchasedSafetyNet, c.permanent ? 1 : 0);
-        GameManager::safetyNetTimer = 0.5f;
+        rally::state.safetyNetTimer = 0.5f;
         gm().StartSafetyNetTimer();
         if (c.inRun) gm().StartGame("Retry");
         Frames(1);
         EXPECT_EQ(Text(gm().clocksView.safetyNetTimerTexts[0]), "0:00");
         Seconds(1.0f);
-        EXPECT_EQ(GameManager::safetyNetTimer, 0.0f);
+        EXPECT_EQ(rally::state.safetyNetTimer, 0.0f);
         EXPECT_EQ(prefs.GetFloat(DataManager::safetyNetTimerPref), 0.0f);
         EXPECT_FALSE(gm().clocksView.safetyNetTimerHolder->ActiveSelf());
         EXPECT_EQ(gm().promoteSafetyNetAfterThisGame, c.promote);
@@ -202,7 +202,7 @@ TEST_F(Lives, TheSafetyNetClockEndsAndSchedulesItsOffer) {
 }
 
 TEST_F(Lives, TheExpiredNetWaitsForTheEndOfTheNextRun) {
-    GameManager::safetyNetTimer = 0.1f;
+    rally::state.safetyNetTimer = 0.1f;
     gm().StartGame("Menu");
     Seconds(0.5f);
     ASSERT_EQ(gm().promoteSafetyNetAfterThisGame, 2);
@@ -215,19 +215,19 @@ TEST_F(Lives, TheExpiredNetWaitsForTheEndOfTheNextRun) {
 }
 
 TEST_F(Lives, TheFreeGiftBecomesReady) {
-    GameManager::freeGiftTimer = 1.0f;
+    rally::state.freeGiftTimer = 1.0f;
     Seconds(0.5f);
     EXPECT_EQ(Text(gm().clocksView.freeGiftTimerTexts[0]), "0:00");
     EXPECT_FALSE(gm().promoteFreeGiftAfterThisGame);
     EXPECT_TRUE(gm().clocksView.freeGiftCountdown->ActiveSelf());
     EXPECT_FALSE(gm().clocksView.freeGiftReadyText->ActiveSelf());
     Seconds(1.0f);
-    EXPECT_EQ(GameManager::freeGiftTimer, 0.0f);
+    EXPECT_EQ(rally::state.freeGiftTimer, 0.0f);
     EXPECT_TRUE(gm().promoteFreeGiftAfterThisGame);
     // The menu says the gift is ready, not "free gift in 0:00".
     EXPECT_FALSE(gm().clocksView.freeGiftCountdown->ActiveSelf());
     EXPECT_TRUE(gm().clocksView.freeGiftReadyText->ActiveSelf());
-    GameManager::freeGiftTimer = 600.0f;  // taken: the next wait counts down again
+    rally::state.freeGiftTimer = 600.0f;  // taken: the next wait counts down again
     Frames(1);
     EXPECT_TRUE(gm().clocksView.freeGiftCountdown->ActiveSelf());
     EXPECT_FALSE(gm().clocksView.freeGiftReadyText->ActiveSelf());
@@ -276,7 +276,7 @@ TEST_F(Lives, TheCoinAdOfferComesAtMostEveryFourMinutesAboveTwoPoints) {
     EXPECT_EQ(host().analytics.Count("Plug", "CoinAd"), shown);
 
     // A four-character price moves the coin to make room.
-    gm().ModifyExperience(3760 - gm().experience);  // shown level 13: 100 coins
+    gm().ModifyExperience(3760 - economy().xp.amount);  // shown level 13: 100 coins
     for (int k = 0; k < 50 && !gm().endScreenView.endScreenSpecialOfferHolder->ActiveSelf(); ++k) {
         gm().timeSinceSpecialOffer = 0.0f;
         EndRunAt(3, "Retry");

@@ -3,6 +3,7 @@
 
 #include "PlayFixture.h"
 #include "progress/DataManager.h"
+#include "rally/GameManager.h"
 
 using host::Vec2;
 
@@ -48,7 +49,7 @@ TEST_F(Messages, TheHoldGuideFadesOneAndAHalfSecondsAfterTheServe) {
 }
 
 TEST_F(Messages, NoHintNoFade) {
-    GameManager::playerLevel = 15;  // from here on a run opens without a tip
+    rally::state.playerLevel = 15;  // from here on a run opens without a tip
     StartRun();
     ServeSwipe();
     EXPECT_FALSE(host().sequencer.IsRunning("DisableHintAfterDelay"));
@@ -86,12 +87,12 @@ class SafetyNetArming : public PlayFixture, public ::testing::WithParamInterface
 TEST_P(SafetyNetArming, ANewRunArmsTheNetByTimerOrPurchase) {
     const ArmCase& c = GetParam();
     // Left armed by an earlier run that never lost a ball.
-    GameManager::safetyNetActive = true;
+    rally::state.safetyNetActive = true;
     gm().HandleSafetyNetAnimations("Show");
-    GameManager::safetyNetTimer = c.timer;
+    rally::state.safetyNetTimer = c.timer;
     if (c.bought) prefs.SetInt(DataManager::hasPurchasedSafetyNet, 1);
     gm().StartGame(c.type);
-    EXPECT_EQ(GameManager::safetyNetActive, c.armed);
+    EXPECT_EQ(rally::state.safetyNetActive, c.armed);
     EXPECT_EQ(gm().playfieldView.safetyNetAnimator->animator->state, c.netState);
 }
 
@@ -103,14 +104,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SafetyNetArming,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Messages, AContinueKeepsTheNetAsItWas) {
-    GameManager::safetyNetTimer = 30.0f;
+    rally::state.safetyNetTimer = 30.0f;
     StartRun();
-    ASSERT_TRUE(GameManager::safetyNetActive);
-    GameManager::score = 7;
+    ASSERT_TRUE(rally::state.safetyNetActive);
+    rally::state.score = 7;
     gm().EndGame("Bounds");
-    GameManager::safetyNetTimer = 0.0f;  // ran out meanwhile
+    rally::state.safetyNetTimer = 0.0f;  // ran out meanwhile
     gm().ContinueGame();
-    EXPECT_TRUE(GameManager::safetyNetActive);
+    EXPECT_TRUE(rally::state.safetyNetActive);
 }
 
 struct SaveCase {
@@ -121,23 +122,23 @@ struct SaveCase {
 class SafetyNetSave : public PlayFixture, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SafetyNetSave, TheFirstLostBallGoesBackTowardTheCentreAndScoresTheSecondEndsTheRun) {
-    GameManager::safetyNetTimer = 300.0f;
+    rally::state.safetyNetTimer = 300.0f;
     prefs.SetInt(DataManager::hiscorePref, 1000);
     Serve();
-    GameManager::score = GetParam().score;
+    rally::state.score = GetParam().score;
     ASSERT_TRUE(UntilOpponentReturns());
     // Nobody swipes: the ball gets past the player.
-    ASSERT_TRUE(FramesUntil([] { return !GameManager::safetyNetActive || !GameManager::gameOn; }));
-    ASSERT_TRUE(GameManager::gameOn);
+    ASSERT_TRUE(FramesUntil([] { return !rally::state.safetyNetActive || !rally::state.gameOn; }));
+    ASSERT_TRUE(rally::state.gameOn);
     const Vec2 at = BallPos();
     EXPECT_TRUE(at.y < ball().bottomDeathZone || std::fabs(at.x) > ball().sideDeathZone);
     EXPECT_FLOAT_EQ(ball().speed, GetParam().speed);
     const Vec2 toCentre = (Vec2{} - at).Normalized();
     EXPECT_NEAR(ball().movingDirection.x, toCentre.x, 1e-5f);
     EXPECT_NEAR(ball().movingDirection.y, toCentre.y, 1e-5f);
-    EXPECT_EQ(GameManager::score, GetParam().score + 1);
+    EXPECT_EQ(rally::state.score, GetParam().score + 1);
     EXPECT_EQ(ball().currentTargetSurface, "EnemySide");
-    EXPECT_FALSE(GameManager::playersTurn);
+    EXPECT_FALSE(rally::state.playersTurn);
     EXPECT_EQ(gm().playfieldView.safetyNetAnimator->animator->state, 2);
     // The save is told, not just scored.
     EXPECT_EQ(gm().hudView.popUpMessageText->text->text, GameManager::kSafetyNetSaveMessage);
@@ -149,9 +150,9 @@ TEST_P(SafetyNetSave, TheFirstLostBallGoesBackTowardTheCentreAndScoresTheSecondE
 
     // The opponent returns the save; the next lost ball ends the run.
     ASSERT_TRUE(UntilOpponentReturns());
-    ASSERT_TRUE(FramesUntil([] { return !GameManager::gameOn; }));
+    ASSERT_TRUE(FramesUntil([] { return !rally::state.gameOn; }));
     EXPECT_EQ(gm().endScreenView.hiscoreFailReasonText->text->text, "missed the ball");
-    EXPECT_EQ(GameManager::score, GetParam().score + 1);
+    EXPECT_EQ(rally::state.score, GetParam().score + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByScore, SafetyNetSave,

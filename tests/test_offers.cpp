@@ -19,10 +19,10 @@ protected:
     std::vector<std::string> Slots() {
         return {cm().plugScreenSlots[0].offer, cm().plugScreenSlots[1].offer, cm().plugScreenSlots[2].offer};
     }
-    void SetDiamonds(int n) { gm().ModifyAmount("SpecialCurrency", n - Diamonds()); }
-    void SetCoins(int n) { gm().ModifyAmount("Currency", n - Coins()); }
+    void SetDiamonds(int n) { wallet().Add(progress::Currency::Diamonds, n - Diamonds()); }
+    void SetCoins(int n) { wallet().Add(progress::Currency::Coins, n - Coins()); }
     void UseAllLives() {
-        while (GameManager::lives > 0) gm().UseLife();
+        while (rally::state.lives > 0) gm().UseLife();
     }
     void Click(const host::SceneObject* o) {
         ASSERT_TRUE(o && o->onClick);
@@ -84,7 +84,7 @@ TEST_F(Offers, EachRefusalOpensTheOffersForWhatItLacked) {
         EXPECT_EQ(Shows(cm().plugScreenLifeInfo), c.lifeInfo);
         EXPECT_EQ(Shows(cm().plugScreenRemoveAdsInfo), !c.lifeInfo);
         EXPECT_EQ(State(cm().playButtonAnimator), 1) << "the play button hides under the offers";
-        EXPECT_FALSE(GameManager::gameOn);
+        EXPECT_FALSE(rally::state.gameOn);
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(Offers, LivesOffersCloseOnceARefillFillsTheLives) {
     Frames(1);
     EXPECT_EQ(Text(cm().plugScreenLifeInfoText), "next life in");
     store().FillLivesWithDiamonds();
-    ASSERT_EQ(GameManager::lives, GameManager::maxLives);
+    ASSERT_EQ(rally::state.lives, rally::state.maxLives);
     Frames(1);
     EXPECT_EQ(Text(cm().plugScreenLifeInfoText), "lives");
     EXPECT_EQ(Text(cm().plugScreenTimerText), "FULL");
@@ -163,7 +163,7 @@ TEST_F(Offers, LivesOffersCloseOnceARefillFillsTheLives) {
 
 TEST_F(Offers, NoOffersDuringARunAndNoLivesOffersWithUnlimitedLives) {
     gm().StartGame("Menu");
-    ASSERT_TRUE(GameManager::gameOn);
+    ASSERT_TRUE(rally::state.gameOn);
     cm().ClickTopBarDiamonds();
     cm().OpenPlugScreen("Store", "Diamonds");
     EXPECT_FALSE(Shows(cm().plugScreen));
@@ -208,7 +208,7 @@ TEST_F(Offers, EachSlotPaysOnceThroughTheStore) {
     gm().UseLife();
     cm().ClickTopBarLives();
     cm().BuyFromPlugScreen(0);
-    EXPECT_EQ(GameManager::lives, GameManager::maxLives);
+    EXPECT_EQ(rally::state.lives, rally::state.maxLives);
     EXPECT_EQ(Diamonds(), 0);
 
     // A permanent unlock closes the offers.
@@ -275,7 +275,7 @@ TEST_F(Offers, TheEndScreenDrawsOneOfferFromWhatIsStillForSale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lives);
-        GameManager::lives = c.lives;
+        rally::state.lives = c.lives;
         prefs.SetInt(DataManager::hasPurchasedUnlimitedLivesPref, c.unlimited ? 1 : 0);
         prefs.SetInt(DataManager::hasPurchasedDoubleXp, c.doubleXp ? 1 : 0);
         std::set<std::string> drawn;
@@ -289,7 +289,7 @@ TEST_F(Offers, TheEndScreenDrawsOneOfferFromWhatIsStillForSale) {
 }
 
 TEST_F(Offers, TheEndScreenButtonOpensItsOfferAndARunEndDrawsAgain) {
-    GameManager::lives = 2;
+    rally::state.lives = 2;
     std::set<std::string> drawn;
     for (int k = 0; k < 12; ++k) {
         EndRunAt(1, "Retry");
@@ -304,7 +304,7 @@ TEST_F(Offers, TheEndScreenButtonOpensItsOfferAndARunEndDrawsAgain) {
 // ---- Challenge slots ----
 
 TEST_F(Offers, ABoughtSlotOpensAtOnceOnTheChallengesScreen) {
-    GameManager::playerLevel = 5;  // below slot 2's level
+    rally::state.playerLevel = 5;  // below slot 2's level
     host::SceneObject* screen = host().scene.Create("TestChallengeScreen", nullptr, host::Space::Ui);
     cm().challengeScreen = screen;
     ASSERT_FALSE(challenges().HasAccessToChallengeSlot(1));
@@ -334,10 +334,10 @@ TEST_F(Offers, ABoughtSlotOpensAtOnceOnTheChallengesScreen) {
 TEST_F(Offers, TheEndScreenCornerCallsTheGiftOnlyWhenItIsReadyAndTheStoreIsDown) {
     EndRunAt(1);
     Seconds(1.5f);
-    GameManager::freeGiftTimer = 100.0f;
+    rally::state.freeGiftTimer = 100.0f;
     cm().HandleEndscreenGiftStuff();
     EXPECT_EQ(Text(cm().endScreenCornerStoreText), "shop");
-    GameManager::freeGiftTimer = 0.0f;
+    rally::state.freeGiftTimer = 0.0f;
     cm().HandleEndscreenGiftStuff();
     EXPECT_EQ(Text(cm().endScreenCornerStoreText), "free gift");
     EXPECT_EQ(State(cm().endScreenCornerStoreText), 1);
@@ -354,7 +354,7 @@ namespace {
 TEST_F(Offers, LeavingTheEndScreenRefreshesTheTabTheMenuWasLeftOn) {
     EndRunAt(1);
     Seconds(1.5f);
-    GameManager::playerLevel = 60;  // every racket revealed
+    rally::state.playerLevel = 60;  // every racket revealed
     cm().OpenTab(1);
     const std::string before = Text(cm().collectionOwnsText);
     cm().MarkItemOwned("Racket", 2);  // bought away from the list, which still shows the old count

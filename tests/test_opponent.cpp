@@ -2,6 +2,7 @@
 #include "PlayFixture.h"
 #include "collection/CollectionManager.h"
 #include "progress/DataManager.h"
+#include "rally/GameManager.h"
 
 using host::Vec2;
 
@@ -17,7 +18,7 @@ class OpponentWalk : public PlayFixture, public ::testing::WithParamInterface<Wa
 TEST_P(OpponentWalk, ClosesAFractionOfTheWayToHalfAUnitBehindItsMeetingPoint) {
     StartRun();
     if (GetParam().robot) gm().SpawnRobotEnemy();
-    GameManager::enemyTarget = {-2.0f, 4.0f};
+    rally::state.enemyTarget = {-2.0f, 4.0f};
     const Vec2 before = gm().playfieldView.enemyObject->localPosition;
     game.Frame();
     const Vec2 goal{-2.0f, 4.5f};
@@ -40,19 +41,19 @@ TEST_F(Opponent, WalksIdlesFacesItsTargetAndSwingsAtTheComingBall) {
     Frames(5);
     EXPECT_EQ(body.state, 0);  // at its spot
 
-    GameManager::enemyTarget = {-3.0f, 3.0f};
+    rally::state.enemyTarget = {-3.0f, 3.0f};
     game.Frame();
     EXPECT_EQ(body.state, 1);
     EXPECT_EQ(gm().playfieldView.enemyObject->localScale, (Vec2{1.0f, 1.0f}));
-    GameManager::enemyTarget = {3.0f, 3.0f};
+    rally::state.enemyTarget = {3.0f, 3.0f};
     game.Frame();
     EXPECT_EQ(gm().playfieldView.enemyObject->localScale, (Vec2{-1.0f, 1.0f}));
-    GameManager::enemyTarget = {1.0f, 3.0f};
+    rally::state.enemyTarget = {1.0f, 3.0f};
     Seconds(3.0f);
 
     ServeSwipe();
     bool swung = false;
-    for (int i = 0; i < 2000 && !GameManager::playersTurn; ++i) {
+    for (int i = 0; i < 2000 && !rally::state.playersTurn; ++i) {
         // The pose is chosen before the ball moves in the frame.
         const Vec2 ballBefore = BallPos();
         game.Frame();
@@ -60,7 +61,7 @@ TEST_F(Opponent, WalksIdlesFacesItsTargetAndSwingsAtTheComingBall) {
         EXPECT_EQ(body.state == 2, d < 3.0f) << "ball " << d << " away";
         swung = swung || body.state == 2;
     }
-    EXPECT_TRUE(GameManager::playersTurn);
+    EXPECT_TRUE(rally::state.playersTurn);
     EXPECT_TRUE(swung);
 }
 
@@ -68,8 +69,8 @@ class RobotArrival : public PlayFixture, public ::testing::WithParamInterface<in
 
 TEST_P(RobotArrival, ComesAtTheHundredthPointExactly) {
     Serve(GetParam());
-    const bool robot = GameManager::score == 100;
-    EXPECT_EQ(GameManager::robotActive, robot);
+    const bool robot = rally::state.score == 100;
+    EXPECT_EQ(rally::state.robotActive, robot);
     EXPECT_EQ(gm().playfieldView.enemyAnimator->ActiveInHierarchy(), !robot);
     EXPECT_EQ(gm().playfieldView.robotAnimator->ActiveInHierarchy(), robot);
     EXPECT_EQ(sound.Count("robotSpawnSound"), robot ? 1 : 0);
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(ScoreBefore, RobotArrival, ::testing::Values(98, 99, 10
 
 TEST_F(Opponent, TheRobotComesOnceAndHitsInsteadOfTheHands) {
     Serve(99);
-    ASSERT_TRUE(GameManager::robotActive);
+    ASSERT_TRUE(rally::state.robotActive);
     const int handHits = gm().playfieldView.enemyHandsAnimator->animator->TriggerCount("Hit");
     ASSERT_TRUE(UntilOpponentReturns());
     EXPECT_EQ(gm().playfieldView.robotAnimator->animator->state, 1);
@@ -87,7 +88,7 @@ TEST_F(Opponent, TheRobotComesOnceAndHitsInsteadOfTheHands) {
     EXPECT_EQ(sound.Count("roboHitSound"), 1);
 
     ReturnStraight();
-    EXPECT_EQ(GameManager::score, 101);
+    EXPECT_EQ(rally::state.score, 101);
     EXPECT_EQ(sound.Count("robotSpawnSound"), 1);
     ASSERT_TRUE(UntilOpponentReturns());
     EXPECT_EQ(gm().playfieldView.robotAnimator->animator->state, 0);  // toggles at each hit
@@ -102,14 +103,14 @@ class RobotNextRun : public PlayFixture, public ::testing::WithParamInterface<Ne
 
 TEST_P(RobotNextRun, OnlyAContinueKeepsTheRobot) {
     Serve(99);
-    ASSERT_TRUE(GameManager::robotActive);
+    ASSERT_TRUE(rally::state.robotActive);
     gm().EndGame("Bounds");
     Seconds(3.0f);
     const std::string how = GetParam().how;
     if (how == "Continue") gm().ContinueGame();
     else if (how == "Retry") gm().RetryGame();
     else gm().StartGame("Menu");
-    EXPECT_EQ(GameManager::robotActive, GetParam().robotStays);
+    EXPECT_EQ(rally::state.robotActive, GetParam().robotStays);
     EXPECT_EQ(gm().playfieldView.robotAnimator->ActiveInHierarchy(), GetParam().robotStays);
     EXPECT_EQ(gm().playfieldView.enemyAnimator->ActiveInHierarchy(), !GetParam().robotStays);
 }
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, RobotNextRun,
 // The demo build's showcase, run after each point: the next racket, ball, character and map in turn,
 // and a list walked to its end starts over.
 TEST_F(Opponent, ADemoBuildsPointsWalkTheCatalogueKindByKind) {
-    GameManager::buildType = "Demo";
+    rally::state.buildType = "Demo";
     const std::string* keys[] = {&DataManager::selectedRacketPref, &DataManager::selectedBallPref,
                                  &DataManager::selectedCharacterPref, &DataManager::selectedMapsPref};
     for (int point = 0; point < 4; ++point) {

@@ -4,6 +4,7 @@
 
 #include "PlayFixture.h"
 #include "game/Bot.h"
+#include "rally/GameManager.h"
 #include "rally/PlayRules.h"
 
 using host::TouchPhase;
@@ -63,9 +64,9 @@ TEST_F(PlayRules, TheBotsForeseenFlightIsTheGamesFrameByFrame) {
         Launch();
         Serve();
         ASSERT_TRUE(UntilOpponentReturns());
-        GameManager::safetyNetActive = false;
-        GameManager::superBallSpeedTimer = c.fastBall ? 100.0f : 0.0f;
-        GameManager::superBallSlowTimer = c.slowBall ? 100.0f : 0.0f;
+        rally::state.safetyNetActive = false;
+        rally::state.superBallSpeedTimer = c.fastBall ? 100.0f : 0.0f;
+        rally::state.superBallSlowTimer = c.slowBall ? 100.0f : 0.0f;
         if (c.speed > 0.0f) {
             ball().speed = c.speed;
             ball().movingDirection = c.direction.Normalized();
@@ -77,12 +78,12 @@ TEST_F(PlayRules, TheBotsForeseenFlightIsTheGamesFrameByFrame) {
         ASSERT_GT(path.size(), 20u);
         ASSERT_TRUE(playrules::OutPastPlayer(path.back(), ball().bottomDeathZone, ball().sideDeathZone));
         for (size_t i = 0; i < path.size(); ++i) {
-            ASSERT_TRUE(GameManager::gameOn) << "the run ended before frame " << i;
+            ASSERT_TRUE(rally::state.gameOn) << "the run ended before frame " << i;
             game.Frame();
             ASSERT_EQ(BallPos(), path[i]) << "frame " << i;
         }
         // The point the bot sees as out is where the game lets the ball past.
-        EXPECT_FALSE(GameManager::gameOn);
+        EXPECT_FALSE(rally::state.gameOn);
     }
 }
 
@@ -93,9 +94,9 @@ TEST_F(PlayRules, TheBotsForeseenWalkAndReachAreTheGamesFrameByFrame) {
         StartRun();
         gm().playfieldView.playerObject->localPosition = c.figure;
         gm().playerTarget = c.target;
-        GameManager::totalAgilityStat = c.agility;
-        GameManager::totalReachStat = c.reachStat;
-        GameManager::superAgilityTimer = c.superAgility ? 100.0f : 0.0f;
+        rally::state.totalAgilityStat = c.agility;
+        rally::state.totalReachStat = c.reachStat;
+        rally::state.superAgilityTimer = c.superAgility ? 100.0f : 0.0f;
         gm().currentMovementStyle = c.style;
 
         const std::vector<game::FigureFrame> walk = game::PredictWalk(game, c.tap, c.dash, 150);

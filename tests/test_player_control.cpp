@@ -1,5 +1,6 @@
 // Walking, dashing, reach and fatigue, driven by touches as a finger makes them.
 #include "GameFixture.h"
+#include "rally/GameManager.h"
 
 using host::TouchPhase;
 using host::Vec2;
@@ -76,14 +77,14 @@ TEST_F(PlayerControl, DashTriplesSpeedAndEndsOnArrival) {
     Frames(10);
     Tap({1.0f, -3.0f});
     ASSERT_TRUE(gm().dashing);
-    EXPECT_FLOAT_EQ(GameManager::timeSinceDashing, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(rally::state.timeSinceDashing, 1.0f / 60.0f);
     for (int i = 0; i < 600 && gm().dashing; ++i) game.Frame();
     EXPECT_FALSE(gm().dashing);
     EXPECT_LT(Distance(PlayerPos(), {1.0f, -3.0f}), 0.3f);
 }
 
 TEST_F(PlayerControl, ASwipeOfExactlyTapLengthIsATap) {
-    GameManager::gameOpeningInProgress = false;  // no serve to take a swipe
+    rally::state.gameOpeningInProgress = false;  // no serve to take a swipe
     gm().playfieldView.playerObject->localPosition = gm().playerTarget = {-3.0f, -6.0f};
     Touch(TouchPhase::Began, {-1.0f, -4.0f});
     game.Frame();
@@ -106,13 +107,13 @@ TEST_F(PlayerControl, ReachShrinksNearTheTablesEdge) {
                                {10.0f, {0.0f, -5.0f}, 1.4f}, {10.0f, {0.0f, -1.2f}, 0.7f},
                                {10.0f, {0.0f, -1.95f}, 1.4f * 0.5f}};
     for (const ReachCase& c : cases) {
-        GameManager::totalReachStat = c.stat;
+        rally::state.totalReachStat = c.stat;
         gm().playfieldView.playerObject->localPosition = c.at;
         EXPECT_NEAR(gm().GetRange(), c.reach, 1e-5f) << c.stat << " at " << c.at.y;
     }
     gm().UpdateRange();
     EXPECT_FLOAT_EQ(gm().playfieldView.playerCollider->collider->radius, gm().GetRange());
-    GameManager::gameOn = false;  // out of a run the edge does not matter
+    rally::state.gameOn = false;  // out of a run the edge does not matter
     EXPECT_NEAR(gm().GetRange(), 1.4f, 1e-5f);
 }
 
@@ -120,21 +121,21 @@ TEST_F(PlayerControl, ReturnsFromTheSameSpotTireAndTirednessFades) {
     const Vec2 spot{-2.0f, -4.0f};
     gm().playfieldView.playerObject->localPosition = gm().playerTarget = spot;
     Swipe(spot, spot + Vec2{0.8f, 3.0f});  // the serve
-    ASSERT_EQ(GameManager::score, 1);
+    ASSERT_EQ(rally::state.score, 1);
     for (int shot = 0; shot < 2; ++shot) {
-        const float before = GameManager::fatiguePercentage;
+        const float before = rally::state.fatiguePercentage;
         // The ball comes back right to the figure.
         ball().ballObject->localPosition = PlayerPos();
         ball().speed = 0.0f;
-        GameManager::playersTurn = true;
+        rally::state.playersTurn = true;
         Swipe(PlayerPos(), PlayerPos() + Vec2{0.8f, 3.0f});
-        EXPECT_GE(GameManager::fatiguePercentage - before, 0.1f - 3.0f * 0.1f / 60.0f);
+        EXPECT_GE(rally::state.fatiguePercentage - before, 0.1f - 3.0f * 0.1f / 60.0f);
     }
-    GameManager::fatiguePercentage = 0.5f;
+    rally::state.fatiguePercentage = 0.5f;
     Seconds(1.0f);
-    EXPECT_NEAR(GameManager::fatiguePercentage, 0.4f, 1e-4f);
+    EXPECT_NEAR(rally::state.fatiguePercentage, 0.4f, 1e-4f);
     Seconds(10.0f);
-    EXPECT_FLOAT_EQ(GameManager::fatiguePercentage, 0.0f);
+    EXPECT_FLOAT_EQ(rally::state.fatiguePercentage, 0.0f);
 }
 
 TEST_F(PlayerControl, TouchesOverControlsNeitherWalkNorShoot) {
@@ -146,7 +147,7 @@ TEST_F(PlayerControl, TouchesOverControlsNeitherWalkNorShoot) {
     Tap({1.0f, -3.0f});
     EXPECT_EQ(gm().playerTarget, Vec2(-2.0f, -5.0f));
     ServeSwipe();
-    EXPECT_TRUE(GameManager::gameOpeningInProgress);
+    EXPECT_TRUE(rally::state.gameOpeningInProgress);
 }
 
 TEST_F(PlayerControl, WildFingerIdsAndLoneEndsAreHarmless) {
@@ -155,7 +156,7 @@ TEST_F(PlayerControl, WildFingerIdsAndLoneEndsAreHarmless) {
     Touch(TouchPhase::Began, {1.0f, -3.0f}, 1000000);
     game.Frame();
     EXPECT_LE(gm().touchStartPositions.size(), 64u);
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_TRUE(rally::state.gameOn);
 }
 
 TEST_F(PlayerControl, MovementStylesCycleAndStyleTwoStandsStill) {

@@ -6,6 +6,7 @@
 
 #include "PlayFixture.h"
 #include "powerups/PowerUpManager.h"
+#include "rally/GameManager.h"
 #include "shop/RewardBubbleScript.h"
 #include "collection/CollectionManager.h"
 #include "game/Bot.h"
@@ -90,18 +91,18 @@ TEST_F(PowerUps, TheFirstComesThreeToFiveSecondsAfterTheServeThenEveryEightToSix
         EXPECT_LE(next, 16.0f);
         int frames = 0;
         while (OnTable().size() < 2 && frames < 17 * 60) {
-            GameManager::safetyNetActive = true;
+            rally::state.safetyNetActive = true;
             for (PowerUpScript* p : OnTable()) p->liveTime = 100.0f;  // the first stays until the second comes
             Frames(1);
             ++frames;
         }
-        ASSERT_TRUE(GameManager::gameOn);
+        ASSERT_TRUE(rally::state.gameOn);
         EXPECT_NEAR(frames, next * 60.0f, 1.0f);
     }
 }
 
 TEST_F(PowerUps, NoneComeInTheTutorialBeforeTheServeOrBetweenRuns) {
-    GameManager::tutorialGameOn = true;
+    rally::state.tutorialGameOn = true;
     gm().StartGame("Tutorial");
     Seconds(1.0f);
     ServeSwipe();
@@ -149,8 +150,8 @@ TEST_F(PowerUps, DrawsFollowTheLevelTheLivesAndTheCoinGrade) {
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", lives " + std::to_string(c.lives));
         StartRun();
-        GameManager::playerLevel = c.level;
-        GameManager::lives = c.lives;
+        rally::state.playerLevel = c.level;
+        rally::state.lives = c.lives;
         std::map<std::string, int> count;
         for (int i = 0; i < kDraws; ++i) {
             manager().SpawnPowerUp();
@@ -214,11 +215,11 @@ TEST_F(PowerUps, WalkingOverAPickUpCollectsItOnce) {
     PowerUpScript& p = PickUpOf("Currency2", {1.0f, -3.0f});
     Tap({1.0f, -3.0f});
     ASSERT_TRUE(FramesUntil([&] { return !p.active; }, 120));
-    EXPECT_EQ(GameManager::coinsThisGame, 10);
+    EXPECT_EQ(economy().run.coins, 10);
     EXPECT_EQ(p.powerUpAnimator->animator->state, 1);
     // Standing on it while it fades gives nothing more; a second after collection it is gone.
     p.CollectThisPowerUp();
-    EXPECT_EQ(GameManager::coinsThisGame, 10);
+    EXPECT_EQ(economy().run.coins, 10);
     Seconds(0.9f);
     EXPECT_TRUE(p.powerUpObject->ActiveSelf());
     Seconds(0.2f);
@@ -231,7 +232,7 @@ TEST_F(PowerUps, OnlyThePlayersCollectingAreaCollects) {
     ball().ballObject->localPosition = {0.0f, -1.0f};
     Frames(2);
     EXPECT_TRUE(p.active);
-    EXPECT_EQ(GameManager::coinsThisGame, 0);
+    EXPECT_EQ(economy().run.coins, 0);
 }
 
 TEST_F(PowerUps, AnUncollectedPickUpExpiresAfterSevenSecondsAndGivesNothing) {
@@ -243,7 +244,7 @@ TEST_F(PowerUps, AnUncollectedPickUpExpiresAfterSevenSecondsAndGivesNothing) {
     EXPECT_FALSE(p.active);
     EXPECT_EQ(p.powerUpAnimator->animator->state, 2);
     p.CollectThisPowerUp();  // touched while it fades
-    EXPECT_EQ(GameManager::coinsThisGame, 0);
+    EXPECT_EQ(economy().run.coins, 0);
     Seconds(1.0f);
     EXPECT_FALSE(p.powerUpObject->ActiveSelf());
 }
@@ -261,14 +262,14 @@ TEST_F(PowerUps, PayOutsAddToTheRunAndShowNoBadge) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         StartRun();
-        GameManager::lives = 4;
+        rally::state.lives = 4;
         const size_t badges = ShownBadges().size();
         const int sounds = sound.Count(c.sound);
         manager().CollectPowerUp(c.type);
-        EXPECT_EQ(GameManager::coinsThisGame, c.coins);
-        EXPECT_EQ(GameManager::diamondsThisGame, c.diamonds);
-        EXPECT_EQ(GameManager::experienceThisGame, c.xp);
-        EXPECT_EQ(GameManager::lives, 4 + c.lifeGained);
+        EXPECT_EQ(economy().run.coins, c.coins);
+        EXPECT_EQ(economy().run.diamonds, c.diamonds);
+        EXPECT_EQ(economy().run.experience, c.xp);
+        EXPECT_EQ(rally::state.lives, 4 + c.lifeGained);
         EXPECT_EQ(sound.Count(c.sound), sounds + 1);
         EXPECT_EQ(ShownBadges().size(), badges);
     }
@@ -280,8 +281,8 @@ TEST_F(PowerUps, TheRunsPickedUpCoinsAndDiamondsReachTheWalletAtTheEnd) {
     manager().CollectPowerUp("SpecialCurrency");
     gm().EndGame("Bounds");
     Seconds(3.0f);
-    EXPECT_EQ(gm().currencyAmount, 10);
-    EXPECT_EQ(gm().specialCurrencyAmount, 1);
+    EXPECT_EQ(wallet().coins.amount, 10);
+    EXPECT_EQ(wallet().diamonds.amount, 1);
 }
 
 TEST_F(PowerUps, AnUnknownIdentifierDoesNothing) {
@@ -291,7 +292,7 @@ TEST_F(PowerUps, AnUnknownIdentifierDoesNothing) {
     manager().CollectPowerUp("Jetpack");
     EXPECT_EQ(ShownBadges().size(), badges);
     EXPECT_EQ(sound.played.size(), played);
-    EXPECT_EQ(GameManager::coinsThisGame, 0);
+    EXPECT_EQ(economy().run.coins, 0);
 }
 
 // ---- Boosts and their badges ----
@@ -299,10 +300,10 @@ TEST_F(PowerUps, AnUnknownIdentifierDoesNothing) {
 TEST_F(PowerUps, EachBoostRunsTenSecondsWithItsBadge) {
     struct Case { const char* type; float* timer; };
     const Case cases[] = {
-        {"SuperStrength", &GameManager::superStrTimer}, {"SuperAgility", &GameManager::superAgilityTimer},
-        {"BallSpeed", &GameManager::superBallSpeedTimer}, {"BallSlow", &GameManager::superBallSlowTimer},
-        {"Sight", &GameManager::superVisionTimer},      {"LargeTable", &GameManager::tableModifiedTimer},
-        {"SmallTable", &GameManager::tableModifiedTimer},
+        {"SuperStrength", &rally::state.superStrTimer}, {"SuperAgility", &rally::state.superAgilityTimer},
+        {"BallSpeed", &rally::state.superBallSpeedTimer}, {"BallSlow", &rally::state.superBallSlowTimer},
+        {"Sight", &rally::state.superVisionTimer},      {"LargeTable", &rally::state.tableModifiedTimer},
+        {"SmallTable", &rally::state.tableModifiedTimer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -347,10 +348,10 @@ TEST_F(PowerUps, SightLaysOutThePreviewAtTheNextGoodShot) {
     EXPECT_TRUE(SuperVisionScript::instance->dotsSet);
     // The boost runs out mid-rally (the net keeps the rally going): the line goes with it.
     for (int i = 0; i < 606; ++i) {
-        GameManager::safetyNetActive = true;
+        rally::state.safetyNetActive = true;
         Frames(1);
     }
-    ASSERT_TRUE(GameManager::gameOn);
+    ASSERT_TRUE(rally::state.gameOn);
     EXPECT_FALSE(SuperVisionScript::instance->dotsSet);
 }
 
@@ -363,7 +364,7 @@ TEST_F(PowerUps, TheSameBoostAgainRestartsItsBadgeWhichRefillsSmoothly) {
     const float shown = RingFill(badge);
     EXPECT_NEAR(shown, 0.3f, 0.025f);
     manager().CollectPowerUp("SuperStrength");
-    EXPECT_FLOAT_EQ(GameManager::superStrTimer, 10.0f);  // set again, not extended
+    EXPECT_FLOAT_EQ(rally::state.superStrTimer, 10.0f);  // set again, not extended
     EXPECT_EQ(BadgeOf("SuperStrength"), badge);           // the same badge, in its place
     // It grows back over some frames, never by a jump.
     float last = shown;
@@ -398,7 +399,7 @@ TEST_F(PowerUps, EveryBoostAtOnceHasItsOwnBadgeAndTheTableTakesTheLastSize) {
     for (const char* type : {"LargeTable", "SmallTable", "SuperStrength", "SuperAgility", "BallSpeed", "BallSlow",
                              "Sight"})
         manager().CollectPowerUp(type);
-    EXPECT_FLOAT_EQ(GameManager::tableWidth, 1.5f);
+    EXPECT_FLOAT_EQ(rally::state.tableWidth, 1.5f);
     EXPECT_NE(BadgeOf("LargeTable"), nullptr);
     EXPECT_NE(BadgeOf("SmallTable"), nullptr);
     // With the two protection badges of a new player's run: nine, each its own.
@@ -433,7 +434,7 @@ TEST_F(PowerUps, EveryBoostAtOnceHasItsOwnBadgeAndTheTableTakesTheLastSize) {
 }
 
 TEST_F(PowerUps, ANewRunGrantsLifeProtectionForFiveReturnsAndTheNetsBadgeForOneSave) {
-    ASSERT_GT(GameManager::safetyNetTimer, 0.0f);  // a new player's timed net
+    ASSERT_GT(rally::state.safetyNetTimer, 0.0f);  // a new player's timed net
     Serve();
     IngameUiBoostScript* protection = BadgeOf("LifeProtection");
     IngameUiBoostScript* net = BadgeOf("SafetyNet");
@@ -454,11 +455,11 @@ TEST_F(PowerUps, ANewRunGrantsLifeProtectionForFiveReturnsAndTheNetsBadgeForOneS
 
     // The ball let past: the net saves it and its badge ends.
     ASSERT_TRUE(UntilOpponentReturns());
-    ASSERT_TRUE(FramesUntil([] { return !GameManager::safetyNetActive; }));
+    ASSERT_TRUE(FramesUntil([] { return !rally::state.safetyNetActive; }));
     Frames(1);
     EXPECT_FALSE(net->running);
     EXPECT_EQ(manager().safetyNetboostUi, nullptr);
-    EXPECT_EQ(GameManager::score, 6);
+    EXPECT_EQ(rally::state.score, 6);
 }
 
 TEST_F(PowerUps, AContinueClearsTheBadgesAndGrantsNoProtectionAgain) {
@@ -470,11 +471,11 @@ TEST_F(PowerUps, AContinueClearsTheBadgesAndGrantsNoProtectionAgain) {
     gm().ContinueGame();
     EXPECT_TRUE(ShownBadges().empty());
     EXPECT_TRUE(OnTable().empty());
-    EXPECT_FLOAT_EQ(GameManager::superAgilityTimer, 0.0f);
+    EXPECT_FLOAT_EQ(rally::state.superAgilityTimer, 0.0f);
 
     gm().EndGame("Bounds");
     Seconds(2.0f);
-    GameManager::safetyNetTimer = 0.0f;  // the net has run out since
+    rally::state.safetyNetTimer = 0.0f;  // the net has run out since
     gm().RetryGame();
     ASSERT_EQ(ShownBadges().size(), 1u);
     EXPECT_EQ(ShownBadges().front()->powerUpType, "LifeProtection");
@@ -509,7 +510,7 @@ TEST_F(PowerUps, PoolsHoldElevenAndNeverGrow) {
     }
     manager().CollectPowerUp("Sight");
     EXPECT_EQ(BadgeOf("Sight"), nullptr);
-    EXPECT_FLOAT_EQ(GameManager::superVisionTimer, 10.0f);  // the boost itself still runs
+    EXPECT_FLOAT_EQ(rally::state.superVisionTimer, 10.0f);  // the boost itself still runs
     EXPECT_EQ(PoolObjects(), objects);
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "GameFixture.h"
+#include "rally/GameManager.h"
 #include "shop/StoreManager.h"
 
 using host::TouchPhase;
@@ -11,10 +12,10 @@ class Rally : public GameFixture {};
 
 TEST_F(Rally, ServeFliesTouchesDownAtContactPointScoresAndComesBack) {
     StartRun();
-    ASSERT_TRUE(GameManager::gameOpeningInProgress);
+    ASSERT_TRUE(rally::state.gameOpeningInProgress);
     ServeSwipe();
-    ASSERT_FALSE(GameManager::gameOpeningInProgress);
-    EXPECT_EQ(GameManager::score, 1);
+    ASSERT_FALSE(rally::state.gameOpeningInProgress);
+    EXPECT_EQ(rally::state.score, 1);
     EXPECT_EQ(ball().currentTargetSurface, "EnemySide");
     const Vec2 contact = ball().contactPoint;
     // The shot's line enters the opponent's half at its near edge.
@@ -37,18 +38,18 @@ TEST_F(Rally, ServeFliesTouchesDownAtContactPointScoresAndComesBack) {
 
     // The opponent meets it at its line and returns it onto the player's half.
     const float hitLine = ball().enemyHitY;
-    while (!GameManager::playersTurn && frames++ < 2000) game.Frame();
-    ASSERT_TRUE(GameManager::playersTurn);
+    while (!rally::state.playersTurn && frames++ < 2000) game.Frame();
+    ASSERT_TRUE(rally::state.playersTurn);
     EXPECT_NEAR(BallPos().y, hitLine, 0.2f);
     EXPECT_EQ(ball().currentTargetSurface, "PlayerSide");
     EXPECT_GE(ball().speed, 5.0f);
     const Vec2 back = ball().contactPoint;
-    EXPECT_LE(std::fabs(back.x), GameManager::tableWidth * 0.5f + 1e-4f);
+    EXPECT_LE(std::fabs(back.x), rally::state.tableWidth * 0.5f + 1e-4f);
     EXPECT_GE(back.y, -1.5f - 1e-4f);
     EXPECT_LE(back.y, 0.0f + 1e-4f);
     while (BallPos().y > back.y && frames++ < 3000) game.Frame();
     EXPECT_LT(BallPos().y, 0.0f);
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_TRUE(rally::state.gameOn);
 }
 
 struct LossCase {
@@ -67,19 +68,19 @@ TEST_P(RallyLoss, EndsWithItsReasonAndTheOpponentNoLongerReturns) {
     if (std::string(c.name) == "Bounds") {
         ServeSwipe();
         // Walk away from the returning ball and let it pass.
-        for (int i = 0; i < 1200 && GameManager::gameOn; ++i) game.Frame();
+        for (int i = 0; i < 1200 && rally::state.gameOn; ++i) game.Frame();
     } else {
         Swipe({-1.0f, -3.5f}, c.swipeTo);
-        EXPECT_TRUE(GameManager::gameIsEnding);
+        EXPECT_TRUE(rally::state.gameIsEnding);
     }
-    EXPECT_FALSE(GameManager::gameOn);
-    EXPECT_FALSE(GameManager::ballInPlay);
+    EXPECT_FALSE(rally::state.gameOn);
+    EXPECT_FALSE(rally::state.ballInPlay);
     EXPECT_EQ(gm().endScreenView.hiscoreFailReasonText->text->text, c.reason);
 
     // The ball flies on; nobody returns it.
-    const bool turnAtEnd = GameManager::playersTurn;
+    const bool turnAtEnd = rally::state.playersTurn;
     Seconds(6.0f);
-    EXPECT_EQ(GameManager::playersTurn, turnAtEnd);
+    EXPECT_EQ(rally::state.playersTurn, turnAtEnd);
     EXPECT_TRUE(gm().endScreenView.endScreen->ActiveInHierarchy());
 }
 
@@ -103,7 +104,7 @@ TEST_F(Rally, TheLandingMarkerStandsAtEachFlightsTouchdownUntilItLands) {
     while (!ball().hitSurface && frames++ < 600) Frames(1);
     Frames(1);
     EXPECT_FALSE(marker.ActiveInHierarchy());
-    while (!GameManager::playersTurn && frames++ < 2000) Frames(1);
+    while (!rally::state.playersTurn && frames++ < 2000) Frames(1);
     Frames(1);
     ASSERT_TRUE(marker.ActiveInHierarchy());
     EXPECT_EQ(marker.localPosition, ball().contactPoint);
@@ -114,7 +115,7 @@ TEST_F(Rally, OwnSideShotLandsOnThePlayersHalf) {
     Swipe({-1.0f, -3.5f}, {-0.3f, -2.4f});
     EXPECT_EQ(ball().currentTargetSurface, "PlayerSide");
     EXPECT_NEAR(ball().contactPoint.y, -1.5f, 1e-4f);
-    EXPECT_EQ(GameManager::score, 0);
+    EXPECT_EQ(rally::state.score, 0);
 }
 
 TEST_F(Rally, FloorShotFallsToTheGroundAtTheSwipeLength) {
@@ -135,34 +136,34 @@ TEST_F(Rally, AShotAroundTheNetNeverCrossesTheOwnHalf) {
     gm().playfieldView.playerObject->localPosition = {1.6f, -1.5f};
     Touch(TouchPhase::Ended, {0.5f, 1.5f});
     game.Frame();
-    EXPECT_EQ(GameManager::score, 1);
+    EXPECT_EQ(rally::state.score, 1);
     EXPECT_TRUE(ball().aroundTheNetShot);
 }
 
 TEST_F(Rally, SwipeOutOfTurnOrOutOfReachDoesNothing) {
     StartRun();
     ServeSwipe();
-    ASSERT_EQ(GameManager::score, 1);
+    ASSERT_EQ(rally::state.score, 1);
     // Not the player's turn: the ball flies toward the opponent.
     ServeSwipe();
-    EXPECT_EQ(GameManager::score, 1);
-    EXPECT_FALSE(GameManager::playersTurn);
+    EXPECT_EQ(rally::state.score, 1);
+    EXPECT_FALSE(rally::state.playersTurn);
 }
 
 TEST_F(Rally, EndScreenShowsContinueOnlyFromFivePointsAndOncePerRun) {
     for (int score : {4, 5}) {
         StartRun();
-        GameManager::score = score;
+        rally::state.score = score;
         gm().EndGame("Floor");
         EXPECT_EQ(StoreManager::instance->endScreenContinueButtonHolder->ActiveSelf(), score >= 5) << score;
         EXPECT_EQ(StoreManager::instance->endScreenPlugButtonHolder->ActiveSelf(), score < 5) << score;
         Seconds(1.2f);
-        EXPECT_EQ(GameManager::racketBreak, score >= 5) << score;
+        EXPECT_EQ(rally::state.racketBreak, score >= 5) << score;
     }
     EXPECT_EQ(gm().endScreenView.continuFromText->text->text, "continue from 5");
     gm().ContinueGame();
-    EXPECT_EQ(GameManager::score, 5);
-    EXPECT_TRUE(GameManager::hasUsedContinueGameOnThisRun);
+    EXPECT_EQ(rally::state.score, 5);
+    EXPECT_TRUE(rally::state.hasUsedContinueGameOnThisRun);
     EXPECT_FLOAT_EQ(ball().continueGameHelper, 0.4f);
     gm().EndGame("Bounds");
     EXPECT_FALSE(StoreManager::instance->endScreenContinueButtonHolder->ActiveSelf());
@@ -172,7 +173,7 @@ TEST_F(Rally, NewHiscoreSoundsOnceAtTheFirstPointAboveTheOldOne) {
     prefs.SetInt("aaac", 1);
     StartRun();
     for (int s = 1; s <= 3; ++s) {
-        GameManager::score = s;
+        rally::state.score = s;
         gm().UpdateScoreText();
     }
     EXPECT_EQ(sound.Count("newHiscoreIngameSound"), 1);

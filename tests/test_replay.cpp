@@ -7,6 +7,7 @@
 #include "game/Bot.h"
 #include "game/Replay.h"
 #include "progress/DataManager.h"
+#include "rally/GameManager.h"
 
 namespace {
 
@@ -90,11 +91,11 @@ TEST_F(ReplayPlay, AReplayEditedToClaimMoreReplaysToWhatWasPlayed) {
 TEST_F(ReplayPlay, AContinuedRunReplaysBothItsPartsToItsFinalScore) {
     // The first run the end screen offers to continue.
     for (int frame = 0; frame < 600 * 60 && !(gm().endScreenView.endScreen && gm().endScreenView.endScreen->ActiveInHierarchy() &&
-                                             !GameManager::gameOn && GameManager::score >= 5); ++frame) {
+                                             !rally::state.gameOn && rally::state.score >= 5); ++frame) {
         game.Frame();
         bot.AfterFrame();
     }
-    ASSERT_GE(GameManager::score, 5) << "the bot's run was too short to continue";
+    ASSERT_GE(rally::state.score, 5) << "the bot's run was too short to continue";
     const game::RunReplay* first = game.Recorder().Last();
     ASSERT_NE(first, nullptr);
     const game::RunReplay part = *first;

@@ -10,6 +10,8 @@
 
 namespace sc = savedclock;
 
+static progress::Economy& Economy() { return *progress::Economy::instance; }
+
 // ---- The saved clock ----
 
 TEST(SavedClock, EncodesUtcTicksWithTheLocalMarkerAndReadsThemBack) {
@@ -175,8 +177,8 @@ TEST_F(ProgressFixture, AFreshInstallationStartsWithTheDefaults) {
     EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), Padded("b", characters));
     EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), Padded("b", content::ShippedCatalogue().mapNames.size()));
     EXPECT_TRUE(sc::Parse(prefs.GetString("sysString")).has_value());
-    EXPECT_EQ(GameManager::lives, 8);
-    EXPECT_FALSE(gm().lifeTimerRunning);
+    EXPECT_EQ(rally::state.lives, 8);
+    EXPECT_FALSE(economy().lives.lifeTimerRunning);
     EXPECT_TRUE(gm().clocksView.safetyNetTimerHolder->ActiveSelf());
     EXPECT_EQ(Text(gm().menuView.versionText), "v" + host().appVersion + " (3)");
     EXPECT_EQ(Text(gm().menuView.menuLivesText), "8/8");
@@ -193,17 +195,17 @@ TEST_F(ProgressFixture, AReturningPlayerKeepsEverythingAndAdsStayOff) {
     prefs.SetFloat(DataManager::safetyNetTimerPref, 0.0f);
     prefs.SetString(DataManager::characterOwnagePref, "abab");
     Launch();
-    EXPECT_EQ(gm().currencyAmount, 120);
-    EXPECT_EQ(gm().currencyVisualAmount, 120.0f);  // nothing rolls at launch
-    EXPECT_EQ(gm().specialCurrencyAmount, 7);
-    EXPECT_EQ(gm().experience, 70);
-    EXPECT_EQ(GameManager::playerLevel, 1);
+    EXPECT_EQ(wallet().coins.amount, 120);
+    EXPECT_EQ(wallet().coins.shown.shown, 120.0f);  // nothing rolls at launch
+    EXPECT_EQ(wallet().diamonds.amount, 7);
+    EXPECT_EQ(economy().xp.amount, 70);
+    EXPECT_EQ(rally::state.playerLevel, 1);
     EXPECT_EQ(Text(gm().menuView.menuHiscoreText), "33");
     EXPECT_EQ(prefs.GetInt("AdsOn"), 0);
     EXPECT_FALSE(gm().clocksView.safetyNetTimerHolder->ActiveSelf());
     EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref),
               Padded("bbab", content::ShippedCatalogue().characterNames.size()));
-    EXPECT_EQ(gm().oldExperienceBarScale, gm().wantedExperienceBarScale);
+    EXPECT_EQ(economy().xp.oldBarScale, economy().xp.wantedBarScale);
 }
 
 // A clock whose zone moves an hour back at a given instant, as summer time ends.
@@ -232,8 +234,8 @@ TEST(TimeAway, IsTheDifferenceOfTheTwoLocalTimes) {
     clock.now += 3660LL * 1000000;
     game.Launch({});
     game.Frame(0.0f);
-    EXPECT_EQ(GameManager::lives, 7);
-    EXPECT_EQ(game.Manager().livesTimer, 40.0f);
+    EXPECT_EQ(rally::state.lives, 7);
+    EXPECT_EQ(game.Economy().lives.livesTimer, 40.0f);
     EXPECT_EQ(game.Manager().currentDate, savedclock::UtcTicksFromUnixMicros(clock.now) + 3600 * sc::kTicksPerSecond);
 }
 
@@ -249,50 +251,50 @@ struct Tampering {
 
 const Tampering kTamperings[] = {
     {"lives as text", [](host::PrefStore& p) { p.SetString(DataManager::livesPref, "lots"); },
-     [](GameManager&, host::PrefStore& p) { EXPECT_EQ(GameManager::lives, 8); EXPECT_EQ(p.GetInt(DataManager::livesPref), 8); }},
+     [](GameManager&, host::PrefStore& p) { EXPECT_EQ(rally::state.lives, 8); EXPECT_EQ(p.GetInt(DataManager::livesPref), 8); }},
     {"negative lives", [](host::PrefStore& p) { p.SetInt(DataManager::livesPref, -5); },
-     [](GameManager& gm, host::PrefStore& p) {
-         EXPECT_EQ(GameManager::lives, 0);
-         EXPECT_TRUE(gm.lifeTimerRunning);
+     [](GameManager&, host::PrefStore& p) {
+         EXPECT_EQ(rally::state.lives, 0);
+         EXPECT_TRUE(Economy().lives.lifeTimerRunning);
          EXPECT_EQ(p.GetInt(DataManager::livesPref), 0);
      }},
     {"negative lives, unlimited bought", [](host::PrefStore& p) {
          p.SetInt(DataManager::livesPref, -5);
          p.SetInt(DataManager::hasPurchasedUnlimitedLivesPref, 1);
-     }, [](GameManager&, host::PrefStore&) { EXPECT_EQ(GameManager::lives, -5); }},
+     }, [](GameManager&, host::PrefStore&) { EXPECT_EQ(rally::state.lives, -5); }},
     {"lives at the int's end, unlimited bought", [](host::PrefStore& p) {
          p.SetInt(DataManager::livesPref, std::numeric_limits<int>::min());
          p.SetInt(DataManager::hasPurchasedUnlimitedLivesPref, 1);
-     }, [](GameManager& gm, host::PrefStore&) { gm.UseLife(); EXPECT_LT(GameManager::lives, 0); EXPECT_GT(GameManager::lives, -2000000); }},
+     }, [](GameManager& gm, host::PrefStore&) { gm.UseLife(); EXPECT_LT(rally::state.lives, 0); EXPECT_GT(rally::state.lives, -2000000); }},
     {"more lives than the cap", [](host::PrefStore& p) { p.SetInt(DataManager::livesPref, 99); },
-     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(GameManager::lives, 8); EXPECT_FALSE(gm.lifeTimerRunning); }},
+     [](GameManager&, host::PrefStore&) { EXPECT_EQ(rally::state.lives, 8); EXPECT_FALSE(Economy().lives.lifeTimerRunning); }},
     {"life clock as text", [](host::PrefStore& p) { p.SetInt(DataManager::livesPref, 5); p.SetString(DataManager::livesTimerPref, "x"); },
-     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.livesTimer, 180.0f); }},
+     [](GameManager&, host::PrefStore&) { EXPECT_EQ(Economy().lives.livesTimer, 180.0f); }},
     {"life clock not finite", [](host::PrefStore& p) { p.SetInt(DataManager::livesPref, 5); p.SetFloat(DataManager::livesTimerPref, std::nanf("")); },
-     [](GameManager& gm, host::PrefStore& p) { EXPECT_EQ(gm.livesTimer, 180.0f); EXPECT_EQ(p.GetFloat(DataManager::livesTimerPref), 180.0f); }},
+     [](GameManager&, host::PrefStore& p) { EXPECT_EQ(Economy().lives.livesTimer, 180.0f); EXPECT_EQ(p.GetFloat(DataManager::livesTimerPref), 180.0f); }},
     {"gift and net clocks as text", [](host::PrefStore& p) {
          p.SetString(DataManager::freeGiftTimerPref, "soon");
          p.SetString(DataManager::safetyNetTimerPref, "long");
      }, [](GameManager&, host::PrefStore& p) {
-         EXPECT_EQ(GameManager::freeGiftTimer, 100.0f);
-         EXPECT_EQ(GameManager::safetyNetTimer, 300.0f);
+         EXPECT_EQ(rally::state.freeGiftTimer, 100.0f);
+         EXPECT_EQ(rally::state.safetyNetTimer, 300.0f);
          EXPECT_EQ(p.GetFloat(DataManager::freeGiftTimerPref), 100.0f);
      }},
     {"experience below zero", [](host::PrefStore& p) { p.SetInt(DataManager::xpPref, -50); },
-     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.experience, 0); EXPECT_EQ(GameManager::playerLevel, 0); }},
+     [](GameManager&, host::PrefStore&) { EXPECT_EQ(Economy().xp.amount, 0); EXPECT_EQ(rally::state.playerLevel, 0); }},
     {"experience past the top", [](host::PrefStore& p) { p.SetInt(DataManager::xpPref, 2000000000); },
-     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.experience, 15417125); EXPECT_EQ(TextOf(gm.topBarView.playerLevelText), "level 100"); }},
+     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(Economy().xp.amount, 15417125); EXPECT_EQ(TextOf(gm.topBarView.playerLevelText), "level 100"); }},
     {"coins and diamonds below zero", [](host::PrefStore& p) {
          p.SetInt(DataManager::currencyPref, -100);
          p.SetInt(DataManager::specialCurrencyPref, std::numeric_limits<int>::min());
      }, [](GameManager& gm, host::PrefStore& p) {
-         EXPECT_EQ(gm.currencyAmount, 0);
-         EXPECT_EQ(gm.specialCurrencyAmount, 0);
+         EXPECT_EQ(Economy().wallet.coins.amount, 0);
+         EXPECT_EQ(Economy().wallet.diamonds.amount, 0);
          EXPECT_EQ(p.GetInt(DataManager::currencyPref), 0);
          EXPECT_EQ(TextOf(gm.topBarView.specialCurrencyAmountText), "0");
      }},
     {"coins as text", [](host::PrefStore& p) { p.SetString(DataManager::currencyPref, "1000000"); },
-     [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(gm.currencyAmount, 0); EXPECT_EQ(gm.RequestAmount("Currency"), 0); }},
+     [](GameManager&, host::PrefStore&) { EXPECT_EQ(Economy().wallet.coins.amount, 0); EXPECT_EQ(Economy().wallet.Stored(progress::Currency::Coins), 0); }},
     {"ownership as a number", [](host::PrefStore& p) { p.SetInt(DataManager::mapOwnagePref, 5); },
      [](GameManager&, host::PrefStore& p) {
          EXPECT_EQ(p.GetString(DataManager::mapOwnagePref), Padded("b", content::ShippedCatalogue().mapNames.size()));
@@ -301,21 +303,21 @@ const Tampering kTamperings[] = {
          p.SetInt(DataManager::livesPref, 3);
          p.SetFloat(DataManager::livesTimerPref, 100.0f);
          p.SetString("sysString", "yesterday");
-     }, [](GameManager& gm, host::PrefStore& p) {
-         EXPECT_EQ(GameManager::lives, 3);  // no time away
-         EXPECT_EQ(gm.livesTimer, 100.0f);
+     }, [](GameManager&, host::PrefStore& p) {
+         EXPECT_EQ(rally::state.lives, 3);  // no time away
+         EXPECT_EQ(Economy().lives.livesTimer, 100.0f);
          EXPECT_TRUE(sc::Parse(p.GetString("sysString")).has_value());  // rewritten
      }},
     {"a saved clock past year 9999", [](host::PrefStore& p) {
          p.SetInt(DataManager::livesPref, 3);
          p.SetString("sysString", std::to_string(sc::kMaxTicks + 10));
-     }, [](GameManager&, host::PrefStore&) { EXPECT_EQ(GameManager::lives, 3); }},
+     }, [](GameManager&, host::PrefStore&) { EXPECT_EQ(rally::state.lives, 3); }},
     {"a saved clock from year one", [](host::PrefStore& p) {
          p.SetInt(DataManager::livesPref, 3);
          p.SetString("sysString", std::to_string(sc::Encode(0)));
-     }, [](GameManager& gm, host::PrefStore&) { EXPECT_EQ(GameManager::lives, 8); EXPECT_FALSE(gm.lifeTimerRunning); }},
+     }, [](GameManager&, host::PrefStore&) { EXPECT_EQ(rally::state.lives, 8); EXPECT_FALSE(Economy().lives.lifeTimerRunning); }},
     {"the saved clock as a number", [](host::PrefStore& p) { p.SetInt(DataManager::livesPref, 3); p.SetInt("sysString", 5); },
-     [](GameManager&, host::PrefStore&) { EXPECT_EQ(GameManager::lives, 3); }},
+     [](GameManager&, host::PrefStore&) { EXPECT_EQ(rally::state.lives, 3); }},
 };
 
 TEST_F(ProgressFixture, TamperedValuesGiveDefaultsOrSaneValues) {
@@ -339,7 +341,7 @@ TEST_F(ProgressFixture, ATutorialFlagOfAnotherTypeKeepsTheSave) {
     testing::internal::CaptureStderr();
     Launch();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(gm().currencyAmount, 40);
+    EXPECT_EQ(wallet().coins.amount, 40);
     EXPECT_EQ(prefs.GetInt("TutorialCompleted"), 1);
     EXPECT_EQ(err, "tablerally: 'TutorialCompleted' holds a value the game never writes; the store is in memory "
                    "only, so no copy is kept; nothing is deleted\n");

@@ -15,6 +15,7 @@
 #include "TempDir.h"
 #include "progress/AudioManager.h"
 #include "progress/SettingsManager.h"
+#include "rally/GameManager.h"
 
 extern char** environ;
 
@@ -203,7 +204,7 @@ protected:
         StartRun();
         gm().EndGame("Bounds");
         Seconds(1.5f);
-        GameManager::playerLevel = playerLevel;
+        rally::state.playerLevel = playerLevel;
         gm().CloseEndScreen();
         Frames(1);
     }
@@ -221,7 +222,7 @@ TEST_F(RateQuestion, IsAskedOnceFromShownLevelSixInAProductionBuild) {
     for (const Case& c : cases) {
         prefs.SetInt("AskedRate", c.askedBefore);
         Relaunch();
-        GameManager::buildType = c.build;
+        rally::state.buildType = c.build;
         ReturnToMenu(c.level);
         EXPECT_EQ(Shown(gm().popUpsView.askForRateScreen), c.asks) << c.what;
         EXPECT_EQ(prefs.GetInt("AskedRate"), c.asks ? 1 : c.askedBefore) << c.what;
@@ -270,7 +271,7 @@ TEST_F(Settings, TheExpiredNetScreenNamesTheNetThatRanOut) {
         Relaunch();
         prefs.SetString(DataManager::safetyNetSourcePref, c.source);
         gm().OpenAdditionalScreen("SafetyNetExpired");
-        EXPECT_EQ(GameManager::currentAdditionalScreenString, "SafetyNetExpired");
+        EXPECT_EQ(rally::state.currentAdditionalScreenString, "SafetyNetExpired");
         EXPECT_TRUE(Shown(gm().popUpsView.additionalScreenSafetyNetExpired)) << c.source;
         EXPECT_EQ(gm().popUpsView.additioanlScreenMessageText->text->text, c.message) << c.source;
         EXPECT_EQ(host().analytics.Count("Additional", "ShownNet"), 1) << c.source;
@@ -406,7 +407,7 @@ class SoundPlayer : public ::testing::Test {
 protected:
     ~SoundPlayer() override {
         AudioManager::instance = nullptr;
-        GameManager::robotActive = false;
+        rally::state.robotActive = false;
     }
     std::vector<host::PlayedSound> Played(const std::function<void(AudioManager&)>& play) {
         sound.Clear();

@@ -11,8 +11,8 @@ protected:
         ball().ballObject->localPosition = p;
         ball().speed = 0.0f;
         ball().movingDirection = {};
-        GameManager::playersTurn = true;
-        GameManager::gameOpeningInProgress = false;
+        rally::state.playersTurn = true;
+        rally::state.gameOpeningInProgress = false;
     }
     float PlayerShotSpeed(float swipeLength) {
         StageBall(PlayerPos());
@@ -27,18 +27,18 @@ TEST(Difficulty, StepFollowsTheScoreBands) {
     const StepCase cases[] = {{0, 0.025f},  {9, 0.025f},  {10, 0.023f}, {19, 0.023f}, {20, 0.021f},
                               {29, 0.021f}, {30, 0.019f}, {39, 0.019f}, {40, 0.017f}, {49, 0.017f},
                               {50, 0.015f}, {400, 0.015f}};
-    GameManager::buildType = "Production";
+    rally::state.buildType = "Production";
     for (const StepCase& c : cases) EXPECT_FLOAT_EQ(BallScript::DifficultyStep(c.score), c.step) << c.score;
-    GameManager::buildType = "Demo";
+    rally::state.buildType = "Demo";
     EXPECT_FLOAT_EQ(BallScript::DifficultyStep(12), 0.115f);
-    GameManager::buildType = "Production";
+    rally::state.buildType = "Production";
 }
 
 TEST_F(Shots, FirstReturnIsLiftedToTheSpeedFloor) {
     StartRun();
     ServeSwipe();
-    for (int i = 0; i < 1200 && !GameManager::playersTurn; ++i) game.Frame();
-    ASSERT_TRUE(GameManager::playersTurn);
+    for (int i = 0; i < 1200 && !rally::state.playersTurn; ++i) game.Frame();
+    ASSERT_TRUE(rally::state.playersTurn);
     EXPECT_FLOAT_EQ(ball().scoreDifficultyMultiplier, 1.025f);
     // 10 x c(0.45) x 1.025 x a x b stays below 5.
     EXPECT_NEAR(ball().speed, 5.0f, 5.0f / 60.0f);
@@ -52,7 +52,7 @@ TEST_F(Shots, SwipeLengthIsFlooredAtFourAndScaledByStrength) {
         {-10.0f, 4.0f, 0.8f},  // the factor never falls below 0.2
     };
     for (const auto& c : cases) {
-        GameManager::totalStrStat = c.strength;
+        rally::state.totalStrStat = c.strength;
         EXPECT_FLOAT_EQ(PlayerShotSpeed(c.swipe), c.speed) << "strength " << c.strength << ", swipe " << c.swipe;
     }
 }
@@ -65,8 +65,8 @@ TEST_F(Shots, DashWindowAndSuperStrengthEachDouble) {
         {0.0f, 0.43f, 2.0f, 2},  // just outside the window
     };
     for (const auto& c : cases) {
-        GameManager::superStrTimer = c.superStrength;
-        GameManager::timeSinceDashing = c.sinceDash;
+        rally::state.superStrTimer = c.superStrength;
+        rally::state.timeSinceDashing = c.sinceDash;
         EXPECT_FLOAT_EQ(PlayerShotSpeed(4.0f), c.speed) << "super strength " << c.superStrength << ", " << c.sinceDash << " s since the dash";
         EXPECT_EQ(sound.Count("fireBallSound"), c.fireSounds) << c.superStrength << " " << c.sinceDash;
     }
@@ -78,13 +78,13 @@ TEST_F(Shots, GoodShotSetsTheMeetingPointAndAnAimInsideThePlayersHalf) {
     const struct { int score; float widthPart; } cases[] = {{0, 0.3f}, {3, 0.6f}, {7, 1.0f}, {12, 1.0f}};
     for (const auto& c : cases) {
         const int score = c.score;
-        GameManager::score = score;
+        rally::state.score = score;
         StageBall({-0.5f, -3.0f});
         ball().LaunchBall({0.1f, 1.0f}, 5.0f, true);
-        ASSERT_EQ(GameManager::score, score + 1);
+        ASSERT_EQ(rally::state.score, score + 1);
         // The meeting point lies on the opponent's hitting line.
-        EXPECT_NEAR(GameManager::enemyTarget.y, ball().enemyHitY, 0.02f);
-        EXPECT_LE(std::fabs(ball().nextEnemyHit.x), GameManager::tableWidth * c.widthPart * 0.5f) << score;
+        EXPECT_NEAR(rally::state.enemyTarget.y, ball().enemyHitY, 0.02f);
+        EXPECT_LE(std::fabs(ball().nextEnemyHit.x), rally::state.tableWidth * c.widthPart * 0.5f) << score;
         EXPECT_GE(ball().nextEnemyHit.y, -1.5f);
         EXPECT_LE(ball().nextEnemyHit.y, 0.0f);
     }
@@ -96,11 +96,11 @@ TEST_F(Shots, OpponentsLineMovesTowardTheNetWithFatigue) {
         {0.0f, 0, 3.0f, 5.0f}, {0.25f, 0, 1.6f, 3.0f}, {0.5f, 0, 1.6f, 3.0f}, {0.0f, 100, 1.6f, 5.0f}};
     for (const auto& c : cases) {
         for (int k = 0; k < 20; ++k) {
-            GameManager::fatiguePercentage = c.fatigue;
-            GameManager::score = c.score;
+            rally::state.fatiguePercentage = c.fatigue;
+            rally::state.score = c.score;
             ball().ballObject->SetActive(true);
             ball().ballObject->localPosition = {0.0f, 4.0f};
-            GameManager::playersTurn = false;
+            rally::state.playersTurn = false;
             ball().LaunchBall(Vec2{0.0f, -0.7f} - Vec2{0.0f, 4.0f}, 5.0f, false);
             EXPECT_GE(ball().enemyHitY, c.lo) << c.fatigue << " " << c.score;
             EXPECT_LE(ball().enemyHitY, c.hi) << c.fatigue << " " << c.score;
@@ -111,9 +111,9 @@ TEST_F(Shots, OpponentsLineMovesTowardTheNetWithFatigue) {
 
 TEST_F(Shots, NothingLaunchesWhileTheBallIsOutOfPlay) {
     StageBall({0.0f, -3.0f});
-    ASSERT_FALSE(GameManager::ballInPlay);
+    ASSERT_FALSE(rally::state.ballInPlay);
     ball().LaunchBall({0.0f, 1.0f}, 5.0f, true);
-    EXPECT_EQ(GameManager::score, 0);
+    EXPECT_EQ(rally::state.score, 0);
     EXPECT_FLOAT_EQ(ball().speed, 0.0f);
 }
 
@@ -141,7 +141,7 @@ TEST_F(Shots, FastShotSlowsTowardTwoAndSlowBallWinsOverFastBall) {
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(ball().speed, 1.8f);
 
-    GameManager::superBallSpeedTimer = GameManager::superBallSlowTimer = 5.0f;
+    rally::state.superBallSpeedTimer = rally::state.superBallSlowTimer = 5.0f;
     const Vec2 before = BallPos();
     game.Frame();
     EXPECT_NEAR(Distance(before, BallPos()), 0.66f * 1.8f / 60.0f, 1e-5f);

@@ -141,7 +141,7 @@ TEST_F(Social, ARunPostsItsScoreTheNextLevelAndTheTotalOfShotsInThatOrder) {
     prefs.SetInt(DataManager::totalShotsPref, 40);
     LaunchSignedIn();
     EndRunAt(12);
-    EXPECT_EQ(Posted(), (Scores{{kHiscore, 12}, {kLevel, GameManager::playerLevel + 1}, {kShots, 52}}));
+    EXPECT_EQ(Posted(), (Scores{{kHiscore, 12}, {kLevel, rally::state.playerLevel + 1}, {kShots, 52}}));
     // A worse run is posted too: the service keeps the best.
     EndRunAt(3);
     ASSERT_EQ(Posted().size(), 6u);
@@ -167,7 +167,7 @@ TEST_F(Social, TheLevelBoardEndsAtNinetyNine) {
         SCOPED_TRACE(c.level);
         prefs.SetInt(DataManager::xpPref, table.levelRequirements[static_cast<size_t>(c.level)]);
         LaunchSignedIn();
-        ASSERT_EQ(GameManager::playerLevel, c.level);
+        ASSERT_EQ(rally::state.playerLevel, c.level);
         const size_t before = Posted().size();
         EndRunAt(0);
         Scores posted(Posted().begin() + static_cast<long>(before), Posted().end());
@@ -188,7 +188,7 @@ TEST_F(Social, ARunEndedSignedOutIsNeverPostedLater) {
     Frames(2);
     EXPECT_TRUE(Posted().empty());
     EndRunAt(4);
-    EXPECT_EQ(Posted(), (Scores{{kHiscore, 4}, {kLevel, GameManager::playerLevel + 1}, {kShots, 34}}));
+    EXPECT_EQ(Posted(), (Scores{{kHiscore, 4}, {kLevel, rally::state.playerLevel + 1}, {kShots, 34}}));
 }
 
 // ---- The leaderboard screen ----
@@ -323,7 +323,7 @@ TEST_F(Social, CoinsBoughtSignedOutArePushedAtTheNextSignIn) {
     EXPECT_EQ(prefs.GetInt("CoiConvToPush"), 0);
     EXPECT_EQ(prefs.GetInt("CoiBoThisIns"), 25);
     // Bought here, so nothing is restored.
-    EXPECT_EQ(gm().currencyAmount, 0);
+    EXPECT_EQ(wallet().coins.amount, 0);
 }
 
 TEST_F(Social, ANewInstallationRestoresWhatTheAccountBoughtElsewhereOnce) {
@@ -332,14 +332,14 @@ TEST_F(Social, ANewInstallationRestoresWhatTheAccountBoughtElsewhereOnce) {
     social().SaveDiamonds(600);
     social().SaveCoins(150 + 49);  // what does not fill a unit is not counted
     Frames(3);
-    EXPECT_EQ(gm().specialCurrencyAmount, 0);
+    EXPECT_EQ(wallet().diamonds.amount, 0);
 
     // A fresh installation on the same account.
     prefs.DeleteAll();
     Returning();
     LaunchSignedIn();
-    EXPECT_EQ(gm().specialCurrencyAmount, 600);
-    EXPECT_EQ(gm().currencyAmount, 150);
+    EXPECT_EQ(wallet().diamonds.amount, 600);
+    EXPECT_EQ(wallet().coins.amount, 150);
     EXPECT_EQ(prefs.GetInt("AdsOn"), 0);
     EXPECT_EQ(prefs.GetInt("PurchasedSomething"), 1);
     EXPECT_EQ(prefs.GetInt("DiaRestore"), 1);
@@ -349,8 +349,8 @@ TEST_F(Social, ANewInstallationRestoresWhatTheAccountBoughtElsewhereOnce) {
     LaunchSignedIn();
     social().SaveDiamonds(50);
     Frames(3);
-    EXPECT_EQ(gm().specialCurrencyAmount, 600);
-    EXPECT_EQ(gm().currencyAmount, 150);
+    EXPECT_EQ(wallet().diamonds.amount, 600);
+    EXPECT_EQ(wallet().coins.amount, 150);
 }
 
 TEST_F(Social, AnInstallationThatBoughtEverythingItselfIsCreditedNothing) {
@@ -363,7 +363,7 @@ TEST_F(Social, AnInstallationThatBoughtEverythingItselfIsCreditedNothing) {
     social().LoadDiamonds();
     Frames(1);
     EXPECT_EQ(prefs.GetInt("DiaRestore"), 1);
-    EXPECT_EQ(gm().specialCurrencyAmount, 0);
+    EXPECT_EQ(wallet().diamonds.amount, 0);
     EXPECT_EQ(prefs.GetInt("AdsOn"), 1);
     EXPECT_FALSE(prefs.HasKey("PurchasedSomething"));
 }
@@ -374,12 +374,12 @@ TEST_F(Social, AFailedRestoreMarksNothingAndTheNextSignInRestores) {
     crowd.failLoads = true;
     LaunchSignedIn();
     EXPECT_EQ(prefs.GetInt("DiaRestore"), 0);
-    EXPECT_EQ(gm().specialCurrencyAmount, 0);
+    EXPECT_EQ(wallet().diamonds.amount, 0);
 
     crowd.failLoads = false;
     social().ProcessAuthentication(true);
     Frames(2);
-    EXPECT_EQ(gm().specialCurrencyAmount, 600);
+    EXPECT_EQ(wallet().diamonds.amount, 600);
     EXPECT_EQ(prefs.GetInt("DiaRestore"), 1);
 }
 
@@ -390,7 +390,7 @@ TEST_F(Social, TamperedCountsSendNoNegativeStepsAndCreditNoMore) {
     prefs.SetInt("CoiBoThisIns", 4);
     LaunchSignedIn();
     EXPECT_EQ(crowd.steps[kCoinUnits], 4);
-    EXPECT_EQ(gm().currencyAmount, 0);
+    EXPECT_EQ(wallet().coins.amount, 0);
     social().SaveCoins(-500);  // a refund adds no units
     EXPECT_EQ(prefs.GetInt("CoiBoThisIns"), 4);
 }

@@ -156,26 +156,26 @@ TEST_F(Store, ChallengeSlotsAreSoldOnlyRevealedAndNotYetOpen) {
 }
 
 TEST_F(Store, BuyingTheNetFromTheStoreEndsTheTimedNet) {
-    ASSERT_GT(GameManager::safetyNetTimer, 0.0f);  // the beginner's net
+    ASSERT_GT(rally::state.safetyNetTimer, 0.0f);  // the beginner's net
     store().OpenFullScreenStore();
     purchases().BuySafetyNet();
     Frames(1);
-    EXPECT_EQ(GameManager::safetyNetTimer, 0.0f);
+    EXPECT_EQ(rally::state.safetyNetTimer, 0.0f);
     EXPECT_EQ(PopUp(), "safety net activated");
     EXPECT_FALSE(store().fullScreenStoreSafetyNetHolder->ActiveSelf());
 }
 
 TEST_F(Store, BoughtCurrencyIsAnnouncedForItsBackup) {
-    std::vector<std::pair<progress::CurrencyBought::Kind, int>> heard;
+    std::vector<std::pair<progress::Currency, int>> heard;
     host().events.Subscribe<progress::CurrencyBought>([&heard](const progress::CurrencyBought& e) {
-        heard.emplace_back(e.kind, e.amount);
+        heard.emplace_back(e.currency, e.amount);
     });
     purchases().BuyCoinPack3();
     purchases().BuyDiamondPack1();
     purchases().BuyDoubleXp();
     Frames(1);
-    using Kind = progress::CurrencyBought::Kind;
-    EXPECT_EQ(heard, (std::vector<std::pair<Kind, int>>{{Kind::Coins, 5000}, {Kind::Diamonds, 50}}));
+    using progress::Currency;
+    EXPECT_EQ(heard, (std::vector<std::pair<Currency, int>>{{Currency::Coins, 5000}, {Currency::Diamonds, 50}}));
 }
 
 TEST_F(Store, TheFullScreenStoreTakesTheTallerCanvas) {
@@ -237,7 +237,7 @@ TEST_F(Store, TheSmallestSufficientCoinPackIsRecommended) {
     store().UpdatePurchaseScreenRecommendations(501);
     store().PurchaseFromPurchaseScreenRecommendation();
     EXPECT_EQ(doubles().record.purchases, std::vector<std::string>{"vexacoinpacktwo"});
-    gm().ModifyAmount("Currency", 600);
+    wallet().Add(progress::Currency::Coins, 600);
     store().UpdatePurchaseScreenRecommendations(600);
     EXPECT_FALSE(recommendation->ActiveSelf());
 }
@@ -247,7 +247,7 @@ TEST_F(Store, TheSmallestSufficientCoinPackIsRecommended) {
 TEST_F(Store, TheExpiredNetScreenSellsTheNetAndClosesOnceItIsDelivered) {
     GameManager& m = gm();
     host::SceneObject* screen = m.popUpsView.additionalScreenHolder;
-    ASSERT_GT(GameManager::safetyNetTimer, 0.0f);  // the beginner's net, still running
+    ASSERT_GT(rally::state.safetyNetTimer, 0.0f);  // the beginner's net, still running
     m.OpenAdditionalScreen("SafetyNetExpired");
     EXPECT_EQ(Text(m.popUpsView.additionalScreenPriceText), "$1.99");
 
@@ -265,7 +265,7 @@ TEST_F(Store, TheExpiredNetScreenSellsTheNetAndClosesOnceItIsDelivered) {
     Frames(1);
     EXPECT_EQ(prefs.GetInt(DataManager::hasPurchasedSafetyNet), 1);
     EXPECT_EQ(screen->animator->state, 1) << "closing";
-    EXPECT_EQ(GameManager::safetyNetTimer, 0.0f) << "the timed net gives way to the bought one";
+    EXPECT_EQ(rally::state.safetyNetTimer, 0.0f) << "the timed net gives way to the bought one";
     EXPECT_EQ(PopUp(), "safety net activated");
     Seconds(0.6f);
     EXPECT_FALSE(Shows(screen));
@@ -281,7 +281,7 @@ TEST_F(Store, TheExpiredNetScreenSellsTheNetAndClosesOnceItIsDelivered) {
 TEST_F(Store, TheShopTabShowsWhatIsForSaleAtItsPricesAndSellsIt) {
     CollectionManager& cm = collection();
     cm.storeView->Parent()->SetActive(true);  // the collection, open on the menu
-    GameManager::freeGiftTimer = 0.0f;
+    rally::state.freeGiftTimer = 0.0f;
     store().UpdateFreeGiftStuff();
     ASSERT_TRUE(Shows(store().menuStoreNewBall));
     cm.OpenTab(4);
@@ -326,7 +326,7 @@ TEST_F(Store, TheShopTabShowsWhatIsForSaleAtItsPricesAndSellsIt) {
 
 TEST_F(Store, ThePurchaseScreenRecommendsTheCoinPackThatCoversTheItem) {
     CollectionManager& cm = collection();
-    GameManager::playerLevel = 98;  // everything revealed
+    rally::state.playerLevel = 98;  // everything revealed
     const Catalogue& c = cm.catalogue;
     // The dearest coin-priced racket and a diamond-priced one.
     int coinRacket = -1, diamondRacket = -1;
@@ -342,7 +342,7 @@ TEST_F(Store, ThePurchaseScreenRecommendsTheCoinPackThatCoversTheItem) {
     const std::pair<int, const char*> cases[] = {{price - 500, "+500"}, {price - 501, "+1250"}, {price - 1250, "+1250"},
                                                  {0, "+5000"}};
     for (const auto& [coins, text] : cases) {
-        gm().ModifyAmount("Currency", coins - Coins());
+        wallet().Add(progress::Currency::Coins, coins - Coins());
         cm.OpenPurchaseScreen("Racket", coinRacket);
         EXPECT_TRUE(Shows(store().purchaseScreenRecommendation)) << coins;
         EXPECT_EQ(Text(store().purchaseScreenRecommendationAmount), text) << coins;
@@ -356,7 +356,7 @@ TEST_F(Store, ThePurchaseScreenRecommendsTheCoinPackThatCoversTheItem) {
     EXPECT_EQ(buy->color, cm.purchaseButtonCanAffordColor) << "the screen follows the wallet at once";
 
     // Coin packs buy no diamonds: a diamond price recommends none.
-    gm().ModifyAmount("Currency", -Coins());
+    wallet().Add(progress::Currency::Coins, -Coins());
     cm.OpenPurchaseScreen("Racket", diamondRacket);
     EXPECT_FALSE(Shows(store().purchaseScreenRecommendation));
 }

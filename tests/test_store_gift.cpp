@@ -35,8 +35,8 @@ TEST_F(Gift, ABurstHoldsCoinsThenExperienceAndEachBubblePaysOnce) {
         prefs.DeleteAll();  // level 0 for each
         Returning();
         LaunchStore();
-        GameManager::freeGiftTimer = 0.0f;
-        const int coins = Coins(), diamonds = Diamonds(), xp = gm().experience;
+        rally::state.freeGiftTimer = 0.0f;
+        const int coins = Coins(), diamonds = Diamonds(), xp = economy().xp.amount;
         store().OpenGiftScreen(true);
         Seconds(3.0f);
 
@@ -81,18 +81,18 @@ TEST_F(Gift, ABurstHoldsCoinsThenExperienceAndEachBubblePaysOnce) {
         }
         EXPECT_EQ(Coins(), coins + wantCoins);
         EXPECT_EQ(Diamonds(), diamonds + wantDiamonds);
-        EXPECT_EQ(gm().experience, xp + wantXp);
+        EXPECT_EQ(economy().xp.amount, xp + wantXp);
         EXPECT_EQ(store().bubblesCollected, static_cast<int>(n));
     }
 }
 
 TEST_F(Gift, TheScreenClosesOnlyAfterTheSummary) {
-    GameManager::freeGiftTimer = 0.0f;
+    rally::state.freeGiftTimer = 0.0f;
     store().OpenGiftScreen(true);
     store().CloseGiftScreen();
     EXPECT_TRUE(store().giftScreen->ActiveSelf()) << "closed while opening";
     store().OpenGiftScreen(true);
-    EXPECT_EQ(GameManager::freeGiftTimer, 900.0f) << "a second gift opened on top";
+    EXPECT_EQ(rally::state.freeGiftTimer, 900.0f) << "a second gift opened on top";
     Seconds(3.0f);
     for (host::SceneObject* b : ShownBubbles()) b->onClick();
     Seconds(1.0f);
@@ -109,23 +109,23 @@ TEST_F(Gift, TheScreenClosesOnlyAfterTheSummary) {
 }
 
 TEST_F(Gift, AGiftThatIsNotFreeCostsTenDiamondsOrNothing) {
-    GameManager::freeGiftTimer = 300.0f;
-    gm().ModifyAmount("SpecialCurrency", 9);
+    rally::state.freeGiftTimer = 300.0f;
+    wallet().Add(progress::Currency::Diamonds, 9);
     store().OpenGiftScreen(true);
     EXPECT_FALSE(store().giftOpeningInProgress);
     EXPECT_EQ(Diamonds(), 9);
     EXPECT_EQ(sound.Count(game.Audio().mildErrorSound), 1);
 
-    gm().ModifyAmount("SpecialCurrency", 3);
+    wallet().Add(progress::Currency::Diamonds, 3);
     store().OpenGiftScreen(true);
     EXPECT_TRUE(store().giftOpeningInProgress);
     EXPECT_EQ(Diamonds(), 2);
-    EXPECT_EQ(GameManager::freeGiftTimer, 300.0f) << "a bought gift leaves the free one's clock";
+    EXPECT_EQ(rally::state.freeGiftTimer, 300.0f) << "a bought gift leaves the free one's clock";
     EXPECT_EQ(host().analytics.Count("Gift", "Dia"), 1);
 }
 
 TEST_F(Gift, TriplingAddsTwiceTheTotalsAgain) {
-    const int coins = Coins(), xp = gm().experience, diamonds = Diamonds();
+    const int coins = Coins(), xp = economy().xp.amount, diamonds = Diamonds();
     store().giftOpeningInProgress = true;
     store().giftCollectedCoins = 15;
     store().giftCollectedXp = 40;
@@ -133,7 +133,7 @@ TEST_F(Gift, TriplingAddsTwiceTheTotalsAgain) {
     EXPECT_FALSE(store().tripleRewardButton->ActiveSelf());
     Frames(1);
     EXPECT_EQ(Coins(), coins + 30);
-    EXPECT_EQ(gm().experience, xp + 80);
+    EXPECT_EQ(economy().xp.amount, xp + 80);
     EXPECT_EQ(Diamonds(), diamonds);
     Seconds(2.0f);
     EXPECT_EQ(Text(store().giftCollectedCoinAmountText), "45");
@@ -143,7 +143,7 @@ TEST_F(Gift, TriplingAddsTwiceTheTotalsAgain) {
 
 TEST_F(Gift, TotalsAtTheEndOfTheIntRangeStayThere) {
     // Both set from the console: the gift's sums saturate instead of wrapping.
-    GameManager::playerLevel = 2147483647;
+    rally::state.playerLevel = 2147483647;
     store().OpenGift(false);
     for (size_t k = 0; k < store().giftRewards.size(); ++k)
         if (store().giftRewards[k] == "Experience") { EXPECT_EQ(store().giftRewardAmounts[k], 2147483647); }
@@ -155,7 +155,7 @@ TEST_F(Gift, TotalsAtTheEndOfTheIntRangeStayThere) {
 }
 
 TEST_F(Gift, TheReadyGiftShowsOnTheMenuAndTheEndScreen) {
-    GameManager::freeGiftTimer = 0.5f;
+    rally::state.freeGiftTimer = 0.5f;
     EXPECT_FALSE(store().menuStoreNewBall->ActiveSelf());
     EXPECT_TRUE(store().giftDiamondsObjects[0]->ActiveSelf());
     Seconds(1.0f);
@@ -172,25 +172,25 @@ TEST_F(Gift, TheReadyGiftShowsOnTheMenuAndTheEndScreen) {
 // ---- The gift's clock ----
 
 TEST_F(Gift, TheClockIsStoredAtOnceOnOpeningAndResumesFromTheLastSave) {
-    GameManager::freeGiftTimer = 0.0f;
+    rally::state.freeGiftTimer = 0.0f;
     store().OpenGiftScreen(false);
     LaunchStore();  // killed straight after
     EXPECT_EQ(prefs.GetFloat(DataManager::freeGiftTimerPref), 900.0f);
-    EXPECT_NEAR(GameManager::freeGiftTimer, 900.0f, 0.02f);
+    EXPECT_NEAR(rally::state.freeGiftTimer, 900.0f, 0.02f);
 
     Seconds(25.0f);
     LaunchStore();  // killed 5 s after the save at 20 s: those 5 s count again
-    EXPECT_NEAR(GameManager::freeGiftTimer, 880.0f, 0.1f);
+    EXPECT_NEAR(rally::state.freeGiftTimer, 880.0f, 0.1f);
     clock.Advance(3 * 3600.0);  // away for hours: the gift runs only while the game does
     LaunchStore();
-    EXPECT_NEAR(GameManager::freeGiftTimer, 880.0f, 0.1f);
+    EXPECT_NEAR(rally::state.freeGiftTimer, 880.0f, 0.1f);
 }
 
 TEST_F(Gift, NoSequenceOfLaunchesKillsAndClockChangesGivesTheGiftEarly) {
     for (uint64_t s = 1; s <= 4; ++s) {
         SCOPED_TRACE(s);
         host::Random script(s);
-        GameManager::freeGiftTimer = 0.0f;
+        rally::state.freeGiftTimer = 0.0f;
         store().OpenGiftScreen(false);
         double played = 0.0;
         bool ready = false;
@@ -207,12 +207,12 @@ TEST_F(Gift, NoSequenceOfLaunchesKillsAndClockChangesGivesTheGiftEarly) {
                 case 3: clock.Advance(script.Range(-48, 49) * 3600.0); LaunchStore(); break;
                 case 4: clock.SetOffset(script.Range(-12, 15) * 3600); LaunchStore(); break;
             }
-            ready = GameManager::freeGiftTimer <= 0.0f;
+            ready = rally::state.freeGiftTimer <= 0.0f;
             if (ready) { EXPECT_GE(played, 900.0 - 0.1); }
         }
         if (!ready) {
             Seconds(900.0f);
-            EXPECT_LE(GameManager::freeGiftTimer, 0.0f) << "the clock runs while the game does";
+            EXPECT_LE(rally::state.freeGiftTimer, 0.0f) << "the clock runs while the game does";
         }
     }
 }
@@ -281,17 +281,17 @@ TEST_F(Gift, AFinishedContinueAdContinuesTheRunOnce) {
     button->onClick();
     EXPECT_TRUE(store().clickPreventer->ActiveSelf());
     Frames(1);
-    EXPECT_FALSE(GameManager::gameOn);
+    EXPECT_FALSE(rally::state.gameOn);
     EXPECT_FALSE(store().clickPreventer->ActiveSelf());
 
     button->onClick();
     Frames(1);
-    EXPECT_TRUE(GameManager::gameOn);
-    EXPECT_TRUE(GameManager::hasUsedContinueGameOnThisRun);
-    EXPECT_EQ(GameManager::score, 6);
+    EXPECT_TRUE(rally::state.gameOn);
+    EXPECT_TRUE(rally::state.hasUsedContinueGameOnThisRun);
+    EXPECT_EQ(rally::state.score, 6);
     EXPECT_FALSE(store().clickPreventer->ActiveSelf());
 
-    GameManager::score = 8;  // the continued run ends
+    rally::state.score = 8;  // the continued run ends
     gm().EndGame("Bounds");
     Seconds(1.5f);
     EXPECT_FALSE(store().endScreenContinueButtonHolder->ActiveSelf());
@@ -329,38 +329,38 @@ TEST_F(Gift, TheMidRollCountsRunsAndShowsOneInThree) {
 // ---- What diamonds buy ----
 
 TEST_F(Gift, TheTimedNetIsSoldUnderThirtySecondsLeft) {
-    gm().ModifyAmount("SpecialCurrency", 45);
-    GameManager::safetyNetTimer = 29.0f;
+    wallet().Add(progress::Currency::Diamonds, 45);
+    rally::state.safetyNetTimer = 29.0f;
     store().SafetyNetWithDiamonds();
-    EXPECT_EQ(GameManager::safetyNetTimer, 600.0f);
+    EXPECT_EQ(rally::state.safetyNetTimer, 600.0f);
     EXPECT_EQ(prefs.GetFloat(DataManager::safetyNetTimerPref), 600.0f);
     EXPECT_EQ(prefs.GetString(DataManager::safetyNetSourcePref), "Diamonds");
     EXPECT_EQ(Diamonds(), 25);
 
-    GameManager::safetyNetTimer = 30.0f;
+    rally::state.safetyNetTimer = 30.0f;
     store().SafetyNetWithDiamonds();
     EXPECT_EQ(PopUp(), "safety net already active");
     EXPECT_EQ(Diamonds(), 25);
 
-    gm().ModifyAmount("SpecialCurrency", -10);
-    GameManager::safetyNetTimer = 0.0f;
+    wallet().Add(progress::Currency::Diamonds, -10);
+    rally::state.safetyNetTimer = 0.0f;
     store().SafetyNetWithDiamonds();
-    EXPECT_EQ(GameManager::safetyNetTimer, 0.0f) << "15 diamonds buy no net";
+    EXPECT_EQ(rally::state.safetyNetTimer, 0.0f) << "15 diamonds buy no net";
     EXPECT_EQ(Diamonds(), 15);
 }
 
 TEST_F(Gift, LivesAreRefilledForTenDiamondsUnlessFull) {
-    gm().ModifyAmount("SpecialCurrency", 12);
+    wallet().Add(progress::Currency::Diamonds, 12);
     store().FillLivesWithDiamonds();
     EXPECT_EQ(PopUp(), "already at full lives");
     EXPECT_EQ(Diamonds(), 12);
     for (int k = 0; k < 3; ++k) gm().UseLife();
     store().FillLivesWithDiamonds();
-    EXPECT_EQ(GameManager::lives, GameManager::maxLives);
+    EXPECT_EQ(rally::state.lives, rally::state.maxLives);
     EXPECT_EQ(Diamonds(), 2);
     gm().UseLife();
     store().FillLivesWithDiamonds();
-    EXPECT_EQ(GameManager::lives, GameManager::maxLives - 1);
+    EXPECT_EQ(rally::state.lives, rally::state.maxLives - 1);
 }
 
 // ---- The gift under kills and quits ----

@@ -1,5 +1,6 @@
 // Table size over time, and the map world's colours and decorations.
 #include "PlayFixture.h"
+#include "rally/GameManager.h"
 #include "rally/MapManager.h"
 #include "rally/SuperVisionScript.h"
 
@@ -10,7 +11,7 @@ class Table : public PlayFixture {
 protected:
     // The width every shot is tested against, from both halves' colliders.
     void ExpectWidth(float width) {
-        EXPECT_FLOAT_EQ(GameManager::tableWidth, width);
+        EXPECT_FLOAT_EQ(rally::state.tableWidth, width);
         for (host::SceneObject* half : {gm().playfieldView.tableEnemySideCollider, gm().playfieldView.tablePlayerSideCollider})
             EXPECT_EQ(half->collider->size, (Vec2{width, 1.5f})) << half->name;
     }
@@ -27,25 +28,25 @@ TEST_F(Table, LargeThenSmallFourSecondsLaterIsSmallForTenSecondsFromTheSecond) {
     EXPECT_EQ(gm().playfieldView.tableAnimator->animator->state, 2);
     Seconds(9.9f);
     ExpectWidth(1.5f);
-    EXPECT_FALSE(GameManager::normalTableQueued);
+    EXPECT_FALSE(rally::state.normalTableQueued);
     Seconds(0.2f);
-    EXPECT_TRUE(GameManager::normalTableQueued);
+    EXPECT_TRUE(rally::state.normalTableQueued);
     ExpectWidth(1.5f);  // still small: no opponent's hit yet
 
     Swipe({-1.0f, -3.5f}, {-0.4f, 0.5f});
     ASSERT_TRUE(UntilOpponentReturns());
     ExpectWidth(2.0f);
     EXPECT_EQ(gm().playfieldView.tableAnimator->animator->state, 0);
-    EXPECT_FALSE(GameManager::normalTableQueued);
+    EXPECT_FALSE(rally::state.normalTableQueued);
 }
 
 TEST_F(Table, RunningOutWhileTheBallComesKeepsTheTableUntilTheOpponentsNextHit) {
     Serve();
     ASSERT_TRUE(UntilOpponentReturns());
     gm().HandleTableSize("Large");
-    GameManager::tableModifiedTimer = 0.05f;
+    rally::state.tableModifiedTimer = 0.05f;
     Frames(5);
-    ASSERT_TRUE(GameManager::normalTableQueued);
+    ASSERT_TRUE(rally::state.normalTableQueued);
     ExpectWidth(3.0f);
     // The player's return is tested against the large table.
     ReturnStraight();
@@ -53,33 +54,33 @@ TEST_F(Table, RunningOutWhileTheBallComesKeepsTheTableUntilTheOpponentsNextHit) 
     bool sawHit = false;
     for (int i = 0; i < 2000 && !sawHit; ++i) {
         game.Frame();
-        sawHit = GameManager::playersTurn;
+        sawHit = rally::state.playersTurn;
         if (!sawHit) ExpectWidth(3.0f);
     }
     ASSERT_TRUE(sawHit);
     ExpectWidth(2.0f);
-    EXPECT_FALSE(GameManager::normalTableQueued);
+    EXPECT_FALSE(rally::state.normalTableQueued);
 }
 
 TEST_F(Table, AnUnknownSizeOnlyClearsTheQueue) {
     StartRun();
     gm().HandleTableSize("Large");
-    GameManager::normalTableQueued = true;
+    rally::state.normalTableQueued = true;
     gm().HandleTableSize("Huge");
-    EXPECT_FALSE(GameManager::normalTableQueued);
+    EXPECT_FALSE(rally::state.normalTableQueued);
     ExpectWidth(3.0f);
-    EXPECT_FLOAT_EQ(GameManager::tableModifiedTimer, 10.0f);
+    EXPECT_FLOAT_EQ(rally::state.tableModifiedTimer, 10.0f);
 }
 
 TEST_F(Table, ANewRunStartsOnTheNormalTable) {
     StartRun();
     gm().HandleTableSize("Small");
-    GameManager::normalTableQueued = true;
+    rally::state.normalTableQueued = true;
     gm().EndGame("Bounds");
     gm().RetryGame();
     ExpectWidth(2.0f);
-    EXPECT_FALSE(GameManager::normalTableQueued);
-    EXPECT_LE(GameManager::tableModifiedTimer, 0.0f);
+    EXPECT_FALSE(rally::state.normalTableQueued);
+    EXPECT_LE(rally::state.tableModifiedTimer, 0.0f);
 }
 
 class MapWorld : public PlayFixture {

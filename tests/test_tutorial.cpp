@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "GameFixture.h"
+#include "rally/GameManager.h"
 #include "shop/StoreManager.h"
 #include "tutorial/TutorialManager.h"
 #include "game/Bot.h"
@@ -100,8 +101,8 @@ const std::vector<Tutorial::Step>& Tutorial::Steps() {
 TEST_F(Tutorial, AFreshStoreOpensOnTheWelcomeAtThePracticeArea) {
     EXPECT_EQ(Phase(), "Welcome");
     EXPECT_TRUE(TutorialManager::tutorialOn);
-    EXPECT_TRUE(GameManager::tutorialGameOn);
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_TRUE(rally::state.tutorialGameOn);
+    EXPECT_TRUE(rally::state.gameOn);
     EXPECT_EQ(PlayerPos(), (Vec2{-1.5f, -18.0f}));
     EXPECT_FLOAT_EQ(host().camera.position.y, -14.0f);
     EXPECT_EQ(Line(), "welcome!");
@@ -116,7 +117,7 @@ TEST_F(Tutorial, AFreshStoreOpensOnTheWelcomeAtThePracticeArea) {
 // Play asks the lesson through the rally's gate; once the lesson is gone it answers "no lesson",
 // never through a controller that no longer exists.
 TEST_F(Tutorial, PlayAsksTheLiveLessonAndAfterAQuitNoLesson) {
-    const rally::LessonGate& gate = GameManager::lesson;
+    const rally::LessonGate& gate = rally::state.lesson;
     const Vec2 tap{0.5f, -16.0f};
     const rally::TapRule during = gate.hooks.judgeTap(tap, false);
     EXPECT_FALSE(during.feedback || during.moves);  // the welcome allows no walking
@@ -144,9 +145,9 @@ TEST_F(Tutorial, EachPhaseAdvancesOnItsTriggerAndNotOnTheWrongOne) {
         EXPECT_EQ(Phase(), s.next) << "after " << s.phase;
     }
     // The lesson is over; the run it began plays on as a rally.
-    EXPECT_TRUE(GameManager::gameOn);
-    EXPECT_TRUE(GameManager::tutorialGameOn);
-    EXPECT_EQ(GameManager::score, 2);
+    EXPECT_TRUE(rally::state.gameOn);
+    EXPECT_TRUE(rally::state.tutorialGameOn);
+    EXPECT_EQ(rally::state.score, 2);
     EXPECT_TRUE(gm().hudView.ingameScreen->ActiveInHierarchy());
     EXPECT_FALSE(tm().tutorialWorldStuff->ActiveInHierarchy());
     EXPECT_EQ(tm().messageHolderAnimator->animator->state, 1);
@@ -233,12 +234,12 @@ TEST_F(Tutorial, AQuitBeforeGoodLuckStartsItOverWithNothingKept) {
         prefs.DeleteAll();
         LaunchOnStore();
         PlayUntil(s.phase);
-        gm().ModifyAmount("Currency", 50);
+        wallet().Add(progress::Currency::Coins, 50);
         Seconds(11.0f);  // the save clock writes once
         game.Quit();
         LaunchOnStore();
         EXPECT_EQ(Phase(), "Welcome");
-        EXPECT_EQ(gm().currencyAmount, 0);
+        EXPECT_EQ(wallet().coins.amount, 0);
         std::map<std::string, host::PrefStore::Value> after = prefs.Snapshot();
         after.erase("sysString");
         EXPECT_EQ(after, fresh);
@@ -251,29 +252,29 @@ TEST_F(Tutorial, FromGoodLuckOnARelaunchOpensOnTheMenuAndKeepsTheCoins) {
         prefs.DeleteAll();
         LaunchOnStore();
         PlayUntil(phase);
-        gm().ModifyAmount("Currency", 50);
+        wallet().Add(progress::Currency::Coins, 50);
         game.Quit();
         LaunchOnStore();
         EXPECT_EQ(Phase(), "Completed");
-        EXPECT_FALSE(GameManager::gameOn);
-        EXPECT_FALSE(GameManager::tutorialGameOn);
+        EXPECT_FALSE(rally::state.gameOn);
+        EXPECT_FALSE(rally::state.tutorialGameOn);
         EXPECT_TRUE(gm().menuView.menuScreen->ActiveInHierarchy());
         EXPECT_FALSE(tm().tutorialWorldStuff->ActiveInHierarchy());
         EXPECT_FALSE(tm().tutorialUiStuff->ActiveInHierarchy());
         EXPECT_FLOAT_EQ(host().camera.position.y, 0.45f);
-        EXPECT_EQ(gm().currencyAmount, 50);
+        EXPECT_EQ(wallet().coins.amount, 50);
     }
 }
 
 TEST_F(Tutorial, TheTutorialRunEndsWithoutOffersAndTheNextRunIsTheFirst) {
     PlayUntil("Completed");
     gm().EndGame("Bounds");
-    EXPECT_FALSE(GameManager::tutorialGameOn);
+    EXPECT_FALSE(rally::state.tutorialGameOn);
     EXPECT_FALSE(gm().ableToMidRoll);
     EXPECT_FALSE(StoreManager::instance->endScreenContinueButtonHolder->ActiveSelf());
     EXPECT_FALSE(gm().endScreenView.endScreenSpecialOfferHolder->ActiveSelf());
     Seconds(3.0f);
-    EXPECT_EQ(gm().currencyAmount, 2);  // the two points of the lesson
+    EXPECT_EQ(wallet().coins.amount, 2);  // the two points of the lesson
     gm().RetryGame();
     Seconds(1.0f);
     EXPECT_TRUE(gm().hudView.holdGuideAnimator->ActiveInHierarchy());
@@ -290,14 +291,14 @@ TEST_F(Tutorial, TheBotPlaysItThroughByTouchAndRalliesOn) {
     }
     ASSERT_EQ(Phase(), "Completed") << "stuck in " << Phase();
     EXPECT_EQ(prefs.GetInt("TutorialCompleted"), 1);
-    EXPECT_GE(GameManager::score, 2);
+    EXPECT_GE(rally::state.score, 2);
     // The run the lesson began ends like any other, and the bot retries from the end screen.
     for (int i = 0; i < 600 * 60 && bot.GetStats().runsStarted < 2; ++i) {
         game.Frame();
         bot.AfterFrame();
     }
     EXPECT_EQ(bot.GetStats().runsStarted, 2);
-    EXPECT_FALSE(GameManager::tutorialGameOn);
+    EXPECT_FALSE(rally::state.tutorialGameOn);
 }
 
 class TutorialRun : public GameFixture {};
@@ -311,12 +312,12 @@ TEST_F(TutorialRun, ShotsAndReturnsStartGentleAndReachFullSpeedAtFivePoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tutorialRun << " " << c.score);
         StartRun();
-        GameManager::tutorialGameOn = c.tutorialRun;
-        GameManager::score = c.score;
+        rally::state.tutorialGameOn = c.tutorialRun;
+        rally::state.score = c.score;
         ball().ballObject->localPosition = {0.0f, -3.0f};
         ball().LaunchBall({0.0f, 1.0f}, 4.0f, true);
         EXPECT_FLOAT_EQ(ball().speed, c.shot);
-        GameManager::score = c.score;
+        rally::state.score = c.score;
         ball().LaunchBall({0.0f, -1.0f}, 5.0f, false);
         if (c.opponent > 0.0f) {
             EXPECT_FLOAT_EQ(ball().speed, c.opponent);
@@ -346,14 +347,14 @@ TEST_F(TutorialRun, OrdinaryRunsBelowLevelFifteenOpenWithATip) {
     gm().StartGame("Menu");
     Seconds(0.6f);
     Swipe(PlayerPos(), PlayerPos() + Vec2{0.3f, 3.0f});
-    ASSERT_FALSE(GameManager::gameOpeningInProgress);
+    ASSERT_FALSE(rally::state.gameOpeningInProgress);
     Seconds(0.5f);
     EXPECT_TRUE(gm().hudView.ingameHintAnimator->ActiveInHierarchy());
     Seconds(1.5f);
     EXPECT_EQ(gm().hudView.ingameHintAnimator->animator->state, 1);
     gm().EndGame("Bounds");
     Seconds(3.0f);
-    GameManager::playerLevel = 15;
+    rally::state.playerLevel = 15;
     gm().RetryGame();
     Seconds(1.0f);
     EXPECT_FALSE(gm().hudView.ingameHintAnimator->ActiveInHierarchy());

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "PlayFixture.h"
+#include "rally/GameManager.h"
 #include "rally/SuperVisionScript.h"
 
 using host::SceneObject;
@@ -23,7 +24,7 @@ protected:
             if (dot->animator->state != 1) continue;
             const float d = dot->WorldPosition().y;
             EXPECT_GT(d, p);
-            if (GameManager::playersTurn) EXPECT_LT(d, b);
+            if (rally::state.playersTurn) EXPECT_LT(d, b);
             else EXPECT_LE(d, b);
         }
     }
@@ -52,9 +53,9 @@ TEST_F(Vision, FortyOneDotsAreMadeOnceAndLaidFromTheTurnPointTowardTheEnd) {
 }
 
 TEST_F(Vision, AShotMadeBeforeThePowerUpLaysOutNothing) {
-    GameManager::safetyNetTimer = 0.0f;  // the beginner's net would return the ball with a new shot
+    rally::state.safetyNetTimer = 0.0f;  // the beginner's net would return the ball with a new shot
     Serve();
-    GameManager::superVisionTimer = 10.0f;  // starts during the flight
+    rally::state.superVisionTimer = 10.0f;  // starts during the flight
     for (int i = 0; i < 600; ++i) {
         game.Frame();
         ASSERT_EQ(Shown(), 0) << "frame " << i;
@@ -64,7 +65,7 @@ TEST_F(Vision, AShotMadeBeforeThePowerUpLaysOutNothing) {
 
 TEST_F(Vision, ARallyShowsTheReturnsPathAheadOfTheBallAndNeverBelowThePlayer) {
     StartRun();
-    GameManager::superVisionTimer = 30.0f;
+    rally::state.superVisionTimer = 30.0f;
     ServeSwipe();
     ASSERT_TRUE(vision().dotsSet);
     // The player stands deep, so that the line passes its figure.
@@ -72,12 +73,12 @@ TEST_F(Vision, ARallyShowsTheReturnsPathAheadOfTheBallAndNeverBelowThePlayer) {
     int mostShown = 0;
     bool grewOnTheWayOut = false, shrankOnTheWayIn = false;
     int last = 0;
-    for (int i = 0; i < 900 && GameManager::gameOn; ++i) {
+    for (int i = 0; i < 900 && rally::state.gameOn; ++i) {
         game.Frame();
         ExpectShownDotsAhead();
         const int n = Shown();
-        if (!GameManager::playersTurn && n > last) grewOnTheWayOut = true;
-        if (GameManager::playersTurn && n < last && n > 0) shrankOnTheWayIn = true;
+        if (!rally::state.playersTurn && n > last) grewOnTheWayOut = true;
+        if (rally::state.playersTurn && n < last && n > 0) shrankOnTheWayIn = true;
         mostShown = std::max(mostShown, n);
         last = n;
     }
@@ -90,16 +91,16 @@ class VisionEnds : public Vision, public ::testing::WithParamInterface<const cha
 
 TEST_P(VisionEnds, MidFlightEveryDotHidesAtOnceAndStaysHidden) {
     StartRun();
-    GameManager::superVisionTimer = 30.0f;
+    rally::state.superVisionTimer = 30.0f;
     ServeSwipe();
     ASSERT_TRUE(UntilOpponentReturns());
     ASSERT_GT(Shown(), 0);
     if (std::string(GetParam()) == "TimerRunsOut") {
-        GameManager::superVisionTimer = 0.01f;
+        rally::state.superVisionTimer = 0.01f;
         game.Frame();
     } else {
         gm().EndGame("Bounds");
-        EXPECT_FLOAT_EQ(GameManager::superVisionTimer, 0.0f);
+        EXPECT_FLOAT_EQ(rally::state.superVisionTimer, 0.0f);
     }
     EXPECT_EQ(Shown(), 0);
     EXPECT_FALSE(vision().dotsSet);

@@ -20,26 +20,22 @@ protected:
     void SetUp() override { Launch(); }
 };
 
-TEST_F(Wallet, ModifyAmountWritesThroughAndNeverRefuses) {
-    gm().ModifyAmount("Currency", 200);
-    gm().ModifyAmount("Currency", -300);
+TEST_F(Wallet, AddWritesThroughAndNeverRefuses) {
+    wallet().Add(progress::Currency::Coins, 200);
+    wallet().Add(progress::Currency::Coins, -300);
     EXPECT_EQ(prefs.GetInt(DataManager::currencyPref), -100);  // callers check first
-    EXPECT_EQ(gm().RequestAmount("Currency"), -100);
-    gm().ModifyAmount("SpecialCurrency", 12);
-    EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), 12);
-    gm().ModifyAmount("Experience", 10);
-    gm().ModifyAmount("IAP", 10);
-    EXPECT_EQ(gm().experience, 0);
-    EXPECT_EQ(gm().RequestAmount("IAP"), 0);
-    EXPECT_EQ(gm().currencyVisualAmount, 0.0f);  // the shown number rolls there later
+    EXPECT_EQ(wallet().Stored(progress::Currency::Coins), -100);
+    wallet().Add(progress::Currency::Diamonds, 12);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Diamonds), 12);
+    EXPECT_EQ(wallet().coins.shown.shown, 0.0f);  // the shown number rolls there later
 
-    gm().ModifyAmount("Currency", std::numeric_limits<int>::max());
-    gm().ModifyAmount("Currency", std::numeric_limits<int>::max());
-    EXPECT_EQ(gm().RequestAmount("Currency"), std::numeric_limits<int>::max());  // no wrap to a debt
+    wallet().Add(progress::Currency::Coins, std::numeric_limits<int>::max());
+    wallet().Add(progress::Currency::Coins, std::numeric_limits<int>::max());
+    EXPECT_EQ(wallet().Stored(progress::Currency::Coins), std::numeric_limits<int>::max());  // no wrap to a debt
 }
 
 TEST_F(Wallet, GainsRollUpWithTicksAndPopsSpendingRollsDownSilently) {
-    gm().ModifyAmount("Currency", 500);
+    wallet().Add(progress::Currency::Coins, 500);
     int frames = 0;
     int mostPops = 0;
     while (Text(gm().topBarView.currencyAmountText) != "500" && frames < 200) {
@@ -56,13 +52,13 @@ TEST_F(Wallet, GainsRollUpWithTicksAndPopsSpendingRollsDownSilently) {
     Seconds(1.0f);
     EXPECT_EQ(Showing(gm().topBarView.coinAddAnimsHolder), 0);  // each pop hides after half a second
 
-    gm().ModifyAmount("Currency", -500);
+    wallet().Add(progress::Currency::Coins, -500);
     Seconds(2.0f);
     EXPECT_EQ(Text(gm().topBarView.currencyAmountText), "0");
     EXPECT_EQ(sound.Count("coinAdd"), ticks);
     EXPECT_EQ(Showing(gm().topBarView.coinAddAnimsHolder), 0);
 
-    gm().ModifyAmount("SpecialCurrency", 30);
+    wallet().Add(progress::Currency::Diamonds, 30);
     Seconds(1.0f);
     EXPECT_EQ(Text(gm().topBarView.specialCurrencyAmountText), "30");
     EXPECT_GT(sound.Count("diamondAdd"), 0);
@@ -73,10 +69,10 @@ TEST_F(Wallet, PopPoolsHoldElevenAndAFullPoolShowsNoMore) {
         ASSERT_EQ(holder->Children().size(), 11u);
         EXPECT_EQ(Showing(holder), 0);
     }
-    for (int k = 0; k < 11; ++k) gm().AddCoinsAnim();
+    for (int k = 0; k < 11; ++k) gm().topBar.PopCoin();
     EXPECT_EQ(Showing(gm().topBarView.coinAddAnimsHolder), 11);
     const int played = gm().topBarView.coinAddAnimsHolder->Children()[0]->animator->clipPlays;
-    gm().AddCoinsAnim();
+    gm().topBar.PopCoin();
     EXPECT_EQ(gm().topBarView.coinAddAnimsHolder->Children()[0]->animator->clipPlays, played);
     const std::string clip = gm().topBarView.coinAddAnimsHolder->Children()[3]->animator->clip;
     EXPECT_TRUE(clip == "AddAnim1" || clip == "AddAnim2" || clip == "AddAnim3") << clip;
@@ -85,15 +81,15 @@ TEST_F(Wallet, PopPoolsHoldElevenAndAFullPoolShowsNoMore) {
 TEST_F(Wallet, TextsShowRoundedNumbersHalfToEven) {
     const std::pair<float, const char*> cases[] = {{2.5f, "2"}, {3.5f, "4"}, {-0.4f, "0"}, {41.6f, "42"}};
     for (const auto& [shown, text] : cases) {
-        gm().currencyVisualAmount = shown;
+        wallet().coins.shown.shown = shown;
         gm().UpdateAmountText("Currency");
         EXPECT_EQ(Text(gm().topBarView.currencyAmountText), text) << shown;
     }
-    gm().experienceVisual = 35.0f;
+    economy().xp.shown.shown = 35.0f;
     gm().UpdateAmountText("Experience");
     EXPECT_EQ(Text(gm().topBarView.experienceAmountText), "35/50");
-    GameManager::lives = 3;
-    gm().RestoreLife("All");
+    rally::state.lives = 3;
+    gm().RestoreLife(progress::LifeSource::All);
     EXPECT_EQ(Text(gm().menuView.menuLivesText), "8/8");
     prefs.SetInt(DataManager::hiscorePref, 17);
     gm().UpdateAmountText("Hiscore");
@@ -102,35 +98,53 @@ TEST_F(Wallet, TextsShowRoundedNumbersHalfToEven) {
 
 TEST_F(Wallet, TheEndOfARunPaysCoinsDoubledWhenBoughtAndDiamonds) {
     gm().StartGame("Menu");
-    GameManager::diamondsThisGame = 2;  // a pick-up's, as the run would have collected
-    GameManager::score = 6;
+    economy().run.diamonds = 2;  // a pick-up's, as the run would have collected
+    rally::state.score = 6;
     gm().EndGame("Bounds");
     Seconds(3.0f);
-    EXPECT_EQ(gm().RequestAmount("Currency"), 6);
-    EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), 2);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Coins), 6);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Diamonds), 2);
     EXPECT_EQ(Text(gm().endScreenView.endScreenCoinsText), "6");
 
     prefs.SetInt(DataManager::hasPurchasedDoubleCoins, 1);
     EndRunAt(6, "Retry");
     Seconds(3.0f);
-    EXPECT_EQ(gm().RequestAmount("Currency"), 18);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Coins), 18);
 }
 
 TEST_F(Wallet, ARetryBeforeThePayOutStillPaysTheRunThatEnded) {
     gm().StartGame("Menu");
-    GameManager::coinsThisGame = 3;  // pick-ups
-    GameManager::diamondsThisGame = 2;
-    GameManager::score = 6;
+    economy().run.coins = 3;  // pick-ups
+    economy().run.diamonds = 2;
+    rally::state.score = 6;
     gm().EndGame("Bounds");
     Seconds(1.2f);  // the end screen is up, nothing paid yet
     ASSERT_TRUE(gm().endScreenView.endScreen->ActiveSelf());
-    ASSERT_EQ(gm().RequestAmount("Currency"), 0);
+    ASSERT_EQ(wallet().Stored(progress::Currency::Coins), 0);
     gm().RetryGame();
     Seconds(2.0f);
-    EXPECT_EQ(gm().RequestAmount("Currency"), 9);
-    EXPECT_EQ(gm().RequestAmount("SpecialCurrency"), 2);
-    EXPECT_EQ(GameManager::coinsThisGame, 0);  // the new run's own count is untouched
-    EXPECT_TRUE(GameManager::gameOn);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Coins), 9);
+    EXPECT_EQ(wallet().Stored(progress::Currency::Diamonds), 2);
+    EXPECT_EQ(economy().run.coins, 0);  // the new run's own count is untouched
+    EXPECT_TRUE(rally::state.gameOn);
+}
+
+// The console and the stored offers name coins "Currency" and diamonds "SpecialCurrency"; any
+// other name, "Experience" included, changes and reads nothing.
+TEST_F(Wallet, TheConsoleNamesOnlyCoinsAndDiamonds) {
+    struct Case { const char* name; int coins; int diamonds; int read; };
+    const Case cases[] = {{"Currency", 7, 0, 7}, {"SpecialCurrency", 0, 7, 7}, {"Experience", 0, 0, 0}, {"IAP", 0, 0, 0}};
+    for (const Case& c : cases) {
+        const int coins = wallet().coins.amount, diamonds = wallet().diamonds.amount, xp = economy().xp.amount;
+        const host::Arg name{host::Arg::Kind::String, 0.0, false, c.name};
+        std::string error;
+        host().registry.Call("GameManager.ModifyAmount", {name, {host::Arg::Kind::Number, 7.0, false, "7"}}, error);
+        ASSERT_EQ(error, "") << c.name;
+        EXPECT_EQ(wallet().coins.amount - coins, c.coins) << c.name;
+        EXPECT_EQ(wallet().diamonds.amount - diamonds, c.diamonds) << c.name;
+        EXPECT_EQ(economy().xp.amount, xp) << c.name;
+        EXPECT_EQ(host().registry.Call("GameManager.RequestAmount", {name}, error).i, c.read ? (c.coins ? wallet().coins.amount : wallet().diamonds.amount) : 0) << c.name;
+    }
 }
 
 // ---- Experience ----
@@ -140,10 +154,10 @@ TEST(LevelTable, FollowsTheSinglePrecisionRule) {
     host::ManualClock clock;
     host::RecordingSound sound;
     host::Host host(prefs, clock, sound);
-    GameManager gm(host);
-    gm.levelRequirements = {1, 2, 3};
-    gm.BuildLevelTable();
-    const std::vector<int>& t = gm.levelRequirements;
+    progress::Experience xp(host.prefs);
+    xp.levelRequirements = {1, 2, 3};
+    xp.BuildLevelTable();
+    const std::vector<int>& t = xp.levelRequirements;
     ASSERT_EQ(t.size(), 101u);
     const std::vector<int> start{0, 50, 115, 200, 315, 465, 660, 915, 1245, 1670, 2210};
     EXPECT_EQ(std::vector<int>(t.begin(), t.begin() + 11), start);
@@ -168,39 +182,39 @@ protected:
         float lo = 2.0f, hi = -1.0f;
         for (int k = 0; k < frames; ++k) {
             Frames(1);
-            lo = std::min(lo, gm().currentExperienceBarScale);
-            hi = std::max(hi, gm().currentExperienceBarScale);
+            lo = std::min(lo, economy().xp.currentBarScale);
+            hi = std::max(hi, economy().xp.currentBarScale);
         }
         return {lo, hi};
     }
 };
 
 TEST_F(Experience, ANewPlayerIsLevelOneWithAnEmptyBar) {
-    EXPECT_EQ(GameManager::playerLevel, 0);
+    EXPECT_EQ(rally::state.playerLevel, 0);
     EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 01");
     EXPECT_EQ(Text(gm().topBarView.experienceAmountText), "0/50");
-    EXPECT_EQ(gm().wantedExperienceBarScale, 0.0f);
+    EXPECT_EQ(economy().xp.wantedBarScale, 0.0f);
 }
 
 TEST_F(Experience, PassingALevelFillsTheBarEmptiesItAndFillsTowardTheNewFraction) {
     gm().ModifyExperience(40);
     Seconds(1.0f);
-    EXPECT_NEAR(gm().currentExperienceBarScale, 0.8f, 1e-3f);
+    EXPECT_NEAR(economy().xp.currentBarScale, 0.8f, 1e-3f);
 
     gm().ModifyExperience(30);
     EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 02");
-    EXPECT_FLOAT_EQ(gm().oldExperienceBarScale, 0.8f);
-    EXPECT_FLOAT_EQ(gm().wantedExperienceBarScale, 20.0f / 65.0f);
+    EXPECT_FLOAT_EQ(economy().xp.oldBarScale, 0.8f);
+    EXPECT_FLOAT_EQ(economy().xp.wantedBarScale, 20.0f / 65.0f);
     // Up to the end first...
     int frames = 0;
-    while (gm().oldExperienceBarScale > gm().wantedExperienceBarScale && frames++ < 120) Frames(1);
+    while (economy().xp.oldBarScale > economy().xp.wantedBarScale && frames++ < 120) Frames(1);
     EXPECT_LT(frames, 120);
-    EXPECT_EQ(gm().currentExperienceBarScale, 0.0f);  // ... then empty ...
+    EXPECT_EQ(economy().xp.currentBarScale, 0.0f);  // ... then empty ...
     const auto [lo, hi] = BarRange(60);
     EXPECT_GE(lo, 0.0f);
     EXPECT_LE(hi, 20.0f / 65.0f + 1e-4f);
-    EXPECT_NEAR(gm().currentExperienceBarScale, 20.0f / 65.0f, 1e-3f);  // ... and up to the new fraction
-    EXPECT_EQ(gm().topBarView.experienceBar->localScale.x, gm().currentExperienceBarScale);
+    EXPECT_NEAR(economy().xp.currentBarScale, 20.0f / 65.0f, 1e-3f);  // ... and up to the new fraction
+    EXPECT_EQ(gm().topBarView.experienceBar->localScale.x, economy().xp.currentBarScale);
     EXPECT_EQ(prefs.GetInt(DataManager::xpPref), 70);
     EXPECT_EQ(prefs.GetInt(DataManager::levelPref), 1);
     EXPECT_EQ(Text(gm().topBarView.experienceAmountText), "70/115");
@@ -209,20 +223,20 @@ TEST_F(Experience, PassingALevelFillsTheBarEmptiesItAndFillsTowardTheNewFraction
 TEST_F(Experience, SeveralLevelsAtOnceAndTheCap) {
     gm().ModifyExperience(200);
     EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 04");
-    EXPECT_EQ(GameManager::playerLevel, 3);
-    EXPECT_EQ(gm().wantedExperienceBarScale, 0.0f);  // exactly on the threshold
+    EXPECT_EQ(rally::state.playerLevel, 3);
+    EXPECT_EQ(economy().xp.wantedBarScale, 0.0f);  // exactly on the threshold
 
     gm().ModifyExperience(100000000);
-    EXPECT_EQ(gm().experience, 15417125);
+    EXPECT_EQ(economy().xp.amount, 15417125);
     EXPECT_EQ(prefs.GetInt(DataManager::xpPref), 15417125);
-    EXPECT_EQ(GameManager::playerLevel, 99);
+    EXPECT_EQ(rally::state.playerLevel, 99);
     EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 100");
-    EXPECT_EQ(gm().wantedExperienceBarScale, 1.0f);
+    EXPECT_EQ(economy().xp.wantedBarScale, 1.0f);
     Seconds(1.0f);
-    EXPECT_NEAR(gm().currentExperienceBarScale, 1.0f, 1e-3f);
+    EXPECT_NEAR(economy().xp.currentBarScale, 1.0f, 1e-3f);
 
     // The stored level only rises.
-    gm().experience = 10;
+    economy().xp.amount = 10;
     gm().UpdateExperienceBarsAndLevels(0);
     EXPECT_EQ(prefs.GetInt(DataManager::levelPref), 99);
     EXPECT_EQ(Text(gm().topBarView.playerLevelText), "level 01");
@@ -247,19 +261,19 @@ TEST_F(Experience, TheCounterRollsWithPopsAlongTheBar) {
 
 TEST_F(Experience, RunsPayTenPerPointDoubledWhenBought) {
     EndRunAt(20);
-    EXPECT_EQ(GameManager::experienceThisGame, 200);
-    EXPECT_EQ(gm().experience, 200);
+    EXPECT_EQ(economy().run.experience, 200);
+    EXPECT_EQ(economy().xp.amount, 200);
     // The counter and bar wait for the end screen before they roll.
-    const float shownAtEnd = gm().experienceVisual;
+    const float shownAtEnd = economy().xp.shown.shown;
     Frames(10);
-    EXPECT_EQ(gm().experienceVisual, shownAtEnd);
+    EXPECT_EQ(economy().xp.shown.shown, shownAtEnd);
     Seconds(3.0f);
     EXPECT_EQ(Text(gm().endScreenView.endScreenXpText), "200");
 
     prefs.SetInt(DataManager::hasPurchasedDoubleXp, 1);
     EndRunAt(20, "Retry");
-    EXPECT_EQ(GameManager::experienceThisGame, 400);
-    EXPECT_EQ(gm().experience, 600);
+    EXPECT_EQ(economy().run.experience, 400);
+    EXPECT_EQ(economy().xp.amount, 600);
 }
 
 TEST_F(Experience, MultiplierTextShowsTheDoubleXpBonus) {

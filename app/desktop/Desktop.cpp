@@ -332,6 +332,7 @@ void App::PumpEvents(game::Game& game) {
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) presenter_->Exposed();
                 if (e.window.event == SDL_WINDOWEVENT_RESIZED && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
                     windowed_.width = e.window.data1;
                     windowed_.height = e.window.data2;

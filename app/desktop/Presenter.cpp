@@ -174,7 +174,8 @@ void Presenter::PresentSurface(const Painter::Changes& changed) {
         SDL_UpdateWindowSurface(window_);
         return;
     }
-    if (changed.whole || bars) {
+    if (changed.whole || bars || exposed_) {
+        exposed_ = false;
         SDL_UpdateWindowSurface(window_);
         return;
     }

@@ -69,6 +69,9 @@ public:
     void Present() { Present(Painter::Changes{}); }  // all of it
     void Blank();    // only the bars' colour, before there is a frame
     void DeviceLost();  // the renderer's textures are gone: make them anew
+    // The screen lost what the window showed (another window lay over it): the next frame is
+    // given whole.
+    void Exposed() { exposed_ = true; }
 
     // The picture as shown, at the drawing resolution: the frame between its bars.
     int ShotWidth() const { return layout_.shotW; }
@@ -102,7 +105,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     void* surfacePixels_ = nullptr;
     int surfaceW_ = 0, surfaceH_ = 0;
-    bool direct_ = false, barsFilled_ = false, frameLost_ = false;
+    bool direct_ = false, barsFilled_ = false, frameLost_ = false, exposed_ = false;
 };
 
 }  // namespace desktop

@@ -8,7 +8,7 @@
 #include "shop/Purchases.h"
 #include "collection/CollectionManager.h"
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ ChallengeManager::~ChallengeManager() {
     if (instance != this) return;
     instance = nullptr;
     Purchases::challengeSlots = ChallengeSlots{};
-    GameManager::challenges.hooks = {};  // the back key and the multiplier as if no screen were there
+    rally::state.challenges.hooks = {};  // the back key and the multiplier as if no screen were there
 }
 
 void ChallengeManager::Awake() {
@@ -176,7 +176,7 @@ bool ChallengeManager::HasAccessToChallengeSlot(int number) const {
     if (!ValidSlot(number)) return false;
     const std::string* purchased = Keys(number).purchased;
     if (purchased && host_.prefs.GetInt(*purchased) == 1) return true;
-    return GameManager::playerLevel + 1 >= slots[number].levelRequirement;
+    return rally::state.playerLevel + 1 >= slots[number].levelRequirement;
 }
 
 void ChallengeManager::UpdateGlobalChallengeAccess() {
@@ -256,7 +256,7 @@ void ChallengeManager::Update() {
 void ChallengeManager::RunCountdown(int slot) {
     Slot& s = slots[slot];
     if (s.state != 0 || !s.access) return;
-    if (GameManager::appFocusOn) s.timer -= host_.time.deltaTime;
+    if (rally::state.appFocusOn) s.timer -= host_.time.deltaTime;
     // During a run an expired slot waits for the run's end.
-    if (s.timer <= 0.0f && !GameManager::gameOn) DetermineNewChallenge(slot);
+    if (s.timer <= 0.0f && !rally::state.gameOn) DetermineNewChallenge(slot);
 }

@@ -2,7 +2,7 @@
 #include "challenges/ChallengeManager.h"
 #include "progress/DataManager.h"
 #include "progress/ProgressEvents.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 #include "rally/RallyEvents.h"
 
 namespace {
@@ -34,12 +34,12 @@ void ChallengeManager::ReportPoint(int score, bool aroundTheNet) {
     ProgressChallenges("Shots", 1.0f);
     ProgressChallenges("Score", 0.0f, static_cast<float>(score));
     if (aroundTheNet) ProgressChallenges("AroundTheNet", 1.0f);
-    if (GameManager::tableWidth == kWideTable) ProgressChallenges("LargeTable", 1.0f);
-    if (GameManager::tableWidth == kNarrowTable) ProgressChallenges("SmallTable", 1.0f);
+    if (rally::state.tableWidth == kWideTable) ProgressChallenges("LargeTable", 1.0f);
+    if (rally::state.tableWidth == kNarrowTable) ProgressChallenges("SmallTable", 1.0f);
     // The stored hiscore changes only at the run's end, so the first point above it is the one.
     // The flag outlives a continue, whose first point also passes the hiscore the first part set.
-    if (!GameManager::hasHitHiscoreThisGame && score > host_.prefs.GetInt(DataManager::hiscorePref)) {
-        GameManager::hasHitHiscoreThisGame = true;
+    if (!rally::state.hasHitHiscoreThisGame && score > host_.prefs.GetInt(DataManager::hiscorePref)) {
+        rally::state.hasHitHiscoreThisGame = true;
         ProgressChallenges("Hiscore", 1.0f);
     }
 }

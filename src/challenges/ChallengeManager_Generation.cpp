@@ -9,7 +9,7 @@
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void ChallengeManager::DetermineNewChallenge(int number) {
     if (!first && AudioManager::instance)
         AudioManager::instance->PlayRequestedClip(AudioManager::instance->newChallengeSound, 1.0f);
 
-    const int shownLevel = GameManager::playerLevel + 1;
+    const int shownLevel = rally::state.playerLevel + 1;
     std::vector<size_t> eligible;
     for (size_t i = 0; i < templates.size(); ++i)
         if (templates[i].level <= shownLevel) eligible.push_back(i);
@@ -94,7 +94,7 @@ void ChallengeManager::DetermineNewChallenge(int number) {
     const int tier = host_.random.Range(1, TierBound(shownLevel));
     float goal = static_cast<float>(tier) * static_cast<float>(templates[action].baseGoal);
     if (first) {
-        goal = GameManager::buildType == "Demo" ? 10000.0f : 15.0f;
+        goal = rally::state.buildType == "Demo" ? 10000.0f : 15.0f;
         objective = "Shots";
     }
     if (goal <= 0.0f) goal = 1.0f;
@@ -104,7 +104,7 @@ void ChallengeManager::DetermineNewChallenge(int number) {
     int rewardAmount = 2 * tier;
     if (roll < 61) {
         rewardType = "Experience";
-        rewardAmount = ExperienceReward(tier, GameManager::playerLevel);
+        rewardAmount = ExperienceReward(tier, rally::state.playerLevel);
     } else if (roll < 91) {
         rewardType = "Currency";
         rewardAmount = 20 * tier;
@@ -138,7 +138,7 @@ std::string ChallengeManager::DrawItemLink() {
                                            : category == "Racket"  ? &c.racketLevelRequirement
                                            : category == "Ball"    ? &c.ballLevelRequirement
                                                                    : &c.mapLevelRequirement;
-    const int reached = category == "Map" ? host_.prefs.GetInt(DataManager::hiscorePref) : GameManager::playerLevel + 1;
+    const int reached = category == "Map" ? host_.prefs.GetInt(DataManager::hiscorePref) : rally::state.playerLevel + 1;
     int qualifying = 0;
     for (const int requirement : *requirements)
         if (requirement <= reached) ++qualifying;

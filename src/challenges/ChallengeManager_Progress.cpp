@@ -10,6 +10,7 @@
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "rally/GameManager.h"
 
 namespace {
@@ -246,7 +247,7 @@ void ChallengeManager::ApplyWalletChange(const std::string& type, int amount) {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
     if (type == "Experience") gm->ModifyExperience(amount);
-    else gm->ModifyAmount(type, amount);
+    else if (const std::optional<progress::Currency> c = progress::ParseCurrency(type)) progress::Economy::instance->wallet.Add(*c, amount);
 }
 
 void ChallengeManager::RunPayout(const Payout& p) {

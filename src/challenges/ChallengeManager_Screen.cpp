@@ -53,7 +53,7 @@ void Tick(host::SceneObject* o, float width, float dt) {
 }  // namespace
 
 void ChallengeManager::ConnectGate() {
-    rally::ChallengeGate::Hooks& hooks = GameManager::challenges.hooks;
+    rally::ChallengeGate::Hooks& hooks = rally::state.challenges.hooks;
     hooks.screenOpen = [this] { return ChallengeScreenIsOpen(); };
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ CollectionManager::CollectionManager(host::Host& host) : host_(host) { instance 
 CollectionManager::~CollectionManager() {
     if (instance != this) return;
     instance = nullptr;
-    GameManager::collection.hooks = {};  // play goes on as if there were no collection
+    rally::state.collection.hooks = {};  // play goes on as if there were no collection
     if (DataManager::instance) DataManager::instance->revealFacts = {};
 }
 
@@ -162,7 +162,7 @@ void CollectionManager::InstallRevealFacts() {
         const int* requirement = Entry(ListsOf(catalogue, type).requirements, index);
         return requirement ? std::optional<int>(*requirement) : std::nullopt;
     };
-    data->revealFacts.shownLevel = [] { return GameManager::playerLevel + 1; };
+    data->revealFacts.shownLevel = [] { return rally::state.playerLevel + 1; };
 }
 
 void CollectionManager::MarkItemOwned(const std::string& category, int index) {
@@ -188,9 +188,9 @@ void CollectionManager::UpdateStatTotals() {
     float totals[3];
     for (int j = 0; j < 3; ++j)
         totals[j] = static_cast<float>(ch.values[j]) + static_cast<float>(r.values[j]) + static_cast<float>(b.values[j]);
-    GameManager::totalAgilityStat = totals[0];
-    GameManager::totalStrStat = totals[1];
-    GameManager::totalReachStat = totals[2];
+    rally::state.totalAgilityStat = totals[0];
+    rally::state.totalStrStat = totals[1];
+    rally::state.totalReachStat = totals[2];
 }
 
 float CollectionManager::ExperienceMultiplier() const {

@@ -4,13 +4,13 @@
 #include "collection/CollectionManager.h"
 #include "progress/DataManager.h"
 #include "progress/ProgressEvents.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 #include "rally/RallyEvents.h"
 
 void CollectionManager::Awake() {
     CreateListElements();
     InstallRevealFacts();
-    rally::CollectionGate::Hooks& hooks = GameManager::collection.hooks;
+    rally::CollectionGate::Hooks& hooks = rally::state.collection.hooks;
     hooks.bestUnlockedMap = [this] { return GetCurrentBestUnlockedMap(); };
     hooks.showcaseCount = [this](int kind) {
         const std::vector<std::string>* lists[] = {&catalogue.racketNames, &catalogue.ballNames,
@@ -39,7 +39,7 @@ void CollectionManager::Awake() {
 void CollectionManager::FirstFrame() {
     // The game manager's first frame has padded the ownership strings to the lists and marked
     // the first items owned.
-    announcedLevel_ = GameManager::playerLevel;
+    announcedLevel_ = rally::state.playerLevel;
     UpdateStatsAndGraphics(true, true);
     OpenTab(0);
     HandleCornerClaimStuff();

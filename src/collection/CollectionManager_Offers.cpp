@@ -40,7 +40,7 @@ bool CollectionManager::PlugScreenIsOpen() const { return IsUpAndSettled(plugScr
 
 void CollectionManager::OpenPlugScreen(const std::string& source, const std::string& missingItem) {
     (void)source;  // the caller's tag: the screen is the same from everywhere
-    if (GameManager::gameOn) {
+    if (rally::state.gameOn) {
         UpdatePlayButtonVisibility();
         return;
     }
@@ -61,7 +61,7 @@ void CollectionManager::OpenPlugScreen(const std::string& source, const std::str
     const auto lifeInfo = [this] {
         Show(plugScreenLifeInfo, true);
         Show(plugScreenRemoveAdsInfo, false);
-        plugScreenOpenedShortOfLives = GameManager::lives < GameManager::maxLives;
+        plugScreenOpenedShortOfLives = rally::state.lives < rally::state.maxLives;
     };
     if (missingItem == "Currency" || missingItem.find("CoinPack") != std::string::npos) {
         choose("CoinPack1", "CoinPack2", "CoinPack3");
@@ -149,7 +149,7 @@ void CollectionManager::UpdateEndscreenPlugButton() {
     if (prefs.GetInt(DataManager::hasPurchasedDoubleXp) != 1) candidates.push_back("DoubleXp");
     if (prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) {
         candidates.push_back("UnlimitedLives");
-        if (GameManager::lives < GameManager::maxLives - 4) candidates.push_back("FillLives");
+        if (rally::state.lives < rally::state.maxLives - 4) candidates.push_back("FillLives");
     }
     candidates.push_back("Diamonds");
     candidates.push_back("CoinPack1");
@@ -163,15 +163,15 @@ void CollectionManager::UpdateEndscreenPlugButton() {
 void CollectionManager::ClickPlugButton() { OpenPlugScreen("GameOver", currentSelectedPlugScreenString); }
 
 void CollectionManager::ClickTopBarDiamonds() {
-    if (!GameManager::gameOn) OpenPlugScreen("Menu", "Diamonds");
+    if (!rally::state.gameOn) OpenPlugScreen("Menu", "Diamonds");
 }
 
 void CollectionManager::ClickTopBarCoins() {
-    if (!GameManager::gameOn) OpenPlugScreen("Menu", "Currency");
+    if (!rally::state.gameOn) OpenPlugScreen("Menu", "Currency");
 }
 
 void CollectionManager::ClickTopBarLives() {
-    if (GameManager::gameOn || host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1) return;
+    if (rally::state.gameOn || host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1) return;
     OpenPlugScreen("Menu", "Lives");
 }
 
@@ -187,7 +187,7 @@ void CollectionManager::HandleEndscreenGiftStuff() {
     const GameManager* gm = GameManager::instance;
     if (!gm || !Shown(gm->endScreenView.endScreen)) return;
     const bool storeUp = Shown(fullScreenStoreScreen) && StateOf(fullScreenStoreScreen) != 1;
-    const bool giftCalls = GameManager::freeGiftTimer <= 0.0f && !storeUp;
+    const bool giftCalls = rally::state.freeGiftTimer <= 0.0f && !storeUp;
     SetText(endScreenCornerStoreText, giftCalls ? "free gift" : "shop");
     SetState(endScreenCornerStoreText, giftCalls ? 1 : 0);
 }

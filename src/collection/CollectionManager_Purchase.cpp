@@ -5,6 +5,7 @@
 #include "collection/SceneParts.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "rally/GameManager.h"
 
 using namespace collectionparts;
@@ -38,7 +39,7 @@ void CollectionManager::OpenPurchaseScreen(const std::string& category, int inde
         for (int j = 0; j < 3; ++j) {
             const float v = static_cast<float>(stats.values[j]);
             Tint(bars[j], v >= 0.0f ? positiveStatColor : negativeStatColor);
-            ScaleBar(bars[j], GameManager::statMax2 != 0.0f ? std::fabs(v) / GameManager::statMax2 : 0.0f);
+            ScaleBar(bars[j], rally::state.statMax2 != 0.0f ? std::fabs(v) / rally::state.statMax2 : 0.0f);
         }
         priceSelectedForPurchaseScreen = GetCostWithCategoryAndIndex(category, index);
         costTypeSelectedForPurchaseScreen = GetCostTypeWithCategoryAndIndex(category, index);
@@ -62,7 +63,7 @@ void CollectionManager::OpenPurchaseScreen(const std::string& category, int inde
 }
 
 void CollectionManager::UpdatePurchaseScreennButton() {
-    const bool short_ = GameManager::instance->RequestAmount(costTypeSelectedForPurchaseScreen) < priceSelectedForPurchaseScreen;
+    const bool short_ = progress::Economy::instance->wallet.Stored(costTypeSelectedForPurchaseScreen) < priceSelectedForPurchaseScreen;
     Tint(purchaseScreenView.purchaseScreenPurchaseButton, short_ ? purchaseButtonCantAffordColor : purchaseButtonCanAffordColor);
     // Coin packs cover coins only: an item priced otherwise is offered no pack.
     offerHooks.updatePurchaseScreenRecommendations(costTypeSelectedForPurchaseScreen == "Currency" ? priceSelectedForPurchaseScreen : 0);
@@ -76,14 +77,15 @@ void CollectionManager::ConfirmPurchaseOnPurchaseScreen() {
     const std::string type = GetCostTypeWithCategoryAndIndex(category, index);
     const int price = GetCostWithCategoryAndIndex(category, index);
     GameManager& gm = *GameManager::instance;
-    if (gm.RequestAmount(type) < price) {
+    progress::Wallet& wallet = progress::Economy::instance->wallet;
+    if (wallet.Stored(type) < price) {
         // Whatever the price type, the player is sent to the coin offers.
         OpenPlugScreen("", "Currency");
         gm.ShowPopUpMessage(type == "SpecialCurrency" ? "not enough diamonds" : "not enough coins", 2.5f);
         PlayClip(&AudioManager::mildErrorSound, 1.0f);
         return;
     }
-    gm.ModifyAmount(type, -price);
+    if (const std::optional<progress::Currency> c = progress::ParseCurrency(type)) wallet.Add(*c, -price);
     MarkItemOwned(category, index);
     host_.prefs.SetInt(*selectionKey, index);
     if (category == "Racket") Trigger(menuPlayerAnimator, "Check1");

@@ -7,6 +7,7 @@
 #include "collection/SceneParts.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "progress/PopUpScreen.h"
 #include "rally/GameManager.h"
 
@@ -208,9 +209,9 @@ void CollectionManager::DrawElement(const std::string& type, int i, const Elemen
         SceneObject* bars[] = {e.stat1barImage, e.stat2barImage, e.stat3barImage};
         for (int j = 0; j < 3; ++j) {
             const float v = static_cast<float>(stats.values[j]);
-            if (character) SetBar(bars[j], v, GameManager::statMax, false);
+            if (character) SetBar(bars[j], v, rally::state.statMax, false);
             else {
-                SetBar(bars[j], std::fabs(v), GameManager::statMax, false);
+                SetBar(bars[j], std::fabs(v), rally::state.statMax, false);
                 Tint(bars[j], stats.values[j] >= 1 ? positiveStatColor : negativeStatColor);
             }
         }
@@ -250,7 +251,7 @@ void CollectionManager::DrawElement(const std::string& type, int i, const Elemen
             Show(e.purchaseButtonCoin, coins);
             FixTextAndCurrencyVisuals(e.priceText, coins ? e.purchaseButtonCoin : e.purchaseButtonDiamond);
             // Green only when the wallet covers it, as on the purchase screen.
-            const bool affordable = GameManager::instance->RequestAmount(priceType) >= GetCostWithCategoryAndIndex(type, i);
+            const bool affordable = progress::Economy::instance->wallet.Stored(priceType) >= GetCostWithCategoryAndIndex(type, i);
             Tint(e.purchaseButton, affordable ? purchaseButtonCanAffordColor : purchaseButtonCantAffordColor);
         }
         if (map && !DataManager::instance->OwnsSelectedItem("Map", i - 1)) {
@@ -348,9 +349,9 @@ void CollectionManager::Update() {
     // every pop-up here too.
     UpdatePlayButtonVisibility();
     // The lives' strip shows the life clock; offers opened for lives close once they are full.
-    if (const GameManager* gm = GameManager::instance; gm && Shown(plugScreen) && Shown(plugScreenLifeInfo)) {
-        const bool full = GameManager::lives >= GameManager::maxLives;
-        SetText(plugScreenTimerText, full ? "FULL" : DataManager::GetTimeWithFloat(gm->livesTimer));
+    if (const progress::Economy* economy = progress::Economy::instance; economy && Shown(plugScreen) && Shown(plugScreenLifeInfo)) {
+        const bool full = rally::state.lives >= rally::state.maxLives;
+        SetText(plugScreenTimerText, full ? "FULL" : DataManager::GetTimeWithFloat(economy->lives.livesTimer));
         SetText(plugScreenLifeInfoText, full ? "lives" : "next life in");
         if (full && plugScreenOpenedShortOfLives && plugScreen->animator && plugScreen->animator->state == 0) {
             plugScreenOpenedShortOfLives = false;
@@ -366,11 +367,11 @@ void CollectionManager::Update() {
         menuRangeRingVisual += (gm->GetRange() - menuRangeRingVisual) * kEase;
         if (menuRangeRing) menuRangeRing->localScale = {menuRangeRingVisual, menuRangeRingVisual};
     }
-    currentMenuStat1visual += (GameManager::totalAgilityStat - currentMenuStat1visual) * kEase;
-    currentMenuStat2visual += (GameManager::totalStrStat - currentMenuStat2visual) * kEase;
-    currentMenuStat3visual += (GameManager::totalReachStat - currentMenuStat3visual) * kEase;
+    currentMenuStat1visual += (rally::state.totalAgilityStat - currentMenuStat1visual) * kEase;
+    currentMenuStat2visual += (rally::state.totalStrStat - currentMenuStat2visual) * kEase;
+    currentMenuStat3visual += (rally::state.totalReachStat - currentMenuStat3visual) * kEase;
 
-    const float m = GameManager::statMax2;
+    const float m = rally::state.statMax2;
     const float values[] = {currentMenuStat1visual, currentMenuStat2visual, currentMenuStat3visual};
     SceneObject* bars[] = {menuStat1bar, menuStat2bar, menuStat3bar};
     SceneObject* superBars[] = {menuSuperStat1bar, menuSuperStat2bar, menuSuperStat3bar};

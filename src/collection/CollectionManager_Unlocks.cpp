@@ -7,6 +7,7 @@
 #include "collection/SceneParts.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "rally/GameManager.h"
 
 using namespace collectionparts;
@@ -154,7 +155,7 @@ void CollectionManager::FillCard(const UnlockCardParent& card, const std::string
         for (int j = 0; j < 3; ++j) {
             const float v = static_cast<float>(stats.values[j]);
             Tint(bars[j], v < 0.0f ? negativeStatColor : positiveStatColor);
-            ScaleBar(bars[j], GameManager::statMax != 0.0f ? std::fabs(v) / GameManager::statMax : 0.0f);
+            ScaleBar(bars[j], rally::state.statMax != 0.0f ? std::fabs(v) / rally::state.statMax : 0.0f);
         }
         return;
     }
@@ -180,15 +181,15 @@ void CollectionManager::ActionFromUnlock() {
     long long parsed = 0;
     const int level = host::ParseInt(TextOf(card.levelText), parsed) ? static_cast<int>(parsed) : 0;
 
-    if (GameManager::lives == GameManager::maxLives) Show(card.bonusLivesHolder, false);
+    if (rally::state.lives == rally::state.maxLives) Show(card.bonusLivesHolder, false);
     if (unlockScreenBubblesHolder) {
         for (SceneObject* dot : unlockScreenBubblesHolder->Children()) SetState(dot, 0);
         SetState(unlockScreenBubblesHolder->Child(static_cast<size_t>(currentSelectedUnlock)), 1);
     }
     ++currentSelectedUnlock;
     if (Contains(entry, "Currency")) {
-        GameManager::instance->ModifyAmount("Currency", 5 * level);
-        if (GameManager::lives < GameManager::maxLives) GameManager::instance->RestoreLife("All");
+        progress::Economy::instance->wallet.Add(progress::Currency::Coins, 5 * level);
+        if (rally::state.lives < rally::state.maxLives) GameManager::instance->RestoreLife(progress::LifeSource::All);
     }
     SetText(unlockScreenCategoryText, Shown(card.scoreHolder) ? "MILESTONE" : "LEVEL UP");
     if (unlockScreenCategoryText && unlockScreenCategoryText->animator) unlockScreenCategoryText->animator->Play("CategoryIn");

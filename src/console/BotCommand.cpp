@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 
 namespace console {
 
@@ -38,14 +38,14 @@ static std::string Until(Console& console, game::Bot& bot, const std::vector<std
     auto count = [&] { return what == "runs" ? bot.RunsEndedEver() : bot.RunsStartedEver(); };
     const long long from = count();
     auto reached = [&] {
-        if (what == "score") return GameManager::gameOn && GameManager::score >= n;
+        if (what == "score") return rally::state.gameOn && rally::state.score >= n;
         return count() - from >= n;
     };
     const long long frames = static_cast<long long>(std::ceil(seconds * 60.0 - 1e-9));
     for (long long k = 0; k < frames && !reached(); ++k) console.RunFrames(1, host::GameTime::kFrame);
     if (reached()) return "";
     return "the bot did not reach " + what + " " + a[2] + " in " + host::FormatFloat(seconds) + " s (score " +
-           std::to_string(GameManager::score) + ", " + std::to_string(count() - from) + " " + what + " meanwhile)";
+           std::to_string(rally::state.score) + ", " + std::to_string(count() - from) + " " + what + " meanwhile)";
 }
 
 static std::string Habit(game::Bot& bot, const std::vector<std::string>& a) {

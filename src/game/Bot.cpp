@@ -66,7 +66,7 @@ struct FigureModel {
         if (dashing && playrules::DashArrives(pos, target)) dashing = false;
     }
 
-    float Reach() const { return playrules::Reach(GameManager::totalReachStat, true, pos); }
+    float Reach() const { return playrules::Reach(rally::state.totalReachStat, true, pos); }
 };
 
 FigureModel FigureNow(const GameManager& gm) {
@@ -77,8 +77,8 @@ FigureModel FigureNow(const GameManager& gm) {
     f.doubleTapTimer = gm.doubleTapTimer;
     f.dashCooldown = gm.dashCooldown;
     f.doubleTapPosition = gm.doubleTapPosition;
-    f.agility = GameManager::totalAgilityStat;
-    f.superAgility = GameManager::superAgilityTimer > 0.0f;
+    f.agility = rally::state.totalAgilityStat;
+    f.superAgility = rally::state.superAgilityTimer > 0.0f;
     f.style = gm.currentMovementStyle;
     return f;
 }
@@ -158,12 +158,12 @@ void Bot::Reset(bool newLaunch) {
     swipeHeld_ = false;
     fingerDown_[0] = fingerDown_[1] = false;
     lastTapFrame_ = -1000;
-    wasOn_ = GameManager::gameOn;
+    wasOn_ = rally::state.gameOn;
     servePlanned_ = false;
     waitUntil_ = game_.Host().time.frameCount + 30;
     flight_ = 0;
     flightSeen_ = -1;
-    lastTurn_ = GameManager::playersTurn;
+    lastTurn_ = rally::state.playersTurn;
     lastDirection_ = game_.Ball().movingDirection;
     nextDetourLook_ = 0;
     activePickUps_ = 0;
@@ -179,14 +179,14 @@ void Bot::AfterFrame() {
     seeded_ = true;
     lastFrame_ = frame;
     ++stats_.framesOn;
-    if (GameManager::gameOn) ++stats_.framesInRuns;
+    if (rally::state.gameOn) ++stats_.framesInRuns;
     TrackRuns();
     Decide(frame);
     Emit(frame + 1);
 }
 
 void Bot::TrackRuns() {
-    const bool on = GameManager::gameOn;
+    const bool on = rally::state.gameOn;
     if (on && !wasOn_) {
         ++stats_.runsStarted;
         ++runsStartedEver_;
@@ -196,17 +196,17 @@ void Bot::TrackRuns() {
         ++stats_.runsEnded;
         ++runsEndedEver_;
         if (stats_.scores.size() >= Stats::kKeptScores) stats_.scores.erase(stats_.scores.begin());
-        stats_.scores.push_back(GameManager::score);
-        stats_.tally.Add(GameManager::score);
-        stats_.best = std::max(stats_.best, GameManager::score);
+        stats_.scores.push_back(rally::state.score);
+        stats_.tally.Add(rally::state.score);
+        stats_.best = std::max(stats_.best, rally::state.score);
         // Look at the end screen for a moment before retrying.
         waitUntil_ = game_.Host().time.frameCount + 70 + random_.Below(30);
     }
     wasOn_ = on;
 
     const BallScript& ball = game_.Ball();
-    if (GameManager::playersTurn != lastTurn_ || ball.movingDirection != lastDirection_) ++flight_;
-    lastTurn_ = GameManager::playersTurn;
+    if (rally::state.playersTurn != lastTurn_ || ball.movingDirection != lastDirection_) ++flight_;
+    lastTurn_ = rally::state.playersTurn;
     lastDirection_ = ball.movingDirection;
 }
 
@@ -216,22 +216,22 @@ void Bot::Decide(long frame) {
         Tutor(frame);
         return;
     }
-    if (!GameManager::gameOn) {
+    if (!rally::state.gameOn) {
         BetweenRuns(frame);
         return;
     }
-    if (GameManager::gameOpeningInProgress) {
+    if (rally::state.gameOpeningInProgress) {
         Serve(frame);
         return;
     }
     servePlanned_ = false;
     const BallScript& ball = game_.Ball();
-    if (GameManager::gameIsEnding || !ball.ballObject->ActiveInHierarchy()) return;
+    if (rally::state.gameIsEnding || !ball.ballObject->ActiveInHierarchy()) return;
     if (GivesUp()) {
         ReleaseAll(frame);
         return;
     }
-    if (GameManager::playersTurn) Incoming(frame);
+    if (rally::state.playersTurn) Incoming(frame);
     else Outgoing(frame);
 }
 
@@ -366,9 +366,9 @@ std::optional<Vec2> Bot::PickUpOnTheWay(long frame, Vec2 ready) {
     const auto hit = std::find_if(path.begin(), path.end(), [&](Vec2 p) { return p.y > ball.enemyHitY; });
     if (hit == path.end()) return std::nullopt;
     const float fastestReturn =
-        std::max(10.0f * (ball.scoreDifficultyMultiplier + BallScript::DifficultyStep(GameManager::score)), 5.0f) *
-        playrules::FlightSpeedFactor(GameManager::superBallSpeedTimer > 0.0f, GameManager::superBallSlowTimer > 0.0f);
-    const float returnFrames = std::max(GameManager::enemyTarget.y - ready.y, 0.0f) / fastestReturn / kDt;
+        std::max(10.0f * (ball.scoreDifficultyMultiplier + BallScript::DifficultyStep(rally::state.score)), 5.0f) *
+        playrules::FlightSpeedFactor(rally::state.superBallSpeedTimer > 0.0f, rally::state.superBallSlowTimer > 0.0f);
+    const float returnFrames = std::max(rally::state.enemyTarget.y - ready.y, 0.0f) / fastestReturn / kDt;
     const int budget = static_cast<int>(hit - path.begin()) + static_cast<int>(returnFrames) - kDetourMargin;
 
     // The tap that takes the fewest frames there and back; one past the pick-up keeps the walk fast.
@@ -399,7 +399,7 @@ std::optional<Vec2> Bot::PickUpOnTheWay(long frame, Vec2 ready) {
 std::vector<Vec2> PredictFlight(Game& game, int frames) {
     const BallScript& ball = game.Ball();
     const float m =
-        playrules::FlightSpeedFactor(GameManager::superBallSpeedTimer > 0.0f, GameManager::superBallSlowTimer > 0.0f);
+        playrules::FlightSpeedFactor(rally::state.superBallSpeedTimer > 0.0f, rally::state.superBallSlowTimer > 0.0f);
     playrules::Flight flight = ball.Flight();
     std::vector<Vec2> path;
     for (int i = 0; i < frames; ++i) {
@@ -483,7 +483,7 @@ Bot::Intercept Bot::PlanIntercept() const {
 Vec2 Bot::ChooseAim(Vec2 from) {
     const GameManager& gm = game_.Manager();
     const BallScript& ball = game_.Ball();
-    const float half = GameManager::tableWidth * 0.5f;
+    const float half = rally::state.tableWidth * 0.5f;
     const Vec2 opponent = gm.playfieldView.enemyObject->localPosition + Vec2{0.0f, 0.5f};
     Vec2 best{0.0f, 0.75f};
     float bestScore = -1e9f;
@@ -510,7 +510,7 @@ Vec2 Bot::ReadyPoint() const {
     const Vec2 b = ball.ballObject->localPosition;
     const Vec2 d = ball.movingDirection;
     // Where the opponent will meet the ball, and the line of an aim at the middle of our half.
-    const Vec2 meet = d.y > 0.01f ? b + d * ((ball.enemyHitY - b.y) / d.y) : GameManager::enemyTarget;
+    const Vec2 meet = d.y > 0.01f ? b + d * ((ball.enemyHitY - b.y) / d.y) : rally::state.enemyTarget;
     const Vec2 aim{0.0f, -0.75f};
     const float depth = style_.readyDepth;
     const float t = (meet.y - depth) / std::max(meet.y - aim.y, 0.1f);

@@ -6,7 +6,8 @@
 #include "game/Bot.h"
 #include "game/Game.h"
 #include "progress/DataManager.h"
-#include "rally/GameManager.h"
+#include "progress/Economy.h"
+#include "rally/GameState.h"
 
 namespace game {
 
@@ -45,7 +46,6 @@ bool Bot::ClaimChallenges() {
 bool Bot::BuyCheapest() {
     CollectionManager* cm = CollectionManager::instance;
     const DataManager* data = DataManager::instance;
-    const GameManager& gm = game_.Manager();
     if (!cm || !data) return false;
     Candidate best;
     for (const char* category : kCategories) {
@@ -54,7 +54,7 @@ bool Bot::BuyCheapest() {
             if (type != "Currency" && type != "SpecialCurrency") continue;
             if (!data->RequestedItemIsRevealed(category, i) || data->OwnsSelectedItem(category, i)) continue;
             const Candidate c{category, i, type == "SpecialCurrency", cm->GetCostWithCategoryAndIndex(category, i)};
-            if (c.price > gm.RequestAmount(type)) continue;
+            if (c.price > progress::Economy::instance->wallet.Stored(type)) continue;
             if (!best.category || c.Before(best)) best = c;
         }
     }
@@ -77,6 +77,6 @@ void Bot::DrawCap() {
     cap_ = std::max(1, static_cast<int>(std::lround(median * std::exp(sigma * z))));
 }
 
-bool Bot::GivesUp() const { return habits_.capHigh > 0 && cap_ > 0 && GameManager::score >= cap_; }
+bool Bot::GivesUp() const { return habits_.capHigh > 0 && cap_ > 0 && rally::state.score >= cap_; }
 
 }  // namespace game

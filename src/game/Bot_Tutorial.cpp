@@ -50,7 +50,7 @@ void Bot::Tutor(long frame) {
     else if (phase == "Target2") goal = t.shootTarget2->WorldPosition();
     else if (phase == "DashShotShoot") goal = t.shootTarget3->WorldPosition();
     // A practice ball waits in the hand; at the table's return the ball must be in reach.
-    const bool ready = GameManager::gameOpeningInProgress || (phase == "Table4" && BallInReach());
+    const bool ready = rally::state.gameOpeningInProgress || (phase == "Table4" && BallInReach());
     if (!ready) {
         if (swipeHeld_) ReleaseAll(frame);
         return;

@@ -3,6 +3,7 @@
 
 #include "powerups/PowerUpManager.h"
 #include "challenges/ChallengeManager.h"
+#include "progress/Economy.h"
 #include "shop/Purchases.h"
 #include "shop/StoreManager.h"
 #include "tutorial/TutorialManager.h"
@@ -64,8 +65,8 @@ private:
 };
 
 // The game's controllers. A new one is its own files and one entry here, placed where its
-// update belongs in the frame.
-using Controllers = ControllerList<GameManager, CollectionManager, BallScript, AudioManager, MapManager,
+// update belongs in the frame. The economy comes first: every other one may spend or earn.
+using Controllers = ControllerList<progress::Economy, GameManager, CollectionManager, BallScript, AudioManager, MapManager,
                                    SuperVisionScript, PlayerScript, DataManager, SocialManager, TutorialManager,
                                    PowerUpManager, StoreManager, Purchases, SettingsManager, ChallengeManager>;
 

@@ -26,6 +26,7 @@ Game::~Game() { Quit(); }
 
 host::Host& Game::Host() { return world_->host; }
 GameManager& Game::Manager() { return world_->controllers.Get<GameManager>(); }
+progress::Economy& Game::Economy() { return world_->controllers.Get<progress::Economy>(); }
 BallScript& Game::Ball() { return world_->controllers.Get<BallScript>(); }
 AudioManager& Game::Audio() { return world_->controllers.Get<AudioManager>(); }
 DataManager& Game::Data() { return world_->controllers.Get<DataManager>(); }
@@ -38,7 +39,7 @@ void Game::Launch(const LaunchOptions& options) {
     // A launch starts from the class defaults, as a fresh process would.
     GameManager::ResetClassState();
     CollectionManager::ResetClassState();
-    GameManager::buildType = options.buildType;
+    rally::state.buildType = options.buildType;
 
     world_ = std::make_unique<World>(prefs_, clock_, sound_, *services_);
     host::Host& host = world_->host;
@@ -122,6 +123,6 @@ void Game::SetUrlOpener(host::UrlOpener* opener) {
     if (world_) world_->host.urlOpener = opener;
 }
 
-void Game::SetFocus(bool focused) { GameManager::appFocusOn = focused; }
+void Game::SetFocus(bool focused) { rally::state.appFocusOn = focused; }
 
 }  // namespace game

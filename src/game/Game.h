@@ -15,6 +15,7 @@ class DataManager;
 class SettingsManager;
 class CollectionManager;
 class ChallengeManager;
+namespace progress { class Economy; }
 
 namespace game {
 
@@ -61,6 +62,7 @@ public:
     host::Host& Host();
     host::Registry& Registry() { return Host().registry; }
     GameManager& Manager();
+    progress::Economy& Economy();
     BallScript& Ball();
     AudioManager& Audio();
     DataManager& Data();

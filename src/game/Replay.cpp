@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "host/Host.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "rally/GameManager.h"
 #include "rally/RallyEvents.h"
 
@@ -319,12 +320,12 @@ void RunRecorder::Started(rally::StartKind kind) {
     broken_ = false;
     startMark_ = inFrame_ ? framesBegun_ - 1 : framesBegun_;
     current_.build = host_->appVersion;
-    current_.demo = GameManager::buildType == "Demo";
+    current_.demo = rally::state.buildType == "Demo";
     current_.seed = host_->runSeed;
     current_.screenWidth = host_->camera.pixelWidth;
     current_.screenHeight = host_->camera.pixelHeight;
     current_.retry = kind == rally::StartKind::Retry;
-    current_.safetyNetTimer = GameManager::safetyNetTimer;
+    current_.safetyNetTimer = rally::state.safetyNetTimer;
     for (const std::string* key : kRallyKeys)
         if (std::optional<host::PrefStore::Value> v = host_->prefs.Find(*key)) current_.prefs.emplace_back(*key, *v);
     recording_ = running_ = true;
@@ -351,7 +352,7 @@ void RunRecorder::Ended(int score, bool continueOffered) {
     }
     current_.frames = FrameNow() + 1;
     current_.score = score;
-    current_.experience = GameManager::instance ? GameManager::instance->experienceThisGame : 0;
+    current_.experience = progress::Economy::instance ? progress::Economy::instance->run.experience : 0;
     have_ = true;
     // A run that may still be continued is handed over once it is over for good.
     if (continueOffered && current_.continueFrame == 0) waiting_ = true;
@@ -390,15 +391,15 @@ void ReplayPlayer::Start() {
     });
     host.events.Subscribe<rally::RunEnded>([this](const rally::RunEnded& e) {
         score_ = e.score;
-        experience_ = GameManager::instance->experienceThisGame;
+        experience_ = progress::Economy::instance->run.experience;
         if (replay_.continueFrame == 0 || continued_) ended_ = true;
     });
-    GameManager::safetyNetTimer = replay_.safetyNetTimer;
+    rally::state.safetyNetTimer = replay_.safetyNetTimer;
     host.pinnedRunSeed = replay_.seed;
     GameManager& gm = game_.Manager();
     if (replay_.retry) gm.RetryGame();
     else gm.StartGame("Menu");
-    if (!GameManager::gameOn && error_.empty()) error_ = "the run did not start";
+    if (!rally::state.gameOn && error_.empty()) error_ = "the run did not start";
 }
 
 void ReplayPlayer::BeforeFrame() {

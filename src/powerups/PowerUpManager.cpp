@@ -8,6 +8,7 @@
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "rally/GameManager.h"
 #include "rally/RallyEvents.h"
 
@@ -59,11 +60,11 @@ const Payout* FindPayout(const std::string& type) {
 // The play timer of the game-wide state a boost sets, looked up when it is taken; none for
 // anything else (the table sizes set the table).
 float* BoostTimer(const std::string& type) {
-    if (type == "SuperStrength") return &GameManager::superStrTimer;
-    if (type == "SuperAgility") return &GameManager::superAgilityTimer;
-    if (type == "BallSpeed") return &GameManager::superBallSpeedTimer;
-    if (type == "BallSlow") return &GameManager::superBallSlowTimer;
-    if (type == "Sight") return &GameManager::superVisionTimer;
+    if (type == "SuperStrength") return &rally::state.superStrTimer;
+    if (type == "SuperAgility") return &rally::state.superAgilityTimer;
+    if (type == "BallSpeed") return &rally::state.superBallSpeedTimer;
+    if (type == "BallSlow") return &rally::state.superBallSlowTimer;
+    if (type == "Sight") return &rally::state.superVisionTimer;
     return nullptr;
 }
 
@@ -100,7 +101,7 @@ void PowerUpManager::OnRunStarted(bool continued) {
     OnStartGame();
     if (continued) return;
     CollectPowerUp("LifeProtection");
-    if (GameManager::safetyNetActive) CollectPowerUp("SafetyNet");
+    if (rally::state.safetyNetActive) CollectPowerUp("SafetyNet");
 }
 
 // The holder's first child, hidden, and the copies that make it a pool of kPoolSize, in child order.
@@ -196,14 +197,14 @@ void PowerUpManager::CollectPowerUp(const std::string& powerUp) {
     AudioManager& audio = *AudioManager::instance;
     if (const Payout* pay = FindPayout(powerUp)) {
         // Paid into the wallet and the experience with the rest of the run at its end.
-        GameManager::coinsThisGame += pay->coins;
-        GameManager::diamondsThisGame += pay->diamonds;
-        GameManager::experienceThisGame += pay->experience;
+        progress::Economy::instance->run.coins += pay->coins;
+        progress::Economy::instance->run.diamonds += pay->diamonds;
+        progress::Economy::instance->run.experience += pay->experience;
         if (ChallengeManager* challenges = ChallengeManager::instance) {
             if (pay->coins > 0) challenges->ProgressChallenges("Coins", static_cast<float>(pay->coins));
             if (pay->diamonds > 0) challenges->ProgressChallenges("Diamonds", static_cast<float>(pay->diamonds));
         }
-        if (pay->life) GameManager::instance->RestoreLife("PowerUp");
+        if (pay->life) GameManager::instance->RestoreLife(progress::LifeSource::PowerUp);
         audio.PlayRequestedClip(audio.*pay->sound, 1.0f);
         return;
     }

@@ -50,7 +50,7 @@ std::string PowerUpScript::DrawType() const {
     std::string type = *drawable[static_cast<size_t>(host_->runRandom.Below(static_cast<int>(drawable.size())))];
 
     // Lives and diamonds grow rarer as the player levels up.
-    const int r = host_->runRandom.Below(3 * GameManager::playerLevel + 111);
+    const int r = host_->runRandom.Below(3 * rally::state.playerLevel + 111);
     if (r < 4) type = "Life";
     else if (r < 21) type = "SpecialCurrency";
 
@@ -61,7 +61,7 @@ std::string PowerUpScript::DrawType() const {
 
     // A life only where one is missing and lives are counted at all.
     const bool unlimited = host_->prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1;
-    if (type == "Life" && (GameManager::lives > GameManager::maxLives - 3 || unlimited)) type = "SpecialCurrency";
+    if (type == "Life" && (rally::state.lives > rally::state.maxLives - 3 || unlimited)) type = "SpecialCurrency";
     return type;
 }
 

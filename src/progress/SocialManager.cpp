@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "host/Math.h"
+#include "progress/Economy.h"
 #include "progress/ProgressEvents.h"
 
 SocialManager::SocialManager(host::Host& host) : host_(host) { instance = this; }
@@ -18,7 +19,7 @@ void SocialManager::Awake() {
     endScreenRows_ = MakeRows(endScreenRowTemplate, kEndScreenRows);
     // Bought currency is backed up on the games service, for a new installation to restore.
     host_.events.Subscribe<progress::CurrencyBought>([this](const progress::CurrencyBought& bought) {
-        if (bought.kind == progress::CurrencyBought::Kind::Coins) SaveCoins(bought.amount);
+        if (bought.currency == progress::Currency::Coins) SaveCoins(bought.amount);
         else SaveDiamonds(bought.amount);
     });
 }
@@ -136,7 +137,7 @@ void SocialManager::FinishRestore(Backup& backup, bool loaded, int64_t steps) {
     const int64_t elsewhere = steps - std::max(prefs.GetInt(backup.boughtHereKey), 0);
     if (elsewhere <= 0) return;
     const int amount = static_cast<int>(std::min<int64_t>(elsewhere, INT_MAX / kUnit) * kUnit);
-    host_.events.Emit(progress::AmountGranted{backup.currency, amount});
+    progress::Economy::instance->wallet.Add(backup.currency, amount);
     prefs.SetInt("PurchasedSomething", 1);
     prefs.SetInt("AdsOn", 0);
 }

@@ -7,6 +7,7 @@
 #include "host/Host.h"
 #include "progress/GPGSIds.h"
 #include "progress/HiscoreElement.h"
+#include "progress/Wallet.h"
 
 // The games service: sign-in, the three boards (best score, level, total shots), the leaderboard
 // screen with its three views, and two hidden incremental achievements that keep an account-wide
@@ -106,7 +107,7 @@ public:
 private:
     // One currency's keys and achievement.
     struct Backup {
-        const char* currency;        // "Currency" or "SpecialCurrency"
+        progress::Currency currency;
         const char* achievement;
         const char* boughtHereKey;   // units bought on this installation
         const char* toPushKey;       // units not yet added to the achievement
@@ -128,8 +129,8 @@ private:
     host::Color RankColor(size_t position) const;
 
     host::Host& host_;
-    Backup diamonds_{"SpecialCurrency", GPGSIds::achievement_hidden_2, "DiaBoThisIns", "DiaConvToPush", "DiaRestore"};
-    Backup coins_{"Currency", GPGSIds::achievement_hidden, "CoiBoThisIns", "CoiConvToPush", "CoiRestore"};
+    Backup diamonds_{progress::Currency::Diamonds, GPGSIds::achievement_hidden_2, "DiaBoThisIns", "DiaConvToPush", "DiaRestore"};
+    Backup coins_{progress::Currency::Coins, GPGSIds::achievement_hidden, "CoiBoThisIns", "CoiConvToPush", "CoiRestore"};
     bool signingIn_ = false;
     uint64_t loadTicket_ = 0;  // the latest screen load; answers to earlier ones are dropped
     std::vector<HiscoreElement> fullRows_;

@@ -42,6 +42,11 @@ void Wallet::Add(Currency c, int amount) {
 
 int Wallet::Stored(Currency c) const { return prefs_.GetInt(KeyOf(c)); }
 
+int Wallet::Stored(const std::string& name) const {
+    const std::optional<Currency> c = ParseCurrency(name);
+    return c ? Stored(*c) : 0;
+}
+
 int Wallet::CoinAdPrice(int playerLevel) {
     return static_cast<int>(std::clamp(playerLevel * 5LL + 40, static_cast<long long>(INT_MIN), 150LL));
 }

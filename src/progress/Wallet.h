@@ -29,6 +29,7 @@ public:
     void Load();  // amounts from the store, shown as they are
     void Add(Currency c, int amount);  // saturating, saved at once; the shown number rolls to it
     int Stored(Currency c) const;
+    int Stored(const std::string& name) const;  // by ParseCurrency's names; 0 for a name that is none
 
     static int CoinAdPrice(int playerLevel);
 

@@ -33,7 +33,7 @@ void BallScript::UpdateHeight() {
 
 void BallScript::ShowLanding() {
     if (!landingMarker) return;
-    const bool flying = ballObject && ballObject->ActiveInHierarchy() && !hitSurface && !GameManager::gameOpeningInProgress;
+    const bool flying = ballObject && ballObject->ActiveInHierarchy() && !hitSurface && !rally::state.gameOpeningInProgress;
     if (landingMarker->ActiveSelf() != flying) landingMarker->SetActive(flying);
     landingMarker->localPosition = contactPoint;
 }
@@ -50,12 +50,12 @@ void BallScript::Update() {
     }
 
     // The table lessons hold the opponent's ball back until the player is there to meet it.
-    const float approach = GameManager::lesson.hooks.ballApproachFactor(Position());
+    const float approach = rally::state.lesson.hooks.ballApproachFactor(Position());
     const float m =
-        playrules::FlightSpeedFactor(GameManager::superBallSpeedTimer > 0.0f, GameManager::superBallSlowTimer > 0.0f);
-    const playrules::Flight next = playrules::FlightStep(Flight(), approach * m, GameManager::gameOpeningInProgress, dt);
+        playrules::FlightSpeedFactor(rally::state.superBallSpeedTimer > 0.0f, rally::state.superBallSlowTimer > 0.0f);
+    const playrules::Flight next = playrules::FlightStep(Flight(), approach * m, rally::state.gameOpeningInProgress, dt);
 
-    const bool touchedDown = GameManager::playersTurn ? Position().y <= contactPoint.y : Position().y >= contactPoint.y;
+    const bool touchedDown = rally::state.playersTurn ? Position().y <= contactPoint.y : Position().y >= contactPoint.y;
     if (touchedDown) BallHitsSurface();
 
     UpdateHeight();
@@ -68,34 +68,34 @@ void BallScript::Update() {
     if (targetsBall) return;
 
     const Vec2 p = Position();
-    if (GameManager::playersTurn) {
-        if (!playrules::OutPastPlayer(p, bottomDeathZone, sideDeathZone) || !GameManager::gameOn) return;
-        if (GameManager::safetyNetActive) {
+    if (rally::state.playersTurn) {
+        if (!playrules::OutPastPlayer(p, bottomDeathZone, sideDeathZone) || !rally::state.gameOn) return;
+        if (rally::state.safetyNetActive) {
             // The net sends it back toward the table's centre as if the player had returned it.
-            LaunchBall(Vec2{0.0f, 0.0f} - p, std::min(static_cast<float>(GameManager::score) + 25.0f, 150.0f), true);
+            LaunchBall(Vec2{0.0f, 0.0f} - p, std::min(static_cast<float>(rally::state.score) + 25.0f, 150.0f), true);
             gm.SafetyNetUsed();
         } else {
             gm.EndGame("Bounds");
         }
-    } else if (p.y > enemyHitY && !GameManager::gameIsEnding) {
+    } else if (p.y > enemyHitY && !rally::state.gameIsEnding) {
         OpponentReturns();
     }
 }
 
 void BallScript::OpponentReturns() {
     GameManager& gm = *GameManager::instance;
-    if (GameManager::normalTableQueued) gm.HandleTableSize("Normal");
-    if (GameManager::robotActive) gm.RobotEnemyHit();
+    if (rally::state.normalTableQueued) gm.HandleTableSize("Normal");
+    if (rally::state.robotActive) gm.RobotEnemyHit();
     else if (gm.playfieldView.enemyHandsAnimator) gm.playfieldView.enemyHandsAnimator->animator->SetTrigger("Hit");
     // The table lessons send every return to the receiving spot.
-    const bool lesson = GameManager::lesson.currentTutorialPhase.find("Table") != std::string::npos;
+    const bool lesson = rally::state.lesson.currentTutorialPhase.find("Table") != std::string::npos;
     LaunchBall((lesson ? Vec2{1.1f, -4.0f} : nextEnemyHit) - Position(), 5.0f, false);
 }
 
 void BallScript::BallHitsSurface() {
     if (hitSurface) return;
     hitSurface = true;
-    if (GameManager::gameIsEnding) return;
+    if (rally::state.gameIsEnding) return;
     if (currentTargetSurface == "EnemySide") {
         if (enemySideFlash) enemySideFlash->animator->Play("Flash");
         if (aroundTheNetShot && aroundTheNetAnimation)
@@ -108,7 +108,7 @@ void BallScript::BallHitsSurface() {
 
 void BallScript::ResetBall(const std::string& info, bool poof) {
     aroundTheNetShot = false;
-    if (info == "Practise") GameManager::gameOpeningInProgress = true;
+    if (info == "Practise") rally::state.gameOpeningInProgress = true;
     if (poof) {
         if (disappearParticles && airborneGraphics) {
             disappearParticles->SetWorldPosition(airborneGraphics->WorldPosition());

@@ -18,19 +18,19 @@ float BallScript::DifficultyStep(int score) {
     else if (score < 30) step = 0.021f;
     else if (score < 40) step = 0.019f;
     else if (score < 50) step = 0.017f;
-    return GameManager::buildType == "Demo" ? step * 5.0f : step;
+    return rally::state.buildType == "Demo" ? step * 5.0f : step;
 }
 
 // The tutorial run starts gentle and plays at full speed from 5 points on.
 static float TutorialRunFactor() {
-    if (!GameManager::tutorialGameOn) return 1.0f;
-    return std::min(0.1f * static_cast<float>(GameManager::score) + 0.5f, 1.0f);
+    if (!rally::state.tutorialGameOn) return 1.0f;
+    return std::min(0.1f * static_cast<float>(rally::state.score) + 0.5f, 1.0f);
 }
 
 float BallScript::OpponentReturnSpeed() {
-    const int score = GameManager::score;
+    const int score = rally::state.score;
     // The farther the opponent had to move, and the harder the incoming shot, the softer the return.
-    const float a = std::max(1.0f - 0.06f * Distance(enemyPosOnPlayerHit, GameManager::enemyTarget), 0.3f);
+    const float a = std::max(1.0f - 0.06f * Distance(enemyPosOnPlayerHit, rally::state.enemyTarget), 0.3f);
     const float b = std::max(1.0f - 0.02f * speed, 0.2f);
     const float c = std::min(0.05f * static_cast<float>(score) + 0.4f, 1.0f);
     scoreDifficultyMultiplier += DifficultyStep(score);
@@ -38,12 +38,12 @@ float BallScript::OpponentReturnSpeed() {
 }
 
 float BallScript::PlayerShotSpeed(float speedi, bool& dashShot) const {
-    float s = std::max(speedi, 4.0f) * std::max(0.15f * GameManager::totalStrStat + 0.5f, 0.2f);
-    if (GameManager::superStrTimer > 0.0f) s *= 2.0f;
+    float s = std::max(speedi, 4.0f) * std::max(0.15f * rally::state.totalStrStat + 0.5f, 0.2f);
+    if (rally::state.superStrTimer > 0.0f) s *= 2.0f;
     // The dash-shot lesson's shot is always a dash shot, and a stronger one.
-    const rally::LessonGate& lesson = GameManager::lesson;
+    const rally::LessonGate& lesson = rally::state.lesson;
     const bool dashShotLesson = lesson.currentTutorialPhase == "DashShotShoot";
-    dashShot = (GameManager::timeSinceDashing < playrules::kDashShotWindow || dashShotLesson) &&
+    dashShot = (rally::state.timeSinceDashing < playrules::kDashShotWindow || dashShotLesson) &&
                lesson.ableToDashShotOnTutorial;
     if (dashShot) s *= dashShotLesson ? 2.0f * 1.2f : 2.0f;
     if (targetsBall) s *= 1.4f;
@@ -52,12 +52,12 @@ float BallScript::PlayerShotSpeed(float speedi, bool& dashShot) const {
 
 void BallScript::ChooseOpponentAim(Vec2 meetingPoint) {
     AudioManager& audio = *AudioManager::instance;
-    GameManager::enemyTarget = meetingPoint;
-    if (GameManager::robotActive) audio.PlayRequestedClip(audio.robotMoveSound1, 1.0f);
-    const float k = std::min(0.1f * static_cast<float>(GameManager::score) + 0.3f, 1.0f);
-    const float w = GameManager::tableWidth * k * 0.5f;
+    rally::state.enemyTarget = meetingPoint;
+    if (rally::state.robotActive) audio.PlayRequestedClip(audio.robotMoveSound1, 1.0f);
+    const float k = std::min(0.1f * static_cast<float>(rally::state.score) + 0.3f, 1.0f);
+    const float w = rally::state.tableWidth * k * 0.5f;
     nextEnemyHit = {host_.runRandom.Range(-w, w), host_.runRandom.Range(-1.5f, 0.0f)};
-    if (GameManager::superVisionTimer > 0.0f) {
+    if (rally::state.superVisionTimer > 0.0f) {
         const Vec2 end = meetingPoint + (nextEnemyHit - meetingPoint).Normalized() * 10.0f;
         const Vec2 player = GameManager::instance->playfieldView.playerObject->WorldPosition();
         SuperVisionScript::instance->SetVisionDots(player, meetingPoint, end);
@@ -65,21 +65,21 @@ void BallScript::ChooseOpponentAim(Vec2 meetingPoint) {
 }
 
 void BallScript::ScorePoint(bool aroundTheNet) {
-    GameManager::score = host::SaturatingAdd(GameManager::score, 1);  // the console may set any score
-    if (GameManager::buildType == "Demo") GameManager::instance->DemoChange();
-    if (GameManager::score == 100) GameManager::instance->SpawnRobotEnemy();
+    rally::state.score = host::SaturatingAdd(rally::state.score, 1);  // the console may set any score
+    if (rally::state.buildType == "Demo") GameManager::instance->DemoChange();
+    if (rally::state.score == 100) GameManager::instance->SpawnRobotEnemy();
     GameManager::instance->UpdateScoreText();
-    AudioManager::instance->ScoreSound(GameManager::score);
+    AudioManager::instance->ScoreSound(rally::state.score);
     if (aroundTheNet) aroundTheNetShot = true;
-    host_.events.Emit(rally::PointScored{GameManager::score, aroundTheNet});
+    host_.events.Emit(rally::PointScored{rally::state.score, aroundTheNet});
 }
 
 void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
-    rally::LessonGate& lesson = GameManager::lesson;
+    rally::LessonGate& lesson = rally::state.lesson;
     // Judged before the lesson's forcing, which moves it to a phase that may forbid shooting.
     const bool allowed = !playerHit || lesson.ableToShootOnTutorial;
     if (playerHit && lesson.tutorialOn) direction = lesson.hooks.forcePlayerShot(direction);
-    if (!GameManager::ballInPlay || !allowed) return;
+    if (!rally::state.ballInPlay || !allowed) return;
     GameManager& gm = *GameManager::instance;
     AudioManager& audio = *AudioManager::instance;
 
@@ -87,8 +87,8 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
         aroundTheNetShot = false;
         speed = OpponentReturnSpeed();
         // The more tired the player, the closer to the net the opponent meets the next ball.
-        const float f = 1.0f - 2.0f * GameManager::fatiguePercentage;
-        const float lo = std::max((3.0f - 0.015f * static_cast<float>(GameManager::score)) * f, 1.6f);
+        const float f = 1.0f - 2.0f * rally::state.fatiguePercentage;
+        const float lo = std::max((3.0f - 0.015f * static_cast<float>(rally::state.score)) * f, 1.6f);
         const float hi = std::max(5.0f * f, 3.0f);
         enemyHitY = host_.runRandom.Range(lo, hi);
         if (enemyPositionHelper) enemyPositionHelper->localPosition = {0.0f, enemyHitY};
@@ -130,13 +130,13 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
         currentTargetSurface = crossedTarget ? "ShootTarget" : "Ground";
         contactPoint = crossedTarget ? targetPoint : gm.playfieldView.playerObject->WorldPosition() + direction.Normalized() * 5.0f;
         goalHeight = crossedTarget ? tableHeight : groundHeight;
-    } else if (!GameManager::playersTurn) {
+    } else if (!rally::state.playersTurn) {
         // The opponent always lands on the player's half; its aim lies inside it.
         contactPoint = crossedPlayerSide ? playerSidePoint : origin + direction;
         goalHeight = tableHeight;
         currentTargetSurface = "PlayerSide";
     } else if (!crossedEnemySide) {
-        GameManager::gameIsEnding = true;
+        rally::state.gameIsEnding = true;
         std::string cause;
         if (crossedPlayerSide) {
             contactPoint = playerSidePoint;
@@ -160,12 +160,12 @@ void BallScript::LaunchBall(Vec2 direction, float speedi, bool playerHit) {
     originalDistanceToCurrentContact = Distance(origin, contactPoint);
     movingDirection = direction.Normalized();
 
-    GameManager::playersTurn = !GameManager::playersTurn;
-    if (!GameManager::playersTurn) {
+    rally::state.playersTurn = !rally::state.playersTurn;
+    if (!rally::state.playersTurn) {
         audio.RacketHitSounds();
         audio.BallHitSounds();
     } else {
-        audio.EnemyHitSound(GameManager::robotActive);
+        audio.EnemyHitSound(rally::state.robotActive);
     }
-    if (targetsBall) GameManager::playersTurn = true;  // every practice ball is the player's
+    if (targetsBall) rally::state.playersTurn = true;  // every practice ball is the player's
 }

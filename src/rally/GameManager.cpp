@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "host/SceneEdits.h"
-#include "progress/ProgressEvents.h"
+#include "progress/SaveWipe.h"
 #include "rally/BallScript.h"
+
+using rally::state;
 
 using host::Vec2;
 
 GameManager::GameManager(host::Host& host)
-    : wallet(host.prefs), xp(host.prefs), lifeClock(host.prefs), host_(host) {
+    : topBar(host, *progress::Economy::instance, topBarView), host_(host), economy_(*progress::Economy::instance) {
     instance = this;
 }
 
@@ -17,23 +19,19 @@ GameManager::~GameManager() {
     if (instance == this) instance = nullptr;
 }
 
-void GameManager::ResetClassState() { state = GameState{}; }
+void GameManager::ResetClassState() { rally::state = GameState{}; }
 
 void GameManager::Awake() {
     host_.camera.position = {0.0f, 0.45f};
-    WipeUnversionedOrUnfinished();
+    progress::WipeUnversionedOrUnfinished(host_.prefs);
     host_.prefs.SetInt("VerNum", versionNumber);
     host::SetText(menuView.versionText, "v" + host_.appVersion + " (" + std::to_string(versionNumber) + ")");
     BuildLevelTable();
     // Spending may come before the first frame (a console call): it must find the stored amounts.
-    wallet.Load();
-    xp.Load();
-    PreparePopPool(topBarView.coinAddAnimsHolder);
-    PreparePopPool(topBarView.diamondAddAnimsHolder);
+    economy_.Load();
+    topBar.PreparePops();
     host::Show(hudView.transition, true);
     FitLayoutToScreen();
-    host_.events.Subscribe<progress::AmountGranted>(
-        [this](const progress::AmountGranted& e) { ModifyAmount(e.type, e.amount); });
 }
 
 void GameManager::FitLayoutToScreen() {
@@ -50,7 +48,7 @@ void GameManager::FitLayoutToScreen() {
     }
     host_.canvas.referenceResolution = {800.0f, r};
     host_.events.Emit(rally::LayoutFitted{r});
-    if (buildType == "Demo") {
+    if (state.buildType == "Demo") {
         host_.camera.orthographicSize = defaultCameraSize = 8.47f;
         if (hudView.ingameScreen) hudView.ingameScreen->groupAlpha = 0.0f;
         host::Show(playfieldView.swipeGuide, false);

@@ -5,79 +5,23 @@
 #include <vector>
 
 #include "host/Host.h"
-#include "progress/Experience.h"
-#include "progress/Lives.h"
-#include "progress/Wallet.h"
+#include "progress/Economy.h"
+#include "progress/TopBar.h"
 #include "rally/GameState.h"
 #include "rally/RallyEvents.h"
 #include "rally/ScreenViews.h"
 
-// The game controller: game-wide state, the run from serve to game over, player control.
-// The game-wide state is one GameState record; the class-wide names below refer into it, so
-// every part of the game reads and writes GameManager::score and the like as before.
-class GameManager {
+// The game controller: the run from serve to game over, player control, the screens around it.
+// The game-wide state is the one GameState record, rally::state (see GameState.h).
+class GameManager : public rally::Views {  // each screen's objects, filled by the scene builders
 public:
     static inline GameManager* instance = nullptr;  // the live controller, set by its lifetime
-
-    // ---- Game-wide state: one record, under its class-wide names ----
-    static inline GameState state{};
-    static inline std::string& buildType = state.buildType;
-    static inline bool& gameOn = state.gameOn;
-    static inline bool& tutorialGameOn = state.tutorialGameOn;
-    static inline bool& racketBreak = state.racketBreak;
-    static inline bool& ballInPlay = state.ballInPlay;
-    static inline bool& gameIsEnding = state.gameIsEnding;
-    static inline bool& gameOpeningInProgress = state.gameOpeningInProgress;
-    static inline bool& playersTurn = state.playersTurn;
-    static inline host::Vec2& enemyTarget = state.enemyTarget;
-    static inline int& playerLevel = state.playerLevel;
-    static inline int& score = state.score;
-    static inline int& lives = state.lives;
-    static inline int& maxLives = state.maxLives;
-    static inline float& totalAgilityStat = state.totalAgilityStat;
-    static inline float& totalStrStat = state.totalStrStat;
-    static inline float& totalReachStat = state.totalReachStat;
-    static inline float& statMax = state.statMax;
-    static inline float& statMax2 = state.statMax2;
-    static inline float& fatiguePercentage = state.fatiguePercentage;
-    static inline int& experienceThisGame = state.experienceThisGame;
-    static inline int& coinsThisGame = state.coinsThisGame;
-    static inline int& diamondsThisGame = state.diamondsThisGame;
-    static inline float& durationThisGame = state.durationThisGame;
-    static inline float& distanceThisGame = state.distanceThisGame;
-    static inline bool& hasHitHiscoreThisGame = state.hasHitHiscoreThisGame;
-    static inline float& safetyNetTimer = state.safetyNetTimer;
-    static inline bool& safetyNetActive = state.safetyNetActive;
-    static inline float& freeGiftTimer = state.freeGiftTimer;
-    static inline bool& appFocusOn = state.appFocusOn;
-    static inline bool& hasUsedContinueGameOnThisRun = state.hasUsedContinueGameOnThisRun;
-    static inline float& tableWidth = state.tableWidth;
-    static inline float& tableModifiedTimer = state.tableModifiedTimer;
-    static inline bool& normalTableQueued = state.normalTableQueued;
-    static inline float& superStrTimer = state.superStrTimer;
-    static inline float& superAgilityTimer = state.superAgilityTimer;
-    static inline float& superBallSpeedTimer = state.superBallSpeedTimer;
-    static inline float& superBallSlowTimer = state.superBallSlowTimer;
-    static inline float& superVisionTimer = state.superVisionTimer;
-    static inline float& timeSinceDashing = state.timeSinceDashing;
-    static inline bool& robotActive = state.robotActive;
-    static inline std::string& currentAdditionalScreenString = state.currentAdditionalScreenString;
-    static inline rally::LessonGate& lesson = state.lesson;
-    static inline rally::CollectionGate& collection = state.collection;
-    static inline rally::ChallengeGate& challenges = state.challenges;
-    static inline rally::StoreGate& store = state.store;
 
     // A new process starts from GameState's defaults; relaunching in one process must too.
     static void ResetClassState();
 
-    // ---- Progress: components with their own state and rules ----
-    progress::Wallet wallet;
-    progress::Experience xp;
-    progress::Lives lifeClock;
-
     // ---- Instance state (constructor defaults) ----
     int versionNumber = 3;
-    float& defaultLifeTimer = lifeClock.defaultLifeTimer;
     host::Vec2 playerTarget{0.0f, -3.0f};
     host::Vec2 modifierEnemyTarget{1.0f, 3.5f};
     float constantUpdating = 10.0f;
@@ -106,24 +50,9 @@ public:
     // Saved state.
     int64_t currentDate = 0;  // local ticks of the first frame (see SavedClock.h)
 
-    // The components' state under the controller's names, as the console and scripts know them.
-    int& currencyAmount = wallet.coins.amount;
-    float& currencyVisualAmount = wallet.coins.shown.shown;
-    float& timeSinceLastCurrencyVisualSound = wallet.coins.shown.soundCooldown;
-    int& specialCurrencyAmount = wallet.diamonds.amount;
-    float& specialCurrencyVisualAmount = wallet.diamonds.shown.shown;
-    float& timeSinceLastSpecialCurrencyVisualSound = wallet.diamonds.shown.soundCooldown;
-    int& experience = xp.amount;
-    float& experienceVisual = xp.shown.shown;
-    float& timeSinceLastXpVisualSound = xp.shown.soundCooldown;
-    std::vector<int>& levelRequirements = xp.levelRequirements;
-    float& oldExperienceBarScale = xp.oldBarScale;
-    float& currentExperienceBarScale = xp.currentBarScale;
-    float& wantedExperienceBarScale = xp.wantedBarScale;
-    float& livesTimer = lifeClock.livesTimer;
-    bool& lifeTimerRunning = lifeClock.lifeTimerRunning;
-
     bool promoteFreeGiftAfterThisGame = false;
+
+    progress::TopBar topBar;  // what the top bar shows of the economy
 
     // Player control.
     host::Vec2 startPos{};
@@ -142,15 +71,6 @@ public:
     int nextBall = 0;
     int nextPlayer = 0;
     int nextMap = 0;
-
-    // ---- Each screen's scene objects (filled by the scene builders, see ScreenViews.h) ----
-    rally::PlayfieldView playfieldView;
-    rally::HudView hudView;
-    rally::TopBarView topBarView;
-    rally::MenuView menuView;
-    rally::PopUpsView popUpsView;
-    rally::EndScreenView endScreenView;
-    rally::ClocksView clocksView;
 
     // The colours the controller paints those objects with.
     host::Color livesNotificationFullLivesColor = host::Color::Rgb(0x2ecc71);
@@ -214,27 +134,20 @@ public:
     void SaveTime();
     void ResetProgress();
 
-    // Wallet: "Currency" (coins) and "SpecialCurrency" (diamonds).
-    void ModifyAmount(const std::string& type, int amount);
-    int RequestAmount(const std::string& type) const;
     // "Experience", "Currency", "SpecialCurrency", "Hiscore" or "Lives"; another name shows nothing.
-    enum class Amount { Experience, Currency, SpecialCurrency, Hiscore, Lives };
     void UpdateAmountText(const std::string& type);
+    enum class Amount { Hiscore, Lives };  // the menu's; the top bar shows the rest
     void ShowAmount(Amount amount);
-    void AddCoinsAnim();
-    void AddDiamondsAnim();
-    host::Sequence DisableAddAnim(host::SceneObject* objecti);
 
     // Experience and levels.
     void BuildLevelTable();
     void ModifyExperience(int amount);
     void UpdateExperienceBarsAndLevels(int xpJustAdded);
-    void AddXpAnimations();
     void UpdateXpMultiplierText();
 
     // Lives and clocks.
     void UseLife();
-    void RestoreLife(const std::string& type);
+    void RestoreLife(progress::LifeSource source);  // the console names the source (ParseLifeSource)
     void StartRestoringLife();
     void NegateTimeFromLifeTimer(float seconds);
     void SaveLifeTimer();
@@ -310,22 +223,12 @@ private:
     void UpdateSafetyNetClock();
     void UpdateSaveClock();
     void UpdateLifeClock();
-    void UpdateExperienceVisual();
-    void UpdateCurrencyVisuals();
-    void UpdateExperienceBar();
 
     // Start-up steps of the saved state.
-    void WipeUnversionedOrUnfinished();
-    // Why the keys that decide a wipe cannot be trusted; "" when they can.
-    std::string WipeKeysDamage() const;
-    // Whether the save holds what only runs after the tutorial earn (hiscore, experience, shots).
-    bool HoldsProgress() const;
-    void PreparePopPool(host::SceneObject* holder);
     void LoadClocks();
     int64_t MeasureTimeAway();
     void LoadLives();
     bool HasUnlimitedLives() const;
-    void Restore(progress::LifeSource source);
     void RefuseWithoutLives();
     void UpdateEnemyAnimation();
 
@@ -348,8 +251,8 @@ private:
     void RegisterOpponent(host::Registrar& r);
     void RegisterMessages(host::Registrar& r);
     void RegisterMenus(host::Registrar& r);
-    void RegisterViews(host::Registrar& r);  // every screen's objects under their field names
 
     host::Host& host_;
+    progress::Economy& economy_;  // made before this controller, and gone after it
     bool aimingThisFrame_ = false;  // a swipe is being dragged this frame
 };

@@ -1,6 +1,8 @@
 // What the console can read, set and call on the game controller.
 #include "rally/GameManager.h"
 
+using rally::state;
+
 using host::Vec2;
 
 void GameManager::Register(host::Registry& registry) {
@@ -11,22 +13,14 @@ void GameManager::Register(host::Registry& registry) {
     RegisterOpponent(r);
     RegisterMessages(r);
     RegisterMenus(r);
-    RegisterViews(r);
+    Views::Register(r);
 }
 
 void GameManager::RegisterRunFlow(host::Registrar& r) {
-    // Game-wide state.
-    TR_FIELDS(r, buildType, gameOn, tutorialGameOn, racketBreak, ballInPlay, gameIsEnding);
-    TR_FIELDS(r, gameOpeningInProgress, playersTurn, enemyTarget, playerLevel, score, lives, maxLives);
-    TR_FIELDS(r, totalAgilityStat, totalStrStat, totalReachStat, statMax, statMax2, fatiguePercentage);
-    TR_FIELDS(r, experienceThisGame, coinsThisGame, diamondsThisGame, durationThisGame, distanceThisGame);
-    TR_FIELDS(r, hasHitHiscoreThisGame, safetyNetTimer, safetyNetActive, freeGiftTimer, appFocusOn);
-    TR_FIELDS(r, hasUsedContinueGameOnThisRun, tableWidth, tableModifiedTimer, normalTableQueued);
-    TR_FIELDS(r, superStrTimer, superAgilityTimer, superBallSpeedTimer, superBallSlowTimer, superVisionTimer);
-    TR_FIELDS(r, timeSinceDashing, robotActive, currentAdditionalScreenString);
+    rally::state.Register(r);
 
     // Instance state.
-    TR_FIELDS(r, versionNumber, defaultLifeTimer, modifierEnemyTarget, constantUpdating, timeForBlink);
+    TR_FIELDS(r, versionNumber, modifierEnemyTarget, constantUpdating, timeForBlink);
     TR_FIELDS(r, messageTime, updateExperienceBarInUpdate, updateExperienceVisual, endScreenVisualXpAmount);
     TR_FIELDS(r, endScreenVisualCoinsAmount, endScreenVisualDiamondsAmount, updateEndScreenVisualXp);
     TR_FIELDS(r, updateEndScreenVisualCoin, updateEndScreenVisualDiamond, nextGameIsFirstGame);
@@ -57,14 +51,4 @@ void GameManager::RegisterPlayerControl(host::Registrar& r) {
     TR_METHOD(r, ResetAllDashing);
     TR_METHOD(r, ChangeMovementStyle);
     TR_METHOD(r, IsPointerOverUIObject);
-}
-
-void GameManager::RegisterViews(host::Registrar& r) {
-    playfieldView.Register(r);
-    hudView.Register(r);
-    topBarView.Register(r);
-    menuView.Register(r);
-    popUpsView.Register(r);
-    endScreenView.Register(r);
-    clocksView.Register(r);
 }

@@ -9,6 +9,8 @@
 #include "rally/PlayRules.h"
 #include "rally/RallyEvents.h"
 
+using rally::state;
+
 using host::TouchPhase;
 using host::Vec2;
 
@@ -64,7 +66,7 @@ void GameManager::HandleTouch(const host::Touch& touch) {
                 playfieldView.swipeGuide->localPosition = playfieldView.playerObject->localPosition;
             }
             aimingThisFrame_ = true;
-            if (guide && lesson.ableToShootOnTutorial) guide->SetState(1);
+            if (guide && state.lesson.ableToShootOnTutorial) guide->SetState(1);
         } else if (guide) {
             guide->SetState(0);
         }
@@ -80,12 +82,12 @@ void GameManager::HandleTouch(const host::Touch& touch) {
 }
 
 bool GameManager::TryDoubleTap() {
-    if (!lesson.ableToDashOnTutorial || !lesson.ableToMoveOnTutorial) return false;
+    if (!state.lesson.ableToDashOnTutorial || !state.lesson.ableToMoveOnTutorial) return false;
     const playrules::TapRelease release =
         playrules::ReleaseTap(doubleTapTimer, endPos, doubleTapPosition, playfieldView.playerObject->localPosition);
     doubleTapTimer = release.doubleTapTimer;
     const bool dashed =
-        release.doubleTap && (!lesson.dashRequiredTutorial || lesson.hooks.isEntryPosInAllowedArea(endPos));
+        release.doubleTap && (!state.lesson.dashRequiredTutorial || state.lesson.hooks.isEntryPosInAllowedArea(endPos));
     if (dashed) Dash(endPos, "DoubleTap");
     doubleTapPosition = endPos;
     return dashed;
@@ -96,10 +98,10 @@ void GameManager::HandleTap(Vec2 point, bool dashed) {
     if (!target) return;
     rally::TapRule rule{*target};
     // The lesson keeps its own walking area below the table.
-    if (lesson.tutorialOn) rule = lesson.hooks.judgeTap({point.x, std::min(point.y, -1.5f)}, dashed);
+    if (state.lesson.tutorialOn) rule = state.lesson.hooks.judgeTap({point.x, std::min(point.y, -1.5f)}, dashed);
     point = endPos = rule.point;
 
-    if (dashing && playrules::TargetStopsDash(point, playerTarget) && !lesson.dashRequiredTutorial) {
+    if (dashing && playrules::TargetStopsDash(point, playerTarget) && !state.lesson.dashRequiredTutorial) {
         dashing = false;
         alertedDashIsReady = false;
     }
@@ -118,21 +120,21 @@ void GameManager::HandleTap(Vec2 point, bool dashed) {
 }
 
 void GameManager::HandleSwipe(Vec2 start) {
-    if (!playersTurn || !lesson.ableToShootOnTutorial) return;
+    if (!state.playersTurn || !state.lesson.ableToShootOnTutorial) return;
     BallScript& ball = *BallScript::instance;
     const host::SceneObject* reach = playfieldView.playerCollider;
     const host::SceneObject* ballCircle = playfieldView.ballCollider;
     const bool inReach = reach && ballCircle && host_.physics.IsTouching(*reach, *ballCircle);
-    if (!inReach && !gameOpeningInProgress) return;
-    if (!lesson.hooks.acceptsSwipe(playfieldView.playerObject->WorldPosition(), endPos - startPos, gameOpeningInProgress)) return;
+    if (!inReach && !state.gameOpeningInProgress) return;
+    if (!state.lesson.hooks.acceptsSwipe(playfieldView.playerObject->WorldPosition(), endPos - startPos, state.gameOpeningInProgress)) return;
 
     AudioManager::instance->Swooshes();
     host::SceneObject* hands = playfieldView.playerHandsAnimator;
     if (hands && hands->animator) hands->animator->SetTrigger("Hit");
 
     const Vec2 figure = playfieldView.playerObject->localPosition;
-    if (gameOpeningInProgress) {
-        gameOpeningInProgress = false;
+    if (state.gameOpeningInProgress) {
+        state.gameOpeningInProgress = false;
         ball.ballObject->SetActive(true);
         ball.BallGoesLive();
         const bool hintShowing = (hudView.ingameHintAnimator && hudView.ingameHintAnimator->ActiveInHierarchy()) ||
@@ -140,7 +142,7 @@ void GameManager::HandleSwipe(Vec2 start) {
         if (hintShowing) host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
     } else {
         // Returning from the same spot, or hugging the middle of the near edge, tires the player.
-        fatiguePercentage += 0.1f * host::Clamp01((2.0f - Distance(lastPlayerShotPosition, figure)) * 0.5f) +
+        state.fatiguePercentage += 0.1f * host::Clamp01((2.0f - Distance(lastPlayerShotPosition, figure)) * 0.5f) +
                              0.05f * host::Clamp01(1.0f - Distance(figure, Vec2{0.0f, -1.5f}));
     }
 
@@ -149,7 +151,7 @@ void GameManager::HandleSwipe(Vec2 start) {
 }
 
 void GameManager::MovePlayer() {
-    const float k = playrules::WalkSpeed(totalAgilityStat, superAgilityTimer > 0.0f, dashing);
+    const float k = playrules::WalkSpeed(state.totalAgilityStat, state.superAgilityTimer > 0.0f, dashing);
     playfieldView.playerObject->localPosition =
         playrules::WalkStep(playfieldView.playerObject->localPosition, playerTarget, k, currentMovementStyle, host_.time.deltaTime);
 }
@@ -157,7 +159,7 @@ void GameManager::MovePlayer() {
 void GameManager::UpdateDashClocks() {
     const float dt = host_.time.deltaTime;
     doubleTapTimer = playrules::RunDown(doubleTapTimer, dt);
-    timeSinceDashing += dt;
+    state.timeSinceDashing += dt;
     dashCooldown -= dt;
     if (dashCooldown < 0.0f) {
         dashCooldown = 0.0f;
@@ -166,15 +168,15 @@ void GameManager::UpdateDashClocks() {
 }
 
 void GameManager::UpdatePlayerPose() {
-    if (racketBreak || !playfieldView.playerAnimator || !playfieldView.playerAnimator->animator) return;
-    int state;
-    if (aimingThisFrame_ && lesson.ableToShootOnTutorial) {
-        state = 2;
+    if (state.racketBreak || !playfieldView.playerAnimator || !playfieldView.playerAnimator->animator) return;
+    int pose;
+    if (aimingThisFrame_ && state.lesson.ableToShootOnTutorial) {
+        pose = 2;
     } else {
-        state = Distance(playfieldView.playerObject->localPosition, playerTarget) > 0.55f ? 1 : 0;
-        if (dashing) state = 3;
+        pose = Distance(playfieldView.playerObject->localPosition, playerTarget) > 0.55f ? 1 : 0;
+        if (dashing) pose = 3;
     }
-    playfieldView.playerAnimator->animator->SetState(state);
+    playfieldView.playerAnimator->animator->SetState(pose);
 }
 
 void GameManager::Dash(Vec2 /*pos*/, const std::string& /*source*/) {
@@ -183,7 +185,7 @@ void GameManager::Dash(Vec2 /*pos*/, const std::string& /*source*/) {
         doubleTapTimer = 0.0f;
         dashCooldown = playrules::kDashCooldown;
         AudioManager::instance->DashSound();
-        timeSinceDashing = 0.0f;
+        state.timeSinceDashing = 0.0f;
         host_.events.Emit(rally::Dashed{});
     }
     host_.sequencer.Start("Vittu", Vittu());
@@ -206,7 +208,7 @@ void GameManager::ResetAllDashing() {
 }
 
 float GameManager::GetRange() const {
-    return playrules::Reach(totalReachStat, gameOn, playfieldView.playerObject->localPosition);
+    return playrules::Reach(state.totalReachStat, state.gameOn, playfieldView.playerObject->localPosition);
 }
 
 void GameManager::UpdateRange() {
@@ -220,7 +222,7 @@ void GameManager::UpdateHitCue() {
     if (!playfieldView.rangeRing || !playfieldView.rangeRing->animator) return;
     const host::SceneObject* reach = playfieldView.playerCollider;
     const host::SceneObject* ballCircle = playfieldView.ballCollider;
-    const bool hittable = gameOn && playersTurn && !gameOpeningInProgress && reach && ballCircle &&
+    const bool hittable = state.gameOn && state.playersTurn && !state.gameOpeningInProgress && reach && ballCircle &&
                           ballCircle->ActiveInHierarchy() && host_.physics.IsTouching(*reach, *ballCircle);
     playfieldView.rangeRing->animator->SetState(hittable ? 1 : 0);
 }

@@ -4,6 +4,8 @@
 #include "progress/DataManager.h"
 #include "rally/GameManager.h"
 
+using rally::state;
+
 using host::Show;
 
 namespace {
@@ -16,55 +18,53 @@ void WriteClock(const std::vector<host::SceneObject*>& texts, const std::string&
 }  // namespace
 
 void GameManager::UseLife() {
-    lifeClock.Use(lives, maxLives);
+    economy_.lives.Use(state.lives, state.maxLives);
     ShowAmount(Amount::Lives);
     UpdatePlayButtons();
 }
 
-void GameManager::RestoreLife(const std::string& type) { Restore(progress::ParseLifeSource(type)); }
-
-void GameManager::Restore(progress::LifeSource source) {
-    const progress::Lives::Restored restored = lifeClock.Restore(source, lives, maxLives);
+void GameManager::RestoreLife(progress::LifeSource source) {
+    const progress::Lives::Restored restored = economy_.lives.Restore(source, state.lives, state.maxLives);
     ShowAmount(Amount::Lives);
     if (restored == progress::Lives::Restored::Full && !HasUnlimitedLives()) ShowLifeNotice(LifeNotice::Full);
-    if (restored == progress::Lives::Restored::One && !gameOn) ShowLifeNotice(LifeNotice::Single);
+    if (restored == progress::Lives::Restored::One && !state.gameOn) ShowLifeNotice(LifeNotice::Single);
     UpdatePlayButtons();
-    lifeClock.SaveCount(lives);
+    economy_.lives.SaveCount(state.lives);
 }
 
 void GameManager::RefuseWithoutLives() {
-    collection.hooks.openPlugScreen(endScreenView.endScreen && endScreenView.endScreen->ActiveSelf() ? "GameOver" : "Menu", "Lives");
+    state.collection.hooks.openPlugScreen(endScreenView.endScreen && endScreenView.endScreen->ActiveSelf() ? "GameOver" : "Menu", "Lives");
     AudioManager& audio = *AudioManager::instance;
     audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
     ShowLifeNotice(LifeNotice::Out);
 }
 
-void GameManager::StartRestoringLife() { lifeClock.StartClock(); }
+void GameManager::StartRestoringLife() { economy_.lives.StartClock(); }
 
 void GameManager::NegateTimeFromLifeTimer(float seconds) {
-    lifeClock.TakeTime(seconds, [this] { Restore(progress::LifeSource::Idle); });
+    economy_.lives.TakeTime(seconds, [this] { RestoreLife(progress::LifeSource::Idle); });
 }
 
-void GameManager::SaveLifeTimer() { lifeClock.SaveTimer(); }
+void GameManager::SaveLifeTimer() { economy_.lives.SaveTimer(); }
 
 void GameManager::UpdateLivesTimers() {
-    WriteClock(clocksView.livesTimerTexts, lives >= maxLives ? "FULL" : DataManager::GetTimeWithFloat(livesTimer));
+    WriteClock(clocksView.livesTimerTexts, state.lives >= state.maxLives ? "FULL" : DataManager::GetTimeWithFloat(economy_.lives.livesTimer));
 }
 
 void GameManager::UpdateSafetyNetTimers() {
-    WriteClock(clocksView.safetyNetTimerTexts, DataManager::GetTimeWithFloat(safetyNetTimer));
+    WriteClock(clocksView.safetyNetTimerTexts, DataManager::GetTimeWithFloat(state.safetyNetTimer));
 }
 
 void GameManager::UpdateFreeGiftTimers() {
-    WriteClock(clocksView.freeGiftTimerTexts, DataManager::GetTimeWithFloat(freeGiftTimer));
+    WriteClock(clocksView.freeGiftTimerTexts, DataManager::GetTimeWithFloat(state.freeGiftTimer));
     // "free gift in 0:00" would read as a wait: a ready gift says so.
-    const bool ready = freeGiftTimer <= 0.0f;
+    const bool ready = state.freeGiftTimer <= 0.0f;
     Show(clocksView.freeGiftCountdown, !ready);
     Show(clocksView.freeGiftReadyText, ready);
 }
 
 void GameManager::UpdatePlayButtons() {
-    const bool hasLives = lives != 0;
+    const bool hasLives = state.lives != 0;
     for (host::SceneObject* button : {menuView.playButtonImage, endScreenView.retryButtonImage})
         if (button) button->color = hasLives ? playGreenColor : playOrangeColor;
     Show(endScreenView.retrySymbolsLives, hasLives);
@@ -121,30 +121,30 @@ void GameManager::StartSafetyNetTimer() { Show(clocksView.safetyNetTimerHolder, 
 
 void GameManager::EndSafetyNetTimer() {
     // The expired-net screen waits for the end of the first run that starts after the expiry.
-    if (host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 0) promoteSafetyNetAfterThisGame = gameOn ? 2 : 1;
-    safetyNetTimer = 0.0f;
-    host_.prefs.SetFloat(DataManager::safetyNetTimerPref, safetyNetTimer);
+    if (host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 0) promoteSafetyNetAfterThisGame = state.gameOn ? 2 : 1;
+    state.safetyNetTimer = 0.0f;
+    host_.prefs.SetFloat(DataManager::safetyNetTimerPref, state.safetyNetTimer);
     Show(clocksView.safetyNetTimerHolder, false);
 }
 
 void GameManager::ConstantTimerUpdates() {
     constantUpdating = 10.0f;
-    host_.prefs.SetFloat(DataManager::safetyNetTimerPref, safetyNetTimer);
-    host_.prefs.SetFloat(DataManager::freeGiftTimerPref, freeGiftTimer);
+    host_.prefs.SetFloat(DataManager::safetyNetTimerPref, state.safetyNetTimer);
+    host_.prefs.SetFloat(DataManager::freeGiftTimerPref, state.freeGiftTimer);
     SaveLifeTimer();
     SaveTime();
     host_.events.Emit(rally::ClocksSaved{});
 }
 
-int GameManager::GetCurrentCoinAdPrice() const { return progress::Wallet::CoinAdPrice(playerLevel); }
+int GameManager::GetCurrentCoinAdPrice() const { return progress::Wallet::CoinAdPrice(state.playerLevel); }
 
 // ---- Every frame ----
 
 void GameManager::UpdateFreeGiftClock() {
-    if (freeGiftTimer > 0.0f) {
-        freeGiftTimer -= host_.time.deltaTime;
-        if (freeGiftTimer <= 0.0f) {
-            freeGiftTimer = 0.0f;
+    if (state.freeGiftTimer > 0.0f) {
+        state.freeGiftTimer -= host_.time.deltaTime;
+        if (state.freeGiftTimer <= 0.0f) {
+            state.freeGiftTimer = 0.0f;
             promoteFreeGiftAfterThisGame = true;
             host_.events.Emit(rally::FreeGiftReady{});
         }
@@ -153,10 +153,10 @@ void GameManager::UpdateFreeGiftClock() {
 }
 
 void GameManager::UpdateSafetyNetClock() {
-    if (safetyNetTimer > 0.0f) {
-        safetyNetTimer -= host_.time.deltaTime;
-        if (safetyNetTimer <= 0.0f) {
-            safetyNetTimer = 0.0f;
+    if (state.safetyNetTimer > 0.0f) {
+        state.safetyNetTimer -= host_.time.deltaTime;
+        if (state.safetyNetTimer <= 0.0f) {
+            state.safetyNetTimer = 0.0f;
             EndSafetyNetTimer();
         }
     }
@@ -169,6 +169,6 @@ void GameManager::UpdateSaveClock() {
 }
 
 void GameManager::UpdateLifeClock() {
-    if (lifeClock.Tick(host_.time.deltaTime, appFocusOn)) Restore(progress::LifeSource::Single);
+    if (economy_.lives.Tick(host_.time.deltaTime, state.appFocusOn)) RestoreLife(progress::LifeSource::Single);
     UpdateLivesTimers();
 }

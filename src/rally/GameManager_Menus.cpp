@@ -6,6 +6,8 @@
 #include "progress/SettingsManager.h"
 #include "rally/GameManager.h"
 
+using rally::state;
+
 static const std::string kAskedRatePref = "AskedRate";  // 1 once the question was asked
 
 using host::SetText;
@@ -18,14 +20,14 @@ void GameManager::CloseEndScreen() {
     // The same closing as a retry's: the end screen animates out and hides 0.5 s later.
     host_.sequencer.Start("RetryGameOrder", RetryGameOrder());
     // The rate question waits for a return with no unlock pending, so it never lies over the cards.
-    if (!collection.hooks.openPendingUnlocks()) TryAskingForRate();
+    if (!state.collection.hooks.openPendingUnlocks()) TryAskingForRate();
     host_.events.Emit(rally::EndScreenClosed{});
     UpdateXpMultiplierText();
 }
 
 void GameManager::TryAskingForRate() {
     // playerLevel counts from 0: above 4 is the shown level 6.
-    if (playerLevel <= 4 || buildType != "Production" || host_.prefs.GetInt(kAskedRatePref) != 0) return;
+    if (state.playerLevel <= 4 || state.buildType != "Production" || host_.prefs.GetInt(kAskedRatePref) != 0) return;
     host_.prefs.SetInt(kAskedRatePref, 1);
     popup::Open(host_, popUpsView.askForRateScreen, "CloseAskForRateOrder");
     // The desktop build has no phone store: the question names where the rating goes.
@@ -58,14 +60,14 @@ void GameManager::CloseWhatsNew() {
 }
 
 void GameManager::OpenAdditionalScreen(const std::string& type) {
-    currentAdditionalScreenString = type;
+    state.currentAdditionalScreenString = type;
     popup::Open(host_, popUpsView.additionalScreenHolder, "CloseAdditionalScreenOrder");
     if (type != "SafetyNetExpired") return;
     const bool beginner = host_.prefs.GetString(DataManager::safetyNetSourcePref) == "Beginner";
     SetText(popUpsView.additioanlScreenMessageText,
             beginner ? "your free safety net has expired" : "your limited time safety net has expired");
     if (popUpsView.additionalScreenSafetyNetExpired) popUpsView.additionalScreenSafetyNetExpired->SetActive(true);
-    SetText(popUpsView.additionalScreenPriceText, store.hooks.priceOf("SafetyNet"));
+    SetText(popUpsView.additionalScreenPriceText, state.store.hooks.priceOf("SafetyNet"));
     DataManager::instance->AddAnalyticsEvent("Additional", "ShownNet", 1);
 }
 
@@ -74,9 +76,9 @@ void GameManager::CloseAdditionalScreen() {
 }
 
 void GameManager::BuyFromAdditionalScreen() {
-    if (currentAdditionalScreenString != "SafetyNetExpired") return;
+    if (state.currentAdditionalScreenString != "SafetyNetExpired") return;
     // The purchase's delivery closes the screen; a purchase that cannot start leaves it open.
-    store.hooks.sendToPurchases("BuySafetyNet");
+    state.store.hooks.sendToPurchases("BuySafetyNet");
     DataManager::instance->AddAnalyticsEvent("Additional", "BoughtNet", 1);
 }
 
@@ -88,7 +90,7 @@ host::Sequence GameManager::CloseAdditionalScreenOrder() { return DisableAfter(p
 void GameManager::HitBackButton() {
     // The topmost open screen takes the key (the launch lists them, top first); with none, the
     // menu asks whether to quit and a run ignores the key.
-    if (!host_.screens.Back() && !gameOn) OpenQuitScreen();
+    if (!host_.screens.Back() && !state.gameOn) OpenQuitScreen();
 }
 
 void GameManager::RegisterMenus(host::Registrar& r) {

@@ -4,6 +4,8 @@
 #include "rally/GameManager.h"
 #include "rally/RallyEvents.h"
 
+using rally::state;
+
 using host::SetAnimState;
 using host::SetText;
 
@@ -41,7 +43,7 @@ void GameManager::HandleSafetyNetAnimations(const std::string& type) {
 void GameManager::PoseSafetyNet(NetPose pose) { SetAnimState(playfieldView.safetyNetAnimator, static_cast<int>(pose)); }
 
 void GameManager::SafetyNetUsed() {
-    safetyNetActive = false;  // one save per run
+    state.safetyNetActive = false;  // one save per run
     PoseSafetyNet(NetPose::Bounce);
     // The save is a point the player did not make: say so, or the score just rises.
     ShowPopUpMessage(kSafetyNetSaveMessage, 2.0f);
@@ -62,10 +64,8 @@ void GameManager::RegisterMessages(host::Registrar& r) {
         host_.sequencer.Stop("PopUp");
         host_.sequencer.Start("PopUp", PopUp());
     });
-    r.Method("SafetyNetSounds", [this] { host_.sequencer.Start("SafetyNetSounds", SafetyNetSounds()); });
-    r.Method("DisableHintAfterDelay", [this] {
-        host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
-    });
+    TR_ORDER(r, host_.sequencer, SafetyNetSounds);
+    TR_ORDER(r, host_.sequencer, DisableHintAfterDelay);
     r.Op("DisableAfter", [this](const std::vector<host::Arg>& args, std::string& error) {
         host::SceneObject* g = host_.scene.Find(args[0].text);
         if (!g) error = "no scene object named '" + args[0].text + "'";

@@ -7,6 +7,8 @@
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
 
+using rally::state;
+
 using host::Vec2;
 
 static constexpr float kEnemyWalkSpeed = 2.5f;
@@ -14,30 +16,30 @@ static constexpr float kRobotWalkSpeed = 5.0f;
 
 void GameManager::UpdateEnemyMovement() {
     // The figure stands half a unit behind its meeting point.
-    modifierEnemyTarget = enemyTarget + Vec2{0.0f, 0.5f};
-    const float v = robotActive ? kRobotWalkSpeed : kEnemyWalkSpeed;
+    modifierEnemyTarget = state.enemyTarget + Vec2{0.0f, 0.5f};
+    const float v = state.robotActive ? kRobotWalkSpeed : kEnemyWalkSpeed;
     Vec2& enemyAt = playfieldView.enemyObject->localPosition;
     enemyAt = host::LerpClamped(enemyAt, modifierEnemyTarget, v * host_.time.deltaTime);
 }
 
 void GameManager::UpdateEnemyAnimation() {
-    if (!gameOn || robotActive) return;
+    if (!state.gameOn || state.robotActive) return;
     const Vec2 pos = playfieldView.enemyObject->localPosition;
     if (playfieldView.enemyAnimator && playfieldView.enemyAnimator->animator) {
-        int state = Distance(pos, modifierEnemyTarget) > 0.5f ? 1 : 0;
+        int pose = Distance(pos, modifierEnemyTarget) > 0.5f ? 1 : 0;
         const BallScript& ball = *BallScript::instance;
-        if (!playersTurn && !gameIsEnding && ball.ballObject->ActiveInHierarchy() &&
+        if (!state.playersTurn && !state.gameIsEnding && ball.ballObject->ActiveInHierarchy() &&
             Distance(ball.ballObject->localPosition, pos) < 3.0f)
-            state = 2;
-        playfieldView.enemyAnimator->animator->SetState(state);
+            pose = 2;
+        playfieldView.enemyAnimator->animator->SetState(pose);
     }
-    playfieldView.enemyObject->localScale = {enemyTarget.x <= pos.x ? 1.0f : -1.0f, 1.0f};
+    playfieldView.enemyObject->localScale = {state.enemyTarget.x <= pos.x ? 1.0f : -1.0f, 1.0f};
 }
 
 void GameManager::SpawnRobotEnemy() {
     AudioManager& audio = *AudioManager::instance;
     audio.PlayRequestedClip(audio.robotSpawnSound, 1.0f);
-    robotActive = true;
+    state.robotActive = true;
     if (playfieldView.enemyAnimator) playfieldView.enemyAnimator->SetActive(false);
     if (playfieldView.robotAnimator) playfieldView.robotAnimator->SetActive(true);
 }
@@ -48,7 +50,7 @@ void GameManager::RobotEnemyHit() {
 }
 
 void GameManager::DespawnRobot() {
-    robotActive = false;
+    state.robotActive = false;
     if (playfieldView.enemyAnimator) playfieldView.enemyAnimator->SetActive(true);
     if (playfieldView.robotAnimator) playfieldView.robotAnimator->SetActive(false);
 }
@@ -69,8 +71,8 @@ void GameManager::DemoChange() {
                                        &DataManager::selectedCharacterPref, &DataManager::selectedMapsPref};
     const int kind = std::clamp(nextChange, 0, 3);
     int& index = *next[kind];
-    index = index + 1 < collection.hooks.showcaseCount(kind) ? std::max(index + 1, 0) : 0;
+    index = index + 1 < state.collection.hooks.showcaseCount(kind) ? std::max(index + 1, 0) : 0;
     host_.prefs.SetInt(*keys[kind], index);
-    collection.hooks.wearSelection();
+    state.collection.hooks.wearSelection();
     nextChange = (kind + 1) % 4;
 }

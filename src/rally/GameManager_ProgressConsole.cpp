@@ -1,13 +1,6 @@
-// What the console can read, set and call of the saved state, the wallet, experience and lives.
+// What the console can read, set and call of the saved state, and of the wallet, experience and
+// lives on screen (their amounts are progress::Economy's).
 #include "rally/GameManager.h"
-
-// How many pops of a pool are showing (a console view; pools have no count of their own).
-static int ShowingChildren(const host::SceneObject* holder) {
-    int n = 0;
-    if (holder)
-        for (const host::SceneObject* child : holder->Children()) n += child->ActiveSelf();
-    return n;
-}
 
 void GameManager::RegisterProgress(host::Registrar& r) {
     r.Field("currentDate", [this] { return host::Value(static_cast<long long>(currentDate)); });
@@ -15,30 +8,21 @@ void GameManager::RegisterProgress(host::Registrar& r) {
     TR_METHOD(r, ResetProgress);
 
     // Wallet.
-    TR_FIELDS(r, currencyAmount, currencyVisualAmount, timeSinceLastCurrencyVisualSound);
-    TR_FIELDS(r, specialCurrencyAmount, specialCurrencyVisualAmount, timeSinceLastSpecialCurrencyVisualSound);
-    r.Field("coinPopsShowing", [this] { return host::Value(ShowingChildren(topBarView.coinAddAnimsHolder)); });
-    r.Field("diamondPopsShowing", [this] { return host::Value(ShowingChildren(topBarView.diamondAddAnimsHolder)); });
-    r.Field("xpPopsShowing", [this] { return host::Value(ShowingChildren(topBarView.xpAddObjectsHolder)); });
-    TR_METHOD(r, ModifyAmount);
-    TR_METHOD(r, RequestAmount);
+    topBar.Register(r);
     TR_METHOD(r, UpdateAmountText);
-    TR_METHOD(r, AddCoinsAnim);
-    TR_METHOD(r, AddDiamondsAnim);
+    r.Method("AddCoinsAnim", [this] { topBar.PopCoin(); });
+    r.Method("AddDiamondsAnim", [this] { topBar.PopDiamond(); });
 
     // Experience and levels.
-    TR_FIELDS(r, experience, experienceVisual, timeSinceLastXpVisualSound, levelRequirements);
-    TR_FIELDS(r, oldExperienceBarScale, currentExperienceBarScale);
-    TR_FIELDS(r, wantedExperienceBarScale);
     TR_METHOD(r, ModifyExperience);
     TR_METHOD(r, UpdateExperienceBarsAndLevels);
-    TR_METHOD(r, AddXpAnimations);
+    r.Method("AddXpAnimations", [this] { topBar.PopExperience(); });
     TR_METHOD(r, UpdateXpMultiplierText);
 
     // Lives and clocks.
-    TR_FIELDS(r, livesTimer, lifeTimerRunning, promoteFreeGiftAfterThisGame);
+    TR_FIELD(r, promoteFreeGiftAfterThisGame);
     TR_METHOD(r, UseLife);
-    TR_METHOD(r, RestoreLife);
+    r.Method("RestoreLife", [this](std::string source) { RestoreLife(progress::ParseLifeSource(source)); });
     TR_METHOD(r, StartRestoringLife);
     TR_METHOD(r, NegateTimeFromLifeTimer);
     TR_METHOD(r, SaveLifeTimer);

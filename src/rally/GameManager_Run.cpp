@@ -10,6 +10,8 @@
 #include "rally/GameManager.h"
 #include "rally/SuperVisionScript.h"
 
+using rally::state;
+
 using host::SetAnimState;
 using host::SetText;
 using host::Show;
@@ -18,7 +20,7 @@ using host::Vec2;
 void GameManager::StartRun(rally::StartKind kind) {
     using rally::StartKind;
     // The tutorial and a continue cost nothing to start.
-    if (lives <= 0 && !HasUnlimitedLives() && kind != StartKind::Tutorial && kind != StartKind::ContinueGame) {
+    if (state.lives <= 0 && !HasUnlimitedLives() && kind != StartKind::Tutorial && kind != StartKind::ContinueGame) {
         RefuseWithoutLives();
         return;
     }
@@ -35,35 +37,35 @@ void GameManager::StartRun(rally::StartKind kind) {
         doubleTapTimer = 0.0f;
         dashCooldown = 0.0f;
         touchStartPositions.clear();
-        hasUsedContinueGameOnThisRun = false;
+        state.hasUsedContinueGameOnThisRun = false;
         ball.scoreDifficultyMultiplier = 1.0f;
         ball.continueGameHelper = 1.0f;
         DespawnRobot();
-        score = 0;
+        state.score = 0;
         SetText(hudView.scoreText, "0");
         if (hudView.scoreText) hudView.scoreText->color = hiscoreNormalColor;
-        hasHitHiscoreThisGame = false;
+        state.hasHitHiscoreThisGame = false;
         DataManager::instance->AddAnalyticsEvent("Games", "Start", 1);
         // An unarmed run must not keep a net left armed by an earlier run that never used it;
         // the tutorial's net is armed but out of sight until the tutorial ends.
-        safetyNetActive = safetyNetTimer > 0.0f || host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 1;
-        PoseSafetyNet(safetyNetActive && kind != StartKind::Tutorial ? NetPose::Show : NetPose::Hide);
+        state.safetyNetActive = state.safetyNetTimer > 0.0f || host_.prefs.GetInt(DataManager::hasPurchasedSafetyNet) == 1;
+        PoseSafetyNet(state.safetyNetActive && kind != StartKind::Tutorial ? NetPose::Show : NetPose::Hide);
     } else {
-        hasUsedContinueGameOnThisRun = true;
+        state.hasUsedContinueGameOnThisRun = true;
         ball.continueGameHelper = 0.4f;
     }
 
-    racketBreak = false;
-    timeSinceDashing = 10.0f;
-    superStrTimer = superAgilityTimer = superBallSpeedTimer = superBallSlowTimer = superVisionTimer = 0.0f;
-    fatiguePercentage = 0.0f;
+    state.racketBreak = false;
+    state.timeSinceDashing = 10.0f;
+    state.superStrTimer = state.superAgilityTimer = state.superBallSpeedTimer = state.superBallSlowTimer = state.superVisionTimer = 0.0f;
+    state.fatiguePercentage = 0.0f;
     wantedEffectCameraSize = 1.0f;
     Show(playfieldView.ballInHand, true);
     ResetAllDashing();
     Show(hudView.loseLifeMarker, false);
 
-    gameOpeningInProgress = true;
-    enemyTarget = {1.0f, 3.0f};
+    state.gameOpeningInProgress = true;
+    state.enemyTarget = {1.0f, 3.0f};
     modifierEnemyTarget = {1.0f, 3.5f};
     playerTarget = {-1.0f, -3.5f};
     playfieldView.enemyObject->localPosition = {1.0f, 3.5f};
@@ -71,17 +73,17 @@ void GameManager::StartRun(rally::StartKind kind) {
     playfieldView.playerObject->localScale = {-1.0f, 1.0f};
     playfieldView.enemyObject->localScale = {1.0f, 1.0f};
 
-    diamondsThisGame = coinsThisGame = experienceThisGame = 0;
-    durationThisGame = distanceThisGame = 0.0f;
+    economy_.run.diamonds = economy_.run.coins = economy_.run.experience = 0;
+    state.durationThisGame = state.distanceThisGame = 0.0f;
 
     UpdateRange();
     SetTableSize(rally::TableSize::Normal);
     ball.ResetBall("Player", false);
 
-    gameOn = true;
-    gameIsEnding = false;
-    ballInPlay = true;
-    playersTurn = true;
+    state.gameOn = true;
+    state.gameIsEnding = false;
+    state.ballInPlay = true;
+    state.playersTurn = true;
 
     endScreenVisualXpAmount = endScreenVisualCoinsAmount = endScreenVisualDiamondsAmount = 0.0f;
     updateEndScreenVisualXp = updateEndScreenVisualCoin = updateEndScreenVisualDiamond = false;
@@ -94,14 +96,14 @@ void GameManager::StartRun(rally::StartKind kind) {
 
 host::Sequence GameManager::StartGameOrder(rally::StartKind kind) {
     SetAnimState(topBarView.topBarAnimator, 1);
-    if (kind != rally::StartKind::Retry && !tutorialGameOn) {
+    if (kind != rally::StartKind::Retry && !state.tutorialGameOn) {
         SetAnimState(hudView.transition, 1);
         co_await host::WaitSeconds{0.5f};
     }
     Show(menuView.menuScreen, false);
-    if (!tutorialGameOn) Show(hudView.ingameScreen, true);
+    if (!state.tutorialGameOn) Show(hudView.ingameScreen, true);
     SetAnimState(hudView.transition, 0);
-    if (kind != rally::StartKind::Tutorial && kind != rally::StartKind::ContinueGame && playerLevel < 15) {
+    if (kind != rally::StartKind::Tutorial && kind != rally::StartKind::ContinueGame && state.playerLevel < 15) {
         co_await host::WaitSeconds{0.3f};
         ShowTip();
     }
@@ -113,13 +115,13 @@ host::Sequence GameManager::StartGameOrder(rally::StartKind kind) {
 }
 
 void GameManager::ShowTip() {
-    const std::vector<std::string>& tips = lesson.tipStrings;
+    const std::vector<std::string>& tips = state.lesson.tipStrings;
     if (tips.empty()) return;  // a scene without tips shows none
     Show(hudView.ingameHintAnimator, true);
     SetAnimState(hudView.ingameHintAnimator, 0);
     SetText(hudView.ingameHintText, "tip: " + tips[static_cast<size_t>(host_.random.Below(static_cast<int>(tips.size())))]);
     // A serve made before the tip came has started no fade of it.
-    if (!gameOpeningInProgress) host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
+    if (!state.gameOpeningInProgress) host_.sequencer.Start("DisableHintAfterDelay", DisableHintAfterDelay());
 }
 
 void GameManager::ContinueGame() {
@@ -137,7 +139,7 @@ host::Sequence GameManager::CloseEndScreenOrder() {
 host::Sequence GameManager::ContinueGameOrder() { return CloseEndScreenOrder(); }
 
 void GameManager::RetryGame() {
-    if (lives <= 0 && !HasUnlimitedLives()) {
+    if (state.lives <= 0 && !HasUnlimitedLives()) {
         RefuseWithoutLives();
         return;
     }
@@ -149,17 +151,17 @@ host::Sequence GameManager::RetryGameOrder() { return CloseEndScreenOrder(); }
 
 void GameManager::EndRun(rally::EndCause cause) {
     ableToMidRoll = true;
-    if (tutorialGameOn) {
+    if (state.tutorialGameOn) {
         ableToMidRoll = false;
         nextGameIsFirstGame = true;
     }
 
     // The continue is offered once per run, and only for runs worth continuing.
-    const bool offerContinue = !hasUsedContinueGameOnThisRun && score >= 5 && !tutorialGameOn;
-    if (offerContinue) SetText(endScreenView.continuFromText, "continue from " + std::to_string(score));
+    const bool offerContinue = !state.hasUsedContinueGameOnThisRun && state.score >= 5 && !state.tutorialGameOn;
+    if (offerContinue) SetText(endScreenView.continuFromText, "continue from " + std::to_string(state.score));
 
     // The coin ad is offered at most once per 240 s, above 2 points, with one chance in three.
-    if (timeSinceSpecialOffer <= 0.0f && !tutorialGameOn && score > 2 && host_.random.Below(3) == 0) {
+    if (timeSinceSpecialOffer <= 0.0f && !state.tutorialGameOn && state.score > 2 && host_.random.Below(3) == 0) {
         timeSinceSpecialOffer = 240.0f;
         Show(endScreenView.endScreenSpecialOfferHolder, true);
         // Appended, not "+" + string: GCC 12 -O3 warns falsely (-Wrestrict) on the latter.
@@ -175,31 +177,31 @@ void GameManager::EndRun(rally::EndCause cause) {
     }
 
     hiscoreOnEndGame = false;
-    tutorialGameOn = false;
-    superVisionTimer = 0.0f;
+    state.tutorialGameOn = false;
+    state.superVisionTimer = 0.0f;
     SuperVisionScript::instance->SuperVisionEnds();
     updateExperienceBarInUpdate = false;
     updateExperienceVisual = false;
 
     // Short runs are free.
-    if (score > 4 && !hasUsedContinueGameOnThisRun) UseLife();
+    if (state.score > 4 && !state.hasUsedContinueGameOnThisRun) UseLife();
 
     // The end screen's continue or offer control, and the "Games" challenge; the hiscore's map
     // cards are queued next, before the level-ups that the experience brings.
-    host_.events.Emit(rally::RunEnded{cause, score, offerContinue});
-    SetText(endScreenView.endScreenScoreText, std::to_string(score));
+    host_.events.Emit(rally::RunEnded{cause, state.score, offerContinue});
+    SetText(endScreenView.endScreenScoreText, std::to_string(state.score));
     SetText(endScreenView.endScreenXpText, "0");
     SetText(endScreenView.endScreenCoinsText, "0");
     SetText(endScreenView.endScreenDiamondsText, "0");
 
     const int storedHiscore = host_.prefs.GetInt(DataManager::hiscorePref);
-    if (storedHiscore < score) {
-        host_.prefs.SetInt(DataManager::hiscorePref, score);
+    if (storedHiscore < state.score) {
+        host_.prefs.SetInt(DataManager::hiscorePref, state.score);
         SetText(endScreenView.hiscoreFailReasonText, "NEW HISCORE");
         if (endScreenView.hiscoreFailReasonText) endScreenView.hiscoreFailReasonText->color = newHiscoreColor;
         if (endScreenView.endScreenCrown) endScreenView.endScreenCrown->color = endScreenCrownActiveColor;
         hiscoreOnEndGame = true;
-        host_.events.Emit(rally::HiscoreBeaten{storedHiscore, score});
+        host_.events.Emit(rally::HiscoreBeaten{storedHiscore, state.score});
     } else {
         const char* reason = cause == rally::EndCause::Floor     ? "missed the table"
                              : cause == rally::EndCause::OwnSide ? "illegal shot"
@@ -210,31 +212,31 @@ void GameManager::EndRun(rally::EndCause cause) {
     }
     SocialManager* social = SocialManager::instance;
     if (social) {
-        social->HandleLeaderboards("Hiscore", score);
+        social->HandleLeaderboards("Hiscore", state.score);
         social->LoadEndScreenLeaderboard();
     }
     ShowAmount(Amount::Hiscore);
 
-    gameOn = false;
-    ballInPlay = false;
+    state.gameOn = false;
+    state.ballInPlay = false;
 
     // Every map owned beyond the first adds a fifth.
-    const int bestUnlockedMap = collection.hooks.bestUnlockedMap();
+    const int bestUnlockedMap = state.collection.hooks.bestUnlockedMap();
     // Saturated: a score or tally set from the console may sit at the end of the int range.
-    experienceThisGame = host::SaturatingAdd(experienceThisGame, static_cast<int>(std::clamp(score * 10LL, -2147483648LL, 2147483647LL)));
-    float earned = static_cast<float>(experienceThisGame);
+    economy_.run.experience = host::SaturatingAdd(economy_.run.experience, static_cast<int>(std::clamp(state.score * 10LL, -2147483648LL, 2147483647LL)));
+    float earned = static_cast<float>(economy_.run.experience);
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleXp) == 1) earned *= 2.0f;
     const float scaled = std::nearbyint(earned * (1.0f + 0.2f * static_cast<float>(bestUnlockedMap)));
-    experienceThisGame = static_cast<int>(std::clamp(static_cast<double>(scaled), -2147483648.0, 2147483647.0));
-    if (experienceThisGame > 0) host_.events.Emit(rally::ExperienceEarned{experienceThisGame});
-    ModifyExperience(experienceThisGame);
+    economy_.run.experience = static_cast<int>(std::clamp(static_cast<double>(scaled), -2147483648.0, 2147483647.0));
+    if (economy_.run.experience > 0) host_.events.Emit(rally::ExperienceEarned{economy_.run.experience});
+    ModifyExperience(economy_.run.experience);
 
     // The level board ends at 99: the top level is never posted.
-    if (social && playerLevel + 1 < 100) social->HandleLeaderboards("Level", playerLevel + 1);
-    const int totalShots = host::SaturatingAdd(host_.prefs.GetInt(DataManager::totalShotsPref), score);
+    if (social && state.playerLevel + 1 < 100) social->HandleLeaderboards("Level", state.playerLevel + 1);
+    const int totalShots = host::SaturatingAdd(host_.prefs.GetInt(DataManager::totalShotsPref), state.score);
     host_.prefs.SetInt(DataManager::totalShotsPref, totalShots);
     if (social) social->HandleLeaderboards("Shots", totalShots);
-    DataManager::instance->AddAnalyticsEvent("Shots", "Total", score);
+    DataManager::instance->AddAnalyticsEvent("Shots", "Total", state.score);
 
     host_.sequencer.Start("EndGameOrder", EndGameOrder(cause));
 }
@@ -243,22 +245,22 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     AudioManager& audio = *AudioManager::instance;
     // A retry from the end screen can start the next run before this one is paid; it pays
     // what this run earned, not what the next one has so far.
-    const int runScore = score;
-    int runCoins = coinsThisGame;
-    const int runDiamonds = diamondsThisGame;
+    const int runScore = state.score;
+    int runCoins = economy_.run.coins;
+    const int runDiamonds = economy_.run.diamonds;
     host_.events.Emit(rally::EndSequenceStarted{});
     wantedEffectCameraSize = 1.1f;
     // A floor shot is seen to fall before the end screen comes.
     co_await host::WaitSeconds{cause == rally::EndCause::Floor ? 0.5f : 0.0f};
 
-    if (score > 4) {
-        racketBreak = true;
+    if (state.score > 4) {
+        state.racketBreak = true;
         SetAnimState(playfieldView.playerAnimator, 5);
         if (playfieldView.playerHandsAnimator) playfieldView.playerHandsAnimator->animator->SetTrigger("Break");
     }
     co_await host::WaitSeconds{0.45f};
 
-    if (score > 4) {
+    if (state.score > 4) {
         if (playfieldView.racketBreakParticles) playfieldView.racketBreakParticles->animator->Play("Burst");
         audio.PlayRequestedClip(audio.racketBreakSound, 1.0f);
     }
@@ -272,7 +274,7 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     UpdateXpMultiplierText();
     // The mid-roll ad, the corners' "claim" and the gift's call.
     host_.events.Emit(rally::EndScreenShown{runScore, ableToMidRoll});
-    if (score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(hudView.loseLifeMarker, true);
+    if (state.score > 4 && host_.prefs.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) != 1) Show(hudView.loseLifeMarker, true);
     co_await host::WaitSeconds{0.5f};
 
     SetAnimState(endScreenView.xpFrameAnimator, 1);
@@ -285,14 +287,14 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
     SetAnimState(endScreenView.coinFrameAnimator, 1);
     runCoins += runScore;
     if (host_.prefs.GetInt(DataManager::hasPurchasedDoubleCoins) == 1) runCoins *= 2;
-    wallet.Add(progress::Currency::Coins, runCoins);
-    if (!gameOn) coinsThisGame = runCoins;  // the end screen rolls to it
+    economy_.wallet.Add(progress::Currency::Coins, runCoins);
+    if (!state.gameOn) economy_.run.coins = runCoins;  // the end screen rolls to it
     updateEndScreenVisualCoin = true;
     co_await host::WaitSeconds{0.6f};
 
     SetAnimState(endScreenView.coinFrameAnimator, 0);
     SetAnimState(endScreenView.diamondFrameAnimator, 1);
-    wallet.Add(progress::Currency::Diamonds, runDiamonds);
+    economy_.wallet.Add(progress::Currency::Diamonds, runDiamonds);
     updateEndScreenVisualDiamond = true;
     co_await host::WaitSeconds{0.6f};
 
@@ -302,11 +304,11 @@ host::Sequence GameManager::EndGameOrder(rally::EndCause cause) {
 }
 
 void GameManager::UpdateScoreText() {
-    SetText(hudView.scoreText, std::to_string(score));
+    SetText(hudView.scoreText, std::to_string(state.score));
     if (hudView.scoreText && hudView.scoreText->animator) hudView.scoreText->animator->Play("Pulse");
-    if (host_.prefs.GetInt(DataManager::hiscorePref) < score && hudView.scoreText) {
+    if (host_.prefs.GetInt(DataManager::hiscorePref) < state.score && hudView.scoreText) {
         // Sounds once per run: at the first point above the old hiscore.
-        if (hudView.scoreText->color == hiscoreNormalColor && !tutorialGameOn && buildType != "Demo") {
+        if (hudView.scoreText->color == hiscoreNormalColor && !state.tutorialGameOn && state.buildType != "Demo") {
             AudioManager& audio = *AudioManager::instance;
             audio.PlayRequestedClip(audio.newHiscoreIngameSound, 1.0f);
         }

@@ -1,5 +1,5 @@
-// What the game keeps between launches: the wipe at creation, the first frame's loads, the
-// saved clock and the reset.
+// What the game keeps between launches: the first frame's loads, the saved clock and the reset
+// (the wipe at creation is progress/SaveWipe).
 #include <algorithm>
 #include <utility>
 
@@ -7,48 +7,7 @@
 #include "progress/SavedClock.h"
 #include "rally/GameManager.h"
 
-void GameManager::WipeUnversionedOrUnfinished() {
-    // A wipe on the word of a damaged row would take a whole save with it. The game only ever
-    // writes the flag as 1 at the tutorial's end, so a damaged one counts as finished; the
-    // version is rewritten straight after.
-    if (const std::string damage = WipeKeysDamage(); !damage.empty()) {
-        if (host_.prefs.Damage().empty()) host_.prefs.KeepDamagedCopy(damage);
-        host_.prefs.SetInt("TutorialCompleted", 1);
-        return;
-    }
-    // An unfinished tutorial starts over from nothing, and so does data from before versioning.
-    if (!host_.prefs.HasKey("TutorialCompleted")) host_.prefs.DeleteAll();
-    if (!host_.prefs.HasKey("VerNum")) host_.prefs.DeleteAll();
-}
-
-std::string GameManager::WipeKeysDamage() const {
-    // Already reported, with its copy, when the store was opened.
-    if (std::string damage = host_.prefs.Damage(); !damage.empty()) return damage;
-    const std::string tutorial = "TutorialCompleted";
-    if (host_.prefs.HasKey(tutorial)) {
-        const std::optional<host::PrefStore::Value> flag = host_.prefs.Find(tutorial);
-        const int* done = flag ? std::get_if<int>(&*flag) : nullptr;
-        if (!done || *done != 1) return "'" + tutorial + "' holds a value the game never writes";
-    }
-    if (host_.prefs.HasKey("VerNum")) {
-        const std::optional<host::PrefStore::Value> version = host_.prefs.Find("VerNum");
-        if (!version || !std::holds_alternative<int>(*version)) return "'VerNum' holds a value that is no version";
-    }
-    // Runs count only after both flags are written: a save holding what they earn without one lost a row.
-    for (const char* flag : {"TutorialCompleted", "VerNum"}) {
-        if (!host_.prefs.HasKey(flag) && HoldsProgress()) return std::string("'").append(flag).append("' is missing from a save with progress");
-    }
-    return "";
-}
-
-bool GameManager::HoldsProgress() const {
-    // Not the wallet: coins and diamonds bought elsewhere may come back during the tutorial.
-    for (const std::string* key : {&DataManager::hiscorePref, &DataManager::xpPref, &DataManager::totalShotsPref}) {
-        const std::optional<host::PrefStore::Value> value = host_.prefs.Find(*key);
-        if (value && (!std::holds_alternative<int>(*value) || std::get<int>(*value) != 0)) return true;
-    }
-    return false;
-}
+using rally::state;
 
 void GameManager::FirstFrame() {
     DataManager& data = *DataManager::instance;
@@ -68,14 +27,13 @@ void GameManager::FirstFrame() {
         {"Ball", &DataManager::ballOwnagePref},
         {"Map", &DataManager::mapOwnagePref}};
     for (const auto& [category, key] : ownership)
-        data.WriteSaveString(true, "a", 0, *key, collection.hooks.listHolder(category));
+        data.WriteSaveString(true, "a", 0, *key, state.collection.hooks.listHolder(category));
     for (const auto& [category, key] : ownership)
-        data.WriteSaveString(false, "b", 0, *key, collection.hooks.listHolder(category));
+        data.WriteSaveString(false, "b", 0, *key, state.collection.hooks.listHolder(category));
 
     ShowAmount(Amount::Hiscore);
 
-    wallet.Load();
-    xp.Load();
+    economy_.Load();
     UpdateExperienceBarsAndLevels(0);
     UpdateExperienceBarsAndLevels(0);
 
@@ -94,20 +52,20 @@ void GameManager::FirstFrame() {
 void GameManager::LoadClocks() {
     // A clock that is not a finite number (only outside interference writes one) is remade.
     if (const std::optional<float> gift = DataManager::StoredFloat(host_.prefs, DataManager::freeGiftTimerPref)) {
-        freeGiftTimer = *gift;
+        state.freeGiftTimer = *gift;
     } else {
-        freeGiftTimer = 100.0f;
-        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, freeGiftTimer);
+        state.freeGiftTimer = 100.0f;
+        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, state.freeGiftTimer);
     }
 
     if (const std::optional<float> net = DataManager::StoredFloat(host_.prefs, DataManager::safetyNetTimerPref)) {
-        safetyNetTimer = *net;
+        state.safetyNetTimer = *net;
     } else {
-        safetyNetTimer = 300.0f;
-        host_.prefs.SetFloat(DataManager::safetyNetTimerPref, safetyNetTimer);
+        state.safetyNetTimer = 300.0f;
+        host_.prefs.SetFloat(DataManager::safetyNetTimerPref, state.safetyNetTimer);
         host_.prefs.SetString(DataManager::safetyNetSourcePref, "Beginner");
     }
-    if (safetyNetTimer > 0.0f) StartSafetyNetTimer();
+    if (state.safetyNetTimer > 0.0f) StartSafetyNetTimer();
 }
 
 int64_t GameManager::MeasureTimeAway() {
@@ -120,7 +78,7 @@ int64_t GameManager::MeasureTimeAway() {
 }
 
 void GameManager::LoadLives() {
-    lifeClock.Load(lives, maxLives, HasUnlimitedLives());
+    economy_.lives.Load(state.lives, state.maxLives, HasUnlimitedLives());
     UpdatePlayButtons();
 }
 

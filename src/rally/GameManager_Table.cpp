@@ -2,6 +2,8 @@
 #include "host/SceneEdits.h"
 #include "rally/GameManager.h"
 
+using rally::state;
+
 namespace {
 
 struct TableShape {
@@ -22,12 +24,12 @@ constexpr TableShape kTableShapes[] = {
 void GameManager::HandleTableSize(const std::string& size) { SetTableSize(rally::ParseTableSize(size)); }
 
 void GameManager::SetTableSize(std::optional<rally::TableSize> size) {
-    normalTableQueued = false;
+    state.normalTableQueued = false;
     if (!size) return;
     const TableShape& t = kTableShapes[static_cast<int>(*size)];
     host::SetAnimState(playfieldView.tableAnimator, t.state);
     for (host::SceneObject* half : {playfieldView.tableEnemySideCollider, playfieldView.tablePlayerSideCollider})
         if (half && half->collider) half->collider->size = {t.width, 1.5f};
-    tableWidth = t.width;
-    tableModifiedTimer = t.timer;
+    state.tableWidth = t.width;
+    state.tableModifiedTimer = t.timer;
 }

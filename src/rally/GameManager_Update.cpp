@@ -9,6 +9,8 @@
 #include "rally/RallyEvents.h"
 #include "rally/SuperVisionScript.h"
 
+using rally::state;
+
 using host::Vec2;
 
 void GameManager::Update() {
@@ -19,30 +21,30 @@ void GameManager::Update() {
 
     timeSinceSpecialOffer = std::max(timeSinceSpecialOffer - dt, 0.0f);
 
-    if (buildType == "Demo" && host_.input.timeScaleKeyDown)
+    if (state.buildType == "Demo" && host_.input.timeScaleKeyDown)
         host_.time.timeScale = host_.time.timeScale == 1.0f ? 0.1f : 1.0f;
 
     UpdateBlink();
     UpdateSaveClock();
     if (host_.input.backKeyDown) HitBackButton();
 
-    fatiguePercentage = host::Clamp01(fatiguePercentage - 0.1f * dt);
+    state.fatiguePercentage = host::Clamp01(state.fatiguePercentage - 0.1f * dt);
     UpdateRange();
     UpdateHitCue();  // before the touches: lit exactly when this frame's swipe would hit
 
     UpdateCameraEffect();
     UpdateLifeClock();
     UpdateEndScreenNumbers();
-    UpdateExperienceVisual();
-    UpdateCurrencyVisuals();
-    UpdateExperienceBar();
+    if (updateExperienceVisual) topBar.RollExperience(state.playerLevel);
+    topBar.RollCurrencies();
+    if (updateExperienceBarInUpdate) topBar.StepBar();
     UpdatePlayTimers();
 
     const Vec2 playerBefore = playfieldView.playerObject->localPosition;
     HandleTouches();
     MovePlayer();
 
-    if (gameOn) {
+    if (state.gameOn) {
         UpdateDashClocks();
         UpdateRunCounters(playerBefore);
     }
@@ -78,40 +80,40 @@ static void RollNumber(bool rolling, float& shown, int target, host::SceneObject
 }
 
 void GameManager::UpdateEndScreenNumbers() {
-    RollNumber(updateEndScreenVisualXp, endScreenVisualXpAmount, experienceThisGame, endScreenView.endScreenXpText);
-    RollNumber(updateEndScreenVisualCoin, endScreenVisualCoinsAmount, coinsThisGame, endScreenView.endScreenCoinsText);
-    RollNumber(updateEndScreenVisualDiamond, endScreenVisualDiamondsAmount, diamondsThisGame, endScreenView.endScreenDiamondsText);
+    RollNumber(updateEndScreenVisualXp, endScreenVisualXpAmount, economy_.run.experience, endScreenView.endScreenXpText);
+    RollNumber(updateEndScreenVisualCoin, endScreenVisualCoinsAmount, economy_.run.coins, endScreenView.endScreenCoinsText);
+    RollNumber(updateEndScreenVisualDiamond, endScreenVisualDiamondsAmount, economy_.run.diamonds, endScreenView.endScreenDiamondsText);
 }
 
 void GameManager::UpdatePlayTimers() {
     const float dt = host_.time.deltaTime;
-    const bool tableModified = tableModifiedTimer > 0.0f;
-    for (float* timer : {&tableModifiedTimer, &superStrTimer, &superAgilityTimer, &superVisionTimer,
-                         &superBallSpeedTimer, &superBallSlowTimer})
+    const bool tableModified = state.tableModifiedTimer > 0.0f;
+    for (float* timer : {&state.tableModifiedTimer, &state.superStrTimer, &state.superAgilityTimer, &state.superVisionTimer,
+                         &state.superBallSpeedTimer, &state.superBallSlowTimer})
         if (*timer > 0.0f) *timer -= dt;
     // The table changes back at the opponent's next hit, never under a ball flying to the player.
-    if (tableModified && tableModifiedTimer <= 0.0f) normalTableQueued = true;
+    if (tableModified && state.tableModifiedTimer <= 0.0f) state.normalTableQueued = true;
     // However the preview's time ran out, no line of it stays laid out.
     SuperVisionScript& vision = *SuperVisionScript::instance;
-    if (superVisionTimer <= 0.0f && vision.dotsSet) vision.SuperVisionEnds();
+    if (state.superVisionTimer <= 0.0f && vision.dotsSet) vision.SuperVisionEnds();
 }
 
 void GameManager::UpdateRunCounters(Vec2 playerMovedFrom) {
-    distanceThisGame += Distance(playerMovedFrom, playfieldView.playerObject->localPosition);
-    if (distanceThisGame > 1.0f) {
-        host_.events.Emit(rally::DistanceWalked{distanceThisGame});
-        distanceThisGame = 0.0f;
+    state.distanceThisGame += Distance(playerMovedFrom, playfieldView.playerObject->localPosition);
+    if (state.distanceThisGame > 1.0f) {
+        host_.events.Emit(rally::DistanceWalked{state.distanceThisGame});
+        state.distanceThisGame = 0.0f;
     }
-    durationThisGame += host_.time.deltaTime;
-    if (durationThisGame > 2.0f) {
-        host_.events.Emit(rally::TimePlayed{durationThisGame});
-        durationThisGame = 0.0f;
+    state.durationThisGame += host_.time.deltaTime;
+    if (state.durationThisGame > 2.0f) {
+        host_.events.Emit(rally::TimePlayed{state.durationThisGame});
+        state.durationThisGame = 0.0f;
     }
 }
 
 // Pick-ups come once the serve is made, never in the tutorial.
 void GameManager::UpdatePowerUpSpawn() {
-    if (!gameOn || gameOpeningInProgress || tutorialGameOn) return;
+    if (!state.gameOn || state.gameOpeningInProgress || state.tutorialGameOn) return;
     nextPowerUpTimer -= host_.time.deltaTime;
     if (nextPowerUpTimer > 0.0f) return;
     host_.events.Emit(rally::PowerUpDue{});

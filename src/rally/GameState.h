@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/Math.h"
+#include "host/Registry.h"
 #include "rally/ChallengeGate.h"
 #include "rally/CollectionGate.h"
 #include "rally/LessonGate.h"
@@ -29,9 +30,6 @@ struct GameState {
     float statMax = 10.0f;   // an item's stat bar is full here
     float statMax2 = 10.0f;
     float fatiguePercentage = 0.0f;
-    int experienceThisGame = 0;
-    int coinsThisGame = 0;
-    int diamondsThisGame = 0;
     float durationThisGame = 0.0f;
     float distanceThisGame = 0.0f;
     bool hasHitHiscoreThisGame = false;
@@ -55,4 +53,14 @@ struct GameState {
     rally::CollectionGate collection;  // what play asks of the collection above it
     rally::ChallengeGate challenges;  // and of the challenges screen
     rally::StoreGate store;  // and of the store and the purchases
+
+    void Register(host::Registrar& r);  // each field under its own name
 };
+
+namespace rally {
+
+// The launch's game state: every part of the game reads and writes it here, and the console
+// names its fields GameManager.score and the like. GameManager resets it at each launch.
+inline GameState state{};
+
+}  // namespace rally

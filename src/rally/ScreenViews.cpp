@@ -14,12 +14,6 @@ void HudView::Register(host::Registrar& r) {
     TR_FIELDS(r, popUpAnimator, popUpMessageText, loseLifeMarker, movementStyleText, transition);
 }
 
-void TopBarView::Register(host::Registrar& r) {
-    TR_FIELDS(r, topBarAnimator, currencyAmountText, specialCurrencyAmountText, coinAddAnimsHolder);
-    TR_FIELDS(r, diamondAddAnimsHolder, playerLevelText, experienceAmountText, experienceBar);
-    TR_FIELDS(r, xpAddObjectsHolder, xpMultiplierText);
-}
-
 void MenuView::Register(host::Registrar& r) {
     TR_FIELDS(r, menuScreen, playerBlinkUi, versionText, menuHiscoreText, menuLivesText, playButtonImage);
 }
@@ -41,6 +35,16 @@ void ClocksView::Register(host::Registrar& r) {
     TR_FIELDS(r, livesTimerTexts, safetyNetTimerTexts, safetyNetTimerHolder, freeGiftTimerTexts);
     TR_FIELDS(r, freeGiftCountdown, freeGiftReadyText);
     TR_FIELDS(r, livesNotification, livesNotificationText, livesNotificationBaseImage);
+}
+
+void Views::Register(host::Registrar& r) {
+    playfieldView.Register(r);
+    hudView.Register(r);
+    topBarView.Register(r);
+    menuView.Register(r);
+    popUpsView.Register(r);
+    endScreenView.Register(r);
+    clocksView.Register(r);
 }
 
 }  // namespace rally

@@ -3,6 +3,7 @@
 
 #include "host/Registry.h"
 #include "host/SceneObject.h"
+#include "progress/TopBar.h"
 
 // Each screen's scene objects, one plain record per screen. The scene builders fill them, the
 // game controller reads them. Fields keep the controller's old member names, so their console
@@ -50,22 +51,6 @@ struct HudView {
     SceneObject* loseLifeMarker = nullptr;
     SceneObject* movementStyleText = nullptr;
     SceneObject* transition = nullptr;
-
-    void Register(host::Registrar& r);
-};
-
-// The bar over the menu and the end screen: wallet, level and experience, and their pops.
-struct TopBarView {
-    SceneObject* topBarAnimator = nullptr;
-    SceneObject* currencyAmountText = nullptr;
-    SceneObject* specialCurrencyAmountText = nullptr;
-    SceneObject* coinAddAnimsHolder = nullptr;
-    SceneObject* diamondAddAnimsHolder = nullptr;
-    SceneObject* playerLevelText = nullptr;
-    SceneObject* experienceAmountText = nullptr;
-    SceneObject* experienceBar = nullptr;
-    SceneObject* xpAddObjectsHolder = nullptr;
-    SceneObject* xpMultiplierText = nullptr;
 
     void Register(host::Registrar& r);
 };
@@ -133,6 +118,20 @@ struct ClocksView {
     SceneObject* livesNotificationBaseImage = nullptr;
 
     void Register(host::Registrar& r);
+};
+
+// Every screen's objects of the rally, as the scene builders fill them: what a builder needs of
+// the rally's controller, so that building a screen does not depend on the controller itself.
+struct Views {
+    PlayfieldView playfieldView;
+    HudView hudView;
+    progress::TopBarView topBarView;
+    MenuView menuView;
+    PopUpsView popUpsView;
+    EndScreenView endScreenView;
+    ClocksView clocksView;
+
+    void Register(host::Registrar& r);  // each view's fields under its own names
 };
 
 }  // namespace rally

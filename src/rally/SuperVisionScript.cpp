@@ -33,10 +33,10 @@ void SuperVisionScript::SetVisionDots(Vec2 /*startPoint*/, Vec2 turnPoint, Vec2 
 }
 
 void SuperVisionScript::Update() {
-    if (GameManager::superVisionTimer <= 0.0f || !dotsSet) return;
+    if (rally::state.superVisionTimer <= 0.0f || !dotsSet) return;
     const float b = BallScript::instance->ballObject->localPosition.y;
     const float p = GameManager::instance->playfieldView.playerObject->localPosition.y;
-    const bool towardPlayer = GameManager::playersTurn;
+    const bool towardPlayer = rally::state.playersTurn;
     for (SceneObject* dot : visionDotHolder->Children()) {
         const float d = dot->WorldPosition().y;
         if (!towardPlayer) {

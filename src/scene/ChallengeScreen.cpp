@@ -2,9 +2,9 @@
 #include "scene/ChallengeScreen.h"
 
 #include "challenges/ChallengeManager.h"
+#include "rally/GameState.h"
 #include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
-#include "rally/GameManager.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
 
@@ -158,7 +158,7 @@ static void BuildMenuStrip(host::Host& host, ChallengeManager& cm, SceneObject* 
                                    palette::kPanel.WithAlpha(0.85f));
     MakeText(host, "MenuChallengesTitle", strip, kTop, {0.0f, -14.0f}, "CHALLENGES", 14.0f, palette::kCoin)->text->bold = true;
     strip->blocksTouches = true;
-    BindClick(strip, [&cm] { if (!GameManager::gameOn) cm.OpenChallengeScren(); });
+    BindClick(strip, [&cm] { if (!rally::state.gameOn) cm.OpenChallengeScren(); });
     for (int slot = 0; slot < ChallengeManager::kSlots; ++slot) {
         ChallengeManager::SlotViews& v = cm.slots[slot].views;
         ChallengeManager::SlotLayers& layers = v.menu;

@@ -4,7 +4,7 @@
 
 #include "collection/CollectionManager.h"
 #include "progress/AudioManager.h"
-#include "rally/GameManager.h"
+#include "rally/ScreenViews.h"
 #include "rally/PlayerScript.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
@@ -227,7 +227,7 @@ void BuildMenuFigure(host::Host& host, CollectionManager& cm, SceneObject* scree
     cm.menuCurrentBallImage = MakePicture(host, "MenuCurrentBall", equipped, kCenter, {35.0f, 0.0f}, {32.0f, 32.0f});
 }
 
-void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager& gm) {
+void BuildCollectionScreen(host::Host& host, CollectionManager& cm, rally::Views& views) {
     SceneObject* screen = MakePanel(host, "CollectionPanel", nullptr, kCenter, {0.0f, -55.0f}, {540.0f, 880.0f},
                                     palette::kPanel.WithAlpha(1.0f));
     screen->blocksTouches = true;  // play never sees a tap on the collection
@@ -253,8 +253,8 @@ void BuildCollectionScreen(host::Host& host, CollectionManager& cm, GameManager&
     BuildTabs(host, cm, screen);
     screen->SetActive(false);
 
-    if (gm.menuView.menuScreen) {
-        SceneObject* open = MakeButton(host, "CollectionButton", gm.menuView.menuScreen, kBottom, {-205.0f, 115.0f},
+    if (views.menuView.menuScreen) {
+        SceneObject* open = MakeButton(host, "CollectionButton", views.menuView.menuScreen, kBottom, {-205.0f, 115.0f},
                                        {110.0f, 100.0f}, "", palette::kButtonAlt);
         MakePanel(host, "CollectionButtonIcon", open, kCenter, {0.0f, 12.0f}, {44.0f, 44.0f}, palette::kText, "tab-rackets");
         MakeText(host, "CollectionButtonLabel", open, kBottom, {0.0f, 20.0f}, "items", 18.0f)->text->bold = true;
@@ -385,8 +385,8 @@ void BuildUnlockScreen(host::Host& host, CollectionManager& cm) {
 
 // The end screen's way back to the menu doubles as the claim for waiting unlocks: its label
 // reads "claim" and a glow and the pending count show beside it.
-void BuildEndScreenCorner(host::Host& host, CollectionManager& cm, GameManager& gm) {
-    SceneObject* panel = gm.endScreenView.endScreen ? gm.endScreenView.endScreen->FindChild("EndScreenPanel") : nullptr;
+void BuildEndScreenCorner(host::Host& host, CollectionManager& cm, rally::Views& views) {
+    SceneObject* panel = views.endScreenView.endScreen ? views.endScreenView.endScreen->FindChild("EndScreenPanel") : nullptr;
     SceneObject* corner = panel ? panel->FindChild("MenuButton") : nullptr;
     SceneObject* label = corner ? corner->FindChild("MenuButtonLabel") : nullptr;
     if (!label) return;
@@ -417,7 +417,7 @@ void DressWorldFigure(const Catalogue& catalogue) {
 
 }  // namespace
 
-void BuildCollectionInterface(host::Host& host, CollectionManager& cm, GameManager& gm) {
+void BuildCollectionInterface(host::Host& host, CollectionManager& cm, rally::Views& views) {
     const content::Catalogue& shipped = content::ShippedCatalogue();
     cm.catalogue = shipped;
     cm.listColumns = 2;
@@ -439,7 +439,7 @@ void BuildCollectionInterface(host::Host& host, CollectionManager& cm, GameManag
     cm.purchaseButtonUnavailableColor = palette::kTextDim;
     cm.purchaseButtonCanAffordColor = palette::kButton;
     cm.purchaseButtonCantAffordColor = Color::Rgb(0x7f8c8d);
-    cm.worldHandBallSr = gm.playfieldView.ballInHand;
+    cm.worldHandBallSr = views.playfieldView.ballInHand;
     DressWorldFigure(shipped);
     if (AudioManager* audio = AudioManager::instance) {
         audio->racketSounds = shipped.racketSounds;
@@ -448,10 +448,10 @@ void BuildCollectionInterface(host::Host& host, CollectionManager& cm, GameManag
         audio->ballBounceSounds = shipped.ballBounceSounds;
     }
 
-    BuildCollectionScreen(host, cm, gm);
+    BuildCollectionScreen(host, cm, views);
     BuildPurchaseScreen(host, cm);
     BuildUnlockScreen(host, cm);
-    BuildEndScreenCorner(host, cm, gm);
+    BuildEndScreenCorner(host, cm, views);
 }
 
 }  // namespace scene

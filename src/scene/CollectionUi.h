@@ -2,7 +2,7 @@
 #include "host/Host.h"
 
 class CollectionManager;
-class GameManager;
+namespace rally { struct Views; }
 
 namespace scene {
 
@@ -10,6 +10,6 @@ namespace scene {
 // with the collection controller's references and authored looks filled in. After the
 // interface (it hangs parts on the menu and the end screen); the elements and cards are the
 // controller's to copy at creation.
-void BuildCollectionInterface(host::Host& host, CollectionManager& cm, GameManager& gm);
+void BuildCollectionInterface(host::Host& host, CollectionManager& cm, rally::Views& views);
 
 }  // namespace scene

@@ -57,7 +57,7 @@ static void BuildMenuScreen(host::Host& host, GameManager& gm) {
     SceneObject* play = MakeButton(host, "PlayButton", menu, kBottom, {0.0f, 115.0f}, {280.0f, 100.0f}, "PLAY",
                                    palette::kButton);
     play->FindChild("PlayButtonLabel")->text->bold = true;
-    play->onClick = [&gm] { if (!GameManager::gameOn) gm.StartGame("Menu"); };
+    play->onClick = [&gm] { if (!rally::state.gameOn) gm.StartGame("Menu"); };
 }
 
 static void BuildEndScreen(host::Host& host, GameManager& gm) {
@@ -96,10 +96,10 @@ static void BuildEndScreen(host::Host& host, GameManager& gm) {
 
     SceneObject* retry = MakeButton(host, "RetryButton", panel, kBottom, {0.0f, 80.0f}, {260.0f, 90.0f}, "RETRY",
                                     palette::kButton);
-    retry->onClick = [&gm] { if (!GameManager::gameOn) gm.RetryGame(); };
+    retry->onClick = [&gm] { if (!rally::state.gameOn) gm.RetryGame(); };
     SceneObject* menu = MakeButton(host, "MenuButton", panel, kBottom, {-185.0f, 80.0f}, {100.0f, 60.0f}, "MENU",
                                    palette::kButtonAlt);
-    menu->onClick = [&gm] { if (!GameManager::gameOn) gm.CloseEndScreen(); };
+    menu->onClick = [&gm] { if (!rally::state.gameOn) gm.CloseEndScreen(); };
 
     SceneObject* continueHolder = MakeUi(host, "EndScreenContinueButtonHolder", end, kBottom, {0.0f, 110.0f},
                                          {320.0f, 80.0f});

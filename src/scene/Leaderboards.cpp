@@ -2,7 +2,8 @@
 // control, and the end screen's row list. Each list holder's first child is the row its
 // controller copies into the rest of the list.
 #include "progress/SocialManager.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
+#include "rally/ScreenViews.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
 
@@ -110,8 +111,8 @@ void BuildLeaderboardScreen(host::Host& host, SocialManager& social) {
 }
 
 // The end screen keeps a short list of its own; nothing fills it, so it stays out of sight.
-void BuildEndScreenList(host::Host& host, GameManager& gm, SocialManager& social) {
-    SceneObject* panel = gm.endScreenView.endScreenCrown ? gm.endScreenView.endScreenCrown->Parent() : gm.endScreenView.endScreen;
+void BuildEndScreenList(host::Host& host, rally::Views& views, SocialManager& social) {
+    SceneObject* panel = views.endScreenView.endScreenCrown ? views.endScreenView.endScreenCrown->Parent() : views.endScreenView.endScreen;
     SceneObject* list = MakeUi(host, "EndScreenHiscoresList", panel, kCenter, {},
                                {kRowWidth, kRowStep * SocialManager::kEndScreenRows});
     social.endScreenHiscoresLeaderboardListHolder = list;
@@ -119,21 +120,21 @@ void BuildEndScreenList(host::Host& host, GameManager& gm, SocialManager& social
     list->SetActive(false);
 }
 
-void BuildMenuControl(host::Host& host, GameManager& gm, SocialManager& social) {
-    if (!gm.menuView.menuScreen) return;
-    SceneObject* open = MakeButton(host, "LeaderboardButton", gm.menuView.menuScreen, kBottom, {205.0f, 115.0f},
+void BuildMenuControl(host::Host& host, rally::Views& views, SocialManager& social) {
+    if (!views.menuView.menuScreen) return;
+    SceneObject* open = MakeButton(host, "LeaderboardButton", views.menuView.menuScreen, kBottom, {205.0f, 115.0f},
                                    {110.0f, 100.0f}, "", palette::kButtonAlt);
     MakePanel(host, "LeaderboardButtonIcon", open, kCenter, {0.0f, 12.0f}, {48.0f, 34.0f}, palette::kText, "crown");
     MakeText(host, "LeaderboardButtonLabel", open, kBottom, {0.0f, 20.0f}, "boards", 18.0f)->text->bold = true;
-    open->onClick = [&social] { if (!GameManager::gameOn) social.OpenFullLeaderboards(); };
+    open->onClick = [&social] { if (!rally::state.gameOn) social.OpenFullLeaderboards(); };
 }
 
 }  // namespace
 
 void BuildLeaderboards(host::Host& host, const Controllers& c) {
     BuildLeaderboardScreen(host, c.social);
-    BuildEndScreenList(host, c.gameManager, c.social);
-    BuildMenuControl(host, c.gameManager, c.social);
+    BuildEndScreenList(host, c.views, c.social);
+    BuildMenuControl(host, c.views, c.social);
 }
 
 }  // namespace scene

@@ -156,10 +156,10 @@ static void BuildMenuControls(host::Host& host, GameManager& gm, SettingsManager
     // Beside the portrait, inside the narrowest canvas a window shows.
     SceneObject* settings = MakeButton(host, "SettingsButton", menu, kTop, {-185.0f, -515.0f}, {150.0f, 60.0f},
                                        "SETTINGS", palette::kPanelLight);
-    BindClick(settings, [&s] { if (!GameManager::gameOn) s.OpenSettings(); });
+    BindClick(settings, [&s] { if (!rally::state.gameOn) s.OpenSettings(); });
     SceneObject* news = MakeButton(host, "WhatsNewButton", menu, kTop, {185.0f, -515.0f}, {150.0f, 60.0f}, "NEWS",
                                    palette::kPanelLight);
-    BindClick(news, [&gm] { if (!GameManager::gameOn) gm.OpenWhatsNew(); });
+    BindClick(news, [&gm] { if (!rally::state.gameOn) gm.OpenWhatsNew(); });
 
     // The player's portrait: the character's head, whose eyes blink on the way back from a run.
     // Off to the right, clear of the opponent waiting behind the table and of the title.

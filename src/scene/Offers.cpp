@@ -5,7 +5,8 @@
 #include "shop/Purchases.h"
 #include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
+#include "rally/ScreenViews.h"
 #include "rally/RallyEvents.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
@@ -93,14 +94,14 @@ void BuildEndScreenOffer(host::Host& host, CollectionManager& cm) {
     if (!holder) return;
     SceneObject* button = MakeButton(host, "EndScreenPlugButton", holder, kCenter, {}, holder->rect->size, "",
                                      palette::kButtonAlt);
-    button->onClick = [&cm] { if (!GameManager::gameOn) cm.ClickPlugButton(); };
+    button->onClick = [&cm] { if (!rally::state.gameOn) cm.ClickPlugButton(); };
     cm.endScreenPlugImage = MakeOfferPicture(host, "EndScreenPlugImage", button, {55.0f, 0.0f}, {85.0f, 62.0f});
     cm.endScreenPlugText = MakeText(host, "EndScreenPlugText", button, kCenter, {40.0f, 0.0f}, "", 26.0f);
 }
 
 // The counters of the top bar open the offers for what they count. Their hit areas hang under
 // the menu and the end screen, so a run's touches near the top are never taken for them.
-void WireTopBar(host::Host& host, CollectionManager& cm, GameManager& gm) {
+void WireTopBar(host::Host& host, CollectionManager& cm, rally::Views& views) {
     const struct {
         const char* name;
         float x;
@@ -111,7 +112,7 @@ void WireTopBar(host::Host& host, CollectionManager& cm, GameManager& gm) {
         {"Coins", 130.0f, 100.0f, &CollectionManager::ClickTopBarCoins},
         {"Diamonds", 230.0f, 90.0f, &CollectionManager::ClickTopBarDiamonds},
     };
-    for (SceneObject* screen : {gm.menuView.menuScreen, gm.endScreenView.endScreen}) {
+    for (SceneObject* screen : {views.menuView.menuScreen, views.endScreenView.endScreen}) {
         if (!screen) continue;
         for (const auto& c : counters) {
             SceneObject* area = MakeUi(host, screen->name + "TopBar" + c.name + "Button", screen, kTop,
@@ -133,9 +134,9 @@ void BuildOffers(host::Host& host, const Controllers& c) {
     CollectionManager& cm = c.collection;
     BuildPlugScreen(host, cm);
     BuildEndScreenOffer(host, cm);
-    WireTopBar(host, cm, c.gameManager);
+    WireTopBar(host, cm, c.views);
     c.purchases.plugScreen = cm.plugScreen;
-    c.purchases.additionalScreenHolder = c.gameManager.popUpsView.additionalScreenHolder;
+    c.purchases.additionalScreenHolder = c.views.popUpsView.additionalScreenHolder;
     cm.purchasesObject = c.store.purchasesObject;
     cm.playButtonAnimator = host.scene.Find("PlayButton");
     // The store's pop-ups and its end-screen corner, which the menu glue reads and writes.

@@ -1,7 +1,7 @@
 // The world: table, figures, ball and the effects around them. The table is centred at (0, 0)
 // with the net on y = 0; the player stands below it, the opponent above.
 #include "rally/BallScript.h"
-#include "rally/GameManager.h"
+#include "rally/ScreenViews.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
 
@@ -41,13 +41,13 @@ static SceneObject* MakeFigure(host::Host& host, const std::string& name, Vec2 p
 }
 
 void BuildPlayfield(host::Host& host, const Controllers& c) {
-    GameManager& gm = c.gameManager;
+    rally::Views& views = c.views;
     BallScript& ball = c.ball;
     host.camera.background = palette::kBackground;
 
     SceneObject* table = MakeWorld(host, "Table", nullptr, "table", {0.0f, 0.0f}, {2.0f, 3.0f}, palette::kTable);
     AddAnimator(table);  // 0 normal, 1 large, 2 small
-    gm.playfieldView.tableAnimator = table;
+    views.playfieldView.tableAnimator = table;
     for (const char* side : {"EnemySide", "PlayerSide"}) {
         const float y = side[0] == 'E' ? 0.75f : -0.75f;
         SceneObject* half = host.scene.Create(side, table);
@@ -57,7 +57,7 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
                                        palette::kWhite.WithAlpha(0.0f));
         AddAnimator(flash);
         (side[0] == 'E' ? ball.enemySideFlash : ball.playerSideFlash) = flash;
-        (side[0] == 'E' ? gm.playfieldView.tableEnemySideCollider : gm.playfieldView.tablePlayerSideCollider) = half;
+        (side[0] == 'E' ? views.playfieldView.tableEnemySideCollider : views.playfieldView.tablePlayerSideCollider) = half;
     }
     MakeWorld(host, "Net", table, "net", {0.0f, 0.0f}, {2.3f, 0.08f}, palette::kNet);
     SceneObject* aroundTheNet = MakeWorld(host, "AroundTheNet", table, "around-the-net", {0.0f, 0.75f}, {1.0f, 1.0f},
@@ -71,12 +71,12 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     line->collider = Collider{Collider::Shape::Box, {40.0f, 0.02f}, 0.5f, {}, true, true};
     ball.enemyPositionHelper = line;
 
-    SceneObject* player = MakeFigure(host, "Player", {-1.0f, -3.5f}, palette::kPlayerShirt, gm.playfieldView.playerAnimator,
-                                     gm.playfieldView.playerHandsAnimator, gm.playfieldView.playerBlink);
-    gm.playfieldView.playerObject = player;
+    SceneObject* player = MakeFigure(host, "Player", {-1.0f, -3.5f}, palette::kPlayerShirt, views.playfieldView.playerAnimator,
+                                     views.playfieldView.playerHandsAnimator, views.playfieldView.playerBlink);
+    views.playfieldView.playerObject = player;
     SceneObject* reach = host.scene.Create("PlayerReach", player);
     reach->collider = Collider{Collider::Shape::Circle, {}, 0.4f, {}, true, true};
-    gm.playfieldView.playerCollider = reach;
+    views.playfieldView.playerCollider = reach;
     // What the figure walks into: tutorial targets wait for it by its tag.
     SceneObject* collecting = host.scene.Create("PlayerCollectingArea", player);
     collecting->tag = "PlayerCollectingArea";
@@ -84,22 +84,22 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     SceneObject* ring = MakeWorld(host, "RangeRing", player, "ring", {}, {2.0f, 2.0f}, palette::kRing);
     ring->sortOrder = -1;
     AddAnimator(ring);  // 1 lights it: the ball can be hit now
-    gm.playfieldView.rangeRing = ring;
-    gm.playfieldView.ballInHand = MakeWorld(host, "BallInHand", gm.playfieldView.playerHandsAnimator, "ball", {-0.38f, 0.3f}, {0.16f, 0.16f},
+    views.playfieldView.rangeRing = ring;
+    views.playfieldView.ballInHand = MakeWorld(host, "BallInHand", views.playfieldView.playerHandsAnimator, "ball", {-0.38f, 0.3f}, {0.16f, 0.16f},
                               palette::kBall);
-    gm.playfieldView.racketBreakParticles = MakeWorld(host, "RacketBreakParticles", player, "particles", {}, {1.0f, 1.0f},
+    views.playfieldView.racketBreakParticles = MakeWorld(host, "RacketBreakParticles", player, "particles", {}, {1.0f, 1.0f},
                                         palette::kRacket);
-    AddAnimator(gm.playfieldView.racketBreakParticles);
+    AddAnimator(views.playfieldView.racketBreakParticles);
 
-    SceneObject* enemy = MakeFigure(host, "Enemy", {1.0f, 3.5f}, palette::kEnemyShirt, gm.playfieldView.enemyAnimator,
-                                    gm.playfieldView.enemyHandsAnimator, gm.playfieldView.enemyBlink);
-    gm.playfieldView.enemyObject = enemy;
+    SceneObject* enemy = MakeFigure(host, "Enemy", {1.0f, 3.5f}, palette::kEnemyShirt, views.playfieldView.enemyAnimator,
+                                    views.playfieldView.enemyHandsAnimator, views.playfieldView.enemyBlink);
+    views.playfieldView.enemyObject = enemy;
     // The robot swaps in for the body object; the racket goes with the body so none is left floating.
-    host.scene.SetParent(gm.playfieldView.enemyHandsAnimator, gm.playfieldView.enemyAnimator);
+    host.scene.SetParent(views.playfieldView.enemyHandsAnimator, views.playfieldView.enemyAnimator);
     SceneObject* robot = MakeWorld(host, "Robot", enemy, "robot", {}, {0.8f, 0.8f}, palette::kRobot);
     AddAnimator(robot);
     robot->SetActive(false);
-    gm.playfieldView.robotAnimator = robot;
+    views.playfieldView.robotAnimator = robot;
 
     // The ball: its root moves over the table, the drawn part is lifted by the height.
     SceneObject* ballRoot = host.scene.Create("Ball", nullptr, host::Space::World);
@@ -113,7 +113,7 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     SceneObject* ballCollider = host.scene.Create("BallCollider", colliderHolder);
     ballCollider->tag = "Ball";
     ballCollider->collider = Collider{Collider::Shape::Circle, {}, 0.15f, {}, true, true};
-    gm.playfieldView.ballCollider = ballCollider;
+    views.playfieldView.ballCollider = ballCollider;
     SceneObject* airborne = host.scene.Create("BallAirborne", ballRoot);
     ball.airborneGraphics = airborne;
     SceneObject* toScale = host.scene.Create("BallToScale", airborne);
@@ -133,11 +133,11 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     guide->sortOrder = 15;
     AddAnimator(guide);  // 0 hidden, 1 shown
     MakeWorld(host, "SwipeGuideStretch", guide, "arrow", {}, {1.0f, 10.0f}, palette::kRing);
-    gm.playfieldView.swipeGuide = guide;
+    views.playfieldView.swipeGuide = guide;
 
     SceneObject* marker = MakeWorld(host, "MoveEffect", nullptr, "marker", {0.0f, -3.0f}, {0.5f, 0.5f}, palette::kRing);
     AddAnimator(marker);
-    gm.playfieldView.moveEffectHolder = marker;
+    views.playfieldView.moveEffectHolder = marker;
 
     // Where the ball comes down next: read at a glance where to stand.
     SceneObject* landing = MakeWorld(host, "LandingMarker", nullptr, "ring", {}, {0.34f, 0.34f}, palette::kWhite.WithAlpha(0.7f));
@@ -148,7 +148,7 @@ void BuildPlayfield(host::Host& host, const Controllers& c) {
     SceneObject* net = MakeWorld(host, "SafetyNet", nullptr, "safety-net", {0.0f, -7.75f}, {8.0f, 0.3f},
                                  palette::kNetSafety);
     AddAnimator(net);  // 0 hidden, 1 shown, 2 bounce
-    gm.playfieldView.safetyNetAnimator = net;
+    views.playfieldView.safetyNetAnimator = net;
 }
 
 }  // namespace scene

@@ -1,7 +1,7 @@
 // The pick-ups on the table, the player's collecting area and the boost badges of the play HUD.
 // Each holder's first child is the template its controller copies into the rest of the pool.
 #include "powerups/PowerUpManager.h"
-#include "rally/GameManager.h"
+#include "rally/ScreenViews.h"
 #include "scene/Palette.h"
 #include "scene/content/Content.h"
 #include "scene/SceneBuilder.h"
@@ -37,19 +37,19 @@ static void BuildPickUpTemplate(host::Host& host, PowerUpManager& manager) {
     manager.colliderTemplate.touchArea = area;
 }
 
-static void BuildCollectingArea(host::Host& host, GameManager& gm) {
+static void BuildCollectingArea(host::Host& host, rally::Views& views) {
     // At the figure's feet, a little wider than its body.
-    SceneObject* area = host.scene.Create("PlayerCollectingArea", gm.playfieldView.playerObject);
+    SceneObject* area = host.scene.Create("PlayerCollectingArea", views.playfieldView.playerObject);
     area->tag = "PlayerCollectingArea";
     area->localPosition = {0.0f, -0.3f};
     area->collider = Collider{Collider::Shape::Circle, {}, 0.35f, {}, true, true};
 }
 
-static void BuildBadgeTemplate(host::Host& host, GameManager& gm, PowerUpManager& manager) {
+static void BuildBadgeTemplate(host::Host& host, rally::Views& views, PowerUpManager& manager) {
     // A row under the score, centred on what it shows, one step from badge to badge.
     constexpr float kStep = 48.0f;
     const float rowWidth = kStep * static_cast<float>(PowerUpManager::kPoolSize);
-    SceneObject* holder = MakeUi(host, "IngameUiPowerUpHodler", gm.hudView.ingameScreen, kTop, {0.0f, -172.0f}, {rowWidth, kStep});
+    SceneObject* holder = MakeUi(host, "IngameUiPowerUpHodler", views.hudView.ingameScreen, kTop, {0.0f, -172.0f}, {rowWidth, kStep});
     manager.ingameUiPowerUpHodler = holder;
     manager.badgeSpacing = {kStep, 0.0f};
 
@@ -69,8 +69,8 @@ void BuildPowerUps(host::Host& host, const Controllers& c) {
     PowerUpManager& manager = c.powerUps;
     manager.powerUpKinds = content::ShippedPowerUps();
     BuildPickUpTemplate(host, manager);
-    BuildCollectingArea(host, c.gameManager);
-    BuildBadgeTemplate(host, c.gameManager, manager);
+    BuildCollectingArea(host, c.views);
+    BuildBadgeTemplate(host, c.views, manager);
 }
 
 }  // namespace scene

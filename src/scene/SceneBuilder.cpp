@@ -83,7 +83,7 @@ void BuildScene(host::Host& host, const Controllers& c) {
     BuildMenus(host, c);
     BuildTutorial(host, c);
     BuildPowerUps(host, c);
-    BuildCollectionInterface(host, c.collection, c.gameManager);
+    BuildCollectionInterface(host, c.collection, c.views);
     BuildLeaderboards(host, c);
     BuildStore(host, c);
     BuildOffers(host, c);  // after the store: it hands the collection the store's screens

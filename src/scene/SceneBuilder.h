@@ -17,6 +17,7 @@ class CollectionManager;
 class SocialManager;
 class StoreManager;
 class Purchases;
+namespace rally { struct Views; }
 
 namespace scene {
 
@@ -25,6 +26,7 @@ namespace scene {
 // launch's controller list by its type.
 struct Controllers {
     GameManager& gameManager;
+    rally::Views& views;  // the rally's screens, for builders that fill only those
     BallScript& ball;
     MapManager& mapManager;
     SuperVisionScript& superVision;
@@ -39,7 +41,7 @@ struct Controllers {
 
     template <typename List>
     static Controllers From(List& list) {
-        return {list.template Get<GameManager>(),       list.template Get<BallScript>(),
+        return {list.template Get<GameManager>(),       list.template Get<GameManager>(), list.template Get<BallScript>(),
                 list.template Get<MapManager>(),        list.template Get<SuperVisionScript>(),
                 list.template Get<PlayerScript>(),      list.template Get<TutorialManager>(),
                 list.template Get<PowerUpManager>(),    list.template Get<SettingsManager>(),

@@ -4,7 +4,8 @@
 #include "shop/StoreManager.h"
 #include "collection/CollectionManager.h"
 #include "host/SceneEdits.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
+#include "rally/ScreenViews.h"
 #include "rally/RallyEvents.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
@@ -201,41 +202,41 @@ void BuildGiftScreen(host::Host& host, StoreManager& store) {
     screen->SetActive(false);
 }
 
-void WireEndScreen(host::Host& host, StoreManager& store, GameManager& gm) {
+void WireEndScreen(host::Host& host, StoreManager& store, rally::Views& views) {
     StoreManager* s = &store;
     store.endScreenContinueButtonHolder = host.scene.Find("EndScreenContinueButtonHolder");
     store.endScreenPlugButtonHolder = host.scene.Find("EndScreenPlugButtonHolder");
     if (SceneObject* button = host.scene.Find("ContinueButton")) button->onClick = [s] { s->ShowAdForContinueGame(); };
-    if (gm.endScreenView.endScreenSpecialOfferHolder) {
-        gm.endScreenView.endScreenSpecialOfferHolder->blocksTouches = true;
-        gm.endScreenView.endScreenSpecialOfferHolder->onClick = [s] { s->ShowAdForCoins(); };
+    if (views.endScreenView.endScreenSpecialOfferHolder) {
+        views.endScreenView.endScreenSpecialOfferHolder->blocksTouches = true;
+        views.endScreenView.endScreenSpecialOfferHolder->onClick = [s] { s->ShowAdForCoins(); };
     }
-    SceneObject* panel = gm.endScreenView.endScreenCrown ? gm.endScreenView.endScreenCrown->Parent() : gm.endScreenView.endScreen;
+    SceneObject* panel = views.endScreenView.endScreenCrown ? views.endScreenView.endScreenCrown->Parent() : views.endScreenView.endScreen;
     if (!panel) return;
     // The corner calls the free gift when it is ready, else the shop.
     SceneObject* corner = MakeButton(host, "EndScreenCornerStore", panel, kTop, {170.0f, -50.0f}, {120.0f, 46.0f}, "",
                                      palette::kButtonAlt);
     corner->onClick = [s] {
-        if (GameManager::freeGiftTimer <= 0.0f) s->OpenGiftScreen(true);
+        if (rally::state.freeGiftTimer <= 0.0f) s->OpenGiftScreen(true);
         else s->OpenFullScreenStore();
     };
     store.endScreenCornerStoreText = MakeText(host, "EndScreenCornerStoreText", corner, kCenter, {}, "shop", 24.0f);
     AddAnimator(store.endScreenCornerStoreText);
 }
 
-void BuildMenuStore(host::Host& host, StoreManager& store, GameManager& gm) {
+void BuildMenuStore(host::Host& host, StoreManager& store, rally::Views& views) {
     StoreManager* s = &store;
-    if (gm.menuView.menuScreen) {
-        SceneObject* shop = MakeButton(host, "MenuStoreButton", gm.menuView.menuScreen, kBottom, {-205.0f, 235.0f},
+    if (views.menuView.menuScreen) {
+        SceneObject* shop = MakeButton(host, "MenuStoreButton", views.menuView.menuScreen, kBottom, {-205.0f, 235.0f},
                                        {120.0f, 70.0f}, "shop", palette::kButtonAlt);
-        shop->onClick = [s] { if (!GameManager::gameOn) s->OpenFullScreenStore(); };
+        shop->onClick = [s] { if (!rally::state.gameOn) s->OpenFullScreenStore(); };
         store.menuStoreNewBall = MakePanel(host, "MenuStoreNewBall", shop, kTop, {50.0f, -6.0f}, {22.0f, 22.0f},
                                            palette::kLife, "circle");
         store.menuStoreNewBall->SetActive(false);
     }
-    store.topBarLivesNoUnlimited = gm.menuView.menuLivesText;
-    if (gm.menuView.menuLivesText && gm.menuView.menuLivesText->Parent()) {
-        store.topBarUnlimitedLives = MakeText(host, "TopBarUnlimitedLives", gm.menuView.menuLivesText->Parent(), kLeft,
+    store.topBarLivesNoUnlimited = views.menuView.menuLivesText;
+    if (views.menuView.menuLivesText && views.menuView.menuLivesText->Parent()) {
+        store.topBarUnlimitedLives = MakeText(host, "TopBarUnlimitedLives", views.menuView.menuLivesText->Parent(), kLeft,
                                               {84.0f, 12.0f}, "\u221e", 34.0f);
         store.topBarUnlimitedLives->SetActive(false);
     }
@@ -262,8 +263,8 @@ void BuildPurchaseScreenRecommendation(host::Host& host, StoreManager& store) {
 void BuildStore(host::Host& host, const Controllers& c) {
     StoreManager& store = c.store;
     store.purchasesObject = host.scene.Create("Purchases", nullptr, host::Space::Ui);
-    BuildMenuStore(host, store, c.gameManager);
-    WireEndScreen(host, store, c.gameManager);
+    BuildMenuStore(host, store, c.views);
+    WireEndScreen(host, store, c.views);
     BuildFullScreenStore(host, store, c.purchases);
     BuildShopTab(host, store, c.purchases, c.collection);
     BuildGiftScreen(host, store);

@@ -3,7 +3,7 @@
 // that ordinary runs open with.
 #include "tutorial/TutorialManager.h"
 #include "rally/BallScript.h"
-#include "rally/GameManager.h"
+#include "rally/ScreenViews.h"
 #include "scene/Palette.h"
 #include "scene/SceneBuilder.h"
 
@@ -138,8 +138,8 @@ void BuildTutorial(host::Host& host, const Controllers& c) {
     };
     t.mainCamera = &host.camera;
     t.ballDisappearPs = c.ball.disappearParticles;
-    t.playerCollider = c.gameManager.playfieldView.playerCollider;
-    t.ballColider = c.gameManager.playfieldView.ballCollider;
+    t.playerCollider = c.views.playfieldView.playerCollider;
+    t.ballColider = c.views.playfieldView.ballCollider;
     BuildPracticeArea(host, t);
     BuildLessonOverlay(host, t);
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "rally/BallScript.h"
-#include "rally/GameManager.h"
+#include "rally/ScreenViews.h"
 #include "rally/MapManager.h"
 #include "rally/PlayerScript.h"
 #include "rally/SuperVisionScript.h"
@@ -94,8 +94,8 @@ static void BuildMaps(host::Host& host, MapManager& maps) {
     }
 }
 
-static void BuildRings(host::Host& host, GameManager& gm, BallScript& ball, MapManager& maps) {
-    SceneObject* enemyRing = MakeWorld(host, "EnemyRangeRing", gm.playfieldView.enemyObject, "ring", {}, {1.0f, 1.0f}, palette::kRing);
+static void BuildRings(host::Host& host, rally::Views& views, BallScript& ball, MapManager& maps) {
+    SceneObject* enemyRing = MakeWorld(host, "EnemyRangeRing", views.playfieldView.enemyObject, "ring", {}, {1.0f, 1.0f}, palette::kRing);
     enemyRing->sortOrder = -1;
     maps.enemyRangeRing = enemyRing;
     SceneObject* ballRing = MakeWorld(host, "BallRangeRing", ball.ballObject, "ring", {}, {0.45f, 0.45f},
@@ -115,9 +115,9 @@ static void BuildTrajectoryPreview(host::Host& host, BallScript& ball, SuperVisi
     MakeWorld(host, "VisionDotSprite", dot, "circle", {}, {0.12f, 0.12f}, MapLooks().front().dots);
 }
 
-static void FillPlayerSprites(GameManager& gm, PlayerScript& player) {
-    SceneObject* body = gm.playfieldView.playerAnimator;
-    SceneObject* hands = gm.playfieldView.playerHandsAnimator;
+static void FillPlayerSprites(rally::Views& views, PlayerScript& player) {
+    SceneObject* body = views.playfieldView.playerAnimator;
+    SceneObject* hands = views.playfieldView.playerHandsAnimator;
     player.headSr = body->FindChild("PlayerHead");
     player.headStrokeSr = body->FindChild("PlayerHeadStroke");
     player.bodySr = body->FindChild("PlayerTorso");
@@ -132,9 +132,9 @@ static void FillPlayerSprites(GameManager& gm, PlayerScript& player) {
 
 void BuildWorld(host::Host& host, const Controllers& c) {
     BuildMaps(host, c.mapManager);
-    BuildRings(host, c.gameManager, c.ball, c.mapManager);
+    BuildRings(host, c.views, c.ball, c.mapManager);
     BuildTrajectoryPreview(host, c.ball, c.superVision);
-    FillPlayerSprites(c.gameManager, c.playerScript);
+    FillPlayerSprites(c.views, c.playerScript);
 }
 
 }  // namespace scene

@@ -9,6 +9,7 @@
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "progress/ProgressEvents.h"
 #include "rally/GameManager.h"
 
@@ -29,7 +30,7 @@ StoreManager::StoreManager(host::Host& host) : host_(host) {
 StoreManager::~StoreManager() {
     if (instance == this) instance = nullptr;
     if (CollectionManager::instance) CollectionManager::instance->offerHooks = {};
-    GameManager::store.hooks = {};  // the expired net's offer as if there were no store
+    rally::state.store.hooks = {};  // the expired net's offer as if there were no store
 }
 
 void StoreManager::Awake() {
@@ -50,7 +51,7 @@ void StoreManager::InstallHooks() {
     const auto sendToPurchases = [](const std::string& operation) {
         if (Purchases::instance) Purchases::instance->Invoke(operation);
     };
-    rally::StoreGate::Hooks& rallyHooks = GameManager::store.hooks;
+    rally::StoreGate::Hooks& rallyHooks = rally::state.store.hooks;
     rallyHooks.priceOf = [this](const std::string& identifier) { return GetPriceWithIdentifier(identifier); };
     rallyHooks.sendToPurchases = sendToPurchases;
 
@@ -197,16 +198,16 @@ void StoreManager::RefuseWithoutDiamonds() {
 void StoreManager::SafetyNetWithDiamonds() {
     GameManager& gm = *GameManager::instance;
     AudioManager& audio = *AudioManager::instance;
-    if (gm.RequestAmount("SpecialCurrency") < kSafetyNetDiamondPrice) return RefuseWithoutDiamonds();
-    if (GameManager::safetyNetTimer >= 30.0f) {
+    if (progress::Economy::instance->wallet.Stored(progress::Currency::Diamonds) < kSafetyNetDiamondPrice) return RefuseWithoutDiamonds();
+    if (rally::state.safetyNetTimer >= 30.0f) {
         gm.ShowPopUpMessage("safety net already active", 2.5f);
         audio.PlayRequestedClip(audio.mildErrorSound, 1.0f);
         return;
     }
-    GameManager::safetyNetTimer = kSafetyNetSeconds;
-    gm.ModifyAmount("SpecialCurrency", -kSafetyNetDiamondPrice);
+    rally::state.safetyNetTimer = kSafetyNetSeconds;
+    progress::Economy::instance->wallet.Add(progress::Currency::Diamonds, -kSafetyNetDiamondPrice);
     DataManager::instance->AddAnalyticsEvent("SafetyNet", "WithDia", 1);
-    host_.prefs.SetFloat(DataManager::safetyNetTimerPref, GameManager::safetyNetTimer);
+    host_.prefs.SetFloat(DataManager::safetyNetTimerPref, rally::state.safetyNetTimer);
     host_.prefs.SetString(DataManager::safetyNetSourcePref, "Diamonds");
     gm.StartSafetyNetTimer();
     audio.PlayRequestedClip(audio.purchaseSound, 1.0f);
@@ -214,23 +215,23 @@ void StoreManager::SafetyNetWithDiamonds() {
 
 void StoreManager::FillLivesWithDiamonds() {
     GameManager& gm = *GameManager::instance;
-    if (gm.RequestAmount("SpecialCurrency") < kFillLivesDiamondPrice) return RefuseWithoutDiamonds();
-    if (GameManager::lives >= GameManager::maxLives) {
+    if (progress::Economy::instance->wallet.Stored(progress::Currency::Diamonds) < kFillLivesDiamondPrice) return RefuseWithoutDiamonds();
+    if (rally::state.lives >= rally::state.maxLives) {
         gm.ShowPopUpMessage("already at full lives", 2.5f);
         return;
     }
-    gm.ModifyAmount("SpecialCurrency", -kFillLivesDiamondPrice);
-    gm.RestoreLife("All");
+    progress::Economy::instance->wallet.Add(progress::Currency::Diamonds, -kFillLivesDiamondPrice);
+    gm.RestoreLife(progress::LifeSource::All);
 }
 
 void StoreManager::HandleDiamondPurchase(int amountOfDiamonds) {
-    GameManager::instance->ModifyAmount("SpecialCurrency", amountOfDiamonds);
-    host_.events.Emit(progress::CurrencyBought{progress::CurrencyBought::Kind::Diamonds, amountOfDiamonds});
+    progress::Economy::instance->wallet.Add(progress::Currency::Diamonds, amountOfDiamonds);
+    host_.events.Emit(progress::CurrencyBought{progress::Currency::Diamonds, amountOfDiamonds});
 }
 
 void StoreManager::HandleCoinPurchase(int amountOfCoins) {
-    GameManager::instance->ModifyAmount("Currency", amountOfCoins);
-    host_.events.Emit(progress::CurrencyBought{progress::CurrencyBought::Kind::Coins, amountOfCoins});
+    progress::Economy::instance->wallet.Add(progress::Currency::Coins, amountOfCoins);
+    host_.events.Emit(progress::CurrencyBought{progress::Currency::Coins, amountOfCoins});
     // A pack bought from the purchase screen's recommendation: its buy button and the
     // recommendation follow the wallet at once, not at the next opening.
     CollectionManager* collection = CollectionManager::instance;
@@ -241,7 +242,7 @@ void StoreManager::HandleCoinPurchase(int amountOfCoins) {
 // ---- The purchase screen's coin pack ----
 
 void StoreManager::UpdatePurchaseScreenRecommendations(int coinPrice) {
-    const int coins = GameManager::instance->RequestAmount("Currency");
+    const int coins = progress::Economy::instance->wallet.Stored(progress::Currency::Coins);
     if (coinPrice <= 0 || coins >= coinPrice) {
         Show(purchaseScreenRecommendation, false);
         return;

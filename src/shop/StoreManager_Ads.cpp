@@ -3,6 +3,7 @@
 #include "shop/StoreManager.h"
 #include "host/SceneEdits.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "rally/GameManager.h"
 
 using host::AdResult;
@@ -49,7 +50,7 @@ void StoreManager::ShowAdForTriple() {
 }
 
 void StoreManager::ShowAdForContinueGame() {
-    if (adCheatPreventerIsOn || GameManager::hasUsedContinueGameOnThisRun) return;
+    if (adCheatPreventerIsOn || rally::state.hasUsedContinueGameOnThisRun) return;
     adCheatPreventerIsOn = true;
     // Nothing else on the end screen may be touched while the ad decides the run.
     Show(clickPreventer, true);
@@ -66,13 +67,13 @@ void StoreManager::ShowAdForContinueGame() {
 void StoreManager::HandleShowResultCoins(AdResult result) {
     if (result == AdResult::Finished) {
         GameManager& gm = *GameManager::instance;
-        gm.ModifyAmount("Currency", gm.GetCurrentCoinAdPrice());
+        progress::Economy::instance->wallet.Add(progress::Currency::Coins, gm.GetCurrentCoinAdPrice());
     }
     adCheatPreventerIsOn = false;
 }
 
 void StoreManager::HandleShowResultDiamonds(AdResult result) {
-    if (result == AdResult::Finished) GameManager::instance->ModifyAmount("SpecialCurrency", 10);
+    if (result == AdResult::Finished) progress::Economy::instance->wallet.Add(progress::Currency::Diamonds, 10);
     adCheatPreventerIsOn = false;
 }
 
@@ -83,14 +84,14 @@ void StoreManager::HandleShowResultTriple(AdResult result) {
 
 void StoreManager::HandleShowResultContinueGame(AdResult result) {
     // A run already continued (from the console, say) is not continued twice.
-    if (result == AdResult::Finished && !GameManager::hasUsedContinueGameOnThisRun && !GameManager::gameOn)
+    if (result == AdResult::Finished && !rally::state.hasUsedContinueGameOnThisRun && !rally::state.gameOn)
         GameManager::instance->ContinueGame();
     adCheatPreventerIsOn = false;
     Show(clickPreventer, false);
 }
 
 void StoreManager::ShowMidRoll(int entryScore) {
-    if (host_.prefs.GetInt("AdsOn") != 1 || GameManager::buildType == "Demo") return;
+    if (host_.prefs.GetInt("AdsOn") != 1 || rally::state.buildType == "Demo") return;
     if (entryScore > 1) gamesSinceAd = host::SaturatingAdd(gamesSinceAd, entryScore > 75 ? 4 : entryScore > 15 ? 2 : 1);
     if (host_.random.Below(3) == 1 && entryScore > 1 && gamesSinceAd > 3) {
         DataManager::instance->AddAnalyticsEvent("Adverts", "Midroll", 1);

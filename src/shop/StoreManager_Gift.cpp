@@ -10,6 +10,7 @@
 #include "host/SceneEdits.h"
 #include "progress/AudioManager.h"
 #include "progress/DataManager.h"
+#include "progress/Economy.h"
 #include "rally/GameManager.h"
 
 using host::SceneObject;
@@ -31,7 +32,7 @@ void ShowAll(const std::vector<SceneObject*>& objects, bool shown) {
 }  // namespace
 
 void StoreManager::UpdateFreeGiftStuff() {
-    const bool free = GameManager::freeGiftTimer <= 0.0f;
+    const bool free = rally::state.freeGiftTimer <= 0.0f;
     ShowAll(giftFreeObjects, free);
     ShowAll(giftDiamondsObjects, !free);
     // The marker would point at the tab the player is already looking at.
@@ -64,15 +65,14 @@ void StoreManager::OpenGiftScreen(bool forceOpen) {
     justOpenedGift = false;
     if (!instantiatedBubbles) MakeBubblePool();
 
-    GameManager& gm = *GameManager::instance;
     AudioManager& audio = *AudioManager::instance;
-    if (GameManager::freeGiftTimer <= 0.0f) {
+    if (rally::state.freeGiftTimer <= 0.0f) {
         OpenGift(forceOpen);
         BeginGiftJournal(true);
         UpdateFreeGiftStuff();
         DataManager::instance->AddAnalyticsEvent("Gift", "Free", 1);
         HandleEndscreenGiftStuff();
-    } else if (gm.RequestAmount("SpecialCurrency") < kGiftDiamondPrice) {
+    } else if (progress::Economy::instance->wallet.Stored(progress::Currency::Diamonds) < kGiftDiamondPrice) {
         RefuseWithoutDiamonds();
     } else {
         OpenGift(forceOpen);
@@ -109,7 +109,7 @@ void StoreManager::OpenGift(bool forced) {
         int amount = 0;
         if (type == "Currency") amount = 5 * random.Range(1, 6);
         else if (type == "SpecialCurrency") amount = random.Range(1, 4);
-        else amount = Clamped(static_cast<long long>(random.Range(2, 6)) * (2LL * GameManager::playerLevel + 2) * 5);
+        else amount = Clamped(static_cast<long long>(random.Range(2, 6)) * (2LL * rally::state.playerLevel + 2) * 5);
         giftRewards.push_back(type);
         giftRewardAmounts.push_back(amount);
     }
@@ -286,7 +286,7 @@ int StoreManager::GiftBalance(const std::string& type) const {
 void StoreManager::ApplyGiftStep(const GiftStep& step) {
     GameManager& gm = *GameManager::instance;
     if (step.type == "Experience") gm.ModifyExperience(step.amount);
-    else gm.ModifyAmount(step.type, step.amount);
+    else if (const std::optional<progress::Currency> c = progress::ParseCurrency(step.type)) progress::Economy::instance->wallet.Add(*c, step.amount);
 }
 
 void StoreManager::WriteGiftJournal(const GiftJournal& j) {
@@ -347,8 +347,8 @@ void StoreManager::BeginGiftJournal(bool free) {
     WriteGiftJournal(giftJournal_);
     if (free) {
         // The free gift is taken from here on: a relaunch delivers it, never gives it again.
-        GameManager::freeGiftTimer = kFreeGiftSeconds;
-        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, GameManager::freeGiftTimer);
+        rally::state.freeGiftTimer = kFreeGiftSeconds;
+        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, rally::state.freeGiftTimer);
     } else {
         RunGiftStep("SpecialCurrency", -kGiftDiamondPrice);
     }
@@ -400,8 +400,8 @@ void StoreManager::RecoverGift() {
     giftJournal_ = *found;
     GiftJournal& j = giftJournal_;
     if (j.kind == GiftEntry::Free && host_.prefs.GetFloat(DataManager::freeGiftTimerPref) <= 0.0f) {
-        GameManager::freeGiftTimer = kFreeGiftSeconds;
-        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, GameManager::freeGiftTimer);
+        rally::state.freeGiftTimer = kFreeGiftSeconds;
+        host_.prefs.SetFloat(DataManager::freeGiftTimerPref, rally::state.freeGiftTimer);
     }
     if (j.pending >= 0) {
         const GiftStep& step = j.steps[static_cast<size_t>(j.pending)];

@@ -18,7 +18,7 @@ TutorialManager::TutorialManager(host::Host& host) : host_(host) { instance = th
 
 TutorialManager::~TutorialManager() {
     if (instance == this) instance = nullptr;
-    GameManager::lesson.hooks = {};  // play goes on as if there were no lesson
+    rally::state.lesson.hooks = {};  // play goes on as if there were no lesson
 }
 
 void TutorialManager::Awake() {
@@ -28,7 +28,7 @@ void TutorialManager::Awake() {
 }
 
 void TutorialManager::AnswerPlay() {
-    rally::LessonGate::Hooks& hooks = GameManager::lesson.hooks;
+    rally::LessonGate::Hooks& hooks = rally::state.lesson.hooks;
     hooks.judgeTap = [this](Vec2 point, bool dashed) { return JudgeTap(point, dashed); };
     hooks.isEntryPosInAllowedArea = [this](Vec2 point) { return IsEntryPosInAllowedArea(point); };
     hooks.acceptsSwipe = [this](Vec2 figure, Vec2 swipe, bool servePending) {
@@ -79,7 +79,7 @@ void TutorialManager::StartTutorial() {
     Show(tutorialUiStuff, true);
     if (messageHolderAnimator && messageHolderAnimator->animator) messageHolderAnimator->animator->SetState(0);
     BallScript::instance->targetsBall = true;
-    GameManager::tutorialGameOn = true;
+    rally::state.tutorialGameOn = true;
 
     ableToMoveOnTutorial = ableToShootOnTutorial = ableToDashOnTutorial = ableToDashShotOnTutorial = false;
     fixTutorialMovement = strictTutorialMovement = dashRequiredTutorial = false;

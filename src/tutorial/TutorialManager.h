@@ -5,22 +5,22 @@
 
 #include "tutorial/TutorialTargetScript.h"
 #include "host/Host.h"
-#include "rally/GameManager.h"
+#include "rally/GameState.h"
 #include "rally/LessonGate.h"
 
 // The guided first play: walk, dash, shoot at targets, dash into a shot, then serve and return
 // one ball at the real table. It drives the lesson's phases, texts, camera and game speed, and
 // the permission flags that player control and the shots read. What play reads and asks lives
-// in the rally's LessonGate (GameManager::lesson); the names below refer into it.
+// in the rally's LessonGate (rally::state.lesson); the names below refer into it.
 class TutorialManager {
 public:
     static inline TutorialManager* instance = nullptr;  // the live controller, set by its lifetime
     // ---- Class-wide: the launch's game-wide record starts them over ----
-    static inline std::string& currentTutorialPhase = GameManager::state.lesson.currentTutorialPhase;
-    static inline bool& tutorialOn = GameManager::state.lesson.tutorialOn;
+    static inline std::string& currentTutorialPhase = rally::state.lesson.currentTutorialPhase;
+    static inline bool& tutorialOn = rally::state.lesson.tutorialOn;
 
     // ---- Instance fields, in order ----
-    std::vector<std::string>& tipStrings = GameManager::lesson.tipStrings;
+    std::vector<std::string>& tipStrings = rally::state.lesson.tipStrings;
     host::SceneObject* ballDisappearPs = nullptr;
     host::SceneObject* tutorialWorldStuff = nullptr;
     host::SceneObject* tutorialUiStuff = nullptr;
@@ -60,13 +60,13 @@ public:
     float currentCameraY = 0.45f;
     host::SceneObject* moveRestricter1 = nullptr;
     host::SceneObject* moveRestricter2 = nullptr;
-    bool& ableToMoveOnTutorial = GameManager::lesson.ableToMoveOnTutorial;
-    bool& ableToShootOnTutorial = GameManager::lesson.ableToShootOnTutorial;
-    bool& ableToDashOnTutorial = GameManager::lesson.ableToDashOnTutorial;
-    bool& ableToDashShotOnTutorial = GameManager::lesson.ableToDashShotOnTutorial;
+    bool& ableToMoveOnTutorial = rally::state.lesson.ableToMoveOnTutorial;
+    bool& ableToShootOnTutorial = rally::state.lesson.ableToShootOnTutorial;
+    bool& ableToDashOnTutorial = rally::state.lesson.ableToDashOnTutorial;
+    bool& ableToDashShotOnTutorial = rally::state.lesson.ableToDashShotOnTutorial;
     bool fixTutorialMovement = false;
     bool strictTutorialMovement = false;
-    bool& dashRequiredTutorial = GameManager::lesson.dashRequiredTutorial;
+    bool& dashRequiredTutorial = rally::state.lesson.dashRequiredTutorial;
     bool tutorialFailProofOn = false;
     host::SceneObject* tutorialBallPool = nullptr;
     host::SceneObject* debugText = nullptr;

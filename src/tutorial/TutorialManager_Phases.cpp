@@ -204,7 +204,7 @@ void TutorialManager::SetUpEnding(const std::string& phase) {
         timerPhase = 1.0f;
     } else if (phase == "Finish") {
         Show(gm.hudView.ingameScreen, true);
-        if (GameManager::safetyNetTimer > 0.0f) gm.HandleSafetyNetAnimations("Show");
+        if (rally::state.safetyNetTimer > 0.0f) gm.HandleSafetyNetAnimations("Show");
         tutorialFailProofOn = false;
         Show(tableTarget, false);
         ableToMoveOnTutorial = true;

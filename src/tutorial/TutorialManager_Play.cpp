@@ -62,7 +62,7 @@ Vec2 TutorialManager::ForcePlayerShot(Vec2 direction) {
         BallScript& ball = *BallScript::instance;
         ball.enemyHitY = 3.0f;
         if (ball.enemyPositionHelper) ball.enemyPositionHelper->localPosition = {0.0f, 3.0f};
-        GameManager::enemyTarget = {0.0f, 3.0f};
+        rally::state.enemyTarget = {0.0f, 3.0f};
         direction = Vec2{0.0f, 2.0f} - GameManager::instance->playfieldView.playerObject->WorldPosition();
         NextTutorialPhase();
     } else if (currentTutorialPhase == "Table4") {
@@ -77,7 +77,7 @@ Vec2 TutorialManager::ForcePlayerShot(Vec2 direction) {
 }
 
 float TutorialManager::BallApproachFactor(Vec2 ballPos) const {
-    if (!GameManager::playersTurn || !moveTarget7) return 1.0f;
+    if (!rally::state.playersTurn || !moveTarget7) return 1.0f;
     const float d = Distance(ballPos, moveTarget7->WorldPosition());
     if (currentTutorialPhase == "Table4") return std::min(d / 3.0f, 1.0f);
     if (currentTutorialPhase == "Table3") return std::min(d / 5.0f, 1.0f);

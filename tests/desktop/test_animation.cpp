@@ -4,6 +4,7 @@
 
 #include "../GameFixture.h"
 #include "desktop/Animation.h"
+#include "rally/GameManager.h"
 
 namespace {
 

@@ -40,7 +40,7 @@ Played Play(desktop::Feel* feel) {
         p.shaken |= feel->Shake(now, 960.0f).x != 0.0f;
     }
     p.runs = bot.GetStats().runsStarted;
-    p.score = GameManager::score;
+    p.score = rally::state.score;
     p.ball = t.game.Ball().ballObject->localPosition;
     return p;
 }

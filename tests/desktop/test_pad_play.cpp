@@ -2,6 +2,7 @@
 // double tap, and a flick that serves.
 #include "../GameFixture.h"
 #include "desktop/PadPlay.h"
+#include "rally/GameManager.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ TEST_F(PadPlayTest, TheLeftStickWalksEveryWayAtEveryTiltWithoutADash) {
 
 TEST_F(PadPlayTest, AFlickOfTheRightStickServesOnceAndAHeldStickNoMore) {
     StartRun();
-    ASSERT_TRUE(gm().gameOpeningInProgress);
+    ASSERT_TRUE(rally::state.gameOpeningInProgress);
     ASSERT_TRUE(Hold({}, {0.1f, 0.95f}, 4));
-    EXPECT_FALSE(gm().gameOpeningInProgress) << "the flick did not serve";
+    EXPECT_FALSE(rally::state.gameOpeningInProgress) << "the flick did not serve";
     // Held up there, it does not swipe again (only back at rest does it arm).
     int swipes = 0;
     for (int i = 0; i < 60; ++i)

@@ -179,7 +179,7 @@ TEST_P(TextFit, EveryTextOfEveryScreenFitsItsBox) {
             } else if (line == "tips") {
                 host::SceneObject* hint = tg.game.Host().scene.Find("IngameHintText");
                 ASSERT_NE(hint, nullptr);
-                for (const std::string& tip : GameManager::lesson.tipStrings) {
+                for (const std::string& tip : rally::state.lesson.tipStrings) {
                     hint->text->text = tip;
                     check();
                 }

@@ -79,19 +79,19 @@ public:
     Invariants(host::PrefStore& prefs, Figures& figures) : prefs_(prefs), figures_(figures) {}
 
     void Check(game::Game& game, long frame) {
-        GameManager& gm = game.Manager();
+        const progress::Economy& economy = game.Economy();
         frame_ = frame;
         // Every write lands in the store at once: the amounts in play are the stored ones.
-        Expect(gm.wallet.coins.amount == prefs_.GetInt(DataManager::currencyPref), "coins differ from the store");
-        Expect(gm.wallet.diamonds.amount == prefs_.GetInt(DataManager::specialCurrencyPref),
+        Expect(economy.wallet.coins.amount == prefs_.GetInt(DataManager::currencyPref), "coins differ from the store");
+        Expect(economy.wallet.diamonds.amount == prefs_.GetInt(DataManager::specialCurrencyPref),
                "diamonds differ from the store");
-        Expect(gm.experience == prefs_.GetInt(DataManager::xpPref), "experience differs from the store");
-        Expect(gm.wallet.coins.amount >= 0 && gm.wallet.diamonds.amount >= 0, "a negative wallet");
+        Expect(economy.xp.amount == prefs_.GetInt(DataManager::xpPref), "experience differs from the store");
+        Expect(economy.wallet.coins.amount >= 0 && economy.wallet.diamonds.amount >= 0, "a negative wallet");
         Expect(prefs_.UnsavedError().empty(), "a write is not stored: " + prefs_.UnsavedError());
         const bool unlimited = prefs_.GetInt(DataManager::hasPurchasedUnlimitedLivesPref) == 1;
-        Expect(unlimited || (GameManager::lives >= 0 && GameManager::lives <= GameManager::maxLives),
-               "lives " + std::to_string(GameManager::lives) + " outside [0, " + std::to_string(GameManager::maxLives) + "]");
-        Expect(std::isfinite(gm.currencyVisualAmount) && std::isfinite(gm.specialCurrencyVisualAmount),
+        Expect(unlimited || (rally::state.lives >= 0 && rally::state.lives <= rally::state.maxLives),
+               "lives " + std::to_string(rally::state.lives) + " outside [0, " + std::to_string(rally::state.maxLives) + "]");
+        Expect(std::isfinite(economy.wallet.coins.shown.shown) && std::isfinite(economy.wallet.diamonds.shown.shown),
                "a shown amount is not a number");
         for (const auto& object : game.Host().scene.Objects()) {
             if (!Finite(object->localPosition) || !Finite(object->localScale)) {
@@ -157,9 +157,9 @@ bool PlayLaunch(const Options& o, long frames, host::ManualClock& clock, host::R
         bot.AfterFrame();
         // The first frame loads the store; from then on it and the game must agree.
         invariants.Check(game, f.frames + k);
-        if (k == 0 && returning && game.Manager().wallet.coins.amount != coinsBefore) {
+        if (k == 0 && returning && game.Economy().wallet.coins.amount != coinsBefore) {
             std::printf("violation: launch %d opened with %d coins, the store held %d\n", f.launches,
-                        game.Manager().wallet.coins.amount, coinsBefore);
+                        game.Economy().wallet.coins.amount, coinsBefore);
             ++f.violations;
         }
         f.objectsPeak = std::max(f.objectsPeak, game.Host().scene.Objects().size());

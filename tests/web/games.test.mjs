@@ -77,8 +77,10 @@ const playOneRun = (page) => run(page, 'store TutorialCompleted int 1\nstore Ver
                                        'bot until runs 1\nbot off\nrelaunch\ntick\n');
 // The board screen's top row and the player's own line, as the game shows them.
 async function shownBoard(page) {
-  await run(page, 'call SocialManager.OpenFullLeaderboards\n');
   return until('the board screen is filled', async () => {
+    // Before the page's sign-in has answered (just after a reload, say) the call signs in instead
+    // of opening the screen, so it is asked again until the screen shows.
+    if ((await get(page, 'SocialManager.leaderboardScreen.active')) !== 'true') await run(page, 'call SocialManager.OpenFullLeaderboards\n');
     const me = await get(page, 'SocialManager.leaderboardMyNameText.text');
     if (me === '""') return false;
     return { top: await get(page, 'HiscoreElement[0].posAndScoreText.text'), score: await get(page, 'HiscoreElement[0].scoreText.text'), me };
