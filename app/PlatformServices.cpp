@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <fstream>
 
+#include "host/SandboxPurchases.h"
 #include "platform/games/ServiceUrl.h"
 #include "platform/http/HttpGamesService.h"
 #include "platform/redis/RedisGamesService.h"
 #include "platform/sqlite/LocalGamesService.h"
-#include "platform/sqlite/SandboxPurchases.h"
+#include "platform/sqlite/SqlitePurchaseLedger.h"
 #include "progress/ServerNames.h"
 #include "scene/content/Content.h"
 
@@ -64,7 +65,7 @@ PlatformServices::~PlatformServices() {
 std::string PlatformServices::Open(host::SqlitePrefStore& store, const std::string& dataDir,
                                    const std::string& gamesService, const std::string& account) {
     std::string error;
-    ledger_ = host::PurchaseLedger::Open(store, error);
+    ledger_ = host::SqlitePurchaseLedger::Open(store, error);
     if (!ledger_) return error;
     purchases_ = std::make_unique<host::SandboxPurchases>(services_.queue, *ledger_, clock_);
     services_.purchases = purchases_.get();

@@ -37,7 +37,7 @@ endforeach()
 add_library(tablerally_desktop STATIC ${TR_RENDER_SOURCES})
 tr_include_root(tablerally_desktop PUBLIC app/desktop)
 target_link_libraries(tablerally_desktop PUBLIC tablerally_console)
-target_compile_options(tablerally_desktop PRIVATE ${TR_WARNINGS})
+target_compile_options(tablerally_desktop PRIVATE ${TR_WARNINGS} $<$<NOT:$<CONFIG:Debug>>:-O3>)
 # The canvas takes RGBA bytes: the painter packs its colours in that order.
 target_compile_definitions(tablerally_desktop PUBLIC TABLERALLY_RGBA_FRAME=1)
 

@@ -10,7 +10,7 @@
 #include "TempDir.h"
 #include "crash/ChildProcess.h"
 #include "platform/sqlite/OpenStore.h"
-#include "platform/sqlite/PurchaseLedger.h"
+#include "platform/sqlite/SqlitePurchaseLedger.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ Ledger ReadLedger(const std::string& dir) {
     EXPECT_TRUE(opened.store) << opened.error;
     if (!opened.store) return {};
     std::string error;
-    auto ledger = host::PurchaseLedger::Open(*opened.store, error);
+    auto ledger = host::SqlitePurchaseLedger::Open(*opened.store, error);
     EXPECT_TRUE(ledger) << error;
     if (!ledger) return {};
     Ledger out;

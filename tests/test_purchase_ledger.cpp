@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "PurchaseFixture.h"
 #include "TempDir.h"
 #include "host/WallClock.h"
+#include "host/SandboxPurchases.h"
 #include "platform/sqlite/OpenStore.h"
-#include "platform/sqlite/SandboxPurchases.h"
+#include "platform/sqlite/SqlitePurchaseLedger.h"
 
 namespace {
 
 using host::ProductKind;
 using host::PurchaseFailureReason;
 using host::SandboxPurchases;
+using testing_support::kProducts;
 using testing_support::TempDir;
+using testing_support::Wallet;
 
 // One int as another connection sees the file: what is committed, not what is pending.
 long long CommittedInt(const std::string& path, const std::string& sql) {
@@ -30,35 +34,13 @@ long long CommittedInt(const std::string& path, const std::string& sql) {
     return value;
 }
 
-struct Wallet final : host::PurchaseListener {
-    explicit Wallet(host::PrefStore& p) : prefs(p) {}
-    void OnInitialized(const std::vector<host::Product>&) override { initialised = true; }
-    void OnInitializeFailed(host::InitializationFailureReason) override {}
-    void ProcessPurchase(const host::PurchaseEvent& event) override {
-        delivered.push_back(event);
-        if (event.productId == "vexacoinpackone") prefs.SetInt("coins", prefs.GetInt("coins") + 500);
-        else prefs.SetInt(event.productId, 1);
-    }
-    void OnPurchaseFailed(const host::Product& product, PurchaseFailureReason reason) override {
-        failures.push_back(product.id + ":" + host::ReasonName(reason));
-    }
-
-    host::PrefStore& prefs;
-    bool initialised = false;
-    std::vector<host::PurchaseEvent> delivered;
-    std::vector<std::string> failures;
-};
-
-const std::vector<host::ProductDefinition> kProducts = {{"vexacoinpackone", ProductKind::Consumable},
-                                                        {"vexadoublexp", ProductKind::NonConsumable}};
-
 // A launch of the store on a data dir: the prefs, the ledger and the sandbox over them.
 struct Launch {
     explicit Launch(const std::string& dir) : opened(host::OpenDurableStore(dir)) {
         EXPECT_TRUE(opened.store) << opened.error;
         EXPECT_TRUE(opened.warnings.empty());
         std::string error;
-        ledger = host::PurchaseLedger::Open(*opened.store, error);
+        ledger = host::SqlitePurchaseLedger::Open(*opened.store, error);
         EXPECT_TRUE(ledger) << error;
         store = std::make_unique<SandboxPurchases>(queue, *ledger, clock);
         store->Initialize(kProducts, wallet);
@@ -67,7 +49,7 @@ struct Launch {
     std::string Path() const { return opened.store->Path(); }
 
     host::OpenedStore opened;
-    std::unique_ptr<host::PurchaseLedger> ledger;
+    std::unique_ptr<host::SqlitePurchaseLedger> ledger;
     host::ServiceQueue queue;
     host::ManualClock clock;
     std::unique_ptr<SandboxPurchases> store;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 namespace web {
@@ -46,16 +47,37 @@ std::vector<uint32_t> Decode(const std::string& text) {
 }
 
 // Area-averaged resampling of one axis: each output cell is the mean of the source it covers.
-void ResampleRow(const float* src, int n, int stride, float* dst, int m, int dstStride) {
-    const float ratio = static_cast<float>(n) / static_cast<float>(m);
+// The cells and their weights are the same for every row (or column), so they are worked out once.
+struct Axis {
+    struct Cell {
+        int first = 0, count = 0;
+    };
+    float ratio = 1.0f;
+    std::vector<Cell> cells;
+    std::vector<float> weights;  // each cell's, one after another
+};
+
+Axis AxisOf(int n, int m) {
+    Axis axis;
+    axis.ratio = static_cast<float>(n) / static_cast<float>(m);
+    axis.cells.resize(static_cast<size_t>(m));
     for (int i = 0; i < m; ++i) {
-        const float from = static_cast<float>(i) * ratio, to = from + ratio;
+        const float from = static_cast<float>(i) * axis.ratio, to = from + axis.ratio;
+        Axis::Cell& cell = axis.cells[static_cast<size_t>(i)];
+        cell.first = static_cast<int>(from);
+        for (int k = cell.first; k < n && static_cast<float>(k) < to; ++k, ++cell.count)
+            axis.weights.push_back(std::min(to, static_cast<float>(k + 1)) - std::max(from, static_cast<float>(k)));
+    }
+    return axis;
+}
+
+void Resample(const Axis& axis, const float* src, int stride, float* dst, int dstStride) {
+    const float* weight = axis.weights.data();
+    for (size_t i = 0; i < axis.cells.size(); ++i) {
+        const float* from = src + static_cast<ptrdiff_t>(axis.cells[i].first) * stride;
         float sum = 0.0f;
-        for (int k = static_cast<int>(from); k < n && static_cast<float>(k) < to; ++k) {
-            const float overlap = std::min(to, static_cast<float>(k + 1)) - std::max(from, static_cast<float>(k));
-            sum += overlap * src[k * stride];
-        }
-        dst[i * dstStride] = sum / ratio;
+        for (int k = 0; k < axis.cells[i].count; ++k) sum += *weight++ * from[static_cast<ptrdiff_t>(k) * stride];
+        dst[static_cast<ptrdiff_t>(i) * dstStride] = sum / axis.ratio;
     }
 }
 
@@ -162,11 +184,12 @@ const AtlasText::Entry* AtlasText::Get(const std::string& text, int pixelSize, b
         // Across, then down.
         std::vector<float> src(baked.coverage.begin(), baked.coverage.end());
         std::vector<float> across(static_cast<size_t>(w) * static_cast<size_t>(baked.height));
+        const Axis row = AxisOf(baked.width, w), column = AxisOf(baked.height, h);
         for (int y = 0; y < baked.height; ++y)
-            ResampleRow(src.data() + static_cast<size_t>(y) * static_cast<size_t>(baked.width), baked.width, 1,
-                        across.data() + static_cast<size_t>(y) * static_cast<size_t>(w), w, 1);
+            Resample(row, src.data() + static_cast<size_t>(y) * static_cast<size_t>(baked.width), 1,
+                     across.data() + static_cast<size_t>(y) * static_cast<size_t>(w), 1);
         std::vector<float> down(static_cast<size_t>(w) * static_cast<size_t>(h));
-        for (int x = 0; x < w; ++x) ResampleRow(across.data() + x, baked.height, w, down.data() + x, h, w);
+        for (int x = 0; x < w; ++x) Resample(column, across.data() + x, w, down.data() + x, w);
         Entry e;
         e.picture.width = w;
         e.picture.height = h;

@@ -1,5 +1,6 @@
 // The browser build's module: the game, its console, the renderer and the mixer behind a few
 // exported functions that the page (host.js) calls from its event handlers and animation frames.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -16,10 +17,12 @@
 #include "game/Bot.h"
 #include "game/Game.h"
 #include "host/HouseAds.h"
+#include "host/LocalGames.h"
 #include "host/Mixer.h"
+#include "host/SandboxPurchases.h"
 #include "host/TouchTracker.h"
 #include "platform/web/PageImports.h"
-#include "platform/web/WebPrefStore.h"
+#include "platform/web/PageSave.h"
 #include "scene/SoundBank.h"
 #include "scene/content/Content.h"
 
@@ -31,16 +34,19 @@ constexpr float kFrame = host::GameTime::kFrame;
 constexpr int kSampleRate = 48000;
 
 struct Web {
-    host::web::WebPrefStore prefs;
+    host::web::PageSave save;
+    host::web::WebPrefStore& prefs = save.prefs;
     // The game's clock runs on the page's time between scripts; a script's waits move it on,
     // and the live game keeps that lead after it.
     host::ManualClock clock;
     int64_t leadMicros = 0;
     host::Mixer mixer{kSampleRate};
     game::Game game{prefs, clock, mixer};
-    // Ads as in the window, a house ad break on a card; purchases and the games service stay on
-    // the game's stand-ins (the console's `iap` and `games` set them).
+    // The services as in the window: a house ad break and the sandbox store's sheet on cards,
+    // the purchases and the local player's boards on the page's storage.
     host::HouseAds ads{game.Services().queue, clock, content::HouseAdFeatures()};
+    host::SandboxPurchases purchases{game.Services().queue, save.ledger, clock};
+    host::LocalGames games{save.tally, game.Services().queue};
     game::LaunchOptions options;
     std::unique_ptr<console::Console> console;
     game::Bot bot{game};
@@ -112,10 +118,10 @@ host::Vec2 ToGame(float x, float y) {
 TR_EXPORT(tr_alloc) void* tr_alloc(int size) { return std::malloc(static_cast<size_t>(size > 0 ? size : 1)); }
 TR_EXPORT(tr_free) void tr_free(void* p) { std::free(p); }
 
-// Before tr_start: the stored items, one call each.
-TR_EXPORT(tr_store_item) void tr_store_item(const char* key, int keyLength, const char* text, int textLength) {
+// Before tr_start: the page's stored items, one call each, by whole name.
+TR_EXPORT(tr_store_item) void tr_store_item(const char* name, int nameLength, const char* text, int textLength) {
     if (!app) app = new Web;
-    app->prefs.LoadItem(std::string(key, static_cast<size_t>(keyLength)), std::string(text, static_cast<size_t>(textLength)));
+    app->save.LoadItem(std::string(name, static_cast<size_t>(nameLength)), std::string(text, static_cast<size_t>(textLength)));
 }
 
 TR_EXPORT(tr_load_atlas) int tr_load_atlas(const uint8_t* bytes, int size) {
@@ -147,13 +153,22 @@ TR_EXPORT(tr_start) int tr_start(int width, int height, double seed, double nowM
     }
     app->renderer = std::make_unique<desktop::Renderer>(app->text);
     app->game.SetUrlOpener(&app->urls);
-    app->game.Services().ads = &app->ads;
-    app->game.Services().prompts.push_back(&app->ads);
-    web::AttachGames(app->game.Services());
+    host::Services& services = app->game.Services();
+    services.ads = &app->ads;
+    services.purchases = &app->purchases;
+    services.games = &app->games;
+    services.prompts = {&app->ads, &app->purchases};
+    web::AttachGames(services);  // a games server the page opened takes the boards instead
     app->options.seed = static_cast<uint64_t>(seed);
     tr_resize(width, height);
     app->console = std::make_unique<console::Console>(app->game, app->clock, app->prefs, app->options);
     console::AddBotCommand(*app->console, app->bot);
+    // The page's services are not the console's doubles: a line that would set one says so.
+    for (const char* name : {"ads", "iap", "games"}) {
+        app->console->AddCommand(name, std::string(name) + " (not in the page)", [name](const std::vector<std::string>&, std::ostream&) {
+            return "'" + std::string(name) + "' sets the console's stand-ins; the page plays on its own services (its cards take taps)";
+        });
+    }
     FollowPage(nowMillis);
     app->game.Launch(app->options);
     Bind();
@@ -234,6 +249,27 @@ TR_EXPORT(tr_make_sounds) void tr_make_sounds() {
 
 // Tries the writes the storage refused again; 1 when every write is stored.
 TR_EXPORT(tr_checkpoint) int tr_checkpoint() { return app->prefs.Checkpoint() ? 1 : 0; }
+
+// Where the control `name` is showing, as "X Y" in canvas pixels ("" when it is not): for a test's
+// real tap on it.
+namespace {
+std::string where;
+}  // namespace
+TR_EXPORT(tr_locate) const char* tr_locate(const char* name, int length) {
+    where.clear();
+    if (!app->game.IsLaunched()) return where.c_str();
+    const std::string wanted(name, static_cast<size_t>(length));
+    const host::Host& h = app->game.Host();
+    for (const auto& o : h.scene.Objects()) {
+        if (o->name != wanted || o->space != host::Space::Ui || !o->blocksTouches || !o->ActiveInHierarchy()) continue;
+        const host::Vec2 p = h.canvas.CanvasToScreen(h.camera, h.canvas.RectOf(*o, h.camera).Center());
+        where = std::to_string(static_cast<float>(app->area.x) + p.x) + " " +
+                std::to_string(static_cast<float>(app->area.y + app->area.h) - p.y);
+        break;
+    }
+    return where.c_str();
+}
+TR_EXPORT(tr_locate_length) int tr_locate_length() { return static_cast<int>(where.size()); }
 
 // The fingerprint of the current game state drawn afresh at width x height (16 hex digits),
 // the same as tablerally_web_frame prints natively for the same script.

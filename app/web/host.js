@@ -8,7 +8,8 @@
 
 import { Games } from './games.js';
 
-const ITEM = 'tablerally/';          // the prefix of the game's items in localStorage
+const ITEM = 'tablerally';           // the start of the game's items' names in localStorage
+const JOURNAL = 'tablerally-journal';  // several items written as one, until each is in place
 const MAX_PIXELS = 780 * 1688;       // the render resolution's cap: a 3x phone draws at about 2x
 
 const canvas = document.getElementById('game');
@@ -56,22 +57,66 @@ function wasiImports() {
   };
 }
 
-// --- The page's storage. A write is stored before the module's call returns.
+// --- The page's storage. A write is stored before the module's call returns. Items written
+// together go first into the journal, one item, whose write is the one that counts: a tab killed
+// after it has them all (the next start puts them in place), before it none.
+function journal() {
+  const stored = localStorage.getItem(JOURNAL);
+  if (stored === null) return null;
+  try {
+    const entries = JSON.parse(stored);
+    if (Array.isArray(entries) && entries.every((e) => Array.isArray(e) && e.length === 2 && e.every((s) => typeof s === 'string')))
+      return entries;
+  } catch (e) { /* damaged: below */ }
+  // Not ours to read: kept aside for a look, out of the way of the next writes.
+  console.warn('tablerally: the storage journal is unreadable; kept as ' + JOURNAL + '-damaged');
+  localStorage.setItem(JOURNAL + '-damaged', stored);
+  localStorage.removeItem(JOURNAL);
+  return null;
+}
+// Puts the journal's items in place; it stays while the storage refuses one.
+function settle() {
+  const entries = journal();
+  if (!entries) return;
+  try {
+    for (const [name, value] of entries) localStorage.setItem(name, value);
+    localStorage.removeItem(JOURNAL);
+  } catch (e) { /* the next write or start tries again */ }
+}
+// Items as one write. Into a journal still unsettled, so that it cannot undo them later.
+function commit(entries) {
+  settle();
+  const waiting = journal();
+  if (waiting || entries.length > 1) {
+    const names = new Set(entries.map(([name]) => name));
+    localStorage.setItem(JOURNAL, JSON.stringify([...(waiting ?? []).filter(([name]) => !names.has(name)), ...entries]));
+    settle();
+  } else if (entries.length === 1) {
+    localStorage.setItem(entries[0][0], entries[0][1]);
+  }
+}
+function refused(e) {
+  unsaved = true;
+  show('Progress cannot be saved: the browser refused its storage (' + e.name + '). Playing on.');
+  return 1;
+}
 function storageImports() {
   return {
-    store_put(key, keyLength, value, valueLength) {
-      try {
-        localStorage.setItem(ITEM + text(key, keyLength), text(value, valueLength));
-        return 0;
-      } catch (e) {
-        unsaved = true;
-        show('Progress cannot be saved: the browser refused its storage (' + e.name + '). Playing on.');
-        return 1;
-      }
+    store_put(name, nameLength, value, valueLength) {
+      try { commit([[text(name, nameLength), text(value, valueLength)]]); return 0; } catch (e) { return refused(e); }
     },
-    store_clear() {
+    store_commit(json, length) {
+      try { commit(JSON.parse(text(json, length))); return 0; } catch (e) { return refused(e); }
+    },
+    store_clear(prefix, length) {
+      const start = text(prefix, length);
       try {
-        for (const key of Object.keys(localStorage)) if (key.startsWith(ITEM)) localStorage.removeItem(key);
+        settle();
+        const waiting = journal();
+        const kept = (waiting ?? []).filter(([name]) => !name.startsWith(start));
+        if (kept.length) localStorage.setItem(JOURNAL, JSON.stringify(kept));
+        else localStorage.removeItem(JOURNAL);
+        for (const key of Object.keys(localStorage)) if (key.startsWith(start)) localStorage.removeItem(key);
         return 0;
       } catch (e) {
         return 1;
@@ -88,13 +133,23 @@ function passBytes(bytes, use) {
   try { return use(ptr, bytes.length); } finally { exports.tr_free(ptr); }
 }
 
-function loadStore() {
-  let keys = [];
-  try { keys = Object.keys(localStorage).filter((k) => k.startsWith(ITEM)); } catch (e) {
+// The game's items as the last write left them: a journal a kill left unsettled is put in place
+// now, or, while the storage refuses that, read over the items it would replace.
+function storedItems() {
+  const items = new Map();
+  try {
+    settle();
+    for (const key of Object.keys(localStorage)) if (key.startsWith(ITEM) && !key.startsWith(JOURNAL)) items.set(key, localStorage.getItem(key) ?? '');
+    for (const [name, value] of journal() ?? []) items.set(name, value);
+  } catch (e) {
     show('Progress cannot be saved: this page may not use the browser\'s storage. Playing on.');
   }
-  for (const key of keys) {
-    const k = encoder.encode(key.slice(ITEM.length)), v = encoder.encode(localStorage.getItem(key) ?? '');
+  return items;
+}
+
+function loadStore() {
+  for (const [key, value] of storedItems()) {
+    const k = encoder.encode(key), v = encoder.encode(value);
     const kp = exports.tr_alloc(k.length), vp = exports.tr_alloc(v.length);
     new Uint8Array(exports.memory.buffer, kp, k.length).set(k);
     new Uint8Array(exports.memory.buffer, vp, v.length).set(v);
@@ -181,7 +236,8 @@ function unlockSound() {
   if (sound.context || !window.AudioContext) return;
   const ctx = new AudioContext({ sampleRate: exports.tr_sample_rate() });
   sound.context = ctx;
-  exports.tr_make_sounds();
+  // After the tap's own handling, which would wait for it.
+  setTimeout(() => exports.tr_make_sounds(), 0);
   ctx.audioWorklet.addModule('audio.js').then(() => {
     sound.node = new AudioWorkletNode(ctx, 'tablerally-mixer', { outputChannelCount: [2] });
     sound.node.connect(ctx.destination);
@@ -300,4 +356,11 @@ ready.catch((e) => show('Table Rally cannot start: ' + e.message));
 // The current game drawn afresh at width x height, as 16 hex digits: the native build's
 // tablerally_web_frame prints the same for the same script.
 const fingerprint = (width, height) => text(exports.tr_snapshot(width, height), 16);
-window.tablerally = { ready, run, sound, fingerprint, stats, games };
+// Where the control NAME shows, in CSS pixels of the page ([x, y]), or null: for a real tap on it.
+function locate(name) {
+  const at = passBytes(encoder.encode(name), (ptr, length) => text(exports.tr_locate(ptr, length), exports.tr_locate_length()));
+  if (!at) return null;
+  const [x, y] = at.split(' ').map(Number), rect = canvas.getBoundingClientRect();
+  return [rect.left + x * rect.width / canvas.width, rect.top + y * rect.height / canvas.height];
+}
+window.tablerally = { ready, run, sound, fingerprint, stats, games, locate };

@@ -13,8 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "host/SandboxPurchases.h"
 #include "platform/sqlite/OpenStore.h"
-#include "platform/sqlite/SandboxPurchases.h"
+#include "platform/sqlite/SqlitePurchaseLedger.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::string error;
-    auto ledger = host::PurchaseLedger::Open(*opened.store, error);
+    auto ledger = host::SqlitePurchaseLedger::Open(*opened.store, error);
     if (!ledger) {
         Say("error " + error);
         return 3;

@@ -38,11 +38,32 @@ std::string RandomAccount() {
     return name;
 }
 
-}  // namespace
-
-struct LocalGamesService::Statements {
+// The tally as rows of the store's file.
+class SqliteTally final : public LocalTally {
+public:
     StatementHandle post, best, step, steps;
+
+    bool Raise(const std::string& board, int64_t value) override { return Write(post.get(), board, value); }
+    bool Add(const std::string& id, int64_t n) override { return Write(step.get(), id, n); }
+    bool Read(Table table, const std::string& key, std::optional<int64_t>& out) const override {
+        sqlite3_stmt* s = table == Table::Boards ? best.get() : steps.get();
+        StatementUse use(s);
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) out = sqlite3_column_int64(s, 0);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    }
+
+private:
+    static bool Write(sqlite3_stmt* s, const std::string& key, int64_t number) {
+        StatementUse use(s);
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, number);
+        return sqlite3_step(s) == SQLITE_DONE;
+    }
 };
+
+}  // namespace
 
 std::unique_ptr<LocalGamesService> LocalGamesService::Open(SqlitePrefStore& store, ServiceQueue& queue,
                                                            std::string& error) {
@@ -51,83 +72,13 @@ std::unique_ptr<LocalGamesService> LocalGamesService::Open(SqlitePrefStore& stor
         error = "tablerally: cannot make the local games service in " + store.Path() + ": " + sqlite3_errmsg(db);
         return nullptr;
     }
-    auto s = std::make_unique<Statements>();
+    auto s = std::make_unique<SqliteTally>();
     for (auto [handle, sql] : {std::pair{&s->post, kPostSql}, {&s->best, kBestSql}, {&s->step, kStepSql},
                                {&s->steps, kStepsSql}}) {
         *handle = Prepare(db, sql, error);
         if (!*handle) return nullptr;
     }
-    return std::unique_ptr<LocalGamesService>(new LocalGamesService(store, queue, std::move(s)));
-}
-
-LocalGamesService::LocalGamesService(SqlitePrefStore& store, ServiceQueue& queue, std::unique_ptr<Statements> s)
-    : store_(store), queue_(queue), statements_(std::move(s)) {}
-
-LocalGamesService::~LocalGamesService() = default;
-
-bool LocalGamesService::Write(sqlite3_stmt* s, const std::string& key, int64_t number) {
-    StatementUse use(s);
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(s, 2, number);
-    return sqlite3_step(s) == SQLITE_DONE;
-}
-
-int LocalGamesService::ReadNumber(sqlite3_stmt* s, const std::string& key, int64_t& out) const {
-    StatementUse use(s);
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) out = sqlite3_column_int64(s, 0);
-    return rc;
-}
-
-void LocalGamesService::SignIn(std::function<void(bool)> done) {
-    queue_.Post([this, done = std::move(done)] {
-        signedIn_ = true;
-        if (done) done(true);
-    });
-}
-
-void LocalGamesService::ReportScore(const std::string& board, int64_t value, std::function<void(bool)> done) {
-    auto report = queue_.Later(std::move(done));
-    report(signedIn_ && Write(statements_->post.get(), board, value));
-}
-
-void LocalGamesService::IncrementAchievement(const std::string& id, int steps, std::function<void(bool)> done) {
-    auto report = queue_.Later(std::move(done));
-    report(signedIn_ && steps >= 0 && Write(statements_->step.get(), id, steps));
-}
-
-void LocalGamesService::LoadAchievementSteps(const std::string& id, std::function<void(bool, int64_t)> done) {
-    auto report = queue_.Later(std::move(done));
-    int64_t steps = 0;
-    const int rc = signedIn_ ? ReadNumber(statements_->steps.get(), id, steps) : SQLITE_MISUSE;
-    report(rc == SQLITE_ROW || rc == SQLITE_DONE, steps);
-}
-
-std::optional<ScoreEntry> LocalGamesService::Own(const std::string& board, bool& ok) const {
-    int64_t best = 0;
-    const int rc = signedIn_ ? ReadNumber(statements_->best.get(), board, best) : SQLITE_MISUSE;
-    ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
-    if (rc != SQLITE_ROW) return std::nullopt;
-    return ScoreEntry{kPlayerId, kPlayerName, best, 1};
-}
-
-void LocalGamesService::LoadTopScores(const std::string& board, int count,
-                                      std::function<void(bool, std::vector<ScoreEntry>)> done) {
-    auto report = queue_.Later(std::move(done));
-    bool ok = false;
-    const std::optional<ScoreEntry> own = Own(board, ok);
-    std::vector<ScoreEntry> top;
-    if (own && count > 0) top.push_back(*own);
-    report(ok, top);
-}
-
-void LocalGamesService::LoadPlayerScore(const std::string& board,
-                                        std::function<void(bool, std::optional<ScoreEntry>)> done) {
-    auto report = queue_.Later(std::move(done));
-    bool ok = false;
-    const std::optional<ScoreEntry> own = Own(board, ok);
-    report(ok, own);
+    return std::make_unique<LocalGamesService>(std::move(s), queue);
 }
 
 std::string GamesAccount(SqlitePrefStore& store, const std::string& given, std::string& error) {

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/web/PageImports.h"
-
 namespace host::web {
 
 std::string WebPrefStore::Encode(const Value& value) {
@@ -78,25 +76,44 @@ std::optional<PrefStore::Value> WebPrefStore::Find(const std::string& key) const
     return it == values_.end() ? std::nullopt : std::optional<Value>(it->second);
 }
 
-bool WebPrefStore::Store(const std::string& key, const Value& value) {
-    const std::string text = Encode(value);
-    return PagePut(key, text);
-}
+bool WebPrefStore::Store(const std::string& key, const Value& value) { return PagePut(kPrefix + key, Encode(value)); }
 
 void WebPrefStore::Write(const std::string& key, Value value) {
     values_[key] = value;
-    if (clearUnsaved_ || !Store(key, value)) unsaved_[key] = std::move(value);
+    // Behind a wipe or a group not stored yet, a write waits: landing first, it would be undone.
+    if (holding_ || clearUnsaved_ || !grouped_.empty() || !Store(key, value)) unsaved_[key] = std::move(value);
     else unsaved_.erase(key);
+}
+
+bool WebPrefStore::StoreTogether() {
+    if (clearUnsaved_) clearUnsaved_ = !PageClear(kPrefix);
+    if (clearUnsaved_) return false;
+    std::vector<PageItem> items;
+    for (const auto& [key, value] : unsaved_) items.push_back({kPrefix + key, Encode(value)});
+    for (const auto& [name, text] : grouped_) items.push_back({name, text});
+    if (!PageCommit(items)) return false;
+    unsaved_.clear();
+    grouped_.clear();
+    return true;
+}
+
+bool WebPrefStore::WriteTogether(const std::function<void()>& writes, std::vector<PageItem> items) {
+    holding_ = true;
+    writes();
+    holding_ = false;
+    for (PageItem& item : items) grouped_[item.name] = std::move(item.text);
+    return StoreTogether();
 }
 
 void WebPrefStore::DeleteAll() {
     values_.clear();
     unsaved_.clear();
-    clearUnsaved_ = !PageClear();
+    clearUnsaved_ = !PageClear(kPrefix);
 }
 
 bool WebPrefStore::Checkpoint() {
-    if (clearUnsaved_) clearUnsaved_ = !PageClear();
+    if (!grouped_.empty()) return StoreTogether();
+    if (clearUnsaved_) clearUnsaved_ = !PageClear(kPrefix);
     if (clearUnsaved_) return false;
     for (auto it = unsaved_.begin(); it != unsaved_.end();) {
         if (Store(it->first, it->second)) it = unsaved_.erase(it);
@@ -106,8 +123,9 @@ bool WebPrefStore::Checkpoint() {
 }
 
 std::string WebPrefStore::UnsavedError() const {
-    if (!clearUnsaved_ && unsaved_.empty()) return "";
-    return "tablerally: the browser's storage refused " + std::to_string(unsaved_.size() + (clearUnsaved_ ? 1 : 0)) +
+    const size_t count = unsaved_.size() + grouped_.size() + (clearUnsaved_ ? 1 : 0);
+    if (count == 0) return "";
+    return "tablerally: the browser's storage refused " + std::to_string(count) +
            " write(s) (full, or storage is not allowed for this page); they are kept until it takes them";
 }
 

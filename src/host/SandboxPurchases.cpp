@@ -1,8 +1,8 @@
-#include "platform/sqlite/SandboxPurchases.h"
-
-#include "host/SandboxCatalogue.h"
+#include "host/SandboxPurchases.h"
 
 #include <cstdio>
+
+#include "host/SandboxCatalogue.h"
 
 namespace host {
 

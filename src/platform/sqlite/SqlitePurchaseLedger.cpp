@@ -1,8 +1,6 @@
-#include "platform/sqlite/PurchaseLedger.h"
+#include "platform/sqlite/SqlitePurchaseLedger.h"
 
 #include <sqlite3.h>
-
-#include <set>
 
 #include "platform/sqlite/StatementUse.h"
 #include "platform/sqlite/StoreError.h"
@@ -39,13 +37,13 @@ std::string Text(sqlite3_stmt* s, int column) {
 
 }  // namespace
 
-struct PurchaseLedger::Statements {
+struct SqlitePurchaseLedger::Statements {
     Statement insert;
     Statement mark;
     Statement all;
 };
 
-std::unique_ptr<PurchaseLedger> PurchaseLedger::Open(SqlitePrefStore& store, std::string& error) {
+std::unique_ptr<SqlitePurchaseLedger> SqlitePurchaseLedger::Open(SqlitePrefStore& store, std::string& error) {
     sqlite3* db = store.Connection();
     if (sqlite3_exec(db, kCreateSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         error = std::string("tablerally: cannot make the purchase ledger in ") + store.Path() + ": " + sqlite3_errmsg(db);
@@ -56,15 +54,15 @@ std::unique_ptr<PurchaseLedger> PurchaseLedger::Open(SqlitePrefStore& store, std
         *handle = Prepare(db, sql, error);
         if (!*handle) return nullptr;
     }
-    return std::unique_ptr<PurchaseLedger>(new PurchaseLedger(store, std::move(s)));
+    return std::unique_ptr<SqlitePurchaseLedger>(new SqlitePurchaseLedger(store, std::move(s)));
 }
 
-PurchaseLedger::PurchaseLedger(SqlitePrefStore& store, std::unique_ptr<Statements> statements)
+SqlitePurchaseLedger::SqlitePurchaseLedger(SqlitePrefStore& store, std::unique_ptr<Statements> statements)
     : store_(store), statements_(std::move(statements)) {}
 
-PurchaseLedger::~PurchaseLedger() = default;
+SqlitePurchaseLedger::~SqlitePurchaseLedger() = default;
 
-bool PurchaseLedger::Record(const std::string& productId, ProductKind kind, int64_t utcMicros, PurchaseEvent& out,
+bool SqlitePurchaseLedger::Record(const std::string& productId, ProductKind kind, int64_t utcMicros, PurchaseEvent& out,
                             std::string& error) {
     sqlite3_stmt* s = statements_->insert.get();
     StatementUse use(s);
@@ -86,7 +84,7 @@ bool PurchaseLedger::Record(const std::string& productId, ProductKind kind, int6
     return true;
 }
 
-bool PurchaseLedger::Deliver(const std::string& transactionId, const std::function<void()>& deliver) {
+bool SqlitePurchaseLedger::Deliver(const std::string& transactionId, const std::function<void()>& deliver) {
     sqlite3_stmt* mark = statements_->mark.get();
     return store_.WriteTogether(deliver, [mark, transactionId](sqlite3* db, std::string& cause) {
         StatementUse use(mark);
@@ -97,7 +95,7 @@ bool PurchaseLedger::Deliver(const std::string& transactionId, const std::functi
     });
 }
 
-std::vector<PurchaseLedger::Entry> PurchaseLedger::All() const {
+std::vector<PurchaseLedger::Entry> SqlitePurchaseLedger::All() const {
     std::vector<Entry> entries;
     sqlite3_stmt* s = statements_->all.get();
     StatementUse use(s);
@@ -107,23 +105,6 @@ std::vector<PurchaseLedger::Entry> PurchaseLedger::All() const {
         e.kind = sqlite3_column_int64(s, 2) == kKindPermanent ? ProductKind::NonConsumable : ProductKind::Consumable;
         e.delivered = sqlite3_column_int64(s, 4) != 0;
         entries.push_back(e);
-    }
-    return entries;
-}
-
-std::vector<PurchaseLedger::Entry> PurchaseLedger::Undelivered() const {
-    std::vector<Entry> entries;
-    for (const Entry& e : All()) {
-        if (!e.delivered) entries.push_back(e);
-    }
-    return entries;
-}
-
-std::vector<PurchaseLedger::Entry> PurchaseLedger::Permanent() const {
-    std::vector<Entry> entries;
-    std::set<std::string> seen;
-    for (const Entry& e : All()) {
-        if (e.kind == ProductKind::NonConsumable && seen.insert(e.event.productId).second) entries.push_back(e);
     }
     return entries;
 }

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "host/PurchaseLedger.h"
 #include "host/Services.h"
 #include "host/WallClock.h"
-#include "platform/sqlite/PurchaseLedger.h"
 
 namespace host {
 
-// The desktop's store: nothing is charged. A purchase opens a sheet that the player answers
-// (the window draws it from Sheet() and calls Answer); a bought product goes into the ledger
+// The store of the window and the page: nothing is charged. A purchase opens a sheet that the
+// player answers (drawn from Card(), answered by Choose); a bought product goes into the ledger
 // first and reaches the game at the next frame, delivered once. What a kill left undelivered
 // is delivered after the next Initialize, as a real store sends it again.
 class SandboxPurchases final : public Purchases, public ServicePrompt {
@@ -25,7 +25,7 @@ public:
     void Initialize(const std::vector<ProductDefinition>& products, PurchaseListener& listener) override;
     void Buy(const std::string& productId) override;
     bool SupportsRestore() const override { return true; }
-    std::string PlatformName() const override { return "Desktop"; }
+    std::string PlatformName() const override { return "Sandbox"; }
     void Restore(std::function<void(bool)> done) override;
 
     // The sheet as a card: the product, its price, Buy and Cancel.
