@@ -7,6 +7,15 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// A console script run against the page's live game; resolves to what the console printed.
+export const run = (page, script) => page.evaluate((s) => window.tablerally.run(s), script);
+// The value of `get NAME` as the console prints it.
+export async function get(page, name) {
+  const line = await run(page, `get ${name}\n`);
+  return line.slice(line.indexOf(' = ') + 3).trim();
+}
 export const site = process.env.TABLERALLY_SITE ?? join(root, 'build-web/site');
 
 // The server on a free loopback port; resolves with it and its address.

@@ -8,13 +8,12 @@ import { connect, createServer } from 'node:net';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
-import { launch, phonePage, serve } from './browser.mjs';
+import { get, launch, phonePage, run, serve, sleep } from './browser.mjs';
 
 const serverBinary = process.env.TABLERALLY_SERVER ??
   fileURLToPath(new URL('../../build-web/native/tablerally-server', import.meta.url));
 const redisBinary = process.env.REDIS_SERVER ?? 'redis-server';
 const haveRedis = spawnSync(redisBinary, ['--version']).status === 0;
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function freePort() {
   return new Promise((resolve) => {
@@ -69,8 +68,6 @@ before(async () => {
 });
 after(async () => { site?.stop(); for (const c of children) c.kill('SIGTERM'); });
 
-const run = (page, script) => page.evaluate((s) => window.tablerally.run(s), script);
-const get = async (page, name) => { const line = await run(page, `get ${name}\n`); return line.slice(line.indexOf(' = ') + 3).trim(); };
 const kept = (page) => page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('tablerally-games/')).sort());
 // One run by the bot, handed to the client as the game relaunches.
 const playOneRun = (page) => run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\ntick\nbot on\n' +

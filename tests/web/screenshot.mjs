@@ -7,11 +7,10 @@
 import { readFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch, serve } from './browser.mjs';
+import { launch, serve, sleep } from './browser.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const script = readFileSync(join(root, 'tools/screenshots.script'), 'utf8').split('\n');
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const viewport = { width: 390, height: 844, isMobile: true, hasTouch: true };
 
 async function open(browser, scale) {

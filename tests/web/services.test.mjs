@@ -4,18 +4,12 @@
 // best over a reload and a progress reset. Needs tools/web's site.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, phonePage, serve } from './browser.mjs';
+import { get, launch, phonePage, run, serve, sleep } from './browser.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let server;
 before(async () => { server = await serve(); });
 after(() => server?.stop());
 
-const run = (page, script) => page.evaluate((s) => window.tablerally.run(s), script);
-async function get(page, name) {
-  const line = await run(page, `get ${name}\n`);
-  return line.slice(line.indexOf(' = ') + 3).trim();
-}
 // Waits, in real time, until `get NAME` reads `want` (the game plays meanwhile).
 async function until(page, name, want, why, ms = 8000) {
   let last;

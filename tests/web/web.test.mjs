@@ -6,19 +6,12 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
-import { launch, phonePage, serve, site } from './browser.mjs';
+import { get, launch, phonePage, run, serve, site, sleep } from './browser.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let server;
 before(async () => { server = await serve(); });
 after(() => server?.stop());
 
-const run = (page, script) => page.evaluate((s) => window.tablerally.run(s), script);
-// The value of `get NAME` as the console prints it.
-async function get(page, name) {
-  const line = await run(page, `get ${name}\n`);
-  return line.slice(line.indexOf(' = ') + 3).trim();
-}
 // Waits, in real time, until `get NAME` reads `want` (the game plays meanwhile).
 async function until(page, name, want, ms = 8000) {
   let last;
