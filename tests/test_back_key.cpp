@@ -83,10 +83,10 @@ TEST_F(BackKey, OnTheBareMenuAsksToQuitAndInPlayIsIgnored) {
 TEST_F(BackKey, IsIgnoredDuringTheTutorial) {
     prefs.DeleteAll();
     LaunchOnStore();
-    ASSERT_EQ(TutorialManager::currentTutorialPhase, "Welcome");
+    ASSERT_EQ(rally::state.lesson.currentTutorialPhase, "Welcome");
     Back();
     Seconds(2.1f);
-    EXPECT_EQ(TutorialManager::currentTutorialPhase, "Move1");
+    EXPECT_EQ(rally::state.lesson.currentTutorialPhase, "Move1");
     EXPECT_TRUE(rally::state.gameOn);
     EXPECT_FALSE(gm().menuView.menuScreen->ActiveInHierarchy());
 }

@@ -17,7 +17,7 @@ protected:
     void SetUp() override { LaunchOnStore(); }
 
     TutorialManager& tm() { return *TutorialManager::instance; }
-    const std::string& Phase() { return TutorialManager::currentTutorialPhase; }
+    const std::string& Phase() { return rally::state.lesson.currentTutorialPhase; }
     std::string Line() { return tm().tutorialText->text->text; }
     Vec2 At(const host::SceneObject* o) { return o->WorldPosition(); }
 
@@ -100,7 +100,7 @@ const std::vector<Tutorial::Step>& Tutorial::Steps() {
 
 TEST_F(Tutorial, AFreshStoreOpensOnTheWelcomeAtThePracticeArea) {
     EXPECT_EQ(Phase(), "Welcome");
-    EXPECT_TRUE(TutorialManager::tutorialOn);
+    EXPECT_TRUE(rally::state.lesson.tutorialOn);
     EXPECT_TRUE(rally::state.tutorialGameOn);
     EXPECT_TRUE(rally::state.gameOn);
     EXPECT_EQ(PlayerPos(), (Vec2{-1.5f, -18.0f}));
@@ -362,7 +362,7 @@ TEST_F(TutorialRun, OrdinaryRunsBelowLevelFifteenOpenWithATip) {
 
 TEST_F(TutorialRun, AFinishedTutorialLeavesPlayUnrestricted) {
     const TutorialManager& t = *TutorialManager::instance;
-    EXPECT_EQ(TutorialManager::currentTutorialPhase, "Completed");
+    EXPECT_EQ(rally::state.lesson.currentTutorialPhase, "Completed");
     EXPECT_TRUE(t.ableToMoveOnTutorial && t.ableToShootOnTutorial && t.ableToDashOnTutorial && t.ableToDashShotOnTutorial);
     EXPECT_FALSE(t.tutorialWorldStuff->ActiveInHierarchy());
     EXPECT_FALSE(t.tutorialUiStuff->ActiveInHierarchy());

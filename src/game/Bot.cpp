@@ -212,7 +212,7 @@ void Bot::TrackRuns() {
 
 void Bot::Decide(long frame) {
     if (CloseServiceCard(frame)) return;
-    if (TutorialManager::tutorialOn) {
+    if (rally::state.lesson.tutorialOn) {
         Tutor(frame);
         return;
     }

@@ -25,7 +25,7 @@ static const host::SceneObject* OpenWalkTarget(TutorialManager& t) {
 void Bot::Tutor(long frame) {
     TutorialManager& t = *TutorialManager::instance;
     const GameManager& gm = game_.Manager();
-    const std::string& phase = TutorialManager::currentTutorialPhase;
+    const std::string& phase = rally::state.lesson.currentTutorialPhase;
     const Vec2 figure = gm.playfieldView.playerObject->WorldPosition();
 
     if (t.ableToMoveOnTutorial && !t.ableToShootOnTutorial) {

@@ -51,12 +51,12 @@ void TutorialManager::OpenOnStore(bool tutorialCompleted) {
 
 // The dash lessons advance once the dash's frame is over.
 void TutorialManager::AfterDashFrame() {
-    if (currentTutorialPhase == "Dash") NextTutorialPhase();
-    if (currentTutorialPhase == "DashShotDash") NextTutorialPhase();
+    if (rally::state.lesson.currentTutorialPhase == "Dash") NextTutorialPhase();
+    if (rally::state.lesson.currentTutorialPhase == "DashShotDash") NextTutorialPhase();
 }
 
 void TutorialManager::AfterPracticeShot(bool hitTarget) {
-    if (hitTarget && currentTutorialPhase == "DashShotShoot") NextTutorialPhase();
+    if (hitTarget && rally::state.lesson.currentTutorialPhase == "DashShotShoot") NextTutorialPhase();
     if (!hitTarget) MissTarget();
 }
 
@@ -88,14 +88,14 @@ void TutorialManager::StartTutorial() {
     timerPhase = 0.0f;
 
     wantedCameraY = currentCameraY = -14.0f;
-    tutorialOn = true;
+    rally::state.lesson.tutorialOn = true;
 
     gm.StartGame("Tutorial");
     Show(gm.hudView.ingameScreen, false);
     gm.playerTarget = {-1.5f, -18.0f};
     gm.playfieldView.playerObject->localPosition = gm.playerTarget;
 
-    currentTutorialPhase = "Start";
+    rally::state.lesson.currentTutorialPhase = "Start";
     NextTutorialPhase();
 }
 
@@ -119,8 +119,8 @@ void TutorialManager::FinishTutorial() {
 }
 
 void TutorialManager::ResetAllTutorialRelatedStuffToNormal(bool onLaunch) {
-    currentTutorialPhase = "Completed";
-    tutorialOn = false;
+    rally::state.lesson.currentTutorialPhase = "Completed";
+    rally::state.lesson.tutorialOn = false;
     tutorialUpdatesOn = false;
     ableToMoveOnTutorial = ableToShootOnTutorial = ableToDashOnTutorial = ableToDashShotOnTutorial = true;
     fixTutorialMovement = strictTutorialMovement = dashRequiredTutorial = tutorialFailProofOn = false;
@@ -137,7 +137,7 @@ void TutorialManager::Update() {
     if (!tutorialUpdatesOn) return;
     RemindIdlePlayer();
     HintAfterLoneTap();
-    if (debugText && debugText->text) debugText->text->text = currentTutorialPhase;
+    if (debugText && debugText->text) debugText->text->text = rally::state.lesson.currentTutorialPhase;
     PointGuides();
     EaseCameraAndSpeed();
     if (timerPhase > 0.0f) {
@@ -151,8 +151,8 @@ void TutorialManager::RemindIdlePlayer() {
     timeTakenOnTutorialStep += host_.time.deltaTime;
     if (timeTakenOnTutorialStep < 5.0f) return;
     timeTakenOnTutorialStep = 0.0f;
-    if (currentTutorialPhase == "DashShotDash") ForceTutorialTextOnMistake("double tap to dash");
-    else if (currentTutorialPhase == "DashShotShoot") ForceTutorialTextOnMistake("swipe up!");
+    if (rally::state.lesson.currentTutorialPhase == "DashShotDash") ForceTutorialTextOnMistake("double tap to dash");
+    else if (rally::state.lesson.currentTutorialPhase == "DashShotShoot") ForceTutorialTextOnMistake("swipe up!");
 }
 
 void TutorialManager::PointGuides() {
@@ -183,7 +183,7 @@ void TutorialManager::EaseCameraAndSpeed() {
 }
 
 void TutorialManager::WatchBallReachingPlayer() {
-    if (currentTutorialPhase != "Table4" || hitTheBallBackTriggered || !playerCollider || !ballColider) return;
+    if (rally::state.lesson.currentTutorialPhase != "Table4" || hitTheBallBackTriggered || !playerCollider || !ballColider) return;
     if (!host_.physics.IsTouching(*ballColider, *playerCollider)) return;
     ForceTutorialTextOnMistake("hit the ball back!");
     hitTheBallBackTriggered = true;

@@ -16,8 +16,6 @@ class TutorialManager {
 public:
     static inline TutorialManager* instance = nullptr;  // the live controller, set by its lifetime
     // ---- Class-wide: the launch's game-wide record starts them over ----
-    static inline std::string& currentTutorialPhase = rally::state.lesson.currentTutorialPhase;
-    static inline bool& tutorialOn = rally::state.lesson.tutorialOn;
 
     // ---- Instance fields, in order ----
     std::vector<std::string>& tipStrings = rally::state.lesson.tipStrings;

@@ -3,7 +3,7 @@
 
 void TutorialManager::Register(host::Registry& registry) {
     host::Registrar r(registry, "TutorialManager");
-    TR_FIELDS(r, currentTutorialPhase, tutorialOn, tipStrings, ballDisappearPs, tutorialWorldStuff, tutorialUiStuff);
+    TR_FIELDS(r, rally::state.lesson.currentTutorialPhase, rally::state.lesson.tutorialOn, tipStrings, ballDisappearPs, tutorialWorldStuff, tutorialUiStuff);
     TR_FIELDS(r, messageHolderAnimator, tutorialPhases, tutorialUpdatesOn);
     r.Field("mainCamera", [this] { return host::Value(mainCamera ? mainCamera->position : host_.camera.position); });
     TR_FIELDS(r, dotsAreaMovement, dotsAreaShooting, dotsAreaDashShot, dotsAreaTable);

@@ -20,11 +20,11 @@ static void ShowInState(SceneObject* o, int state) {
 void TutorialManager::NextTutorialPhase() {
     timeTakenOnTutorialStep = 0.0f;
     loneTapTimer_ = 0.0f;
-    const auto it = std::find(tutorialPhases.begin(), tutorialPhases.end(), currentTutorialPhase);
+    const auto it = std::find(tutorialPhases.begin(), tutorialPhases.end(), rally::state.lesson.currentTutorialPhase);
     // Outside the lesson ("Completed") or at its last phase there is nothing to advance to.
     if (it == tutorialPhases.end() || it + 1 == tutorialPhases.end()) return;
-    currentTutorialPhase = *(it + 1);
-    SetUpPhase(currentTutorialPhase);
+    rally::state.lesson.currentTutorialPhase = *(it + 1);
+    SetUpPhase(rally::state.lesson.currentTutorialPhase);
 }
 
 void TutorialManager::SetUpPhase(const std::string& phase) {
@@ -192,7 +192,7 @@ void TutorialManager::SetUpEnding(const std::string& phase) {
     GameManager& gm = *GameManager::instance;
     if (phase == "GoodLuck") {
         ShowLine("well done!");
-        tutorialOn = false;
+        rally::state.lesson.tutorialOn = false;
         tutorialFailProofOn = false;
         // From here a quit no longer wipes the progress: the lesson counts as done.
         host_.prefs.SetInt("TutorialCompleted", 1);

@@ -39,7 +39,7 @@ bool TutorialManager::RoughlyAtShotTarget(Vec2 figure, Vec2 swipe) const {
 }
 
 bool TutorialManager::AcceptsSwipe(Vec2 figure, Vec2 swipe, bool servePending) {
-    const std::string& phase = currentTutorialPhase;
+    const std::string& phase = rally::state.lesson.currentTutorialPhase;
     if (!tutorialFailProofOn) {
         // Target practice starts every shot from the hand.
         return servePending || (phase != "Target1" && phase != "Target2");
@@ -57,7 +57,7 @@ bool TutorialManager::AcceptsSwipe(Vec2 figure, Vec2 swipe, bool servePending) {
 }
 
 Vec2 TutorialManager::ForcePlayerShot(Vec2 direction) {
-    if (currentTutorialPhase == "Table2") {
+    if (rally::state.lesson.currentTutorialPhase == "Table2") {
         // The first serve always reaches the opponent, who meets it on a fixed line.
         BallScript& ball = *BallScript::instance;
         ball.enemyHitY = 3.0f;
@@ -65,9 +65,9 @@ Vec2 TutorialManager::ForcePlayerShot(Vec2 direction) {
         rally::state.enemyTarget = {0.0f, 3.0f};
         direction = Vec2{0.0f, 2.0f} - GameManager::instance->playfieldView.playerObject->WorldPosition();
         NextTutorialPhase();
-    } else if (currentTutorialPhase == "Table4") {
+    } else if (rally::state.lesson.currentTutorialPhase == "Table4") {
         NextTutorialPhase();
-    } else if (currentTutorialPhase == "DashShotShoot") {
+    } else if (rally::state.lesson.currentTutorialPhase == "DashShotShoot") {
         // A swipe roughly at the target is taken the rest of the way there.
         const Vec2 figure = GameManager::instance->playfieldView.playerObject->WorldPosition();
         if (RoughlyAtShotTarget(figure, direction))
@@ -79,7 +79,7 @@ Vec2 TutorialManager::ForcePlayerShot(Vec2 direction) {
 float TutorialManager::BallApproachFactor(Vec2 ballPos) const {
     if (!rally::state.playersTurn || !moveTarget7) return 1.0f;
     const float d = Distance(ballPos, moveTarget7->WorldPosition());
-    if (currentTutorialPhase == "Table4") return std::min(d / 3.0f, 1.0f);
-    if (currentTutorialPhase == "Table3") return std::min(d / 5.0f, 1.0f);
+    if (rally::state.lesson.currentTutorialPhase == "Table4") return std::min(d / 3.0f, 1.0f);
+    if (rally::state.lesson.currentTutorialPhase == "Table3") return std::min(d / 5.0f, 1.0f);
     return 1.0f;
 }
