@@ -362,8 +362,9 @@ bool StoreManager::JournalTripledBonus(const std::vector<GiftStep>& bonus) {
     if (j.steps.empty()) {
         j = GiftJournal{};
         j.kind = GiftEntry::Tripled;
+    } else if (j.bonusFrom != j.steps.size()) {
+        return false;
     }
-    else if (j.bonusFrom != j.steps.size()) return false;
     if (j.pending >= 0) j.delivered |= 1u << j.pending;
     j.pending = -1;
     j.bonusFrom = j.steps.size();
