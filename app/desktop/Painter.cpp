@@ -243,12 +243,14 @@ void Painter::Composite(int y, int x0, int x1, int from, int to, const float* co
         const float cov = std::min(std::fabs(sum), 1.0f);
         const int a0 = std::max(x, first), a1 = std::min(end, last);
         if (cov >= 0.004f && a0 < a1) {
-            if (opaque && cov > 0.998f) std::fill(row + a0, row + a1, solid);
+            const bool whole = opaque && cov > 0.998f;
+            if (keeping_) KeepRun(y, x0 + a0, x0 + a1, rb | g, whole ? kSolid : static_cast<uint32_t>(a * cov));
+            else if (whole) std::fill(row + a0, row + a1, solid);
             else BlendRun(row + a0, static_cast<size_t>(a1 - a0), rb, g, static_cast<uint32_t>(a * cov));
         }
         x = end;
     }
-    touched_ += last - first;
+    if (!keeping_) touched_ += last - first;
 }
 
 void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top, int left, int right) {
@@ -395,6 +397,24 @@ void Painter::DoFillRect(int x, int y, int w, int h, Color color) {
         else BlendRun(row + xa, static_cast<size_t>(xb - xa), rb, g, a);
     }
     touched_ += static_cast<long long>(xb - xa) * (yb - ya);
+}
+
+// A kept fill's runs within the clip, as Composite drew them.
+void Painter::PutRuns(const KeptRuns& k, const int clip[4]) {
+    const int rows = static_cast<int>(k.rows.size()) - 1;
+    const int ya = std::max(clip[1], k.y0), yb = std::min(clip[3], k.y0 + rows);
+    for (int y = ya; y < yb; ++y) {
+        uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_);
+        const size_t end = k.rows[static_cast<size_t>(y - k.y0) + 1];
+        for (size_t i = k.rows[static_cast<size_t>(y - k.y0)]; i < end; ++i) {
+            const Run& r = k.runs[i];
+            const int a = std::max(r.x0, clip[0]), b = std::min(r.x1, clip[2]);
+            if (a >= b) continue;
+            if (r.alpha == kSolid) std::fill(row + a, row + b, 0xff000000u | r.rgb);
+            else BlendRun(row + a, static_cast<size_t>(b - a), r.rgb & 0xff00ffu, r.rgb & 0x00ff00u, r.alpha);
+            touched_ += b - a;
+        }
+    }
 }
 
 void Painter::DoBlit(const Picture* src, float fx0, float fy0, float fx1, float fy1, Color tint) {
