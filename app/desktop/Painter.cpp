@@ -391,6 +391,10 @@ void Painter::DoFillRect(int x, int y, int w, int h, Color color) {
     uint32_t rb, g;
     Channels(color, rb, g);
     const uint32_t a = static_cast<uint32_t>(std::clamp(color.a, 0.0f, 1.0f) * 256.0f);
+    if (keeping_) {
+        for (int yy = ya; yy < yb; ++yy) KeepRun(yy, xa, xb, rb | g, a >= 256 ? kSolid : a);
+        return;
+    }
     for (int yy = ya; yy < yb; ++yy) {
         uint32_t* row = pixels_ + static_cast<size_t>(yy) * static_cast<size_t>(pitch_);
         if (a >= 256) std::fill(row + xa, row + xb, 0xff000000u | rb | g);

@@ -194,7 +194,7 @@ private:
     struct Ink;
     void Composite(int y, int x0, int x1, int from, int to, const float* coverage, uint64_t touched, int shift, const Ink& ink);
 
-    // A still fill's pixels as runs along its rows, kept while it stays (PainterRuns.cpp): a
+    // A still fill's (or backdrop's) pixels as runs along its rows, kept while it stays (PainterRuns.cpp): a
     // rectangle redrawn over it puts them back without walking its edges again.
     struct Run {
         int32_t x0, x1;

@@ -434,7 +434,7 @@ bool Painter::RedrawChanged() {
             if (!(c.clip[0] < c.clip[2] && c.clip[1] < c.clip[3] && c.bounds[0] < c.clip[2] && c.clip[0] < c.bounds[2] &&
                   c.bounds[1] < c.clip[3] && c.clip[1] < c.bounds[3]))
                 continue;
-            if (c.op == Op::Fill && stillDraw_[i]) ExecuteKept(commands_[i], c, hashes_[i]);
+            if ((c.op == Op::Fill || c.op == Op::Rows) && stillDraw_[i]) ExecuteKept(commands_[i], c, hashes_[i]);
             else Execute(c);
         }
     }

@@ -1,7 +1,8 @@
 // Still fills kept as runs along their rows. A rectangle redrawn under a veil or a panel draws every
 // fill over it again, most of them unchanged; walking a panel's edges for a strip a few tiles wide
 // cost ten times blending its pixels. Each run holds what the rasteriser decided for it (the
-// colour of its row, its alpha or a solid set), so putting it back gives the same pixels.
+// colour of its row, its alpha or a solid set), so putting it back gives the same pixels. The
+// backdrop's shaded rows are kept the same way: their colours are worked out once.
 #include <algorithm>
 
 #include "Painter.h"
@@ -34,7 +35,7 @@ void Painter::ExecuteKept(const Command& whole, const Command& clipped, uint64_t
     ++runsReused_;
 }
 
-// Called by Composite, row after row, while a fill is being kept.
+// Called by Composite (and a backdrop's rows), row after row, while a draw is being kept.
 void Painter::KeepRun(int y, int x0, int x1, uint32_t rgb, uint32_t alpha) {
     KeptRuns& k = *keeping_;
     // The rows up to this one start here (rows without a run have none).

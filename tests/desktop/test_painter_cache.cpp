@@ -254,6 +254,7 @@ void VeiledScene(Painter& p, int t) {
     p.FillConvex(desktop::path::Ellipse({70, 140}, {14 + breath, 22}, 24), Color::Rgb(0xf4a261));
     const Vec2 stray = t >= 44 ? Vec2{30.0f + 0.7f * static_cast<float>(t - 44), 52.0f} : Vec2{120.0f, 260.0f};
     p.FillConvex(desktop::path::Ellipse(stray, {7, 7 + breath}, 16), Color::Rgb(0xe76f51, 0.85f));
+    p.FillConvex(desktop::path::Ellipse({176, 300}, {8 + breath, 8}, 16), Color::Rgb(0xffffff, 0.7f));  // cut by the frame's edge
     const float veil = t < 24 ? 0.55f : 0.62f;
     p.Fill({{{0, 0}, {float(kW), 0}, {float(kW), float(kH)}, {0, float(kH)}}}, Paint::Solid(Color::Rgb(0x0b1d2a, veil)));
     const float shift = t < 32 ? 0.0f : 0.4f;
