@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <sstream>
@@ -266,33 +267,59 @@ std::vector<std::string> Registry::OpNames() const {
     return names;
 }
 
-static size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
+static char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// The case-blind edit distance of a and b, or any number above `most` once it must exceed it:
+// a row's least cell never falls in the rows below, so the rest of the table need not be made.
+static size_t EditDistanceUpTo(const std::string& a, const std::string& b, size_t most, std::vector<size_t>& row) {
+    const size_t longer = std::max(a.size(), b.size()), shorter = std::min(a.size(), b.size());
+    if (longer - shorter > most) return most + 1;
+    row.resize(b.size() + 1);
     for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
         size_t diag = row[0];
         row[0] = i;
+        size_t least = row[0];
         for (size_t j = 1; j <= b.size(); ++j) {
             const size_t up = row[j];
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const bool same = a[i - 1] == Lower(b[j - 1]);
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
+            least = std::min(least, row[j]);
             diag = up;
         }
+        if (least > most) return most + 1;
     }
     return row[b.size()];
+}
+
+template <typename Map>
+static std::vector<std::string> ClosestKeys(const Map& entries, const std::string& query, size_t count) {
+    // The best so far, by distance then name; a name further than the last of them cannot place,
+    // so its distance is only followed as far as that.
+    std::vector<std::pair<size_t, std::string>> best;
+    std::vector<size_t> row;
+    for (const auto& [n, entry] : entries) {
+        const size_t most = best.size() < count ? SIZE_MAX - 1 : best.back().first;
+        const size_t d = EditDistanceUpTo(query, n, most, row);
+        if (d > most) continue;
+        std::pair<size_t, std::string> scored{d, n};
+        if (best.size() == count && !(scored < best.back())) continue;
+        best.insert(std::upper_bound(best.begin(), best.end(), scored), std::move(scored));
+        if (best.size() > count) best.pop_back();
+    }
+    std::vector<std::string> out;
+    for (auto& [d, n] : best) out.push_back(std::move(n));
+    return out;
 }
 
 std::vector<std::string> Registry::Closest(const std::string& name, bool ops, size_t count) const {
     // The search costs the product of the lengths for every name: a long query is compared by
     // its start only, which still finds what a typo meant.
     constexpr size_t kLongestCompared = 96;
-    const std::string query = name.substr(0, kLongestCompared);
-    std::vector<std::pair<size_t, std::string>> scored;
-    for (const std::string& n : ops ? OpNames() : FieldNames()) scored.push_back({EditDistance(query, n), n});
-    std::sort(scored.begin(), scored.end());
-    std::vector<std::string> out;
-    for (size_t k = 0; k < scored.size() && k < count; ++k) out.push_back(scored[k].second);
-    return out;
+    if (count == 0) return {};
+    std::string query = name.substr(0, kLongestCompared);
+    for (char& c : query) c = Lower(c);
+    return ops ? ClosestKeys(ops_, query, count) : ClosestKeys(fields_, query, count);
 }
 
 std::vector<std::string_view> Registrar::SplitNames(std::string_view names) {
