@@ -267,42 +267,69 @@ std::vector<std::string> Registry::OpNames() const {
     return names;
 }
 
-static char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+static unsigned char Lower(char c) { return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))); }
 
-// The case-blind edit distance of a and b, or any number above `most` once it must exceed it:
-// a row's least cell never falls in the rows below, so the rest of the table need not be made.
-static size_t EditDistanceUpTo(const std::string& a, const std::string& b, size_t most, std::vector<size_t>& row) {
-    const size_t longer = std::max(a.size(), b.size()), shorter = std::min(a.size(), b.size());
-    if (longer - shorter > most) return most + 1;
-    row.resize(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diag = row[0];
-        row[0] = i;
-        size_t least = row[0];
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            const bool same = a[i - 1] == Lower(b[j - 1]);
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
-            least = std::min(least, row[j]);
-            diag = up;
-        }
-        if (least > most) return most + 1;
+// 128 bits in two words: the core builds for targets without a native 128-bit integer.
+struct Bits128 {
+    uint64_t lo = 0, hi = 0;
+    static Bits128 Bit(size_t i) { return i < 64 ? Bits128{uint64_t(1) << i, 0} : Bits128{0, uint64_t(1) << (i - 64)}; }
+    static Bits128 All() { return {~uint64_t(0), ~uint64_t(0)}; }
+    friend Bits128 operator|(Bits128 a, Bits128 b) { return {a.lo | b.lo, a.hi | b.hi}; }
+    friend Bits128 operator&(Bits128 a, Bits128 b) { return {a.lo & b.lo, a.hi & b.hi}; }
+    friend Bits128 operator^(Bits128 a, Bits128 b) { return {a.lo ^ b.lo, a.hi ^ b.hi}; }
+    friend Bits128 operator~(Bits128 a) { return {~a.lo, ~a.hi}; }
+    friend Bits128 operator+(Bits128 a, Bits128 b) {
+        const uint64_t lo = a.lo + b.lo;
+        return {lo, a.hi + b.hi + (lo < a.lo ? 1 : 0)};
     }
-    return row[b.size()];
-}
+    Bits128 ShiftedUp() const { return {lo << 1, (hi << 1) | (lo >> 63)}; }
+    bool Any() const { return (lo | hi) != 0; }
+};
+
+// The case-blind edit distance from one query to many names, a column of the distance table a
+// step: each bit of the query's length holds whether the table rises or falls there, so a name
+// costs its length in word operations, not the product of the lengths (Myers, Hyyro).
+class EditDistances {
+public:
+    static constexpr size_t kMostQuery = 128;
+    explicit EditDistances(const std::string& query) : length_(std::min(query.size(), kMostQuery)) {
+        for (size_t i = 0; i < length_; ++i) {
+            Bits128& eq = equal_[Lower(query[i])];
+            eq = eq | Bits128::Bit(i);
+        }
+    }
+    size_t To(const std::string& name) const {
+        if (length_ == 0) return name.size();
+        const Bits128 last = Bits128::Bit(length_ - 1);
+        Bits128 up = Bits128::All(), down;  // the vertical steps of the current column
+        size_t distance = length_;
+        for (char c : name) {
+            const Bits128 eq = equal_[Lower(c)];
+            const Bits128 xv = eq | down;
+            const Bits128 xh = (((eq & up) + up) ^ up) | eq;
+            Bits128 hUp = down | ~(xh | up);
+            Bits128 hDown = up & xh;
+            if ((hUp & last).Any()) ++distance;
+            else if ((hDown & last).Any()) --distance;
+            hUp = hUp.ShiftedUp() | Bits128::Bit(0);  // the first row rises by one a column
+            hDown = hDown.ShiftedUp();
+            up = hDown | ~(xv | hUp);
+            down = hUp & xv;
+        }
+        return distance;
+    }
+
+private:
+    size_t length_;
+    Bits128 equal_[256] = {};
+};
 
 template <typename Map>
-static std::vector<std::string> ClosestKeys(const Map& entries, const std::string& query, size_t count) {
-    // The best so far, by distance then name; a name further than the last of them cannot place,
-    // so its distance is only followed as far as that.
+static std::vector<std::string> ClosestKeys(const Map& entries, const EditDistances& distances, size_t count) {
+    // The best so far, by distance then name, whatever order the table keeps.
     std::vector<std::pair<size_t, std::string>> best;
-    std::vector<size_t> row;
     for (const auto& [n, entry] : entries) {
-        const size_t most = best.size() < count ? SIZE_MAX - 1 : best.back().first;
-        const size_t d = EditDistanceUpTo(query, n, most, row);
-        if (d > most) continue;
-        std::pair<size_t, std::string> scored{d, n};
+        std::pair<size_t, std::string> scored{distances.To(n), n};
         if (best.size() == count && !(scored < best.back())) continue;
         best.insert(std::upper_bound(best.begin(), best.end(), scored), std::move(scored));
         if (best.size() > count) best.pop_back();
@@ -313,13 +340,12 @@ static std::vector<std::string> ClosestKeys(const Map& entries, const std::strin
 }
 
 std::vector<std::string> Registry::Closest(const std::string& name, bool ops, size_t count) const {
-    // The search costs the product of the lengths for every name: a long query is compared by
-    // its start only, which still finds what a typo meant.
+    // A long query is compared by its start only, which still finds what a typo meant.
     constexpr size_t kLongestCompared = 96;
+    static_assert(kLongestCompared <= EditDistances::kMostQuery);
     if (count == 0) return {};
-    std::string query = name.substr(0, kLongestCompared);
-    for (char& c : query) c = Lower(c);
-    return ops ? ClosestKeys(ops_, query, count) : ClosestKeys(fields_, query, count);
+    const EditDistances distances(name.substr(0, kLongestCompared));
+    return ops ? ClosestKeys(ops_, distances, count) : ClosestKeys(fields_, distances, count);
 }
 
 std::vector<std::string_view> Registrar::SplitNames(std::string_view names) {
