@@ -530,6 +530,69 @@ TEST_F(CollectionScreens, AListUnderAPopUpNeitherScrollsNorTakesATap) {
     EXPECT_EQ(prefs.GetInt(DataManager::selectedCharacterPref), 1);
 }
 
+// Scripts read the catalogue as one list per field, in item order, under the names they were
+// written for; the lists are views of the rows and refuse writes.
+TEST_F(CollectionScreens, TheConsoleListsTheCatalogueFieldByField) {
+    Catalogue& c = cm().catalogue;
+    c.rackets[1].hitSound = "enemyHitSound";
+    c.rackets[1].soundVolume = 0.5f;
+    c.balls[2].hitSound = "diamondAdd";
+    c.balls[1].bounceSound = "timerClick";
+    cm().Register(host().registry);
+    const std::pair<const char*, const char*> lists[] = {
+        {"characterNames", R"(["Rookie", "Ace", "Giant"])"},
+        {"characterThumbnails", R"(["character-rookie", "character-ace", "character-giant"])"},
+        {"characterPrices", "[0, 100, 900]"},
+        {"characterPriceTypes", R"(["Currency", "Currency", "SpecialCurrency"])"},
+        {"characterLevelRequirements", "[1, 5, 6]"},
+        {"characterStat1s", "[0, 3, 1]"},
+        {"characterStat2s", "[0, 3, 1]"},
+        {"characterStat3s", "[0, 3, 6]"},
+        {"characterHeadSprites", R"(["head-rookie", "head-ace", "head-giant"])"},
+        {"characterShirtColors", R"(["#111111ff", "#222222ff", "#333333ff"])"},
+        {"characterShortsColor", R"(["#444444ff", "#555555ff", "#666666ff"])"},
+        {"racketNames", R"(["Plain", "Heavy", "Long", "Gold"])"},
+        {"racketThumbnails", R"(["racket-plain", "racket-heavy", "racket-long", "racket-gold"])"},
+        {"racketPrices", "[0, 300, 80, 20]"},
+        {"racketPriceTypes", R"(["Currency", "Currency", "Currency", "SpecialCurrency"])"},
+        {"racketLevelRequirement", "[1, 2, 5, 2]"},
+        {"racketStat1s", "[0, -1, 0, 1]"},
+        {"racketStat2s", "[0, 2, -1, 1]"},
+        {"racketStat3s", "[0, 0, 2, 1]"},
+        {"racketSprites", R"(["racket-plain", "racket-heavy", "racket-long", "racket-gold"])"},
+        {"racketSounds", R"(["", "enemyHitSound", "", ""])"},
+        {"racketSoundVolumes", "[1, 0.5, 1, 1]"},
+        {"ballNames", R"(["Club", "Glow", "Lead"])"},
+        {"ballThumbnails", R"(["ball-club", "ball-glow", "ball-lead"])"},
+        {"ballPrices", "[0, 30, 40]"},
+        {"ballPriceTypes", R"(["Currency", "Currency", "IAP"])"},
+        {"ballLevelRequirement", "[1, 2, 2]"},
+        {"ballStat1s", "[0, 0, -2]"},
+        {"ballStat2s", "[0, 0, -1]"},
+        {"ballStat3s", "[0, 1, 0]"},
+        {"ballSprites", R"(["ball-club", "ball-glow", "ball-lead"])"},
+        {"ballBounceSounds", R"(["", "timerClick", ""])"},
+        {"ballHitSounds", R"(["", "", "diamondAdd"])"},
+        {"mapNames", R"(["Harbour", "Meadow", "Sunset", "Night"])"},
+        {"mapThumbnails", R"(["map-harbour", "map-meadow", "map-sunset", "map-night"])"},
+        {"mapPrices", "[0, 150, 600, 60]"},
+        {"mapPriceTypes", R"(["Currency", "Currency", "Currency", "SpecialCurrency"])"},
+        {"mapLevelRequirement", "[0, 15, 50, 75]"},
+    };
+    for (const auto& [list, json] : lists) {
+        const std::string name = std::string("CollectionManager.") + list;
+        const std::optional<host::Value> value = host().registry.Get(name);
+        ASSERT_TRUE(value.has_value()) << name;
+        EXPECT_EQ(host::ToJson(*value), json) << name;
+        EXPECT_FALSE(host().registry.Settable(name)) << name;
+    }
+    // A row added later shows in every list at once.
+    c.maps.push_back(ItemRow<MapItem>("Desert", 6000, "Currency", 90));
+    EXPECT_EQ(host::ToJson(*host().registry.Get("CollectionManager.mapNames")),
+              R"(["Harbour", "Meadow", "Sunset", "Night", "Desert"])");
+    EXPECT_EQ(host::ToJson(*host().registry.Get("CollectionManager.mapLevelRequirement")), "[0, 15, 50, 75, 90]");
+}
+
 TEST_F(CollectionScreens, ConsoleNamesReachTheScreens) {
     cm().Register(host().registry);
     std::string error;
