@@ -65,7 +65,6 @@ int ChallengeManager::MostRewardFor(const std::string& type) {
     return 0;
 }
 
-
 void ChallengeManager::DetermineNewChallenge(int number) {
     if (DataManager::instance) DataManager::instance->AddAnalyticsEvent("Challenge", "Determine", 1);
     const bool first = number == 0 && host_.prefs.GetInt(firstChallengePref) == 0;
