@@ -60,9 +60,13 @@ struct FigureModel {
     // The planner steps thousands of these a flight: clocks at zero stay there and only a dash
     // can arrive, so neither is worked out otherwise (the rules' own results, bit for bit).
     void Step() {
-        pos = playrules::WalkStep(pos, target, playrules::WalkSpeed(agility, superAgility, dashing), style, kDt);
+        Walk();
         if (doubleTapTimer != 0.0f) doubleTapTimer = playrules::RunDown(doubleTapTimer, kDt);
         if (dashCooldown != 0.0f) dashCooldown = playrules::RunDown(dashCooldown, kDt);
+    }
+    // The step without the tap clocks, for once no tap is left to release.
+    void Walk() {
+        pos = playrules::WalkStep(pos, target, playrules::WalkSpeed(agility, superAgility, dashing), style, kDt);
         if (dashing && playrules::DashArrives(pos, target)) dashing = false;
     }
 
@@ -86,6 +90,69 @@ FigureModel FigureNow(const GameManager& gm) {
 // The planned tap goes down on the first coming frame and is released on the second; a dash's
 // second tap on the fourth.
 bool TapReleasedOn(int frameAhead, bool dash) { return frameAhead == 1 || (dash && frameAhead == 3); }
+
+// How a walk meets the ball's path: the first frame the ball is in reach and where the figure is
+// then, for how many frames after (up to 6) and how deep at most; without a meeting, how near.
+struct Meeting {
+    int first = -1;
+    int window = 0;
+    float deepest = 1e9f;
+    float closest = 1e9f;
+    Vec2 at{};
+};
+
+// The figure walked frame by frame beside the ball's path (`tap` released as TapReleasedOn says).
+// The planner meets thousands of these a flight, so once the last tap is released the walk runs
+// on plain locals, and far from the ball (farther than any reach) the gap's root is not taken
+// unless `nearestCounts`. The results are the rules' own, bit for bit.
+Meeting Meet(FigureModel f, const Vec2* path, int frames, std::optional<Vec2> tap, bool dash, float reachStat,
+             float ballRadius, bool nearestCounts) {
+    Meeting m;
+    const float outOfReach = playrules::MaxReach(reachStat) + ballRadius;
+    const float outOfReach2 = outOfReach * outOfReach;
+    // Returns true when the look is over.
+    auto look = [&](int i, Vec2 pos, float reach) {
+        const float gap = Distance(pos, path[i]) - reach - ballRadius;
+        m.closest = std::min(m.closest, gap);
+        if (gap <= -kReachMargin) {
+            if (m.first < 0) {
+                m.first = i;
+                m.at = pos;
+            }
+            ++m.window;
+            m.deepest = std::min(m.deepest, gap);
+            return m.window >= 6;
+        }
+        return m.first >= 0;
+    };
+    const int lastRelease = !tap ? -1 : dash ? 3 : 1;
+    int i = 0;
+    for (; i < frames && i <= lastRelease; ++i) {
+        if (TapReleasedOn(i, dash)) f.ReleaseTap(*tap);
+        f.Step();
+        if (look(i, f.pos, playrules::Reach(reachStat, true, f.pos))) return m;
+    }
+    // No tap is left: the target stays, and the tap clocks no longer matter.
+    Vec2 pos = f.pos;
+    const Vec2 target = f.target;
+    bool dashing = f.dashing;
+    const float walkSpeed = playrules::WalkSpeed(f.agility, f.superAgility, false);
+    float speed = playrules::WalkSpeed(f.agility, f.superAgility, dashing);
+    const int style = f.style;
+    for (; i < frames; ++i) {
+        pos = playrules::WalkStep(pos, target, speed, style, kDt);
+        if (dashing && playrules::DashArrives(pos, target)) {
+            dashing = false;
+            speed = walkSpeed;
+        }
+        if (!nearestCounts && m.first < 0) {
+            const float dx = pos.x - path[i].x, dy = pos.y - path[i].y;
+            if (dx * dx + dy * dy > outOfReach2) continue;
+        }
+        if (look(i, pos, playrules::Reach(reachStat, true, pos))) return m;
+    }
+    return m;
+}
 
 // Frames until the figure, tapped toward `tap`, has touched the pick-up at `at` (before it is gone,
 // in `lifeFrames`) and, sent back at the next tap the spacing allows, is near `ready` again; none
@@ -429,40 +496,27 @@ Bot::Intercept Bot::PlanIntercept() const {
     // The last point is where the ball is out: too late to shoot.
     const int usable = static_cast<int>(path.size()) - 1;
 
+    const float reachStat = rally::state.totalReachStat;
     Intercept best;
     auto evaluate = [&](bool tapped, Vec2 tap, bool dash) {
-        FigureModel f = now;
-        int first = -1, window = 0;
-        float deepest = 1e9f, closest = 1e9f;
-        Vec2 at{};
-        for (int i = 0; i < usable; ++i) {
-            if (tapped && TapReleasedOn(i, dash)) f.ReleaseTap(tap);
-            f.Step();
-            const float gap = Distance(f.pos, path[static_cast<size_t>(i)]) - f.Reach() - ballRadius;
-            closest = std::min(closest, gap);
-            if (gap <= -kReachMargin) {
-                if (first < 0) { first = i; at = f.pos; }
-                ++window;
-                deepest = std::min(deepest, gap);
-            } else if (first >= 0) {
-                break;
-            }
-            if (first >= 0 && window >= 6) break;
-        }
+        // Once a plan meets the ball, a plan that misses can never be chosen: how near it came
+        // is not needed, only whether and how it meets the ball.
+        const Meeting m = Meet(now, path.data(), usable, tapped ? std::optional<Vec2>(tap) : std::nullopt, dash,
+                               reachStat, ballRadius, !best.hits);
         float score;
-        if (first < 0) {
-            score = -100.0f - closest;
+        if (m.first < 0) {
+            score = -100.0f - m.closest;
         } else {
-            score = 100.0f + 4.0f * static_cast<float>(window) - 20.0f * deepest - 0.02f * static_cast<float>(first);
+            score = 100.0f + 4.0f * static_cast<float>(m.window) - 20.0f * m.deepest - 0.02f * static_cast<float>(m.first);
             // Returning from the same spot, or from the middle of the near edge, tires the player.
-            score -= 10.0f * host::Clamp01((2.0f - Distance(gm.lastPlayerShotPosition, at)) * 0.5f);
-            score -= 5.0f * host::Clamp01(1.0f - Distance(at, Vec2{0.0f, -1.5f}));
+            score -= 10.0f * host::Clamp01((2.0f - Distance(gm.lastPlayerShotPosition, m.at)) * 0.5f);
+            score -= 5.0f * host::Clamp01(1.0f - Distance(m.at, Vec2{0.0f, -1.5f}));
             // A dash shot flies twice as fast; the margin covers a frame or so of the game's clock.
-            if (dash && static_cast<float>(first - 3) * kDt < playrules::kDashShotWindow - 0.025f) score += 6.0f;
+            if (dash && static_cast<float>(m.first - 3) * kDt < playrules::kDashShotWindow - 0.025f) score += 6.0f;
             if (!tapped) score += 1.0f;
         }
         if (score > best.score) {
-            best = {first >= 0, std::max(first, 0), score, tap, tapped, dash};
+            best = {m.first >= 0, std::max(m.first, 0), score, tap, tapped, dash};
         }
     };
 
