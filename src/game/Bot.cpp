@@ -5,6 +5,7 @@
 
 #include "powerups/PowerUpManager.h"
 #include "tutorial/TutorialManager.h"
+#include "game/BotLanes.h"
 #include "game/Game.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
@@ -101,57 +102,172 @@ struct Meeting {
     Vec2 at{};
 };
 
-// The figure walked frame by frame beside the ball's path (`tap` released as TapReleasedOn says).
-// The planner meets thousands of these a flight, so once the last tap is released the walk runs
-// on plain locals, and far from the ball (farther than any reach) the gap's root is not taken
-// unless `nearestCounts`. The results are the rules' own, bit for bit.
-Meeting Meet(FigureModel f, const Vec2* path, int frames, std::optional<Vec2> tap, bool dash, float reachStat,
-             float ballRadius, bool nearestCounts) {
-    Meeting m;
-    const float outOfReach = playrules::MaxReach(reachStat) + ballRadius;
-    const float outOfReach2 = outOfReach * outOfReach;
-    // Returns true when the look is over.
-    auto look = [&](int i, Vec2 pos, float reach) {
-        const float gap = Distance(pos, path[i]) - reach - ballRadius;
-        m.closest = std::min(m.closest, gap);
-        if (gap <= -kReachMargin) {
-            if (m.first < 0) {
-                m.first = i;
-                m.at = pos;
-            }
-            ++m.window;
-            m.deepest = std::min(m.deepest, gap);
-            return m.window >= 6;
+// Whether the look at frame `i` ends it: in reach for the sixth frame, or out of reach again.
+bool Look(Meeting& m, const Vec2* path, int i, Vec2 pos, float reach, float ballRadius) {
+    const float gap = Distance(pos, path[i]) - reach - ballRadius;
+    m.closest = std::min(m.closest, gap);
+    if (gap <= -kReachMargin) {
+        if (m.first < 0) {
+            m.first = i;
+            m.at = pos;
         }
-        return m.first >= 0;
-    };
+        ++m.window;
+        m.deepest = std::min(m.deepest, gap);
+        return m.window >= 6;
+    }
+    return m.first >= 0;
+}
+
+// One plan's walk beside the ball's path: its taps made frame by frame by the figure's rules, then
+// (the target fixed and the tap clocks no longer mattering) its walk on to `frames`.
+struct Walk {
+    Meeting m;
+    Vec2 pos;
+    Vec2 target;
+    bool dashing = false;
+    int from = 0;       // the first frame after the taps
+    bool over = false;  // the look ended during the taps
+};
+
+Walk BeginWalk(FigureModel f, const Vec2* path, int frames, std::optional<Vec2> tap, bool dash, float reachStat,
+               float ballRadius) {
+    Walk w;
     const int lastRelease = !tap ? -1 : dash ? 3 : 1;
     int i = 0;
     for (; i < frames && i <= lastRelease; ++i) {
         if (TapReleasedOn(i, dash)) f.ReleaseTap(*tap);
         f.Step();
-        if (look(i, f.pos, playrules::Reach(reachStat, true, f.pos))) return m;
-    }
-    // No tap is left: the target stays, and the tap clocks no longer matter.
-    Vec2 pos = f.pos;
-    const Vec2 target = f.target;
-    bool dashing = f.dashing;
-    const float walkSpeed = playrules::WalkSpeed(f.agility, f.superAgility, false);
-    float speed = playrules::WalkSpeed(f.agility, f.superAgility, dashing);
-    const int style = f.style;
-    for (; i < frames; ++i) {
-        pos = playrules::WalkStep(pos, target, speed, style, kDt);
-        if (dashing && playrules::DashArrives(pos, target)) {
-            dashing = false;
-            speed = walkSpeed;
+        if (Look(w.m, path, i, f.pos, playrules::Reach(reachStat, true, f.pos), ballRadius)) {
+            w.over = true;
+            return w;
         }
-        if (!nearestCounts && m.first < 0) {
-            const float dx = pos.x - path[i].x, dy = pos.y - path[i].y;
-            if (dx * dx + dy * dy > outOfReach2) continue;
-        }
-        if (look(i, pos, playrules::Reach(reachStat, true, pos))) return m;
     }
-    return m;
+    w.over = i >= frames;
+    w.pos = f.pos;
+    w.target = f.target;
+    w.dashing = f.dashing;
+    w.from = i;
+    return w;
+}
+
+// A walk followed alone to its end: how near it comes too.
+Meeting WalkAlone(const FigureModel& figure, const Vec2* path, int frames, std::optional<Vec2> tap, bool dash,
+                  float reachStat, float ballRadius) {
+    Walk w = BeginWalk(figure, path, frames, tap, dash, reachStat, ballRadius);
+    FigureModel f = figure;
+    f.pos = w.pos;
+    f.target = w.target;
+    f.dashing = w.dashing;
+    for (int i = w.from; !w.over && i < frames; ++i) {
+        f.Walk();
+        w.over = Look(w.m, path, i, f.pos, playrules::Reach(reachStat, true, f.pos), ballRadius);
+    }
+    return w.m;
+}
+
+// The walks' rest, four at a time: a lane whose look is over takes the next walk. Lane by lane
+// the operations are those of WalkStep, DashArrives, Reach and Look, in their order (the same
+// results to the bit), but for how near a walk that never meets the ball comes: WalkAlone's.
+// Frames where every lane is farther from the ball than any reach skip the reach and the gap.
+void FinishWalks(std::vector<Walk>& walks, const Vec2* path, int frames, const FigureModel& figure, float reachStat,
+                 float ballRadius) {
+    using namespace lanes;
+    const F4 walkSpeed = Splat(playrules::WalkSpeed(figure.agility, figure.superAgility, false));
+    const F4 dashSpeed = Splat(playrules::WalkSpeed(figure.agility, figure.superAgility, true));
+    const int style = figure.style;
+    const F4 reach0 = Splat(0.1f * reachStat + 0.4f);
+    const float outOfReach = playrules::MaxReach(reachStat) + ballRadius;
+    const F4 outOfReach2 = Splat(outOfReach * outOfReach);
+    const F4 radius = Splat(ballRadius), dt = Splat(kDt), zero = Splat(0.0f), one = Splat(1.0f);
+    const F4 lastFrame = Splat(static_cast<float>(frames - 1));
+
+    alignas(16) float px[4] = {}, py[4] = {}, tx[4] = {}, ty[4] = {}, dashing[4] = {}, active[4] = {};
+    alignas(16) float first[4] = {}, window[4] = {}, deepest[4] = {}, atx[4] = {}, aty[4] = {}, frame[4] = {};
+    int lane[4] = {-1, -1, -1, -1};  // the walk in each lane, -1 for none
+    size_t next = 0;
+    auto fill = [&](int l) {
+        while (next < walks.size() && walks[next].over) ++next;
+        lane[l] = next < walks.size() ? static_cast<int>(next++) : -1;
+        SetLane(active, l, lane[l] >= 0);
+        SetLane(dashing, l, false);
+        frame[l] = 0.0f;
+        if (lane[l] < 0) return;
+        const Walk& w = walks[static_cast<size_t>(lane[l])];
+        px[l] = w.pos.x, py[l] = w.pos.y, tx[l] = w.target.x, ty[l] = w.target.y;
+        SetLane(dashing, l, w.dashing);
+        first[l] = static_cast<float>(w.m.first), window[l] = static_cast<float>(w.m.window);
+        deepest[l] = w.m.deepest, atx[l] = w.m.at.x, aty[l] = w.m.at.y;
+        frame[l] = static_cast<float>(w.from);
+    };
+    for (int l = 0; l < 4; ++l) fill(l);
+
+    while (Bits(LoadMask(active)) != 0) {
+        F4 x = Load(px), y = Load(py);
+        const F4 gx = Load(tx), gy = Load(ty);
+        M4 dash = LoadMask(dashing);
+        const M4 on = LoadMask(active);
+        F4 fi = Load(first), win = Load(window), deep = Load(deepest), ax = Load(atx), ay = Load(aty), f = Load(frame);
+        int index[4];
+        for (int l = 0; l < 4; ++l) index[l] = static_cast<int>(frame[l]);
+        M4 over;
+        do {
+            // WalkStep
+            if (style != 2) {
+                F4 k = Bits(dash) ? Select(dash, dashSpeed, walkSpeed) : walkSpeed;
+                if (style == 1) {
+                    const F4 vx = x - gx, vy = y - gy;
+                    const F4 d2 = vx * vx + vy * vy;
+                    if (Bits(d2 < Splat(1.7f))) {  // some lane eases in
+                        const F4 d = Sqrt(d2);
+                        k = Select(d < Splat(1.3f), k * (Splat(2.3f) - d), k);
+                        k = Select(d < Splat(0.5f), k * (Splat(1.5f) - d), k);
+                        k = Select(d < Splat(0.25f), k * (Splat(1.25f) - d), k);
+                    }
+                }
+                const F4 t = Clamp01(k * dt);
+                x = x + (gx - x) * t;
+                y = y + (gy - y) * t;
+            }
+            // DashArrives
+            if (Bits(dash)) {
+                const F4 vx = x - gx, vy = y - gy;
+                dash = AndNot(dash, Sqrt(vx * vx + vy * vy) < Splat(0.3f));
+            }
+            // Look
+            const Vec2 b0 = path[index[0]], b1 = path[index[1]], b2 = path[index[2]], b3 = path[index[3]];
+            const F4 vx = x - Lanes(b0.x, b1.x, b2.x, b3.x), vy = y - Lanes(b0.y, b1.y, b2.y, b3.y);
+            const F4 d2 = vx * vx + vy * vy;
+            M4 hit = NoLanes();
+            if (Bits(on & (d2 <= outOfReach2))) {
+                // Reach, in a run
+                const F4 rx = x - zero, ry = y - Splat(-1.2f);
+                const F4 d = Sqrt(rx * rx + ry * ry);
+                const F4 reach =
+                    Max(reach0 * Max(one - Clamp01((Splat(1.5f) - d) / Splat(1.5f)), Splat(0.5f)), Splat(0.35f));
+                const F4 gap = (Sqrt(d2) - reach) - radius;
+                hit = on & (gap <= Splat(-kReachMargin));
+                const M4 fresh = hit & (fi < zero);
+                fi = Select(fresh, f, fi);
+                ax = Select(fresh, x, ax);
+                ay = Select(fresh, y, ay);
+                win = Select(hit, win + one, win);
+                deep = Select(hit, Min(deep, gap), deep);
+            }
+            over = (hit & (Splat(6.0f) <= win)) | (AndNot(on, hit) & (zero <= fi)) | (on & (lastFrame <= f));
+            f = f + one;
+            for (int l = 0; l < 4; ++l) index[l] = std::min(index[l] + 1, frames - 1);
+        } while (Bits(over) == 0);
+        Store(px, x), Store(py, y), StoreMask(dashing, dash);
+        Store(first, fi), Store(window, win), Store(deepest, deep), Store(atx, ax), Store(aty, ay), Store(frame, f);
+        const int ended = Bits(over);
+        for (int l = 0; l < 4; ++l) {
+            if (!(ended & (1 << l))) continue;
+            Meeting& m = walks[static_cast<size_t>(lane[l])].m;
+            m.first = static_cast<int>(first[l]), m.window = static_cast<int>(window[l]);
+            m.deepest = deepest[l], m.at = {atx[l], aty[l]};
+            fill(l);
+        }
+    }
 }
 
 // Frames until the figure, tapped toward `tap`, has touched the pick-up at `at` (before it is gone,
@@ -497,15 +613,41 @@ Bot::Intercept Bot::PlanIntercept() const {
     const int usable = static_cast<int>(path.size()) - 1;
 
     const float reachStat = rally::state.totalReachStat;
+    // Every plan looked at: staying, and taps (and double taps) along the ball's path.
+    struct Option {
+        bool tapped;
+        Vec2 tap;
+        bool dash;
+    };
+    std::vector<Option> options{{false, {}, false}};
+    for (int i = 0; i < usable; i += 2) {
+        const Vec2 p = path[static_cast<size_t>(i)];
+        if (p.y > -1.0f || p.y < -8.0f || std::fabs(p.x) > 4.5f) continue;
+        const Vec2 away = (p - now.pos).Normalized();
+        for (float overshoot : {0.0f, 0.8f, 2.0f}) {
+            const Vec2 tap = TapPoint(p + away * overshoot);
+            options.push_back({true, tap, false});
+            options.push_back({true, tap, true});
+        }
+    }
+    std::vector<Walk> walks;
+    walks.reserve(options.size());
+    for (const Option& o : options)
+        walks.push_back(BeginWalk(now, path.data(), usable, o.tapped ? std::optional<Vec2>(o.tap) : std::nullopt, o.dash,
+                                  reachStat, ballRadius));
+    FinishWalks(walks, path.data(), usable, now, reachStat, ballRadius);
+
     Intercept best;
-    auto evaluate = [&](bool tapped, Vec2 tap, bool dash) {
-        // Once a plan meets the ball, a plan that misses can never be chosen: how near it came
-        // is not needed, only whether and how it meets the ball.
-        const Meeting m = Meet(now, path.data(), usable, tapped ? std::optional<Vec2>(tap) : std::nullopt, dash,
-                               reachStat, ballRadius, !best.hits);
+    for (size_t n = 0; n < options.size(); ++n) {
+        const bool tapped = options[n].tapped, dash = options[n].dash;
+        const Vec2 tap = options[n].tap;
+        const Meeting& m = walks[n].m;
         float score;
         if (m.first < 0) {
-            score = -100.0f - m.closest;
+            // Once a plan meets the ball, no plan that misses it is chosen.
+            if (best.hits) continue;
+            const std::optional<Vec2> t = tapped ? std::optional<Vec2>(tap) : std::nullopt;
+            score = -100.0f - WalkAlone(now, path.data(), usable, t, dash, reachStat, ballRadius).closest;
         } else {
             score = 100.0f + 4.0f * static_cast<float>(m.window) - 20.0f * m.deepest - 0.02f * static_cast<float>(m.first);
             // Returning from the same spot, or from the middle of the near edge, tires the player.
@@ -517,18 +659,6 @@ Bot::Intercept Bot::PlanIntercept() const {
         }
         if (score > best.score) {
             best = {m.first >= 0, std::max(m.first, 0), score, tap, tapped, dash};
-        }
-    };
-
-    evaluate(false, {}, false);
-    for (int i = 0; i < usable; i += 2) {
-        const Vec2 p = path[static_cast<size_t>(i)];
-        if (p.y > -1.0f || p.y < -8.0f || std::fabs(p.x) > 4.5f) continue;
-        const Vec2 away = (p - now.pos).Normalized();
-        for (float overshoot : {0.0f, 0.8f, 2.0f}) {
-            const Vec2 tap = TapPoint(p + away * overshoot);
-            evaluate(true, tap, false);
-            evaluate(true, tap, true);
         }
     }
     return best;
