@@ -118,50 +118,32 @@ bool Look(Meeting& m, const Vec2* path, int i, Vec2 pos, float reach, float ball
     return m.first >= 0;
 }
 
-// One plan's walk beside the ball's path: its taps made frame by frame by the figure's rules, then
-// (the target fixed and the tap clocks no longer mattering) its walk on to `frames`.
+// One plan's walk beside the ball's path, followed up to frame `from`.
 struct Walk {
+    FigureModel f;
     Meeting m;
-    Vec2 pos;
-    Vec2 target;
-    bool dashing = false;
-    int from = 0;       // the first frame after the taps
-    bool over = false;  // the look ended during the taps
+    int from = 0;
+    bool over = false;  // the look has ended
 };
 
-Walk BeginWalk(FigureModel f, const Vec2* path, int frames, std::optional<Vec2> tap, bool dash, float reachStat,
-               float ballRadius) {
-    Walk w;
-    const int lastRelease = !tap ? -1 : dash ? 3 : 1;
-    int i = 0;
-    for (; i < frames && i <= lastRelease; ++i) {
-        if (TapReleasedOn(i, dash)) f.ReleaseTap(*tap);
-        f.Step();
-        if (Look(w.m, path, i, f.pos, playrules::Reach(reachStat, true, f.pos), ballRadius)) {
-            w.over = true;
-            return w;
-        }
+// Follows the walk by the figure's rules to frame `until` (at most `frames`), `tap` released as
+// TapReleasedOn says.
+void Advance(Walk& w, const Vec2* path, int frames, int until, std::optional<Vec2> tap, bool dash, float reachStat,
+             float ballRadius) {
+    until = std::min(until, frames);
+    for (; !w.over && w.from < until; ++w.from) {
+        if (tap && TapReleasedOn(w.from, dash)) w.f.ReleaseTap(*tap);
+        w.f.Step();
+        w.over = Look(w.m, path, w.from, w.f.pos, playrules::Reach(reachStat, true, w.f.pos), ballRadius);
     }
-    w.over = i >= frames;
-    w.pos = f.pos;
-    w.target = f.target;
-    w.dashing = f.dashing;
-    w.from = i;
-    return w;
+    if (w.from >= frames) w.over = true;
 }
 
 // A walk followed alone to its end: how near it comes too.
 Meeting WalkAlone(const FigureModel& figure, const Vec2* path, int frames, std::optional<Vec2> tap, bool dash,
                   float reachStat, float ballRadius) {
-    Walk w = BeginWalk(figure, path, frames, tap, dash, reachStat, ballRadius);
-    FigureModel f = figure;
-    f.pos = w.pos;
-    f.target = w.target;
-    f.dashing = w.dashing;
-    for (int i = w.from; !w.over && i < frames; ++i) {
-        f.Walk();
-        w.over = Look(w.m, path, i, f.pos, playrules::Reach(reachStat, true, f.pos), ballRadius);
-    }
+    Walk w{figure, {}};
+    Advance(w, path, frames, frames, tap, dash, reachStat, ballRadius);
     return w.m;
 }
 
@@ -193,8 +175,8 @@ void FinishWalks(std::vector<Walk>& walks, const Vec2* path, int frames, const F
         frame[l] = 0.0f;
         if (lane[l] < 0) return;
         const Walk& w = walks[static_cast<size_t>(lane[l])];
-        px[l] = w.pos.x, py[l] = w.pos.y, tx[l] = w.target.x, ty[l] = w.target.y;
-        SetLane(dashing, l, w.dashing);
+        px[l] = w.f.pos.x, py[l] = w.f.pos.y, tx[l] = w.f.target.x, ty[l] = w.f.target.y;
+        SetLane(dashing, l, w.f.dashing);
         first[l] = static_cast<float>(w.m.first), window[l] = static_cast<float>(w.m.window);
         deepest[l] = w.m.deepest, atx[l] = w.m.at.x, aty[l] = w.m.at.y;
         frame[l] = static_cast<float>(w.from);
@@ -613,13 +595,18 @@ Bot::Intercept Bot::PlanIntercept() const {
     const int usable = static_cast<int>(path.size()) - 1;
 
     const float reachStat = rally::state.totalReachStat;
-    // Every plan looked at: staying, and taps (and double taps) along the ball's path.
+    // Every plan looked at: staying, and taps (and double taps) along the ball's path. The first
+    // frame is every plan's alike, and a double tap's first two its single tap's.
     struct Option {
         bool tapped;
         Vec2 tap;
         bool dash;
     };
     std::vector<Option> options{{false, {}, false}};
+    std::vector<Walk> walks;
+    Walk start{now, {}};
+    Advance(start, path.data(), usable, 1, std::nullopt, false, reachStat, ballRadius);
+    walks.push_back(start);
     for (int i = 0; i < usable; i += 2) {
         const Vec2 p = path[static_cast<size_t>(i)];
         if (p.y > -1.0f || p.y < -8.0f || std::fabs(p.x) > 4.5f) continue;
@@ -628,13 +615,13 @@ Bot::Intercept Bot::PlanIntercept() const {
             const Vec2 tap = TapPoint(p + away * overshoot);
             options.push_back({true, tap, false});
             options.push_back({true, tap, true});
+            Walk once = start;
+            Advance(once, path.data(), usable, 2, tap, false, reachStat, ballRadius);
+            walks.push_back(once);
+            Advance(once, path.data(), usable, 4, tap, true, reachStat, ballRadius);
+            walks.push_back(once);
         }
     }
-    std::vector<Walk> walks;
-    walks.reserve(options.size());
-    for (const Option& o : options)
-        walks.push_back(BeginWalk(now, path.data(), usable, o.tapped ? std::optional<Vec2>(o.tap) : std::nullopt, o.dash,
-                                  reachStat, ballRadius));
     FinishWalks(walks, path.data(), usable, now, reachStat, ballRadius);
 
     Intercept best;
