@@ -92,18 +92,13 @@ FigureModel FigureNow(const GameManager& gm) {
 // second tap on the fourth.
 bool TapReleasedOn(int frameAhead, bool dash) { return frameAhead == 1 || (dash && frameAhead == 3); }
 
-// How a walk meets the ball's path: the first frame the ball is in reach and where the figure is
-// then, for how many frames after (up to 6) and how deep at most; without a meeting, how near.
-struct Meeting {
-    int first = -1;
-    int window = 0;
-    float deepest = 1e9f;
+// A meeting, and for a walk followed alone how near it came.
+struct Sighting : Meeting {
     float closest = 1e9f;
-    Vec2 at{};
 };
 
 // Whether the look at frame `i` ends it: in reach for the sixth frame, or out of reach again.
-bool Look(Meeting& m, const Vec2* path, int i, Vec2 pos, float reach, float ballRadius) {
+bool Look(Sighting& m, const Vec2* path, int i, Vec2 pos, float reach, float ballRadius) {
     const float gap = Distance(pos, path[i]) - reach - ballRadius;
     m.closest = std::min(m.closest, gap);
     if (gap <= -kReachMargin) {
@@ -121,7 +116,7 @@ bool Look(Meeting& m, const Vec2* path, int i, Vec2 pos, float reach, float ball
 // One plan's walk beside the ball's path, followed up to frame `from`.
 struct Walk {
     FigureModel f;
-    Meeting m;
+    Sighting m;
     int from = 0;
     bool over = false;  // the look has ended
 };
@@ -140,26 +135,47 @@ void Advance(Walk& w, const Vec2* path, int frames, int until, std::optional<Vec
 }
 
 // A walk followed alone to its end: how near it comes too.
-Meeting WalkAlone(const FigureModel& figure, const Vec2* path, int frames, std::optional<Vec2> tap, bool dash,
+Sighting WalkAlone(const FigureModel& figure, const Vec2* path, int frames, std::optional<Vec2> tap, bool dash,
                   float reachStat, float ballRadius) {
     Walk w{figure, {}};
     Advance(w, path, frames, frames, tap, dash, reachStat, ballRadius);
     return w.m;
 }
 
+// A walk that has not met the ball is given up every few frames once the ball is past every
+// point of the figure's way on (from `x, y` to the target `gx, gy`: the figure only closes in on it)
+// and farther from that way than any reach, with a margin for the frames' rounding: from there on
+// the ball only moves away from every point of it.
+constexpr int kGoneLook = 4;
+constexpr float kGoneMargin = 0.01f;
+
+lanes::M4 Gone(lanes::F4 x, lanes::F4 y, lanes::F4 gx, lanes::F4 gy, lanes::F4 bx, lanes::F4 by, lanes::F4 dirX,
+               lanes::F4 dirY, lanes::F4 goneDistance2) {
+    using namespace lanes;
+    const F4 zero = Splat(0.0f);
+    const M4 past = (zero <= dirX * (bx - x) + dirY * (by - y)) & (zero <= dirX * (bx - gx) + dirY * (by - gy));
+    const F4 ex = gx - x, ey = gy - y, wx = bx - x, wy = by - y;
+    const F4 ee = ex * ex + ey * ey;
+    const F4 t = Select(Splat(1e-12f) < ee, Clamp01((wx * ex + wy * ey) / Max(ee, Splat(1e-12f))), zero);
+    const F4 cx = wx - ex * t, cy = wy - ey * t;
+    return past & (goneDistance2 < cx * cx + cy * cy);
+}
+
 // The walks' rest, four at a time: a lane whose look is over takes the next walk. Lane by lane
 // the operations are those of WalkStep, DashArrives, Reach and Look, in their order (the same
 // results to the bit), but for how near a walk that never meets the ball comes: WalkAlone's.
 // Frames where every lane is farther from the ball than any reach skip the reach and the gap.
-void FinishWalks(std::vector<Walk>& walks, const Vec2* path, int frames, const FigureModel& figure, float reachStat,
-                 float ballRadius) {
+void FinishWalks(std::vector<Walk>& walks, const Vec2* path, int frames, Vec2 flightDirection,
+                 const FigureModel& figure, float reachStat, float ballRadius) {
     using namespace lanes;
+    const F4 dirX = Splat(flightDirection.x), dirY = Splat(flightDirection.y);
     const F4 walkSpeed = Splat(playrules::WalkSpeed(figure.agility, figure.superAgility, false));
     const F4 dashSpeed = Splat(playrules::WalkSpeed(figure.agility, figure.superAgility, true));
     const int style = figure.style;
     const F4 reach0 = Splat(0.1f * reachStat + 0.4f);
     const float outOfReach = playrules::MaxReach(reachStat) + ballRadius;
     const F4 outOfReach2 = Splat(outOfReach * outOfReach);
+    const F4 goneDistance2 = Splat((outOfReach + kGoneMargin) * (outOfReach + kGoneMargin));
     const F4 radius = Splat(ballRadius), dt = Splat(kDt), zero = Splat(0.0f), one = Splat(1.0f);
     const F4 lastFrame = Splat(static_cast<float>(frames - 1));
 
@@ -189,8 +205,14 @@ void FinishWalks(std::vector<Walk>& walks, const Vec2* path, int frames, const F
         M4 dash = LoadMask(dashing);
         const M4 on = LoadMask(active);
         F4 fi = Load(first), win = Load(window), deep = Load(deepest), ax = Load(atx), ay = Load(aty), f = Load(frame);
-        int index[4];
-        for (int l = 0; l < 4; ++l) index[l] = static_cast<int>(frame[l]);
+        // Each lane's ball; a lane with no walk stays on the first point.
+        const Vec2* ball[4];
+        int step[4];
+        for (int l = 0; l < 4; ++l) {
+            ball[l] = path + static_cast<int>(frame[l]);
+            step[l] = lane[l] >= 0 ? 1 : 0;
+        }
+        int untilGoneLook = kGoneLook;
         M4 over;
         do {
             // WalkStep
@@ -216,8 +238,9 @@ void FinishWalks(std::vector<Walk>& walks, const Vec2* path, int frames, const F
                 dash = AndNot(dash, Sqrt(vx * vx + vy * vy) < Splat(0.3f));
             }
             // Look
-            const Vec2 b0 = path[index[0]], b1 = path[index[1]], b2 = path[index[2]], b3 = path[index[3]];
-            const F4 vx = x - Lanes(b0.x, b1.x, b2.x, b3.x), vy = y - Lanes(b0.y, b1.y, b2.y, b3.y);
+            const F4 bx = Lanes(ball[0]->x, ball[1]->x, ball[2]->x, ball[3]->x);
+            const F4 by = Lanes(ball[0]->y, ball[1]->y, ball[2]->y, ball[3]->y);
+            const F4 vx = x - bx, vy = y - by;
             const F4 d2 = vx * vx + vy * vy;
             M4 hit = NoLanes();
             if (Bits(on & (d2 <= outOfReach2))) {
@@ -236,8 +259,12 @@ void FinishWalks(std::vector<Walk>& walks, const Vec2* path, int frames, const F
                 deep = Select(hit, Min(deep, gap), deep);
             }
             over = (hit & (Splat(6.0f) <= win)) | (AndNot(on, hit) & (zero <= fi)) | (on & (lastFrame <= f));
+            if (--untilGoneLook == 0) {
+                untilGoneLook = kGoneLook;
+                over = over | (AndNot(on, over) & (fi < zero) & Gone(x, y, gx, gy, bx, by, dirX, dirY, goneDistance2));
+            }
             f = f + one;
-            for (int l = 0; l < 4; ++l) index[l] = std::min(index[l] + 1, frames - 1);
+            for (int l = 0; l < 4; ++l) ball[l] += step[l];
         } while (Bits(over) == 0);
         Store(px, x), Store(py, y), StoreMask(dashing, dash);
         Store(first, fi), Store(window, win), Store(deepest, deep), Store(atx, ax), Store(aty, ay), Store(frame, f);
@@ -586,6 +613,24 @@ std::vector<FigureFrame> PredictWalk(Game& game, std::optional<Vec2> tap, bool d
     return walk;
 }
 
+std::vector<Meeting> PredictMeetings(Game& game, const std::vector<WalkPlan>& plans, int frames) {
+    const GameManager& gm = game.Manager();
+    const std::vector<Vec2> path = PredictFlight(game, frames);
+    const FigureModel now = FigureNow(gm);
+    const float ballRadius = host::Physics::WorldRadius(*gm.playfieldView.ballCollider);
+    const float reachStat = rally::state.totalReachStat;
+    const int length = static_cast<int>(path.size());
+    std::vector<Walk> walks;
+    for (const WalkPlan& p : plans) {
+        walks.push_back({now, {}});
+        Advance(walks.back(), path.data(), length, !p.tap ? 0 : p.dash ? 4 : 2, p.tap, p.dash, reachStat, ballRadius);
+    }
+    FinishWalks(walks, path.data(), length, game.Ball().Flight().direction, now, reachStat, ballRadius);
+    std::vector<Meeting> meetings;
+    for (const Walk& w : walks) meetings.push_back(w.m);
+    return meetings;
+}
+
 Bot::Intercept Bot::PlanIntercept() const {
     const GameManager& gm = game_.Manager();
     const std::vector<Vec2> path = PredictFlight(game_, kHorizon);
@@ -622,7 +667,7 @@ Bot::Intercept Bot::PlanIntercept() const {
             walks.push_back(once);
         }
     }
-    FinishWalks(walks, path.data(), usable, now, reachStat, ballRadius);
+    FinishWalks(walks, path.data(), usable, game_.Ball().Flight().direction, now, reachStat, ballRadius);
 
     Intercept best;
     for (size_t n = 0; n < options.size(); ++n) {
