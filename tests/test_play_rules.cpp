@@ -59,7 +59,17 @@ const WalkCase kWalks[] = {
 
 }  // namespace
 
-class PlayRules : public PlayFixture {};
+class PlayRules : public PlayFixture {
+protected:
+    void PlaceFigure(Vec2 figure, Vec2 target, float agility, float reachStat, bool superAgility, int style) {
+        gm().playfieldView.playerObject->localPosition = figure;
+        gm().playerTarget = target;
+        rally::state.totalAgilityStat = agility;
+        rally::state.totalReachStat = reachStat;
+        rally::state.superAgilityTimer = superAgility ? 100.0f : 0.0f;
+        gm().currentMovementStyle = style;
+    }
+};
 
 TEST_F(PlayRules, TheBotsForeseenFlightIsTheGamesFrameByFrame) {
     for (const FlightCase& c : kFlights) {
@@ -95,12 +105,7 @@ TEST_F(PlayRules, TheBotsForeseenWalkAndReachAreTheGamesFrameByFrame) {
         SCOPED_TRACE(c.name);
         Launch();
         StartRun();
-        gm().playfieldView.playerObject->localPosition = c.figure;
-        gm().playerTarget = c.target;
-        rally::state.totalAgilityStat = c.agility;
-        rally::state.totalReachStat = c.reachStat;
-        rally::state.superAgilityTimer = c.superAgility ? 100.0f : 0.0f;
-        gm().currentMovementStyle = c.style;
+        PlaceFigure(c.figure, c.target, c.agility, c.reachStat, c.superAgility, c.style);
 
         const std::vector<game::FigureFrame> walk = game::PredictWalk(game, c.tap, c.dash, 150);
         bool dashed = false;
@@ -155,12 +160,7 @@ TEST_F(PlayRules, ThePlannersMeetingsAreTheFrameByFrameWalksOwn) {
         Launch();
         Serve();
         ASSERT_TRUE(UntilOpponentReturns());
-        gm().playfieldView.playerObject->localPosition = c.figure;
-        gm().playerTarget = c.figure;
-        rally::state.totalAgilityStat = c.agility;
-        rally::state.totalReachStat = c.reachStat;
-        rally::state.superAgilityTimer = c.superAgility ? 100.0f : 0.0f;
-        gm().currentMovementStyle = c.style;
+        PlaceFigure(c.figure, c.figure, c.agility, c.reachStat, c.superAgility, c.style);
 
         const std::vector<Vec2> path = game::PredictFlight(game, 240);
         ASSERT_GT(path.size(), 40u);
