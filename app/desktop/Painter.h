@@ -237,6 +237,7 @@ private:
         std::vector<Box> changed;
     };
     static constexpr size_t kScrollLayers = 2;
+    static constexpr uint64_t kLayerKeptFrames = 120;
     void CollapseScrolled();
     bool GroundOf(const ScrolledRun& run, uint32_t& ground) const;
     bool RingAround(const Command& c, const Box& box) const;

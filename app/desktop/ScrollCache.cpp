@@ -279,6 +279,9 @@ void Painter::CollapseScrolled() {
         ++scrolledCopies_;
     }
     runs_.clear();
+    // A list not shown for a while (its screen closed) gives its picture back.
+    for (ScrollLayer& l : layers_)
+        if (!l.used && frame_ - l.frame > kLayerKeptFrames) l = ScrollLayer{};
 }
 
 // A list that scrolled changed all of its view, no more: its view is drawn again as it is, not

@@ -301,4 +301,14 @@ TEST(PainterCache, AScrolledListCopiedFromItsOwnPictureMatchesDrawingAnew) {
     }
 }
 
+// The list's screen closes for a few seconds (its picture is let go) and opens again, scrolled.
+TEST(PainterCache, AListShownAgainAfterAWhileMatchesDrawingAnew) {
+    Painter painter;
+    PlayMatchingFresh(painter, 160, [](Painter& p, int t) {
+        if (t < 10 || t >= 150) ListScene(p, t < 10 ? t : t - 140, Ground::OneColour);
+        else Scene(p, t);
+    });
+    EXPECT_EQ(painter.ScrolledCopies(), 20);
+}
+
 }  // namespace
