@@ -126,6 +126,8 @@ public:
     bool InScrolled() const { return inScrolled_; }
     int ShiftX() const { return shiftX_; }
     int ShiftY() const { return shiftY_; }
+    // Off: lists are drawn anew each frame, as a picture of them would show them.
+    void KeepListPictures(bool on) { listPictures_ = on; }
     // Frames that copied a scrolled list from its own picture, and its rows drawn into it.
     long long ScrolledCopies() const { return scrolledCopies_; }
     long long ScrolledRowsDrawn() const { return scrolledRows_; }
@@ -254,6 +256,7 @@ private:
     int originX_ = 0, originY_ = 0;
     int shiftX_ = 0, shiftY_ = 0;
     bool inScrolled_ = false;
+    bool listPictures_ = true;
     std::vector<ScrolledRun> runs_;
     std::vector<ScrollLayer> layers_;
     std::vector<Box> layerDirty_, listRects_;

@@ -39,6 +39,7 @@ public:
     const Painter::Changes& Changed() const { return painter_.Changed(); }
     void Shown() { painter_.TakeChanged(); }
     void FrameLost() { painter_.ForgetFrame(); }  // the frame's memory was cleared under it
+    void KeepListPictures(bool on) { painter_.KeepListPictures(on); }
     Feel& Feeling() { return feel_; }
 
 private:

@@ -232,6 +232,7 @@ bool Painter::UpdateLayer(ScrollLayer& layer, const ScrolledRun& run, uint32_t g
 void Painter::CollapseScrolled() {
     EndScrolled();
     for (ScrollLayer& l : layers_) l.used = false;
+    if (!listPictures_) runs_.clear();
     for (size_t r = runs_.size(); r-- > 0;) {
         const ScrolledRun& run = runs_[r];
         if (run.end <= run.first || run.view.x0 >= run.view.x1 || run.view.y0 >= run.view.y1) continue;
