@@ -243,6 +243,7 @@ private:
     void CollapseScrolled();
     bool GroundOf(const ScrolledRun& run, uint32_t& ground) const;
     bool RingAround(const Command& c, const Box& box) const;
+    bool Reaches(const Command& c, const Box& box) const;
     bool UpdateLayer(ScrollLayer& layer, const ScrolledRun& run, uint32_t ground);
     void DrawIntoLayer(ScrollLayer& layer, const ScrolledRun& run, const Box& box);
     uint64_t LocalHash(const Command& c) const;

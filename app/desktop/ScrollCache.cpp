@@ -3,6 +3,7 @@
 // came into view. Drawing the list's draws anew over the same colour gives the same pixels:
 // a scrolled draw's coverage does not depend on its clip, and the offset is whole pixels.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <cstdlib>
@@ -43,6 +44,24 @@ uint64_t Painter::LocalHash(const Command& c) const {
     return HashOf(k, 0x510e527fade682d1ull);
 }
 
+// Whether a fill's pixels, as the rasteriser takes them from its points, reach the box (its
+// bounds are a little generous: a shadow above a list would seem to reach into it).
+bool Painter::Reaches(const Command& c, const Box& box) const {
+    if (c.op != Op::Fill) return true;
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    uint32_t total = 0;
+    for (uint32_t k = 0; k < c.contours; ++k) total += contourSizes_[c.firstContour + k];
+    for (uint32_t i = 0; i < total; ++i) {
+        const Vec2 p = points_[c.firstPoint + i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return true;
+        minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
+    }
+    const float dx = static_cast<float>(c.scrolled ? c.dx : 0), dy = static_cast<float>(c.scrolled ? c.dy : 0);
+    const double x0 = std::floor(minX + dx), x1 = std::ceil(maxX + dx) + 1.0, y0 = std::floor(minY + dy), y1 = std::ceil(maxY + dy);
+    return x0 < box.x1 && box.x0 < x1 && y0 < box.y1 && box.y0 < y1;
+}
+
 // Whether the draw is a ring whose hole holds the box (a panel's outline around its list):
 // two convex outlines wound opposite ways, the box a pixel inside both, where they cancel.
 bool Painter::RingAround(const Command& c, const Box& box) const {
@@ -69,7 +88,7 @@ bool Painter::GroundOf(const ScrolledRun& run, uint32_t& ground) const {
     const int view[4] = {run.view.x0, run.view.y0, run.view.x1, run.view.y1};
     for (size_t j = run.first; j-- > 0;) {
         const Command& c = commands_[j];
-        if (!Meet(c.bounds, view) || RingAround(c, run.view)) continue;
+        if (!Meet(c.bounds, view) || !Reaches(c, run.view) || RingAround(c, run.view)) continue;
         Face f;
         if (c.op == Op::Rows || c.op == Op::Scrolled || !FaceOf(c, f)) return false;
         const bool oneColour = !c.paint.gradient || (c.paint.top.r == c.paint.bottom.r && c.paint.top.g == c.paint.bottom.g &&

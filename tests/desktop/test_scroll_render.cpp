@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "../GameFixture.h"
@@ -22,14 +24,14 @@ public:
     void EndFrame() override {}
 };
 
-TEST(ScrolledList, TheCollectionScrollsFromItsOwnPictureAsDrawnAnew) {
-    constexpr int kW = 540, kH = 960;
+// At a small window too, where a shadow above the list comes within a pixel or two of it.
+void ScrollTheCollection(int w, int h) {
     TestGame t;
     t.prefs.SetInt("TutorialCompleted", 1);
     t.prefs.SetInt("VerNum", 3);
     game::LaunchOptions options;
-    options.screenWidth = kW;
-    options.screenHeight = kH;
+    options.screenWidth = w;
+    options.screenHeight = h;
     console::Console console(t.game, t.clock, t.prefs, options);
     std::istringstream in("launch\nwait 1\ncall CollectionManager.OpenTab 1\nwait 1\n");
     std::ostringstream out, err;
@@ -43,22 +45,29 @@ TEST(ScrolledList, TheCollectionScrollsFromItsOwnPictureAsDrawnAnew) {
     NoText text;
     desktop::Renderer kept(text), fresh(text);
     fresh.KeepListPictures(false);
-    std::vector<uint32_t> keptFrame(kW * kH), freshFrame(kW * kH);
-    const desktop::Viewport area = desktop::FitGameArea(kW, kH);
+    std::vector<uint32_t> keptFrame(static_cast<size_t>(w * h)), freshFrame(static_cast<size_t>(w * h));
+    const desktop::Viewport area = desktop::FitGameArea(w, h);
     for (int frame = 0; frame < 150; ++frame) {
         // Down by fractions of a unit, a leap, then back up.
         host::ScrollBy(*view, frame < 60 ? 2.7f : frame == 60 ? 160.0f : -3.3f);
         t.game.Frame();
         const float scrolled = view->scroll->content->rect->anchoredPosition.y;
-        kept.Draw(t.game.Host(), area, nullptr, keptFrame.data(), kW, kH, kW);
+        kept.Draw(t.game.Host(), area, nullptr, keptFrame.data(), w, h, w);
         kept.Shown();
         fresh.FrameLost();
-        fresh.Draw(t.game.Host(), area, nullptr, freshFrame.data(), kW, kH, kW);
+        fresh.Draw(t.game.Host(), area, nullptr, freshFrame.data(), w, h, w);
         EXPECT_EQ(view->scroll->content->rect->anchoredPosition.y, scrolled);
         ASSERT_EQ(keptFrame, freshFrame) << "frame " << frame;
     }
     EXPECT_GT(kept.Painting().ScrolledCopies(), 120);  // all but the panel's opening
     EXPECT_GT(kept.Painting().ChangedRedraws(), 100);
+}
+
+TEST(ScrolledList, TheCollectionScrollsFromItsOwnPictureAsDrawnAnew) {
+    for (const auto& [w, h] : {std::pair{270, 480}, std::pair{540, 960}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ScrollTheCollection(w, h);
+    }
 }
 
 }  // namespace
