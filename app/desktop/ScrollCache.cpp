@@ -149,7 +149,7 @@ void Painter::DrawIntoLayer(ScrollLayer& layer, const ScrolledRun& run, const Bo
 bool Painter::UpdateLayer(ScrollLayer& layer, const ScrolledRun& run, uint32_t ground) {
     const Box window{run.view.x0 - run.dx, run.view.y0 - run.dy, run.view.x1 - run.dx, run.view.y1 - run.dy};
     const int w = window.x1 - window.x0, h = window.y1 - window.y0;
-    const int margin = std::max(4 * kTile, h / 4);  // held beyond the view, so that most frames scroll within it
+    const int margin = std::max(4 * kTile, h / 8);  // held beyond the view, so that most frames scroll within it
     if (static_cast<long long>(w) * (h + 2 * margin) > kMostLayerPixels) return false;
     std::vector<uint64_t> hashes;
     std::vector<Box> boxes;

@@ -284,7 +284,7 @@ void ListScene(Painter& p, int t, Ground ground) {
 TEST(PainterCache, AScrolledListCopiedFromItsOwnPictureMatchesDrawingAnew) {
     constexpr int kFrames = 75;
     // Whole-pixel scrolls on one colour: copied every frame, and few of its rows drawn each
-    // (the view has 140 rows, the list's picture 210). Elsewhere the list is drawn as ever.
+    // (the view has 140 rows, the list's picture 204). Elsewhere the list is drawn as ever.
     const struct {
         Ground ground;
         bool copied;
