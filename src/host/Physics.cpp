@@ -116,6 +116,7 @@ static bool Overlap(const Physics::Shape& a, const Physics::Shape& b) {
 
 void Physics::OnTriggerEnter(SceneObject* object, ContactHandler handler) {
     handlers_[object].push_back(std::move(handler));
+    heard_.clear();
 }
 
 void Physics::Step() {
@@ -124,9 +125,15 @@ void Physics::Step() {
     // between frames so a frame allocates nothing.
     live_.clear();
     int heard = 0, triggers = 0, heardTriggers = 0;
-    for (SceneObject* o : Colliders()) {
+    const std::vector<SceneObject*>& colliders = Colliders();
+    if (heard_.size() != colliders.size()) {
+        heard_.clear();
+        for (const SceneObject* o : colliders) heard_.push_back(handlers_.count(o) != 0);
+    }
+    for (size_t k = 0; k < colliders.size(); ++k) {
+        SceneObject* o = colliders[k];
         if (!o->collider->enabled || !o->ActiveInHierarchy()) continue;
-        const bool listened = handlers_.count(o) != 0;
+        const bool listened = heard_[k] != 0;
         live_.push_back({o, {}, listened});
         heard += listened;
         triggers += o->collider->isTrigger;

@@ -50,6 +50,7 @@ private:
     Scene& scene_;
     size_t scannedObjects_ = 0;
     std::vector<SceneObject*> colliders_;
+    std::vector<char> heard_;  // per collider: has a handler (worked out when either list grows)
     std::unordered_map<const SceneObject*, std::vector<ContactHandler>> handlers_;
     using Pair = std::pair<const SceneObject*, const SceneObject*>;
     struct Live {
