@@ -22,8 +22,8 @@ public:
     explicit Physics(Scene& scene) : scene_(scene) {}
 
     // Every collider the ray meets within maxDistance, nearest first; a ray starting inside a
-    // collider meets it at its origin.
-    std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float maxDistance);
+    // collider meets it at its origin. The list is kept until the next ray (a ray allocates nothing).
+    const std::vector<RaycastHit>& RaycastAll(Vec2 origin, Vec2 direction, float maxDistance);
     bool IsTouching(const SceneObject& a, const SceneObject& b) const;
 
     // Called once when a trigger on `object` starts to overlap another collider, or the reverse.
@@ -57,10 +57,12 @@ private:
         SceneObject* object;
         Shape shape;
         bool heard;
+        bool trigger;
     };
     std::vector<Live> live_;
     std::vector<Pair> touching_, touchingNow_;  // sorted: last frame's overlaps, and this frame's
     std::vector<std::pair<SceneObject*, SceneObject*>> entered_;
+    std::vector<RaycastHit> hits_;
 };
 
 }  // namespace host
