@@ -9,7 +9,8 @@ namespace {
 
 // Bit for bit: -0 and 0 place a child alike but need not give the same sum, and NaN is never equal.
 bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool Same(Vec2 a, Vec2 b) { return Same(a.x, b.x) && Same(a.y, b.y); }
+uint64_t Bits(Vec2 v) { return std::bit_cast<uint64_t>(v); }
+bool Same(Vec2 a, Vec2 b) { return Bits(a) == Bits(b); }
 
 }  // namespace
 
@@ -24,9 +25,12 @@ bool ChildPositions::Unchanged(const SceneObject& holder) const {
     }
     if (i != frames_.size()) return false;
     const std::vector<SceneObject*>& children = holder.Children();
-    if (children.size() != children_.size()) return false;
-    for (size_t c = 0; c < children.size(); ++c)
-        if (children[c] != children_[c] || !Same(children[c]->localPosition, locals_[c])) return false;
+    const size_t count = children.size();
+    if (count != children_.size()) return false;
+    const SceneObject* const* now = children.data();
+    const Child* seen = children_.data();
+    for (size_t c = 0; c < count; ++c)
+        if (now[c] != seen[c].object || Bits(now[c]->localPosition) != seen[c].local) return false;
     return true;
 }
 
@@ -34,11 +38,10 @@ void ChildPositions::Measure(const SceneObject& holder) {
     frames_.clear();
     for (const SceneObject* f = &holder; f; f = f->Parent())
         frames_.push_back({f, f->localPosition, f->localScale, f->rotation});
-    children_.assign(holder.Children().begin(), holder.Children().end());
-    locals_.clear();
+    children_.clear();
     world_.clear();
-    for (const SceneObject* c : children_) {
-        locals_.push_back(c->localPosition);
+    for (const SceneObject* c : holder.Children()) {
+        children_.push_back({c, Bits(c->localPosition)});
         world_.push_back(c->WorldPosition());
     }
 }

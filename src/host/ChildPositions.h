@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "host/SceneObject.h"
@@ -22,9 +23,12 @@ private:
     bool Unchanged(const SceneObject& holder) const;
     void Measure(const SceneObject& holder);
 
+    struct Child {
+        const SceneObject* object;
+        uint64_t local;  // its local position's bits
+    };
     std::vector<Frame> frames_;  // the holder, then each parent up to the root
-    std::vector<const SceneObject*> children_;
-    std::vector<Vec2> locals_;
+    std::vector<Child> children_;
     std::vector<Vec2> world_;
 };
 
