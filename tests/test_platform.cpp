@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -218,6 +219,40 @@ TEST(Mixer, UnknownClipsPlayNothingAndTheVoiceCountIsBounded) {
     EXPECT_EQ(mixer.ActiveVoices(), host::Mixer::kMaxVoices);
     mixer.StopSource("music");  // the loop survived the crowd
     EXPECT_EQ(mixer.ActiveVoices(), host::Mixer::kMaxVoices - 1);
+}
+
+// The mixer keeps clips in 16 bits: a clip louder than 1 (the synthesised ones reach 1.7) and a
+// quiet one both come back within one step of their own peak, and a sample that is not a number
+// is silence instead of poisoning every voice mixed with it.
+TEST(Mixer, KeptClipsPlayBackAsMadeWithinOneStepOfTheirPeak) {
+    for (const float peak : {1.7f, 0.003f}) {
+        host::Clip c;
+        c.sampleRate = 1000;
+        for (int i = 0; i < 64; ++i) c.samples.push_back(peak * std::sin(0.37f * static_cast<float>(i)) * (i % 3 ? 1.0f : 0.2f));
+        host::Mixer mixer(1000);
+        mixer.AddClip("tone", c);
+        mixer.Play("main", "tone", 0.25f, 1.0f);
+        float out[2 * 64];
+        mixer.Mix(out, 64);
+        const float step = peak / 32767.0f * 0.25f;
+        for (int i = 0; i < 64; ++i) {
+            ASSERT_NEAR(out[2 * i], std::tanh(0.25f * c.samples[static_cast<size_t>(i)]), step + 1e-7f) << "peak " << peak << ", sample " << i;
+        }
+    }
+    host::Clip broken = Ramp(8);
+    broken.samples[3] = std::nanf("");
+    broken.samples[5] = std::numeric_limits<float>::infinity();
+    host::Mixer mixer(1000);
+    mixer.AddClip("broken", broken);
+    mixer.AddClip("blip", Ramp(8));
+    mixer.Play("main", "broken", 1.0f, 1.0f);
+    mixer.Play("main", "blip", 1.0f, 1.0f);
+    float out[2 * 8];
+    mixer.Mix(out, 8);
+    for (int i = 0; i < 8; ++i) {
+        const float alone = i == 3 || i == 5 ? 0.1f : 0.2f;
+        EXPECT_NEAR(out[2 * i], std::tanh(alone), 1e-5f) << "frame " << i;
+    }
 }
 
 TEST(SoundBank, EveryClipTheSoundPlayerNamesIsMadeAndAudible) {

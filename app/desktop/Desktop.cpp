@@ -279,7 +279,7 @@ void App::AfterFirstPresent() {
     }
     OpenPads();
     // Half the device rate is plenty for these blips and keeps the clips small; the mixer resamples.
-    sound_.AddClips(scene::SynthesizeSounds(22050));
+    scene::SynthesizeSounds(22050, [this](const std::string& name, const host::Clip& clip) { sound_.AddClip(name, clip); });
 }
 
 Viewport App::Area() {

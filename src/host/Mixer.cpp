@@ -6,7 +6,21 @@
 
 namespace host {
 
-const Clip* Mixer::Find(const std::string& name) {
+Mixer::Packed Mixer::Pack(const Clip& clip) {
+    Packed p;
+    p.sampleRate = clip.sampleRate;
+    float peak = 0.0f;
+    for (const float v : clip.samples)
+        if (std::isfinite(v)) peak = std::max(peak, std::fabs(v));
+    p.scale = peak / 32767.0f;
+    p.samples.reserve(clip.samples.size());
+    for (const float v : clip.samples)
+        // Whatever is not a number plays as silence.
+        p.samples.push_back(peak > 0.0f && std::isfinite(v) ? static_cast<int16_t>(std::lrint(std::clamp(v / p.scale, -32767.0f, 32767.0f))) : 0);
+    return p;
+}
+
+const Mixer::Packed* Mixer::Find(const std::string& name) {
     const auto it = clips_.find(name);
     if (it != clips_.end() && !it->second.samples.empty()) return &it->second;
     if (unknown_.insert(name).second) {
@@ -28,7 +42,7 @@ void Mixer::Start(Voice v) {
 }
 
 void Mixer::Play(const std::string& source, const std::string& clip, float volume, float pitch) {
-    const Clip* c = Find(clip);
+    const Packed* c = Find(clip);
     if (!c || !(pitch > 0.0f) || !(volume > 0.0f)) return;
     const double step = static_cast<double>(pitch) * c->sampleRate / std::max(outputRate_, 1);
     Start({c, source, 0.0, step, std::min(volume, 4.0f), false});
@@ -36,7 +50,7 @@ void Mixer::Play(const std::string& source, const std::string& clip, float volum
 
 void Mixer::PlayLoop(const std::string& source, const std::string& clip, float volume) {
     StopSource(source);
-    const Clip* c = Find(clip);
+    const Packed* c = Find(clip);
     if (!c) return;
     Start({c, source, 0.0, static_cast<double>(c->sampleRate) / std::max(outputRate_, 1), std::max(volume, 0.0f), true});
 }
@@ -49,9 +63,9 @@ void Mixer::StopSource(const std::string& source) {
 void Mixer::Mix(float* stereo, int frames) {
     std::fill(stereo, stereo + 2 * static_cast<size_t>(std::max(frames, 0)), 0.0f);
     for (Voice& v : voices_) {
-        const std::vector<float>& s = v.clip->samples;
+        const std::vector<int16_t>& s = v.clip->samples;
         const double size = static_cast<double>(s.size());
-        const float gain = v.volume * listenerVolume_;
+        const float gain = v.volume * listenerVolume_ * v.clip->scale;
         for (int f = 0; f < frames; ++f) {
             if (v.position >= size) {
                 if (!v.loop) break;
@@ -59,8 +73,9 @@ void Mixer::Mix(float* stereo, int frames) {
             }
             const size_t i = static_cast<size_t>(v.position);
             const float frac = static_cast<float>(v.position - static_cast<double>(i));
+            const float here = s[i];
             const float next = i + 1 < s.size() ? s[i + 1] : (v.loop ? s[0] : 0.0f);
-            const float sample = (s[i] + (next - s[i]) * frac) * gain;
+            const float sample = (here + (next - here) * frac) * gain;
             stereo[2 * f] += sample;
             stereo[2 * f + 1] += sample;
             v.position += v.step;

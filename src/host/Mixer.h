@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -25,7 +26,7 @@ public:
     explicit Mixer(int outputRate = 44100) : outputRate_(outputRate) {}
 
     void SetOutputRate(int rate) { outputRate_ = rate; }
-    void AddClip(const std::string& name, Clip clip) { clips_[name] = std::move(clip); }
+    void AddClip(const std::string& name, const Clip& clip) { clips_[name] = Pack(clip); }
     bool HasClip(const std::string& name) const { return clips_.count(name) != 0; }
 
     void Play(const std::string& source, const std::string& clip, float volume, float pitch) override;
@@ -42,20 +43,28 @@ public:
     const std::set<std::string>& UnknownClips() const { return unknown_; }
 
 private:
+    // A clip as kept: 16-bit samples and the one scale that gives them back, half the memory of
+    // the floats, at a step (the clip's peak / 32767) far below what a speaker can show.
+    struct Packed {
+        std::vector<int16_t> samples;
+        float scale = 0.0f;
+        int sampleRate = 44100;
+    };
+    static Packed Pack(const Clip& clip);
     struct Voice {
-        const Clip* clip;
+        const Packed* clip;
         std::string source;
         double position;
         double step;
         float volume;
         bool loop;
     };
-    const Clip* Find(const std::string& name);
+    const Packed* Find(const std::string& name);
     void Start(Voice v);
 
     int outputRate_;
     float listenerVolume_ = 1.0f;
-    std::map<std::string, Clip> clips_;
+    std::map<std::string, Packed> clips_;
     std::vector<Voice> voices_;
     std::set<std::string> unknown_;
 };

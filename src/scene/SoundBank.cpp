@@ -185,16 +185,20 @@ host::Clip Music(int rate) {
 
 }  // namespace
 
-std::map<std::string, host::Clip> SynthesizeSounds(int sampleRate) {
-    std::map<std::string, host::Clip> clips;
+void SynthesizeSounds(int sampleRate, const std::function<void(const std::string& name, host::Clip clip)>& take) {
     Noise noise;
     for (const Recipe& r : Recipes()) {
         host::Clip clip;
         clip.sampleRate = sampleRate;
         for (const Layer& l : r.layers) Render(l, clip.samples, sampleRate, noise);
-        clips[r.name] = std::move(clip);
+        take(r.name, std::move(clip));
     }
-    clips["music"] = Music(sampleRate);
+    take("music", Music(sampleRate));
+}
+
+std::map<std::string, host::Clip> SynthesizeSounds(int sampleRate) {
+    std::map<std::string, host::Clip> clips;
+    SynthesizeSounds(sampleRate, [&clips](const std::string& name, host::Clip clip) { clips[name] = std::move(clip); });
     return clips;
 }
 

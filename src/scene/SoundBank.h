@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 
@@ -9,5 +10,8 @@ namespace scene {
 // The game's sounds, made in code at start-up: one clip per name the sound player uses, and the
 // looping music. No sound files.
 std::map<std::string, host::Clip> SynthesizeSounds(int sampleRate = 44100);
+// The same clips handed over one at a time as each is made, so that no more than one is held
+// in floats.
+void SynthesizeSounds(int sampleRate, const std::function<void(const std::string& name, host::Clip clip)>& take);
 
 }  // namespace scene

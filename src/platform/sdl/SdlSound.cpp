@@ -25,9 +25,9 @@ bool SdlSound::Open(std::string& error) {
     return true;
 }
 
-void SdlSound::AddClips(std::map<std::string, Clip> clips) {
+void SdlSound::AddClip(const std::string& name, const Clip& clip) {
     Lock lock(device_);
-    for (auto& [name, clip] : clips) mixer_.AddClip(name, std::move(clip));
+    mixer_.AddClip(name, clip);
 }
 
 void SdlSound::Callback(void* self, Uint8* stream, int bytes) {

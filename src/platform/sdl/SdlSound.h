@@ -20,7 +20,7 @@ public:
     // Needs SDL's audio subsystem; false (with the reason) leaves the sound silent.
     bool Open(std::string& error);
     int SampleRate() const { return rate_; }
-    void AddClips(std::map<std::string, Clip> clips);
+    void AddClip(const std::string& name, const Clip& clip);
 
     void Play(const std::string& source, const std::string& clip, float volume, float pitch) override;
     void PlayLoop(const std::string& source, const std::string& clip, float volume) override;
