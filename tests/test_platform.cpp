@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -253,6 +254,71 @@ TEST(Mixer, KeptClipsPlayBackAsMadeWithinOneStepOfTheirPeak) {
         const float alone = i == 3 || i == 5 ? 0.1f : 0.2f;
         EXPECT_NEAR(out[2 * i], std::tanh(alone), 1e-5f) << "frame " << i;
     }
+}
+
+// A stream over samples already made, to hold a streamed clip against the same samples kept.
+class ReplayStream final : public host::SampleStream {
+public:
+    explicit ReplayStream(const std::vector<float>& s) : s_(s) {}
+    float Next() override { return k_ < s_.size() ? s_[k_++] : 0.0f; }
+    void Restart() override { k_ = 0; }
+
+private:
+    const std::vector<float>& s_;
+    size_t k_ = 0;
+};
+
+// Played slower, faster, once or looped past its end three times, a streamed clip sounds as the
+// same samples kept would (within their 16-bit step).
+TEST(Mixer, AStreamedClipPlaysAsTheSameSamplesKept) {
+    host::Clip c;
+    c.sampleRate = 500;
+    for (int i = 0; i < 37; ++i) c.samples.push_back(0.6f * std::sin(0.9f * static_cast<float>(i)) + 0.01f * static_cast<float>(i % 5));
+    const struct {
+        bool loop;
+        float pitch;
+        int outputRate;
+    } cases[] = {{true, 1.0f, 1000}, {true, 1.0f, 300}, {false, 0.7f, 1000}, {false, 2.6f, 1000}};
+    for (const auto& k : cases) {
+        host::Mixer kept(k.outputRate), streamed(k.outputRate);
+        kept.AddClip("tone", c);
+        streamed.AddClip("tone", host::StreamedClip{[&c] { return std::make_unique<ReplayStream>(c.samples); }, c.samples.size(), c.sampleRate});
+        for (host::Mixer* m : {&kept, &streamed}) {
+            if (k.loop) m->PlayLoop("music", "tone", 0.5f);
+            else m->Play("main", "tone", 0.5f, k.pitch);
+        }
+        std::vector<float> a(2 * 250), b(2 * 250);
+        kept.Mix(a.data(), 250);
+        streamed.Mix(b.data(), 250);
+        for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_NEAR(a[i], b[i], 2e-5f) << (k.loop ? "loop" : "once") << " at pitch " << k.pitch << " to " << k.outputRate << " Hz, sample " << i;
+        }
+        EXPECT_EQ(kept.ActiveVoices(), streamed.ActiveVoices());
+    }
+}
+
+// The music made while it plays is the rendered clip, bit for bit, the first time and after a restart.
+TEST(SoundBank, TheStreamedMusicIsTheMusicClip) {
+    const auto clips = scene::SynthesizeSounds(8000);
+    const std::vector<float>& music = clips.at("music").samples;
+    const host::StreamedClip streamed = scene::StreamedMusic(8000);
+    ASSERT_EQ(streamed.length, music.size());
+    EXPECT_EQ(streamed.sampleRate, 8000);
+    const std::unique_ptr<host::SampleStream> stream = streamed.open();
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t differ = 0;
+        for (size_t i = 0; i < music.size(); ++i) differ += stream->Next() != music[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0u) << "pass " << pass;
+        stream->Restart();
+    }
+    // The effects alone are the same clips as the whole bank's.
+    size_t effects = 0;
+    scene::SynthesizeEffects(8000, [&](const std::string& name, const host::Clip& clip) {
+        ++effects;
+        EXPECT_NE(name, "music");
+        EXPECT_EQ(clip.samples, clips.at(name).samples) << name;
+    });
+    EXPECT_EQ(effects + 1, clips.size());
 }
 
 TEST(SoundBank, EveryClipTheSoundPlayerNamesIsMadeAndAudible) {

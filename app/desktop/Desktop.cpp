@@ -279,7 +279,9 @@ void App::AfterFirstPresent() {
     }
     OpenPads();
     // Half the device rate is plenty for these blips and keeps the clips small; the mixer resamples.
-    scene::SynthesizeSounds(22050, [this](const std::string& name, const host::Clip& clip) { sound_.AddClip(name, clip); });
+    // The music is made as it plays rather than kept (15 s of samples).
+    scene::SynthesizeEffects(22050, [this](const std::string& name, const host::Clip& clip) { sound_.AddClip(name, clip); });
+    sound_.AddClip("music", scene::StreamedMusic(22050));
 }
 
 Viewport App::Area() {

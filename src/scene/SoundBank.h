@@ -13,5 +13,9 @@ std::map<std::string, host::Clip> SynthesizeSounds(int sampleRate = 44100);
 // The same clips handed over one at a time as each is made, so that no more than one is held
 // in floats.
 void SynthesizeSounds(int sampleRate, const std::function<void(const std::string& name, host::Clip clip)>& take);
+// Every clip but the music, handed over as above; and the music as a stream made while it plays
+// (its samples are those of the "music" clip, without 15 s of them kept).
+void SynthesizeEffects(int sampleRate, const std::function<void(const std::string& name, host::Clip clip)>& take);
+host::StreamedClip StreamedMusic(int sampleRate);
 
 }  // namespace scene

@@ -30,6 +30,11 @@ void SdlSound::AddClip(const std::string& name, const Clip& clip) {
     mixer_.AddClip(name, clip);
 }
 
+void SdlSound::AddClip(const std::string& name, StreamedClip clip) {
+    Lock lock(device_);
+    mixer_.AddClip(name, std::move(clip));
+}
+
 void SdlSound::Callback(void* self, Uint8* stream, int bytes) {
     auto* sound = static_cast<SdlSound*>(self);
     sound->mixer_.Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));

@@ -21,6 +21,7 @@ public:
     bool Open(std::string& error);
     int SampleRate() const { return rate_; }
     void AddClip(const std::string& name, const Clip& clip);
+    void AddClip(const std::string& name, StreamedClip clip);
 
     void Play(const std::string& source, const std::string& clip, float volume, float pitch) override;
     void PlayLoop(const std::string& source, const std::string& clip, float volume) override;
