@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <cstdio>
@@ -311,14 +312,37 @@ TEST(SoundBank, TheStreamedMusicIsTheMusicClip) {
         EXPECT_EQ(differ, 0u) << "pass " << pass;
         stream->Restart();
     }
-    // The effects alone are the same clips as the whole bank's.
-    size_t effects = 0;
-    scene::SynthesizeEffects(8000, [&](const std::string& name, const host::Clip& clip) {
-        ++effects;
-        EXPECT_NE(name, "music");
-        EXPECT_EQ(clip.samples, clips.at(name).samples) << name;
-    });
-    EXPECT_EQ(effects + 1, clips.size());
+}
+
+// Made one by one when first played, in whatever order, the effects are the bank's clips (each
+// starts from its own noise, not from whatever was made before it).
+TEST(SoundBank, EffectsMadeLaterInAnyOrderAreTheBanksClips) {
+    const auto clips = scene::SynthesizeSounds(8000);
+    std::vector<std::pair<std::string, std::function<host::Clip()>>> makers;
+    scene::EffectMakers(8000, [&](const std::string& name, std::function<host::Clip()> make) { makers.emplace_back(name, std::move(make)); });
+    EXPECT_EQ(makers.size() + 1, clips.size());  // all but the music
+    for (auto it = makers.rbegin(); it != makers.rend(); ++it) {
+        EXPECT_NE(it->first, "music");
+        EXPECT_EQ(it->second().samples, clips.at(it->first).samples) << it->first;
+    }
+}
+
+TEST(Mixer, ALazyClipIsMadeOnceAtItsFirstPlayAndPlaysAsOneMadeAhead) {
+    int made = 0;
+    host::Mixer lazy(1000), ahead(1000);
+    lazy.AddLazyClip("blip", [&made] { ++made; return Ramp(10); });
+    ahead.AddClip("blip", Ramp(10));
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(lazy.HasClip("blip"));
+    float a[2 * 12], b[2 * 12];
+    for (int round = 0; round < 2; ++round) {
+        lazy.Play("main", "blip", 1.0f, 1.0f);
+        ahead.Play("main", "blip", 1.0f, 1.0f);
+        lazy.Mix(a, 12);
+        ahead.Mix(b, 12);
+        for (int i = 0; i < 2 * 12; ++i) EXPECT_EQ(a[i], b[i]) << "round " << round << ", sample " << i;
+    }
+    EXPECT_EQ(made, 1);
 }
 
 TEST(SoundBank, EveryClipTheSoundPlayerNamesIsMadeAndAudible) {

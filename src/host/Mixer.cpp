@@ -28,8 +28,18 @@ void Mixer::AddClip(const std::string& name, StreamedClip clip) {
     clips_[name] = std::move(p);
 }
 
+void Mixer::AddLazyClip(const std::string& name, std::function<Clip()> make) {
+    Packed p;
+    p.make = std::move(make);
+    clips_[name] = std::move(p);
+}
+
 const Mixer::Packed* Mixer::Find(const std::string& name) {
     const auto it = clips_.find(name);
+    if (it != clips_.end() && it->second.make) {
+        const std::function<Clip()> make = std::move(it->second.make);
+        it->second = Pack(make());
+    }
     if (it != clips_.end() && it->second.Length() > 0) return &it->second;
     if (unknown_.insert(name).second) {
 #ifndef NDEBUG

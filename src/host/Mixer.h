@@ -44,6 +44,8 @@ public:
     void SetOutputRate(int rate) { outputRate_ = rate; }
     void AddClip(const std::string& name, const Clip& clip) { clips_[name] = Pack(clip); }
     void AddClip(const std::string& name, StreamedClip clip);
+    // A clip made the first time it is played (or looped): a game plays few of its clips.
+    void AddLazyClip(const std::string& name, std::function<Clip()> make);
     bool HasClip(const std::string& name) const { return clips_.count(name) != 0; }
 
     void Play(const std::string& source, const std::string& clip, float volume, float pitch) override;
@@ -68,6 +70,7 @@ private:
         float scale = 0.0f;
         int sampleRate = 44100;
         StreamedClip streamed;
+        std::function<Clip()> make;  // a lazy clip's, until it is made
         size_t Length() const { return streamed.open ? streamed.length : samples.size(); }
     };
     static Packed Pack(const Clip& clip);

@@ -276,12 +276,24 @@ void SynthesizeSounds(int sampleRate, const std::function<void(const std::string
 }
 
 void SynthesizeEffects(int sampleRate, const std::function<void(const std::string& name, host::Clip clip)>& take) {
+    EffectMakers(sampleRate, [&take](const std::string& name, const std::function<host::Clip()>& make) { take(name, make()); });
+}
+
+void EffectMakers(int sampleRate, const std::function<void(const std::string& name, std::function<host::Clip()> make)>& take) {
+    // Each recipe starts from the noise the ones before it leave, whichever is made first.
     Noise noise;
-    for (const Recipe& r : Recipes()) {
-        host::Clip clip;
-        clip.sampleRate = sampleRate;
-        for (const Layer& l : r.layers) Render(l, clip.samples, sampleRate, noise);
-        take(r.name, std::move(clip));
+    for (Recipe& r : Recipes()) {
+        const Noise start = noise;
+        for (const Layer& l : r.layers)
+            if (l.wave == Wave::Noise)
+                for (size_t k = 0, n = SampleCount(l, sampleRate); k < n; ++k) noise.Next();
+        take(r.name, [layers = std::move(r.layers), start, sampleRate] {
+            host::Clip clip;
+            clip.sampleRate = sampleRate;
+            Noise made = start;
+            for (const Layer& l : layers) Render(l, clip.samples, sampleRate, made);
+            return clip;
+        });
     }
 }
 

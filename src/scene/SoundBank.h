@@ -17,5 +17,7 @@ void SynthesizeSounds(int sampleRate, const std::function<void(const std::string
 // (its samples are those of the "music" clip, without 15 s of them kept).
 void SynthesizeEffects(int sampleRate, const std::function<void(const std::string& name, host::Clip clip)>& take);
 host::StreamedClip StreamedMusic(int sampleRate);
+// The effects as makers, for each to be made the first time it plays: the same samples.
+void EffectMakers(int sampleRate, const std::function<void(const std::string& name, std::function<host::Clip()> make)>& take);
 
 }  // namespace scene

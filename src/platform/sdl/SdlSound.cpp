@@ -30,6 +30,11 @@ void SdlSound::AddClip(const std::string& name, const Clip& clip) {
     mixer_.AddClip(name, clip);
 }
 
+void SdlSound::AddLazyClip(const std::string& name, std::function<Clip()> make) {
+    Lock lock(device_);
+    mixer_.AddLazyClip(name, std::move(make));
+}
+
 void SdlSound::AddClip(const std::string& name, StreamedClip clip) {
     Lock lock(device_);
     mixer_.AddClip(name, std::move(clip));

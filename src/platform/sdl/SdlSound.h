@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -22,6 +23,7 @@ public:
     int SampleRate() const { return rate_; }
     void AddClip(const std::string& name, const Clip& clip);
     void AddClip(const std::string& name, StreamedClip clip);
+    void AddLazyClip(const std::string& name, std::function<Clip()> make);
 
     void Play(const std::string& source, const std::string& clip, float volume, float pitch) override;
     void PlayLoop(const std::string& source, const std::string& clip, float volume) override;
