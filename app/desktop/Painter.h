@@ -100,13 +100,18 @@ public:
     // so a frame with the same still draws puts them back and draws only what moves.
     void BeginFrame();
     void EndFrame();
-    void ForgetCache() { cached_ = false; lastStill_.clear(); restless_.clear(); frameKnown_ = lastExact_ = false; }
+    void ForgetCache() {
+        cached_ = false; lastStill_.clear(); restless_.clear(); frameKnown_ = lastExact_ = false;
+        kept_.clear(); keptRuns_ = 0;
+    }
     // The bound frame's memory no longer holds what was drawn (the same memory, cleared).
     void ForgetFrame() { frameKnown_ = lastExact_ = false; changes_.whole = true; }
     long long CacheHits() const { return hits_; }
     // Frames drawn only where they differ from the one before.
     long long ChangedRedraws() const { return redraws_; }
     long long CacheBuilds() const { return builds_; }
+    // Rectangles' still fills put back from their kept runs.
+    long long RunsReused() const { return runsReused_; }
 
     // Where the bound frame may differ from what it held when the changes were last taken: what
     // a window showing it must take again. `whole`: all of it (another frame, or too much).
@@ -189,6 +194,31 @@ private:
     struct Ink;
     void Composite(int y, int x0, int x1, int from, int to, const float* coverage, uint64_t touched, int shift, const Ink& ink);
 
+    // A still fill's (or backdrop's) pixels as runs along its rows, kept while it stays (PainterRuns.cpp): a
+    // rectangle redrawn over it puts them back without walking its edges again.
+    struct Run {
+        int32_t x0, x1;
+        uint32_t rgb;    // the row's colour, channels in place
+        uint32_t alpha;  // out of 256, or kSolid: set to the colour
+    };
+    static constexpr uint32_t kSolid = 0x10000;
+    struct KeptRuns {
+        uint64_t hash = 0, used = 0;
+        int y0 = 0;                  // the row rows[0] starts
+        std::vector<uint32_t> rows;  // each row's first run; one more at the end
+        std::vector<Run> runs;
+    };
+    static constexpr size_t kKeptDraws = 160, kKeptRuns = size_t{1} << 17;  // 2 MB at most
+    static constexpr uint64_t kKeptFrames = 30;
+    void ExecuteKept(const Command& whole, const Command& clipped, uint64_t hash);
+    void KeepRun(int y, int x0, int x1, uint32_t rgb, uint32_t alpha);
+    void PutRuns(const KeptRuns& k, const int clip[4]);
+    void LetKeptGo();
+    std::vector<KeptRuns> kept_;
+    size_t keptRuns_ = 0;
+    KeptRuns* keeping_ = nullptr;  // Composite keeps its runs here instead of drawing them
+    std::vector<char> stillDraw_;  // RedrawChanged: each draw, whether it stays as last frame
+
     uint32_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
@@ -225,7 +255,7 @@ private:
     std::vector<char> changed_;  // this frame: new, or still until a mover reached it
     std::vector<int> stillFor_;
     uint64_t frame_ = 0;
-    long long hits_ = 0, builds_ = 0;
+    long long hits_ = 0, builds_ = 0, runsReused_ = 0;
     // What the bound frame holds since the last EndFrame: the picture, with the moving draws
     // over these tiles (their pixels before kept in under_), unless something was drawn
     // there since or another frame was bound.

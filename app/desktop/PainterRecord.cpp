@@ -408,6 +408,9 @@ bool Painter::RedrawChanged() {
     }
     for (size_t k = 0; k < lastDrawn_.size(); ++k)
         if (!stayed_[k]) changedBoxes_.push_back(lastDrawn_[k].box);
+    stillDraw_.assign(commands_.size(), 0);
+    for (size_t i = 0, a = 0; i < commands_.size(); ++i)
+        if (moving_[i] != kHidden) stillDraw_[i] = stays_[a++];
     if (TilesOf(changedBoxes_, dirty_) * 2 > static_cast<long long>(width_) * height_) return false;
     // Runs of tiles the rows below continue make one rectangle: each draw over it is drawn once.
     dirtyRects_.clear();
@@ -428,11 +431,14 @@ bool Painter::RedrawChanged() {
             Command c = commands_[i];
             c.clip[0] = std::max(c.clip[0], r.x0); c.clip[2] = std::min(c.clip[2], r.x1);
             c.clip[1] = std::max(c.clip[1], r.y0); c.clip[3] = std::min(c.clip[3], r.y1);
-            if (c.clip[0] < c.clip[2] && c.clip[1] < c.clip[3] && c.bounds[0] < c.clip[2] && c.clip[0] < c.bounds[2] &&
-                c.bounds[1] < c.clip[3] && c.clip[1] < c.bounds[3])
-                Execute(c);
+            if (!(c.clip[0] < c.clip[2] && c.clip[1] < c.clip[3] && c.bounds[0] < c.clip[2] && c.clip[0] < c.bounds[2] &&
+                  c.bounds[1] < c.clip[3] && c.clip[1] < c.bounds[3]))
+                continue;
+            if ((c.op == Op::Fill || c.op == Op::Rows) && stillDraw_[i]) ExecuteKept(commands_[i], c, hashes_[i]);
+            else Execute(c);
         }
     }
+    LetKeptGo();
     ++redraws_;
     return true;
 }

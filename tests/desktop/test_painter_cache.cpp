@@ -243,4 +243,38 @@ TEST(PainterCache, AListScrollingOnAnOpaquePanelRedrawsFromThePanelUp) {
     EXPECT_LT(played.lastFrame, 120 * 140 * 3);
 }
 
+// An end screen: figures breathe under a veil, a translucent panel with a shading and round
+// corners over them, a gloss over it and a slanted shape reaching past the frame's edge. The
+// still fills over the figures are put back from their kept runs; then the veil deepens, the
+// panel shifts by a fraction of a pixel, a badge appears over the panel and one figure strays
+// under its corner.
+void VeiledScene(Painter& p, int t) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    const float breath = 0.35f * static_cast<float>(t % 6);
+    p.FillConvex(desktop::path::Ellipse({70, 140}, {14 + breath, 22}, 24), Color::Rgb(0xf4a261));
+    const Vec2 stray = t >= 44 ? Vec2{30.0f + 0.7f * static_cast<float>(t - 44), 52.0f} : Vec2{120.0f, 260.0f};
+    p.FillConvex(desktop::path::Ellipse(stray, {7, 7 + breath}, 16), Color::Rgb(0xe76f51, 0.85f));
+    p.FillConvex(desktop::path::Ellipse({176, 300}, {8 + breath, 8}, 16), Color::Rgb(0xffffff, 0.7f));  // cut by the frame's edge
+    const float veil = t < 24 ? 0.55f : 0.62f;
+    p.Fill({{{0, 0}, {float(kW), 0}, {float(kW), float(kH)}, {0, float(kH)}}}, Paint::Solid(Color::Rgb(0x0b1d2a, veil)));
+    const float shift = t < 32 ? 0.0f : 0.4f;
+    p.Fill({desktop::path::RoundRect({90 + shift, 164}, {150, 250}, 18)}, Paint::Solid(Color::Rgb(0x000000, 0.35f)));
+    p.Fill({desktop::path::RoundRect({90 + shift, 160}, {144, 244}, 18)},
+           Paint::Vertical(Color::Rgb(0x264653, 0.94f), Color::Rgb(0x1b3440, 0.9f), 38, 282));
+    p.FillConvex({{100.3f, 30.1f}, {260.0f, 90.4f}, {230.7f, 200.2f}, {60.2f, 150.9f}}, Color::Rgb(0xffffff, 0.12f));
+    // A bar whose left edge lies just inside the right end of the tiles redrawn around the figure:
+    // its runs cut there.
+    p.FillConvex({{86.5f, 100.0f}, {100.0f, 100.0f}, {100.0f, 180.0f}, {86.5f, 180.0f}}, Color::Rgb(0xffffff, 0.5f));
+    if (t >= 38) p.FillConvex(desktop::path::Ellipse({74, 136}, {9, 9}, 16), Color::Rgb(0xe9c46a, 0.9f));
+}
+
+TEST(PainterCache, StillFillsPutBackOverMovingFiguresMatchDrawingAnew) {
+    Painter painter;
+    const Played played = PlayMatchingFresh(painter, 60, VeiledScene);
+    EXPECT_GT(painter.ChangedRedraws(), 40);
+    EXPECT_GT(played.inPart, 40);
+    // The veil, the panel and the gloss over the figures came from their kept runs.
+    EXPECT_GT(painter.RunsReused(), 100);
+}
+
 }  // namespace
