@@ -133,6 +133,12 @@ static inline void Channels(Color c, uint32_t& rb, uint32_t& g) {
     g = u(c.g) << 8;
 }
 
+uint32_t Painter::SolidPixel(Color c) {
+    uint32_t rb, g;
+    Channels(c, rb, g);
+    return 0xff000000u | rb | g;
+}
+
 // A translucent run of one colour, four pixels at a time.
 static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t alpha256) {
     if (n < 4) {  // an edge's pixel or two: not worth the vector set-up
@@ -229,7 +235,7 @@ struct Painter::Ink {
 void Painter::Composite(int y, int x0, int x1, int from, int to, const float* coverage, uint64_t touched, int shift, const Ink& ink) {
     const uint32_t rb = ink.rb, g = ink.g;
     const float a = ink.a;
-    uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_) + x0;
+    uint32_t* row = Row(y) + x0;
     const uint32_t solid = 0xff000000u | rb | g;
     const bool opaque = a >= 255.5f;
     const int n = x1 - x0, first = from - x0, last = to - x0;
@@ -396,7 +402,7 @@ void Painter::DoFillRect(int x, int y, int w, int h, Color color) {
         return;
     }
     for (int yy = ya; yy < yb; ++yy) {
-        uint32_t* row = pixels_ + static_cast<size_t>(yy) * static_cast<size_t>(pitch_);
+        uint32_t* row = Row(yy);
         if (a >= 256) std::fill(row + xa, row + xb, 0xff000000u | rb | g);
         else BlendRun(row + xa, static_cast<size_t>(xb - xa), rb, g, a);
     }
@@ -471,7 +477,7 @@ void Painter::DoBlit(const Picture* src, float fx0, float fy0, float fx1, float 
     for (int y = y0; y < y1; ++y) {
         const int v = std::clamp(static_cast<int>((static_cast<float>(y) + 0.5f - fy0) * sy), 0, src->height - 1);
         const uint8_t* srow = src->coverage.data() + static_cast<size_t>(v) * static_cast<size_t>(src->width);
-        uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_);
+        uint32_t* row = Row(y);
         BlitRow(row + x0, srow, columns_.data(), x1 - x0, rb, g, alphaOf);
     }
     touched_ += static_cast<long long>(x1 - x0) * (y1 - y0);
