@@ -65,6 +65,7 @@ void Renderer::Forget() {
     shownNow_.clear();
     trails_.clear();
     painter_.ForgetCache();
+    view_.Forget();
 }
 
 std::vector<const SceneObject*> Renderer::Ordered(const std::vector<SceneObject*>& objects) const {
@@ -111,8 +112,10 @@ void Renderer::Draw(const host::Host& host, const Viewport& area, const SceneObj
 
     const float ppu = cam.PixelsPerUnit();
     const Vec2 shake = feel_.Shake(now_, static_cast<float>(area.h));
-    const Affine worldToScreen{ppu, 0, 0, -ppu, area.x + area.w * 0.5f - cam.position.x * ppu + shake.x,
-                               area.y + area.h * 0.5f + cam.position.y * ppu + shake.y};
+    const Affine& worldToScreen = view_.Settle({ppu, 0, 0, -ppu, area.x + area.w * 0.5f - cam.position.x * ppu + shake.x,
+                                                 area.y + area.h * 0.5f + cam.position.y * ppu + shake.y},
+                                                static_cast<float>(area.x), static_cast<float>(area.y),
+                                                static_cast<float>(area.w), static_cast<float>(area.h));
     for (const SceneObject* o : Ordered(host.scene.Roots(host::Space::World))) DrawWorld(*o, worldToScreen, 1.0f);
 
     canvasPpu_ = host.canvas.PixelsPerUnit(cam);

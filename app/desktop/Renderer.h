@@ -8,6 +8,7 @@
 #include "Painter.h"
 #include "Text.h"
 #include "TextLayout.h"
+#include "ViewHold.h"
 #include "host/Host.h"
 #include "scene/Pictures.h"
 
@@ -90,6 +91,7 @@ private:
     Painter painter_;
     TextSource& text_;
     Feel feel_;
+    ViewHold view_;  // the world's transform, kept through invisible creeps
     bool inTrail_ = false;  // drawing under a trailing object (the ball in play)
     Animations animations_;
     std::unordered_map<const host::SceneObject*, scene::DrawHints> hints_;
