@@ -189,6 +189,22 @@ TR_EXPORT(tr_frame) void tr_frame(double elapsed, double nowMillis) {
 }
 
 TR_EXPORT(tr_pixels) const uint32_t* tr_pixels() { return app->frame.data(); }
+
+// Where the frame changed since the page last took it: the rectangles' count (-1: all of it),
+// their x, y, w, h at tr_changes. Taking them says the page shows the frame as it is now.
+namespace {
+std::vector<int32_t> changes;
+}  // namespace
+TR_EXPORT(tr_take_changes) int tr_take_changes() {
+    changes.clear();
+    if (!app->renderer) return -1;
+    const desktop::Painter::Changes& c = app->renderer->Changed();
+    for (const desktop::Painter::ClipRect& r : c.rects) changes.insert(changes.end(), {r.x, r.y, r.w, r.h});
+    const int count = c.whole ? -1 : static_cast<int>(c.rects.size());
+    app->renderer->Shown();
+    return count;
+}
+TR_EXPORT(tr_changes) const int32_t* tr_changes() { return changes.data(); }
 TR_EXPORT(tr_width) int tr_width() { return app->width; }
 TR_EXPORT(tr_height) int tr_height() { return app->height; }
 

@@ -34,11 +34,11 @@ try {
     if (ok !== true) { console.log(`${name}: not measured (${ok})`); continue; }
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     await sleep(300);
-    await page.evaluate(() => { window.tablerally.stats.frames = 0; window.tablerally.stats.millis = 0; });
+    await page.evaluate(() => { Object.assign(window.tablerally.stats, { frames: 0, millis: 0, upload: 0 }); });
     await sleep(2000);
-    const { frames, millis } = await page.evaluate(() => ({ ...window.tablerally.stats }));
+    const { frames, millis, upload } = await page.evaluate(() => ({ ...window.tablerally.stats }));
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-    console.log(`${name}: ${(millis / frames).toFixed(1)} ms per frame at 4x slowdown (${frames} frames)`);
+    console.log(`${name}: ${(millis / frames).toFixed(1)} ms per frame at 4x slowdown, ${(upload / frames).toFixed(1)} ms of it the upload (${frames} frames)`);
   }
 } finally {
   await chromium.close();
