@@ -161,8 +161,20 @@ function loadStore() {
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 }
 
-// --- The canvas: its pixels are the CSS size times the device pixel ratio, within the cap.
+// --- The canvas: its pixels are the CSS size times the device pixel ratio, within the cap,
+// measured again only once the layout or the ratio changed (a measure each frame costs a layout).
+let measured = null;
 function canvasSize() {
+  measured ??= measureCanvas();
+  return measured;
+}
+new ResizeObserver(() => { measured = null; }).observe(canvas);
+window.addEventListener('resize', () => { measured = null; });
+(function watchRatio() {
+  matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => { measured = null; watchRatio(); },
+                                                                                    { once: true });
+})();
+function measureCanvas() {
   const rect = canvas.getBoundingClientRect();
   let scale = window.devicePixelRatio || 1;
   const area = rect.width * rect.height * scale * scale;
