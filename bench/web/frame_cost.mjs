@@ -2,17 +2,9 @@
 // with the CPU slowed 4x, and the start-up from navigation to the first frame unslowed.
 //   tools/web && node bench/web/frame_cost.mjs      (prints one line per figure)
 import { launch, serve } from '../../tests/web/browser.mjs';
+import { screens } from './screens.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const past = 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\nwait 1\n';
-const screens = [
-  ['menu', past],
-  ['rally', past + 'call GameManager.StartGame "Menu"\nwait 1.5\n'],
-  ['end screen', past + 'call GameManager.StartGame "Menu"\nwait 1\ncall GameManager.EndGame "Bounds"\nwait 1.5\n'],
-  ['purchase screen', past + 'call CollectionManager.OpenPurchaseScreen Ball 1\nwait 1\n'],
-  ['shop', past + 'call StoreManager.OpenFullScreenStore\nwait 1\n'],
-  ['challenges', past + 'call ChallengeManager.OpenChallengeScren\nwait 1\n'],
-];
 
 const server = await serve();
 const chromium = await launch();
