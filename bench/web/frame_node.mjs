@@ -1,7 +1,9 @@
 // The module's own frame per screen (the game's step and the drawing, no canvas) under node's V8,
 // the same engine as Chromium's: for comparing two builds of the module on a loaded machine, where
 // the browser's figures wander. Frames at 780 x 1688, as the page's bench measures them.
-//   node bench/web/frame_node.mjs [MODULE.wasm ...]      (default build-web/site/tablerally.wasm)
+//   node --no-liftoff bench/web/frame_node.mjs [MODULE.wasm ...]   (default build-web/site/tablerally.wasm)
+// (--no-liftoff: every function optimised from the start, not when the engine finds it hot).
+// REPEATS=N runs each screen N times (7); take the min on a loaded machine.
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openModule } from '../../tests/web/module.mjs';
@@ -24,7 +26,7 @@ for (const [name, script] of screens) {
       const start = performance.now();
       for (let f = 0; f < 120; f++) {
         g.exports.tr_frame(1 / 60, (now += 1000 / 60));
-        g.exports.tr_take_changes();  // as the page does, which the painter notes its changes for
+        g.exports.tr_take_changes?.();  // as the page does (a build before it had none)
       }
       times[i].push((performance.now() - start) / 120);
       g.clock = now;
