@@ -1,6 +1,6 @@
 // The module's own frame per screen (the game's step and the drawing, no canvas) under node's V8,
-// the same engine as Chromium's: for comparing two builds of the module on a loaded machine, where
-// the browser's figures wander. Frames at 780 x 1688, as the page's bench measures them.
+// the same engine as Chromium's: two builds of the module side by side, taking turns, without the
+// browser's frame pacing. Frames at 780 x 1688, as the page's bench measures them.
 //   node --no-liftoff bench/web/frame_node.mjs [MODULE.wasm ...]   (default build-web/site/tablerally.wasm)
 // (--no-liftoff: every function optimised from the start, not when the engine finds it hot).
 // REPEATS=N runs each screen N times (7); take the min on a loaded machine.
