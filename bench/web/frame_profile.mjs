@@ -1,8 +1,9 @@
 // Where the page's frame goes, per screen: Chromium's sampling profiler over two seconds at 4x
 // slowdown, self time by kind (the painter, the rest of the renderer, the game and its library,
 // the page's script with the canvas calls, the browser's own work and idle) and by function.
-// Function names need a module that keeps them (tools/web strips them): link tablerally_page
-// without --strip-all, run wasm-opt with --debuginfo, and put it in a copy of the site.
+// Function names need a module that keeps them (tools/web strips them): the link line of
+// `ninja -C build-web/wasm -t commands tablerally_page` without -Wl,--strip-all, then tools/web's
+// wasm-opt line with --debuginfo, the result as tablerally.wasm in a copy of build-web/site.
 //   TABLERALLY_SITE=DIR node bench/web/frame_profile.mjs [SCREEN...]
 import { launch, serve } from '../../tests/web/browser.mjs';
 import { screens } from './screens.mjs';
