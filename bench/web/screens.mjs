@@ -4,6 +4,7 @@ export const screens = [
   ['menu', past],
   ['rally', past + 'call GameManager.StartGame "Menu"\nwait 1.5\n'],
   ['end screen', past + 'call GameManager.StartGame "Menu"\nwait 1\ncall GameManager.EndGame "Bounds"\nwait 1.5\n'],
+  ['collection', past + 'call CollectionManager.OpenCollection\nwait 1\n'],
   ['purchase screen', past + 'call CollectionManager.OpenPurchaseScreen Ball 1\nwait 1\n'],
   ['shop', past + 'call StoreManager.OpenFullScreenStore\nwait 1\n'],
   ['challenges', past + 'call ChallengeManager.OpenChallengeScren\nwait 1\n'],
