@@ -249,7 +249,7 @@ TEST_F(BotHabits, ShoppingBuysTheCheapestRevealedItemsItCanAffordAndWearsThem) {
     // Level 2 reveals the second ball and the second racket, the ball the cheaper; the wallet
     // covers both and a few coins more, nothing else.
     const Catalogue& c = content::ShippedCatalogue();
-    const int ball = c.ballPrices[1], racket = c.racketPrices[1];
+    const int ball = c.balls[1].price, racket = c.rackets[1].price;
     ASSERT_LT(ball, racket);
     LaunchAt(ball + racket + 5, 60, 1);
     bot.GetHabits().shops = true;

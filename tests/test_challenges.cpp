@@ -168,17 +168,17 @@ TEST_F(Challenges, ItemLinksNeedTwoItemsInSightAndCountThemInOrder) {
     Launch();
     // Requirements out of order: the link counts qualifying items, not catalogue indexes.
     Catalogue& c = game.Collection().catalogue;
-    c.characterLevelRequirements.assign(c.characterLevelRequirements.size(), 90);
-    c.racketLevelRequirement.assign(c.racketLevelRequirement.size(), 90);
-    c.ballLevelRequirement.assign(c.ballLevelRequirement.size(), 90);
-    c.mapLevelRequirement.assign(c.mapLevelRequirement.size(), 1000);
-    c.racketLevelRequirement[0] = 1;
+    for (CharacterItem& item : c.characters) item.levelRequirement = 90;
+    for (RacketItem& item : c.rackets) item.levelRequirement = 90;
+    for (BallItem& item : c.balls) item.levelRequirement = 90;
+    for (MapItem& item : c.maps) item.levelRequirement = 1000;
+    c.rackets[0].levelRequirement = 1;
     rally::state.playerLevel = 0;
     for (int draw = 0; draw < 200; ++draw) {
         cm().DetermineNewChallenge(1);
         EXPECT_EQ(cm().GetChallengeString(1).find_first_of("0123456789"), std::string::npos) << cm().GetChallengeString(1);
     }
-    c.racketLevelRequirement[5] = 1;
+    c.rackets[5].levelRequirement = 1;
     std::set<std::string> links;
     for (int draw = 0; draw < 300; ++draw) {
         cm().DetermineNewChallenge(1);
@@ -194,10 +194,10 @@ TEST_F(Challenges, DescriptionsFillInTheGoalAndNameTheItem) {
     const Catalogue& c = game.Collection().catalogue;
     Put(1, "Map05Coins", 12.0f, 0.0f);
     Put(2, "Shots", 2.5f, 0.0f);
-    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Map05Coins", 1), "pick up 12 coins at " + c.mapNames[5]);
-    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Racket03Shots", 2), "hit 2.5 shots with " + c.racketNames[3]);
+    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Map05Coins", 1), "pick up 12 coins at " + c.maps[5].name);
+    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Racket03Shots", 2), "hit 2.5 shots with " + c.rackets[3].name);
     // Digits that are no number name the first item; an objective of no template reads as nothing.
-    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("BallxxDash", 1), "dash 12 times with " + c.ballNames[0]);
+    EXPECT_EQ(cm().GetChallengeDescWithChallengeString("BallxxDash", 1), "dash 12 times with " + c.balls[0].name);
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Juggle", 1), "");
     EXPECT_EQ(cm().GetChallengeDescWithChallengeString("Racket99Shots", 1), "hit 12 shots");
     cm().templates[0].description = "_ and _";

@@ -1,6 +1,7 @@
 // The collection's state and queries over the store's ownership and selection keys.
 #include <optional>
 
+#include "CatalogueRows.h"
 #include "ProgressFixture.h"
 #include "collection/CollectionManager.h"
 #include "scene/content/Content.h"
@@ -10,31 +11,19 @@ namespace {
 // Three characters, rackets and balls, four maps; the stats are the ones worth adding up.
 Catalogue SmallCatalogue() {
     Catalogue c;
-    c.characterNames = {"Rookie", "Ace", "Giant"};
-    c.characterPrices = {0, 100, 900};
-    c.characterPriceTypes = {"Currency", "Currency", "SpecialCurrency"};
-    c.characterLevelRequirements = {1, 5, 6};
-    c.characterStat1s = {0, 3, 1};
-    c.characterStat2s = {0, 3, 1};
-    c.characterStat3s = {0, 3, 6};
-    c.racketNames = {"Plain", "Heavy", "Long"};
-    c.racketPrices = {0, 60, 80};
-    c.racketPriceTypes = {"Currency", "Currency", "Currency"};
-    c.racketLevelRequirement = {1, 2, 3};
-    c.racketStat1s = {0, -1, 0};
-    c.racketStat2s = {0, 2, -1};
-    c.racketStat3s = {0, 0, 2};
-    c.ballNames = {"Club", "Glow", "Lead"};
-    c.ballPrices = {0, 30, 40};
-    c.ballPriceTypes = {"Currency", "Currency", "IAP"};
-    c.ballLevelRequirement = {1, 2, 4};
-    c.ballStat1s = {0, 0, -2};
-    c.ballStat2s = {0, 0, -1};
-    c.ballStat3s = {0, 1, 0};
-    c.mapNames = {"Harbour", "Meadow", "Sunset", "Night"};
-    c.mapPrices = {0, 150, 600, 60};
-    c.mapPriceTypes = {"Currency", "Currency", "Currency", "SpecialCurrency"};
-    c.mapLevelRequirement = {0, 15, 50, 75};
+    // name, price, price type, level, agility/strength/reach
+    c.characters = {WornRow<CharacterItem>("Rookie", 0, "Currency", 1, {0, 0, 0}),
+                    WornRow<CharacterItem>("Ace", 100, "Currency", 5, {3, 3, 3}),
+                    WornRow<CharacterItem>("Giant", 900, "SpecialCurrency", 6, {1, 1, 6})};
+    c.rackets = {WornRow<RacketItem>("Plain", 0, "Currency", 1, {0, 0, 0}),
+                 WornRow<RacketItem>("Heavy", 60, "Currency", 2, {-1, 2, 0}),
+                 WornRow<RacketItem>("Long", 80, "Currency", 3, {0, -1, 2})};
+    c.balls = {WornRow<BallItem>("Club", 0, "Currency", 1, {0, 0, 0}),
+               WornRow<BallItem>("Glow", 30, "Currency", 2, {0, 0, 1}),
+               WornRow<BallItem>("Lead", 40, "IAP", 4, {-2, -1, 0})};
+    // name, price, price type, hiscore
+    c.maps = {ItemRow<MapItem>("Harbour", 0, "Currency", 0), ItemRow<MapItem>("Meadow", 150, "Currency", 15),
+              ItemRow<MapItem>("Sunset", 600, "Currency", 50), ItemRow<MapItem>("Night", 60, "SpecialCurrency", 75)};
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CatalogueRows.h"
 #include "ProgressFixture.h"
 #include "collection/CollectionManager.h"
 #include "host/Scrolling.h"
@@ -15,42 +16,49 @@ namespace {
 
 // Few enough items to know by heart: the second racket costs 300 coins at level 2, the fourth
 // 20 diamonds; the third ball is an "IAP" price; maps need hiscores 0, 15, 50 and 75.
+// The pictures are named after the items: "character-ace", "head-ace", "racket-heavy".
+std::string Picture(const char* kind, const char* item) { return std::string(kind) + "-" + item; }
+
+CharacterItem Character(const char* name, const char* picture, int price, const char* priceType, int level,
+                        ItemStats stats, uint32_t shirt, uint32_t shorts) {
+    CharacterItem item = WornRow<CharacterItem>(name, price, priceType, level, stats);
+    item.thumbnail = Picture("character", picture);
+    item.headSprite = Picture("head", picture);
+    item.shirt = host::Color::Rgb(shirt);
+    item.shorts = host::Color::Rgb(shorts);
+    return item;
+}
+
+template <class Item>
+Item Held(const char* kind, const char* name, const char* picture, int price, const char* priceType, int level,
+          ItemStats stats) {
+    Item item = WornRow<Item>(name, price, priceType, level, stats);
+    item.thumbnail = item.sprite = Picture(kind, picture);
+    return item;
+}
+
+MapItem Map(const char* name, const char* picture, int price, const char* priceType, int hiscore) {
+    MapItem item = ItemRow<MapItem>(name, price, priceType, hiscore);
+    item.thumbnail = Picture("map", picture);
+    return item;
+}
+
 Catalogue ScreenCatalogue() {
     Catalogue c;
-    c.characterNames = {"Rookie", "Ace", "Giant"};
-    c.characterThumbnails = {"character-rookie", "character-ace", "character-giant"};
-    c.characterHeadSprites = {"head-rookie", "head-ace", "head-giant"};
-    c.characterPrices = {0, 100, 900};
-    c.characterPriceTypes = {"Currency", "Currency", "SpecialCurrency"};
-    c.characterLevelRequirements = {1, 5, 6};
-    c.characterStat1s = {0, 3, 1};
-    c.characterStat2s = {0, 3, 1};
-    c.characterStat3s = {0, 3, 6};
-    c.characterShirtColors = {host::Color::Rgb(0x111111), host::Color::Rgb(0x222222), host::Color::Rgb(0x333333)};
-    c.characterShortsColor = {host::Color::Rgb(0x444444), host::Color::Rgb(0x555555), host::Color::Rgb(0x666666)};
-    c.racketNames = {"Plain", "Heavy", "Long", "Gold"};
-    c.racketThumbnails = {"racket-plain", "racket-heavy", "racket-long", "racket-gold"};
-    c.racketSprites = c.racketThumbnails;
-    c.racketPrices = {0, 300, 80, 20};
-    c.racketPriceTypes = {"Currency", "Currency", "Currency", "SpecialCurrency"};
-    c.racketLevelRequirement = {1, 2, 5, 2};
-    c.racketStat1s = {0, -1, 0, 1};
-    c.racketStat2s = {0, 2, -1, 1};
-    c.racketStat3s = {0, 0, 2, 1};
-    c.ballNames = {"Club", "Glow", "Lead"};
-    c.ballThumbnails = {"ball-club", "ball-glow", "ball-lead"};
-    c.ballSprites = c.ballThumbnails;
-    c.ballPrices = {0, 30, 40};
-    c.ballPriceTypes = {"Currency", "Currency", "IAP"};
-    c.ballLevelRequirement = {1, 2, 2};
-    c.ballStat1s = {0, 0, -2};
-    c.ballStat2s = {0, 0, -1};
-    c.ballStat3s = {0, 1, 0};
-    c.mapNames = {"Harbour", "Meadow", "Sunset", "Night"};
-    c.mapThumbnails = {"map-harbour", "map-meadow", "map-sunset", "map-night"};
-    c.mapPrices = {0, 150, 600, 60};
-    c.mapPriceTypes = {"Currency", "Currency", "Currency", "SpecialCurrency"};
-    c.mapLevelRequirement = {0, 15, 50, 75};
+    // name, picture, price, price type, level, agility/strength/reach, shirt, shorts
+    c.characters = {Character("Rookie", "rookie", 0, "Currency", 1, {0, 0, 0}, 0x111111, 0x444444),
+                    Character("Ace", "ace", 100, "Currency", 5, {3, 3, 3}, 0x222222, 0x555555),
+                    Character("Giant", "giant", 900, "SpecialCurrency", 6, {1, 1, 6}, 0x333333, 0x666666)};
+    c.rackets = {Held<RacketItem>("racket", "Plain", "plain", 0, "Currency", 1, {0, 0, 0}),
+                 Held<RacketItem>("racket", "Heavy", "heavy", 300, "Currency", 2, {-1, 2, 0}),
+                 Held<RacketItem>("racket", "Long", "long", 80, "Currency", 5, {0, -1, 2}),
+                 Held<RacketItem>("racket", "Gold", "gold", 20, "SpecialCurrency", 2, {1, 1, 1})};
+    c.balls = {Held<BallItem>("ball", "Club", "club", 0, "Currency", 1, {0, 0, 0}),
+               Held<BallItem>("ball", "Glow", "glow", 30, "Currency", 2, {0, 0, 1}),
+               Held<BallItem>("ball", "Lead", "lead", 40, "IAP", 2, {-2, -1, 0})};
+    // name, picture, price, price type, hiscore
+    c.maps = {Map("Harbour", "harbour", 0, "Currency", 0), Map("Meadow", "meadow", 150, "Currency", 15),
+              Map("Sunset", "sunset", 600, "Currency", 50), Map("Night", "night", 60, "SpecialCurrency", 75)};
     return c;
 }
 
@@ -109,7 +117,7 @@ TEST_F(CollectionScreens, BuyingWithExactlyEnoughPaysOwnsSelectsAndCloses) {
     Click(cm().purchaseScreenView.purchaseScreenPurchaseButton);
     EXPECT_EQ(wallet().Stored(progress::Currency::Coins), 0);
     // The launch padded it to the shipped catalogue's rackets, more than this one's.
-    EXPECT_EQ(Owned("Racket"), Padded("bb", content::ShippedCatalogue().racketNames.size()));
+    EXPECT_EQ(Owned("Racket"), Padded("bb", content::ShippedCatalogue().rackets.size()));
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 1);
     EXPECT_EQ(CollectionManager::state.currentRacket, 1);
     EXPECT_EQ(rally::state.totalStrStat, 2.0f);
@@ -132,7 +140,7 @@ TEST_F(CollectionScreens, TheMenuPortraitWearsTheSelectedCharactersHead) {
         prefs.SetInt(DataManager::selectedCharacterPref, c);
         cm().UpdateStatsAndGraphics(false, true);
         ASSERT_NE(cm().menuPortraitHeadImage, nullptr);
-        EXPECT_EQ(cm().menuPortraitHeadImage->image->sprite, k.characterHeadSprites[static_cast<size_t>(c)]) << c;
+        EXPECT_EQ(cm().menuPortraitHeadImage->image->sprite, k.characters[static_cast<size_t>(c)].headSprite) << c;
     }
 }
 
@@ -522,6 +530,69 @@ TEST_F(CollectionScreens, AListUnderAPopUpNeitherScrollsNorTakesATap) {
     EXPECT_EQ(prefs.GetInt(DataManager::selectedCharacterPref), 1);
 }
 
+// Scripts read the catalogue as one list per field, in item order, under the names they were
+// written for; the lists are views of the rows and refuse writes.
+TEST_F(CollectionScreens, TheConsoleListsTheCatalogueFieldByField) {
+    Catalogue& c = cm().catalogue;
+    c.rackets[1].hitSound = "enemyHitSound";
+    c.rackets[1].soundVolume = 0.5f;
+    c.balls[2].hitSound = "diamondAdd";
+    c.balls[1].bounceSound = "timerClick";
+    cm().Register(host().registry);
+    const std::pair<const char*, const char*> lists[] = {
+        {"characterNames", R"(["Rookie", "Ace", "Giant"])"},
+        {"characterThumbnails", R"(["character-rookie", "character-ace", "character-giant"])"},
+        {"characterPrices", "[0, 100, 900]"},
+        {"characterPriceTypes", R"(["Currency", "Currency", "SpecialCurrency"])"},
+        {"characterLevelRequirements", "[1, 5, 6]"},
+        {"characterStat1s", "[0, 3, 1]"},
+        {"characterStat2s", "[0, 3, 1]"},
+        {"characterStat3s", "[0, 3, 6]"},
+        {"characterHeadSprites", R"(["head-rookie", "head-ace", "head-giant"])"},
+        {"characterShirtColors", R"(["#111111ff", "#222222ff", "#333333ff"])"},
+        {"characterShortsColor", R"(["#444444ff", "#555555ff", "#666666ff"])"},
+        {"racketNames", R"(["Plain", "Heavy", "Long", "Gold"])"},
+        {"racketThumbnails", R"(["racket-plain", "racket-heavy", "racket-long", "racket-gold"])"},
+        {"racketPrices", "[0, 300, 80, 20]"},
+        {"racketPriceTypes", R"(["Currency", "Currency", "Currency", "SpecialCurrency"])"},
+        {"racketLevelRequirement", "[1, 2, 5, 2]"},
+        {"racketStat1s", "[0, -1, 0, 1]"},
+        {"racketStat2s", "[0, 2, -1, 1]"},
+        {"racketStat3s", "[0, 0, 2, 1]"},
+        {"racketSprites", R"(["racket-plain", "racket-heavy", "racket-long", "racket-gold"])"},
+        {"racketSounds", R"(["", "enemyHitSound", "", ""])"},
+        {"racketSoundVolumes", "[1, 0.5, 1, 1]"},
+        {"ballNames", R"(["Club", "Glow", "Lead"])"},
+        {"ballThumbnails", R"(["ball-club", "ball-glow", "ball-lead"])"},
+        {"ballPrices", "[0, 30, 40]"},
+        {"ballPriceTypes", R"(["Currency", "Currency", "IAP"])"},
+        {"ballLevelRequirement", "[1, 2, 2]"},
+        {"ballStat1s", "[0, 0, -2]"},
+        {"ballStat2s", "[0, 0, -1]"},
+        {"ballStat3s", "[0, 1, 0]"},
+        {"ballSprites", R"(["ball-club", "ball-glow", "ball-lead"])"},
+        {"ballBounceSounds", R"(["", "timerClick", ""])"},
+        {"ballHitSounds", R"(["", "", "diamondAdd"])"},
+        {"mapNames", R"(["Harbour", "Meadow", "Sunset", "Night"])"},
+        {"mapThumbnails", R"(["map-harbour", "map-meadow", "map-sunset", "map-night"])"},
+        {"mapPrices", "[0, 150, 600, 60]"},
+        {"mapPriceTypes", R"(["Currency", "Currency", "Currency", "SpecialCurrency"])"},
+        {"mapLevelRequirement", "[0, 15, 50, 75]"},
+    };
+    for (const auto& [list, json] : lists) {
+        const std::string name = std::string("CollectionManager.") + list;
+        const std::optional<host::Value> value = host().registry.Get(name);
+        ASSERT_TRUE(value.has_value()) << name;
+        EXPECT_EQ(host::ToJson(*value), json) << name;
+        EXPECT_FALSE(host().registry.Settable(name)) << name;
+    }
+    // A row added later shows in every list at once.
+    c.maps.push_back(ItemRow<MapItem>("Desert", 6000, "Currency", 90));
+    EXPECT_EQ(host::ToJson(*host().registry.Get("CollectionManager.mapNames")),
+              R"(["Harbour", "Meadow", "Sunset", "Night", "Desert"])");
+    EXPECT_EQ(host::ToJson(*host().registry.Get("CollectionManager.mapLevelRequirement")), "[0, 15, 50, 75, 90]");
+}
+
 TEST_F(CollectionScreens, ConsoleNamesReachTheScreens) {
     cm().Register(host().registry);
     std::string error;
@@ -553,7 +624,7 @@ TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
     // run's experience is added.
     std::vector<std::string> expected;
     for (int map : {1, 2, 3})
-        if (ScreenCatalogue().mapLevelRequirement[static_cast<size_t>(map)] <= score) expected.push_back("Map" + std::to_string(map));
+        if (ScreenCatalogue().maps[static_cast<size_t>(map)].levelRequirement <= score) expected.push_back("Map" + std::to_string(map));
     ASSERT_FALSE(expected.empty());
     const std::vector<std::string> levels{"Racket1", "Racket3", "Ball1", "Ball2", "Currency3",
                                           "Currency4", "Character1", "Racket2", "Character2"};
@@ -578,7 +649,7 @@ TEST_F(CollectionScreens, ARunAnnouncesItsLevelsAndHiscoreAndPaysByTheBestMap) {
     EndRunAt(score + 1);
     const auto maps = std::count_if(cm().unlockStrings.begin(), cm().unlockStrings.end(),
                                     [](const std::string& u) { return u.rfind("Map", 0) == 0; });
-    EXPECT_EQ(maps, ScreenCatalogue().mapLevelRequirement[3] == score + 1 ? 1 : 0);
+    EXPECT_EQ(maps, ScreenCatalogue().maps[3].levelRequirement == score + 1 ? 1 : 0);
 }
 
 class CollectionLaunch : public ProgressFixture {};
@@ -592,14 +663,14 @@ TEST_F(CollectionLaunch, TheFirstFrameWearsTheStoredSelectionAndOpensTheFirstTab
     const Catalogue& shipped = content::ShippedCatalogue();
     CollectionManager& cm = game.Collection();
     EXPECT_EQ(CollectionManager::state.currentRacket, 1);
-    EXPECT_EQ(PlayerScript::instance->racketSr->image->sprite, shipped.racketSprites[1]);
-    EXPECT_EQ(cm.menuCurrentRacketImage->image->sprite, shipped.racketThumbnails[1]);
+    EXPECT_EQ(PlayerScript::instance->racketSr->image->sprite, shipped.rackets[1].sprite);
+    EXPECT_EQ(cm.menuCurrentRacketImage->image->sprite, shipped.rackets[1].thumbnail);
     EXPECT_EQ(Text(cm.collectionTitleText), "CHARACTERS");
-    EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), Padded("bb", shipped.racketNames.size()));
-    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), Padded("b", shipped.mapNames.size()));
-    EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), Padded("zb", shipped.characterNames.size()));
+    EXPECT_EQ(prefs.GetString(DataManager::racketOwnagePref), Padded("bb", shipped.rackets.size()));
+    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), Padded("b", shipped.maps.size()));
+    EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), Padded("zb", shipped.characters.size()));
     EXPECT_EQ(Text(cm.endScreenCornerText), "menu");
-    EXPECT_EQ(cm.characterListHolder->Children().size(), shipped.characterNames.size());
+    EXPECT_EQ(cm.characterListHolder->Children().size(), shipped.characters.size());
 }
 
 TEST_F(CollectionScreens, TheBackKeyTakesTheTopmostCollectionScreenFirst) {

@@ -1,5 +1,6 @@
-// The authored content and its check: the shipped lists pass, every broken copy is caught with
-// its list and index, and the catalogue agrees with the world and the sound bank it names.
+// The authored content and its check: the shipped rows pass, every broken copy is caught with
+// the console's list and the index, and the catalogue agrees with the world and the sound bank
+// it names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,71 +38,56 @@ void ExpectEachCaught(const Content& shipped, const std::vector<BrokenCopy<Conte
     }
 }
 
-template <class T>
-void Resize(std::vector<T>& v, size_t n) {
-    v.resize(n, v.back());
-}
-
 }  // namespace
 
 TEST(Content, ShippedContentPasses) {
     const Catalogue& c = content::ShippedCatalogue();
     EXPECT_EQ(content::FirstContentProblem(c, content::ShippedChallengeTemplates(), content::ShippedPowerUps()),
               std::nullopt);
-    EXPECT_GE(c.characterNames.size(), 12u);
-    EXPECT_GE(c.racketNames.size(), 10u);
-    EXPECT_GE(c.ballNames.size(), 10u);
-    EXPECT_EQ(c.mapNames.size(), 6u);
+    EXPECT_GE(c.characters.size(), 12u);
+    EXPECT_GE(c.rackets.size(), 10u);
+    EXPECT_GE(c.balls.size(), 10u);
+    EXPECT_EQ(c.maps.size(), 6u);
 }
 
 TEST(Content, FirstPurchaseComesWithinTheFirstRuns) {
     // A run of 5 points reaches level 2 and pays 5 coins; the first challenge pays 20.
     const Catalogue& c = content::ShippedCatalogue();
     int cheapest = 1 << 30;
-    auto scan = [&](const std::vector<int>& prices, const std::vector<std::string>& types, const std::vector<int>& levels) {
-        for (size_t i = 1; i < prices.size(); ++i)
-            if (types[i] == "Currency" && levels[i] <= 2) cheapest = std::min(cheapest, prices[i]);
+    auto scan = [&](const auto& rows) {
+        for (size_t i = 1; i < rows.size(); ++i)
+            if (rows[i].priceType == "Currency" && rows[i].levelRequirement <= 2) cheapest = std::min(cheapest, rows[i].price);
     };
-    scan(c.characterPrices, c.characterPriceTypes, c.characterLevelRequirements);
-    scan(c.racketPrices, c.racketPriceTypes, c.racketLevelRequirement);
-    scan(c.ballPrices, c.ballPriceTypes, c.ballLevelRequirement);
+    scan(c.characters);
+    scan(c.rackets);
+    scan(c.balls);
     EXPECT_LE(cheapest, 20 + 3 * 5);
 }
 
 TEST(Content, BrokenCataloguesAreReportedWithListAndIndex) {
     const std::vector<BrokenCopy<Catalogue>> cases = {
-        {"a price short", [](Catalogue& c) { c.characterPrices.pop_back(); }, "characterPrices[11]"},
-        {"a look too many", [](Catalogue& c) { c.racketLooks.push_back({}); }, "racketLooks[10]"},
-        {"no characters", [](Catalogue& c) {
-             c.characterNames.clear(), c.characterThumbnails.clear(), c.characterPrices.clear();
-             c.characterPriceTypes.clear(), c.characterLevelRequirements.clear(), c.characterStat1s.clear();
-             c.characterStat2s.clear(), c.characterStat3s.clear(), c.characterHeadSprites.clear();
-             c.characterShirtColors.clear(), c.characterShortsColor.clear(), c.characterLooks.clear();
-         }, "characterNames[0]"},
-        {"more maps than a link can name", [](Catalogue& c) {
-             Resize(c.mapNames, 101), Resize(c.mapThumbnails, 101), Resize(c.mapPrices, 101);
-             Resize(c.mapPriceTypes, 101), Resize(c.mapLevelRequirement, 101), Resize(c.mapSwatches, 101);
-         }, "mapNames[100]"},
-        {"a name twice", [](Catalogue& c) { c.racketNames[5] = c.racketNames[2]; }, "racketNames[5]"},
-        {"an empty name", [](Catalogue& c) { c.ballNames[3].clear(); }, "ballNames[3]"},
-        {"an empty sound", [](Catalogue& c) { c.ballHitSounds[1].clear(); }, "ballHitSounds[1]"},
-        {"item 0 hidden at level 1", [](Catalogue& c) { c.characterLevelRequirements[0] = 2; }, "characterLevelRequirements[0]"},
-        {"map 0 hidden at hiscore 0", [](Catalogue& c) { c.mapLevelRequirement[0] = 5; }, "mapLevelRequirement[0]"},
-        {"two maps at one hiscore", [](Catalogue& c) { c.mapLevelRequirement[3] = c.mapLevelRequirement[2]; }, "mapLevelRequirement[3]"},
-        {"a map below the one before", [](Catalogue& c) { c.mapLevelRequirement[4] = 1; }, "mapLevelRequirement[4]"},
-        {"levels out of order", [](Catalogue& c) { c.ballLevelRequirement[4] = 1; }, "ballLevelRequirement[4]"},
-        {"a level past 100", [](Catalogue& c) { c.racketLevelRequirement[9] = 101; }, "racketLevelRequirement[9]"},
-        {"a negative price", [](Catalogue& c) { c.ballPrices[2] = -5; }, "ballPrices[2]"},
-        {"an unknown price type", [](Catalogue& c) { c.mapPriceTypes[2] = "Coins"; }, "mapPriceTypes[2]"},
-        {"an IAP price nothing can pay", [](Catalogue& c) { c.characterPriceTypes[6] = "IAP"; }, "characterPriceTypes[6]"},
-        {"a negative character stat", [](Catalogue& c) { c.characterStat1s[4] = -1; }, "characterStat1s[4]"},
-        {"a racket stat past the bar", [](Catalogue& c) { c.racketStat2s[6] = 11; }, "racketStat2s[6]"},
-        {"a silent racket", [](Catalogue& c) { c.racketSoundVolumes[3] = 0.0f; }, "racketSoundVolumes[3]"},
-        {"reach below anything play answers", [](Catalogue& c) { c.racketStat3s[7] = -1; }, "racketStat3s[7]"},
-        {"agility below the walking floor", [](Catalogue& c) { c.racketStat1s[3] = -5; }, "racketStat1s[3]"},
+        {"no characters", [](Catalogue& c) { c.characters.clear(); }, "characterNames[0]"},
+        {"more maps than a link can name", [](Catalogue& c) { c.maps.resize(101, c.maps.back()); }, "mapNames[100]"},
+        {"a name twice", [](Catalogue& c) { c.rackets[5].name = c.rackets[2].name; }, "racketNames[5]"},
+        {"an empty name", [](Catalogue& c) { c.balls[3].name.clear(); }, "ballNames[3]"},
+        {"an empty sound", [](Catalogue& c) { c.balls[1].hitSound.clear(); }, "ballHitSounds[1]"},
+        {"item 0 hidden at level 1", [](Catalogue& c) { c.characters[0].levelRequirement = 2; }, "characterLevelRequirements[0]"},
+        {"map 0 hidden at hiscore 0", [](Catalogue& c) { c.maps[0].levelRequirement = 5; }, "mapLevelRequirement[0]"},
+        {"two maps at one hiscore", [](Catalogue& c) { c.maps[3].levelRequirement = c.maps[2].levelRequirement; }, "mapLevelRequirement[3]"},
+        {"a map below the one before", [](Catalogue& c) { c.maps[4].levelRequirement = 1; }, "mapLevelRequirement[4]"},
+        {"levels out of order", [](Catalogue& c) { c.balls[4].levelRequirement = 1; }, "ballLevelRequirement[4]"},
+        {"a level past 100", [](Catalogue& c) { c.rackets[9].levelRequirement = 101; }, "racketLevelRequirement[9]"},
+        {"a negative price", [](Catalogue& c) { c.balls[2].price = -5; }, "ballPrices[2]"},
+        {"an unknown price type", [](Catalogue& c) { c.maps[2].priceType = "Coins"; }, "mapPriceTypes[2]"},
+        {"an IAP price nothing can pay", [](Catalogue& c) { c.characters[6].priceType = "IAP"; }, "characterPriceTypes[6]"},
+        {"a negative character stat", [](Catalogue& c) { c.characters[4].stats[0] = -1; }, "characterStat1s[4]"},
+        {"a racket stat past the bar", [](Catalogue& c) { c.rackets[6].stats[1] = 11; }, "racketStat2s[6]"},
+        {"a silent racket", [](Catalogue& c) { c.rackets[3].soundVolume = 0.0f; }, "racketSoundVolumes[3]"},
+        {"reach below anything play answers", [](Catalogue& c) { c.rackets[7].stats[2] = -1; }, "racketStat3s[7]"},
+        {"agility below the walking floor", [](Catalogue& c) { c.rackets[3].stats[0] = -5; }, "racketStat1s[3]"},
         {"strength past the super bar", [](Catalogue& c) {
-             c.racketStat2s[7] = 10;
-             c.ballStat2s[7] = 10;
+             c.rackets[7].stats[1] = 10;
+             c.balls[7].stats[1] = 10;
          }, "ballStat2s[7]"},
     };
     ExpectEachCaught<Catalogue>(content::ShippedCatalogue(), cases,
@@ -159,8 +145,9 @@ TEST(Content, EverySoundTheCatalogueNamesIsInTheSoundBank) {
     std::set<std::string> clips;
     for (const auto& [name, clip] : scene::SynthesizeSounds(8000)) clips.insert(name);
     const Catalogue& c = content::ShippedCatalogue();
-    for (const auto* list : {&c.racketSounds, &c.ballHitSounds, &c.ballBounceSounds})
-        for (const std::string& sound : *list) EXPECT_TRUE(clips.count(sound)) << sound;
+    for (const RacketItem& racket : c.rackets) EXPECT_TRUE(clips.count(racket.hitSound)) << racket.hitSound;
+    for (const BallItem& ball : c.balls)
+        for (const std::string& sound : {ball.hitSound, ball.bounceSound}) EXPECT_TRUE(clips.count(sound)) << sound;
 }
 
 using ContentInWorld = GameFixture;
@@ -168,11 +155,12 @@ using ContentInWorld = GameFixture;
 TEST_F(ContentInWorld, MapSwatchesAreTheWorldsColoursInTheWorldsOrder) {
     const MapManager& maps = *MapManager::instance;
     const Catalogue& c = content::ShippedCatalogue();
-    ASSERT_EQ(static_cast<size_t>(maps.MapCount()), c.mapNames.size());
-    for (size_t i = 0; i < c.mapNames.size(); ++i) {
-        EXPECT_EQ(maps.mapAssetsHolder->Child(i)->name, c.mapNames[i] + "Decorations");
-        EXPECT_EQ(maps.mapBackgroundColors[i], c.mapSwatches[i].background) << c.mapNames[i];
-        EXPECT_EQ(maps.mapBackgroundColors1[i], c.mapSwatches[i].rings) << c.mapNames[i];
-        EXPECT_EQ(maps.mapBackgroundColors2[i], c.mapSwatches[i].dots) << c.mapNames[i];
+    ASSERT_EQ(static_cast<size_t>(maps.MapCount()), c.maps.size());
+    for (size_t i = 0; i < c.maps.size(); ++i) {
+        const MapItem& map = c.maps[i];
+        EXPECT_EQ(maps.mapAssetsHolder->Child(i)->name, map.name + "Decorations");
+        EXPECT_EQ(maps.mapBackgroundColors[i], map.swatch.background) << map.name;
+        EXPECT_EQ(maps.mapBackgroundColors1[i], map.swatch.rings) << map.name;
+        EXPECT_EQ(maps.mapBackgroundColors2[i], map.swatch.dots) << map.name;
     }
 }

@@ -135,7 +135,7 @@ TEST_F(Opponent, ADemoBuildsPointsWalkTheCatalogueKindByKind) {
     EXPECT_EQ(prefs.GetInt(DataManager::selectedRacketPref), 2);
 
     gm().nextChange = 3;  // the maps, from their last one
-    gm().nextMap = static_cast<int>(game.Collection().catalogue.mapNames.size()) - 1;
+    gm().nextMap = static_cast<int>(game.Collection().catalogue.maps.size()) - 1;
     gm().DemoChange();
     EXPECT_EQ(prefs.GetInt(DataManager::selectedMapsPref), 0);
     EXPECT_EQ(gm().nextChange, 0);

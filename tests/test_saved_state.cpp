@@ -172,10 +172,10 @@ TEST_F(ProgressFixture, AFreshInstallationStartsWithTheDefaults) {
     EXPECT_EQ(prefs.GetFloat(DataManager::livesTimerPref), 180.0f);
     EXPECT_EQ(prefs.GetInt("AdsOn"), 1);
     // One letter per character of the shipped catalogue, the first owned.
-    const size_t characters = content::ShippedCatalogue().characterNames.size();
+    const size_t characters = content::ShippedCatalogue().characters.size();
     ASSERT_GT(characters, 1u);
     EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref), Padded("b", characters));
-    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), Padded("b", content::ShippedCatalogue().mapNames.size()));
+    EXPECT_EQ(prefs.GetString(DataManager::mapOwnagePref), Padded("b", content::ShippedCatalogue().maps.size()));
     EXPECT_TRUE(sc::Parse(prefs.GetString("sysString")).has_value());
     EXPECT_EQ(rally::state.lives, 8);
     EXPECT_FALSE(economy().lives.lifeTimerRunning);
@@ -204,7 +204,7 @@ TEST_F(ProgressFixture, AReturningPlayerKeepsEverythingAndAdsStayOff) {
     EXPECT_EQ(prefs.GetInt("AdsOn"), 0);
     EXPECT_FALSE(gm().clocksView.safetyNetTimerHolder->ActiveSelf());
     EXPECT_EQ(prefs.GetString(DataManager::characterOwnagePref),
-              Padded("bbab", content::ShippedCatalogue().characterNames.size()));
+              Padded("bbab", content::ShippedCatalogue().characters.size()));
     EXPECT_EQ(economy().xp.oldBarScale, economy().xp.wantedBarScale);
 }
 
@@ -297,7 +297,7 @@ const Tampering kTamperings[] = {
      [](GameManager&, host::PrefStore&) { EXPECT_EQ(Economy().wallet.coins.amount, 0); EXPECT_EQ(Economy().wallet.Stored(progress::Currency::Coins), 0); }},
     {"ownership as a number", [](host::PrefStore& p) { p.SetInt(DataManager::mapOwnagePref, 5); },
      [](GameManager&, host::PrefStore& p) {
-         EXPECT_EQ(p.GetString(DataManager::mapOwnagePref), Padded("b", content::ShippedCatalogue().mapNames.size()));
+         EXPECT_EQ(p.GetString(DataManager::mapOwnagePref), Padded("b", content::ShippedCatalogue().maps.size()));
      }},
     {"text in the saved clock", [](host::PrefStore& p) {
          p.SetInt(DataManager::livesPref, 3);

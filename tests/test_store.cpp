@@ -330,14 +330,15 @@ TEST_F(Store, ThePurchaseScreenRecommendsTheCoinPackThatCoversTheItem) {
     const Catalogue& c = cm.catalogue;
     // The dearest coin-priced racket and a diamond-priced one.
     int coinRacket = -1, diamondRacket = -1;
-    for (int i = 1; i < static_cast<int>(c.racketPrices.size()); ++i) {
-        if (c.racketPriceTypes[i] == "Currency" && (coinRacket < 0 || c.racketPrices[i] > c.racketPrices[coinRacket]))
+    for (int i = 1; i < static_cast<int>(c.rackets.size()); ++i) {
+        const RacketItem& racket = c.rackets[i];
+        if (racket.priceType == "Currency" && (coinRacket < 0 || racket.price > c.rackets[coinRacket].price))
             coinRacket = i;
-        if (c.racketPriceTypes[i] == "SpecialCurrency") diamondRacket = i;
+        if (racket.priceType == "SpecialCurrency") diamondRacket = i;
     }
     ASSERT_GE(coinRacket, 0);
     ASSERT_GE(diamondRacket, 0);
-    const int price = c.racketPrices[coinRacket];
+    const int price = c.rackets[coinRacket].price;
     ASSERT_GT(price, 1250);
     const std::pair<int, const char*> cases[] = {{price - 500, "+500"}, {price - 501, "+1250"}, {price - 1250, "+1250"},
                                                  {0, "+5000"}};

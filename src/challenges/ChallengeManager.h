@@ -219,7 +219,6 @@ private:
     // Generation (ChallengeManager_Generation.cpp).
     std::string DrawItemLink();
     std::optional<Objective> ParseObjective(const std::string& objective) const;
-    const std::vector<std::string>* ItemNames(const std::string& category) const;
     static int MostRewardFor(const std::string& type);
     static int LinkedIndex(const std::string& objective, const std::string& category);
 

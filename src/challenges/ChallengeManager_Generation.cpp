@@ -16,6 +16,9 @@ namespace {
 // The categories an objective can link, in the order they are looked for.
 const char* const kLinkCategories[] = {"Character", "Racket", "Ball", "Map"};
 
+// The items an objective can name; none without a collection.
+const Catalogue* Items() { return CollectionManager::instance ? &CollectionManager::instance->catalogue : nullptr; }
+
 constexpr int kTopPlayerLevel = 99;
 constexpr int kTopTier = 5;
 
@@ -60,16 +63,6 @@ int ChallengeManager::MostRewardFor(const std::string& type) {
     if (type == "Currency") return 20 * kTopTier;
     if (type == "SpecialCurrency") return 2 * kTopTier;
     return 0;
-}
-
-const std::vector<std::string>* ChallengeManager::ItemNames(const std::string& category) const {
-    if (!CollectionManager::instance) return nullptr;
-    const Catalogue& c = CollectionManager::instance->catalogue;
-    if (category == "Character") return &c.characterNames;
-    if (category == "Racket") return &c.racketNames;
-    if (category == "Ball") return &c.ballNames;
-    if (category == "Map") return &c.mapNames;
-    return nullptr;
 }
 
 void ChallengeManager::DetermineNewChallenge(int number) {
@@ -134,14 +127,10 @@ std::string ChallengeManager::DrawItemLink() {
     if (k == 0 || !CollectionManager::instance) return "";
     const std::string category = kLinkCategories[k - 1];
     const Catalogue& c = CollectionManager::instance->catalogue;
-    const std::vector<int>* requirements = category == "Character" ? &c.characterLevelRequirements
-                                           : category == "Racket"  ? &c.racketLevelRequirement
-                                           : category == "Ball"    ? &c.ballLevelRequirement
-                                                                   : &c.mapLevelRequirement;
     const int reached = category == "Map" ? host_.prefs.GetInt(DataManager::hiscorePref) : rally::state.playerLevel + 1;
     int qualifying = 0;
-    for (const int requirement : *requirements)
-        if (requirement <= reached) ++qualifying;
+    for (int i = 0; i < c.Count(category); ++i)
+        if (c.Find(category, i)->levelRequirement <= reached) ++qualifying;
     // Two digits name the item, so only the first hundred can be linked.
     qualifying = std::min(qualifying, 100);
     if (qualifying < 2) return "";
@@ -161,8 +150,8 @@ std::optional<ChallengeManager::Objective> ChallengeManager::ParseObjective(cons
             return std::nullopt;
         parsed.category = word;
         parsed.itemIndex = LinkedIndex(objective, word);
-        const std::vector<std::string>* names = ItemNames(word);
-        if (names && static_cast<size_t>(parsed.itemIndex) >= names->size()) return std::nullopt;
+        const Catalogue* items = Items();
+        if (items && !items->Find(word, parsed.itemIndex)) return std::nullopt;
         rest = objective.substr(word.size() + 2);
         break;
     }
@@ -190,10 +179,9 @@ std::string ChallengeManager::GetChallengeDescWithChallengeString(const std::str
 
     for (const char* category : kLinkCategories) {
         if (chalString.find(category) == std::string::npos) continue;
-        const std::vector<std::string>* names = ItemNames(category);
-        const int index = LinkedIndex(chalString, category);
-        if (names && static_cast<size_t>(index) < names->size())
-            text += (std::string(category) == "Map" ? " at " : " with ") + (*names)[static_cast<size_t>(index)];
+        const Catalogue* items = Items();
+        if (const ItemCommon* item = items ? items->Find(category, LinkedIndex(chalString, category)) : nullptr)
+            text += (std::string(category) == "Map" ? " at " : " with ") + item->name;
         break;
     }
     return text;

@@ -1,8 +1,9 @@
 #pragma once
-// The item catalogue: the parallel lists that describe every character, racket, ball and map.
-// Within a category every list has one entry per item, in item order; the item index is the
-// position in the lists. The values are authored content (scene/content/Catalogue.cpp).
+// The item catalogue: one row per character, racket, ball and map, in item order; the item
+// index is the row's position. The rows are authored content (scene/content/Catalogue.cpp).
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Math.h"
@@ -50,53 +51,63 @@ struct MapSwatch {
     host::Color accent;
 };
 
-// The catalogue, field for field as the collection controller takes it. Stat 1 is agility,
-// stat 2 strength, stat 3 reach. Level requirements are shown player levels (1 to 100); the
-// map requirement is a hiscore.
-struct Catalogue {
-    std::vector<std::string> characterNames;
-    std::vector<std::string> characterThumbnails;
-    std::vector<int> characterPrices;
-    std::vector<std::string> characterPriceTypes;
-    std::vector<int> characterLevelRequirements;
-    std::vector<int> characterStat1s;
-    std::vector<int> characterStat2s;
-    std::vector<int> characterStat3s;
-    std::vector<std::string> characterHeadSprites;
-    std::vector<host::Color> characterShirtColors;
-    std::vector<host::Color> characterShortsColor;
-    std::vector<CharacterLook> characterLooks;
-
-    std::vector<std::string> racketNames;
-    std::vector<std::string> racketThumbnails;
-    std::vector<int> racketPrices;
-    std::vector<std::string> racketPriceTypes;
-    std::vector<int> racketLevelRequirement;
-    std::vector<int> racketStat1s;
-    std::vector<int> racketStat2s;
-    std::vector<int> racketStat3s;
-    std::vector<std::string> racketSprites;
-    std::vector<std::string> racketSounds;
-    std::vector<float> racketSoundVolumes;
-    std::vector<RacketLook> racketLooks;
-
-    std::vector<std::string> ballNames;
-    std::vector<std::string> ballThumbnails;
-    std::vector<int> ballPrices;
-    std::vector<std::string> ballPriceTypes;
-    std::vector<int> ballLevelRequirement;
-    std::vector<int> ballStat1s;
-    std::vector<int> ballStat2s;
-    std::vector<int> ballStat3s;
-    std::vector<std::string> ballSprites;
-    std::vector<std::string> ballBounceSounds;
-    std::vector<std::string> ballHitSounds;
-    std::vector<BallLook> ballLooks;
-
-    std::vector<std::string> mapNames;
-    std::vector<std::string> mapThumbnails;
-    std::vector<int> mapPrices;
-    std::vector<std::string> mapPriceTypes;
-    std::vector<int> mapLevelRequirement;  // a hiscore, despite the name
-    std::vector<MapSwatch> mapSwatches;
+// What every item has. The level requirement is a shown player level (1 to 100); a map's is a
+// hiscore. The console shows each field of a category as a list ("characterPrices").
+struct ItemCommon {
+    std::string name;
+    std::string thumbnail;  // its picture on its list element
+    int price = 0;
+    std::string priceType = "Currency";  // or "SpecialCurrency", "IAP"
+    int levelRequirement = 0;
 };
+
+// Agility, strength and reach, in that order.
+using ItemStats = std::array<int, 3>;
+
+struct CharacterItem : ItemCommon {
+    ItemStats stats{};
+    std::string headSprite;
+    host::Color shirt;
+    host::Color shorts;
+    CharacterLook look;
+};
+
+struct RacketItem : ItemCommon {
+    ItemStats stats{};
+    std::string sprite;  // in the hand, and on the menu figure
+    std::string hitSound;
+    float soundVolume = 1.0f;
+    RacketLook look;
+};
+
+struct BallItem : ItemCommon {
+    ItemStats stats{};
+    std::string sprite;
+    std::string hitSound;
+    std::string bounceSound;
+    BallLook look;
+};
+
+struct MapItem : ItemCommon {
+    MapSwatch swatch;
+};
+
+struct Catalogue {
+    std::vector<CharacterItem> characters;
+    std::vector<RacketItem> rackets;
+    std::vector<BallItem> balls;
+    std::vector<MapItem> maps;
+
+    // A category by its name ("Character", "Racket", "Ball", "Map"): its item count, 0 for any
+    // other name; an item's common part or stats, null for another name, an index outside the
+    // rows, or (stats) a map.
+    int Count(std::string_view category) const;
+    const ItemCommon* Find(std::string_view category, int index) const;
+    const ItemStats* StatsOf(std::string_view category, int index) const;
+};
+
+// The row at index, or null outside the rows.
+template <class Item>
+const Item* RowAt(const std::vector<Item>& rows, int index) {
+    return index >= 0 && static_cast<size_t>(index) < rows.size() ? &rows[static_cast<size_t>(index)] : nullptr;
+}

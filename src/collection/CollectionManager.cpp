@@ -10,35 +10,6 @@ namespace {
 
 constexpr int kUnlockCards = 16;
 
-// The lists every category has, found by the category's name.
-struct ItemLists {
-    const std::vector<std::string>* names = nullptr;
-    const std::vector<int>* prices = nullptr;
-    const std::vector<std::string>* priceTypes = nullptr;
-    const std::vector<int>* requirements = nullptr;
-};
-
-ItemLists ListsOf(const Catalogue& c, const std::string& category) {
-    if (category == "Character")
-        return {&c.characterNames, &c.characterPrices, &c.characterPriceTypes, &c.characterLevelRequirements};
-    if (category == "Racket") return {&c.racketNames, &c.racketPrices, &c.racketPriceTypes, &c.racketLevelRequirement};
-    if (category == "Ball") return {&c.ballNames, &c.ballPrices, &c.ballPriceTypes, &c.ballLevelRequirement};
-    if (category == "Map") return {&c.mapNames, &c.mapPrices, &c.mapPriceTypes, &c.mapLevelRequirement};
-    return {};
-}
-
-// The entry at index, or none for a missing list or an index past it.
-template <class T>
-const T* Entry(const std::vector<T>* list, int index) {
-    if (!list || index < 0 || static_cast<size_t>(index) >= list->size()) return nullptr;
-    return &(*list)[static_cast<size_t>(index)];
-}
-
-int StatAt(const std::vector<int>& stats, int index) {
-    const int* v = Entry(&stats, index);
-    return v ? *v : 0;
-}
-
 }  // namespace
 
 CollectionManager::CollectionManager(host::Host& host) : host_(host) { instance = this; }
@@ -68,10 +39,7 @@ const std::string* CollectionManager::SelectionKey(const std::string& category) 
     return nullptr;
 }
 
-int CollectionManager::ItemCount(const std::string& category) const {
-    const ItemLists lists = ListsOf(catalogue, category);
-    return lists.names ? static_cast<int>(lists.names->size()) : 0;
-}
+int CollectionManager::ItemCount(const std::string& category) const { return catalogue.Count(category); }
 
 void CollectionManager::CreateListElements() {
     if (listElementTemplate)
@@ -90,33 +58,20 @@ void CollectionManager::CreateListElements() {
     }
 }
 
-CollectionManager::ItemStats CollectionManager::StatsOf(const std::string& category, int index) const {
-    const Catalogue& c = catalogue;
-    ItemStats s;
-    const std::vector<int>* lists[3] = {};
-    if (category == "Character") lists[0] = &c.characterStat1s, lists[1] = &c.characterStat2s, lists[2] = &c.characterStat3s;
-    else if (category == "Racket") lists[0] = &c.racketStat1s, lists[1] = &c.racketStat2s, lists[2] = &c.racketStat3s;
-    else if (category == "Ball") lists[0] = &c.ballStat1s, lists[1] = &c.ballStat2s, lists[2] = &c.ballStat3s;
-    else return s;
-    for (int j = 0; j < 3; ++j) s.values[j] = StatAt(*lists[j], index);
-    return s;
+ItemStats CollectionManager::StatsOf(const std::string& category, int index) const {
+    const ItemStats* stats = catalogue.StatsOf(category, index);
+    return stats ? *stats : ItemStats{};
 }
 
 int CollectionManager::Requirement(const std::string& category, int index) const {
-    const int* requirement = Entry(ListsOf(catalogue, category).requirements, index);
-    return requirement ? *requirement : 0;
+    const ItemCommon* item = catalogue.Find(category, index);
+    return item ? item->levelRequirement : 0;
 }
 
 const std::string& CollectionManager::Thumbnail(const std::string& category, int index) const {
     static const std::string none;
-    const Catalogue& c = catalogue;
-    const std::vector<std::string>* list = category == "Character" ? &c.characterThumbnails
-                                           : category == "Racket"  ? &c.racketThumbnails
-                                           : category == "Ball"    ? &c.ballThumbnails
-                                           : category == "Map"     ? &c.mapThumbnails
-                                                                   : nullptr;
-    const std::string* entry = Entry(list, index);
-    return entry ? *entry : none;
+    const ItemCommon* item = catalogue.Find(category, index);
+    return item ? item->thumbnail : none;
 }
 
 void CollectionManager::ArrangeElement(host::SceneObject* element, int index) {
@@ -133,18 +88,18 @@ void CollectionManager::ArrangeElement(host::SceneObject* element, int index) {
 }
 
 int CollectionManager::GetCostWithCategoryAndIndex(const std::string& category, int index) const {
-    const int* price = Entry(ListsOf(catalogue, category).prices, index);
-    return price ? *price : 0;
+    const ItemCommon* item = catalogue.Find(category, index);
+    return item ? item->price : 0;
 }
 
 std::string CollectionManager::GetCostTypeWithCategoryAndIndex(const std::string& category, int index) const {
-    const std::string* type = Entry(ListsOf(catalogue, category).priceTypes, index);
-    return type ? *type : "Currency";
+    const ItemCommon* item = catalogue.Find(category, index);
+    return item ? item->priceType : "Currency";
 }
 
 std::string CollectionManager::GetNameWithTypeCategoryAndIndex(const std::string& category, int index) const {
-    const std::string* name = Entry(ListsOf(catalogue, category).names, index);
-    return name ? *name : "name";
+    const ItemCommon* item = catalogue.Find(category, index);
+    return item ? item->name : "name";
 }
 
 int CollectionManager::GetCurrentBestUnlockedMap() const {
@@ -159,8 +114,8 @@ void CollectionManager::InstallRevealFacts() {
     DataManager* data = DataManager::instance;
     if (!data) return;
     data->revealFacts.requirement = [this](const std::string& type, int index) -> std::optional<int> {
-        const int* requirement = Entry(ListsOf(catalogue, type).requirements, index);
-        return requirement ? std::optional<int>(*requirement) : std::nullopt;
+        const ItemCommon* item = catalogue.Find(type, index);
+        return item ? std::optional<int>(item->levelRequirement) : std::nullopt;
     };
     data->revealFacts.shownLevel = [] { return rally::state.playerLevel + 1; };
 }
@@ -187,7 +142,7 @@ void CollectionManager::UpdateStatTotals() {
                     b = StatsOf("Ball", state.currentBall);
     float totals[3];
     for (int j = 0; j < 3; ++j)
-        totals[j] = static_cast<float>(ch.values[j]) + static_cast<float>(r.values[j]) + static_cast<float>(b.values[j]);
+        totals[j] = static_cast<float>(ch[j]) + static_cast<float>(r[j]) + static_cast<float>(b[j]);
     rally::state.totalAgilityStat = totals[0];
     rally::state.totalStrStat = totals[1];
     rally::state.totalReachStat = totals[2];

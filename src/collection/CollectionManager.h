@@ -205,7 +205,7 @@ public:
     // Every frame, menu or play: the offer screen's tick, the menu figure's ring, bars and idle.
     void Update();
 
-    // Catalogue queries. Any other category, or an index past the lists, gives the default.
+    // Catalogue queries. Any other category, or an index past the rows, gives the default.
     int GetCostWithCategoryAndIndex(const std::string& category, int index) const;
     std::string GetCostTypeWithCategoryAndIndex(const std::string& category, int index) const;
     std::string GetNameWithTypeCategoryAndIndex(const std::string& category, int index) const;
@@ -217,16 +217,13 @@ public:
     void MarkItemOwned(const std::string& category, int index);
     static const std::string* SelectionKey(const std::string& category);  // null for no category
     int ItemCount(const std::string& category) const;
-    // Agility, strength and reach of an item; zeros for maps and anything outside the lists.
-    struct ItemStats {
-        int values[3] = {0, 0, 0};
-    };
+    // Agility, strength and reach of an item; zeros for maps and anything outside the rows.
     ItemStats StatsOf(const std::string& category, int index) const;
-    // The level (maps: the hiscore) that reveals an item; 0 outside the lists.
+    // The level (maps: the hiscore) that reveals an item; 0 outside the rows.
     int Requirement(const std::string& category, int index) const;
     const std::string& Thumbnail(const std::string& category, int index) const;
 
-    // The four selection keys into the current... fields; an index the lists do not hold (a
+    // The four selection keys into the current... fields; an index the catalogue does not hold (a
     // tampered store) selects item 0 and leaves the key alone.
     void ReadSelection();
     // The selected character's, racket's and ball's stats summed into the game-wide totals.

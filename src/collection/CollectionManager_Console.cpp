@@ -69,15 +69,59 @@ void CollectionManager::Register(host::Registry& registry) {
     TR_METHOD(r, HandleCornerClaimStuff);
 }
 
-// The catalogue's lists, read-only.
+namespace {
+
+// The console's names for the lists of a category's common fields.
+struct CommonColumns {
+    const char* names;
+    const char* thumbnails;
+    const char* prices;
+    const char* priceTypes;
+    const char* requirements;
+};
+
+template <class Item>
+void RegisterCommon(host::Registrar& r, const std::vector<Item>& rows, const CommonColumns& columns) {
+    r.Field(columns.names, host::Column(rows, &ItemCommon::name));
+    r.Field(columns.thumbnails, host::Column(rows, &ItemCommon::thumbnail));
+    r.Field(columns.prices, host::Column(rows, &ItemCommon::price));
+    r.Field(columns.priceTypes, host::Column(rows, &ItemCommon::priceType));
+    r.Field(columns.requirements, host::Column(rows, &ItemCommon::levelRequirement));
+}
+
+// Agility, strength and reach, one list each.
+template <class Item>
+void RegisterStats(host::Registrar& r, const std::vector<Item>& rows, const std::array<const char*, 3>& columns) {
+    for (size_t j = 0; j < columns.size(); ++j)
+        r.Field(columns[j], host::Column(rows, [j](const Item& item) { return item.stats[j]; }));
+}
+
+}  // namespace
+
+// The catalogue's rows as the console's read-only lists, one a field.
 void CollectionManager::RegisterCatalogue(host::Registrar& r) {
-    const Catalogue& c = catalogue;
-    TR_FIELDS(r, c.characterNames, c.characterThumbnails, c.characterPrices, c.characterPriceTypes);
-    TR_FIELDS(r, c.characterLevelRequirements, c.characterStat1s, c.characterStat2s, c.characterStat3s);
-    TR_FIELDS(r, c.characterHeadSprites, c.characterShirtColors, c.characterShortsColor);
-    TR_FIELDS(r, c.racketNames, c.racketThumbnails, c.racketPrices, c.racketPriceTypes, c.racketLevelRequirement);
-    TR_FIELDS(r, c.racketStat1s, c.racketStat2s, c.racketStat3s, c.racketSprites, c.racketSounds, c.racketSoundVolumes);
-    TR_FIELDS(r, c.ballNames, c.ballThumbnails, c.ballPrices, c.ballPriceTypes, c.ballLevelRequirement);
-    TR_FIELDS(r, c.ballStat1s, c.ballStat2s, c.ballStat3s, c.ballSprites, c.ballBounceSounds, c.ballHitSounds);
-    TR_FIELDS(r, c.mapNames, c.mapThumbnails, c.mapPrices, c.mapPriceTypes, c.mapLevelRequirement);
+    const std::vector<CharacterItem>& characters = catalogue.characters;
+    RegisterCommon(r, characters, {"characterNames", "characterThumbnails", "characterPrices", "characterPriceTypes",
+                                   "characterLevelRequirements"});
+    RegisterStats(r, characters, {"characterStat1s", "characterStat2s", "characterStat3s"});
+    r.Field("characterHeadSprites", host::Column(characters, &CharacterItem::headSprite));
+    r.Field("characterShirtColors", host::Column(characters, &CharacterItem::shirt));
+    r.Field("characterShortsColor", host::Column(characters, &CharacterItem::shorts));
+
+    const std::vector<RacketItem>& rackets = catalogue.rackets;
+    RegisterCommon(r, rackets, {"racketNames", "racketThumbnails", "racketPrices", "racketPriceTypes",
+                                "racketLevelRequirement"});
+    RegisterStats(r, rackets, {"racketStat1s", "racketStat2s", "racketStat3s"});
+    r.Field("racketSprites", host::Column(rackets, &RacketItem::sprite));
+    r.Field("racketSounds", host::Column(rackets, &RacketItem::hitSound));
+    r.Field("racketSoundVolumes", host::Column(rackets, &RacketItem::soundVolume));
+
+    const std::vector<BallItem>& balls = catalogue.balls;
+    RegisterCommon(r, balls, {"ballNames", "ballThumbnails", "ballPrices", "ballPriceTypes", "ballLevelRequirement"});
+    RegisterStats(r, balls, {"ballStat1s", "ballStat2s", "ballStat3s"});
+    r.Field("ballSprites", host::Column(balls, &BallItem::sprite));
+    r.Field("ballBounceSounds", host::Column(balls, &BallItem::bounceSound));
+    r.Field("ballHitSounds", host::Column(balls, &BallItem::hitSound));
+
+    RegisterCommon(r, catalogue.maps, {"mapNames", "mapThumbnails", "mapPrices", "mapPriceTypes", "mapLevelRequirement"});
 }

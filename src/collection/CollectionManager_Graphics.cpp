@@ -14,23 +14,46 @@ using host::SceneObject;
 
 namespace {
 
-template <class T>
-const T* At(const std::vector<T>& list, int index) {
-    return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
-}
-
-void Picture(SceneObject* o, const std::string* sprite, int box, bool originalPivot) {
-    if (!o || !sprite) return;
-    SetSprite(o, *sprite);
+void Picture(SceneObject* o, const std::string& sprite, int box, bool originalPivot) {
+    if (!o) return;
+    SetSprite(o, sprite);
     DataManager::FixImageSize(o, box, box, originalPivot);
 }
 
-void WorldSprite(SceneObject* o, const std::string* sprite) {
-    if (sprite) SetSprite(o, *sprite);
+void WearCharacter(const CollectionManager& cm, const CharacterItem& item) {
+    if (PlayerScript* player = PlayerScript::instance) {
+        SetSprite(player->headSr, item.headSprite);
+        SetSprite(player->headStrokeSr, item.headSprite);
+        Tint(player->bodySr, item.shirt);
+        Tint(player->leg1Sr, item.shorts);
+        Tint(player->leg2Sr, item.shorts);
+    }
+    Picture(cm.menuHeadImage, item.headSprite, 300, true);
+    SetSprite(cm.menuPortraitHeadImage, item.headSprite);
+    Picture(cm.menuHeadOutlineImage, item.headSprite, 300, true);
+    Tint(cm.menuTorsoImage, item.shirt);
+    Tint(cm.menuLeftLeg1image, item.shorts);
+    Tint(cm.menuRightLeg1image, item.shorts);
 }
 
-void Colour(SceneObject* o, const host::Color* c) {
-    if (c) Tint(o, *c);
+void HoldRacket(const CollectionManager& cm, const RacketItem& item) {
+    if (PlayerScript* player = PlayerScript::instance) {
+        SetSprite(player->racketSr, item.sprite);
+        SetSprite(player->racketStrokeSr, item.sprite);
+    }
+    Picture(cm.menuCurrentRacketImage, item.thumbnail, 50, false);
+    Picture(cm.menuRackeImage, item.sprite, 300, true);
+    Picture(cm.menuRacketOutlineImage, item.sprite, 300, true);
+}
+
+void ShowBall(const CollectionManager& cm, const BallItem& item) {
+    SetSprite(cm.worldHandBallSr, item.sprite);
+    Picture(cm.menuCurrentBallImage, item.thumbnail, 50, false);
+    Picture(cm.menuBallImage, item.sprite, 100, false);
+    if (BallScript* ball = BallScript::instance) {
+        SetSprite(ball->ballSr, item.sprite);
+        SetSprite(ball->ballOutlineSr, item.sprite);
+    }
 }
 
 }  // namespace
@@ -39,38 +62,13 @@ void CollectionManager::UpdateStatsAndGraphics(bool stats, bool graphics) {
     ReadSelection();
     if (stats) UpdateStatTotals();
     if (graphics) {
-        const Catalogue& k = catalogue;
-        const int c = state.currentCharacter, r = state.currentRacket, b = state.currentBall;
+        const int c = state.currentCharacter;
         // The third character stands the other way round.
         if (menuPlayerAnimator) menuPlayerAnimator->localScale = {c == 2 ? -0.63f : 0.63f, 0.63f};
-
-        if (PlayerScript* player = PlayerScript::instance) {
-            WorldSprite(player->headSr, At(k.characterHeadSprites, c));
-            WorldSprite(player->headStrokeSr, At(k.characterHeadSprites, c));
-            Colour(player->bodySr, At(k.characterShirtColors, c));
-            Colour(player->leg1Sr, At(k.characterShortsColor, c));
-            Colour(player->leg2Sr, At(k.characterShortsColor, c));
-            WorldSprite(player->racketSr, At(k.racketSprites, r));
-            WorldSprite(player->racketStrokeSr, At(k.racketSprites, r));
-        }
-        Picture(menuHeadImage, At(k.characterHeadSprites, c), 300, true);
-        WorldSprite(menuPortraitHeadImage, At(k.characterHeadSprites, c));
-        Picture(menuHeadOutlineImage, At(k.characterHeadSprites, c), 300, true);
-        Colour(menuTorsoImage, At(k.characterShirtColors, c));
-        Colour(menuLeftLeg1image, At(k.characterShortsColor, c));
-        Colour(menuRightLeg1image, At(k.characterShortsColor, c));
-
-        Picture(menuCurrentRacketImage, At(k.racketThumbnails, r), 50, false);
-        Picture(menuRackeImage, At(k.racketSprites, r), 300, true);
-        Picture(menuRacketOutlineImage, At(k.racketSprites, r), 300, true);
-
-        WorldSprite(worldHandBallSr, At(k.ballSprites, b));
-        Picture(menuCurrentBallImage, At(k.ballThumbnails, b), 50, false);
-        Picture(menuBallImage, At(k.ballSprites, b), 100, false);
-        if (BallScript* ball = BallScript::instance) {
-            WorldSprite(ball->ballSr, At(k.ballSprites, b));
-            WorldSprite(ball->ballOutlineSr, At(k.ballSprites, b));
-        }
+        // A category without rows (no catalogue yet) leaves its pictures and colours as they are.
+        if (const CharacterItem* item = RowAt(catalogue.characters, c)) WearCharacter(*this, *item);
+        if (const RacketItem* item = RowAt(catalogue.rackets, state.currentRacket)) HoldRacket(*this, *item);
+        if (const BallItem* item = RowAt(catalogue.balls, state.currentBall)) ShowBall(*this, *item);
         if (MapManager::instance) MapManager::instance->UpdateWorld(state.currentMap);
     }
     // The equipped racket and ball sound as themselves.

@@ -13,9 +13,8 @@ void CollectionManager::Awake() {
     rally::CollectionGate::Hooks& hooks = rally::state.collection.hooks;
     hooks.bestUnlockedMap = [this] { return GetCurrentBestUnlockedMap(); };
     hooks.showcaseCount = [this](int kind) {
-        const std::vector<std::string>* lists[] = {&catalogue.racketNames, &catalogue.ballNames,
-                                                   &catalogue.characterNames, &catalogue.mapNames};
-        return kind >= 0 && kind < 4 ? static_cast<int>(lists[kind]->size()) : 0;
+        const char* const categories[] = {"Racket", "Ball", "Character", "Map"};
+        return kind >= 0 && kind < 4 ? ItemCount(categories[kind]) : 0;
     };
     hooks.wearSelection = [this] { UpdateStatsAndGraphics(false, true); };
     hooks.openPendingUnlocks = [this] {

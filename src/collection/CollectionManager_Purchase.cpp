@@ -37,7 +37,7 @@ void CollectionManager::OpenPurchaseScreen(const std::string& category, int inde
         DataManager::FixImageSize(purchaseScreenView.purchaseScreenItemImage, 100, 100, false);
         SceneObject* bars[] = {purchaseScreenView.purchaseScreenStat1bar, purchaseScreenView.purchaseScreenStat2bar, purchaseScreenView.purchaseScreenStat3bar};
         for (int j = 0; j < 3; ++j) {
-            const float v = static_cast<float>(stats.values[j]);
+            const float v = static_cast<float>(stats[j]);
             Tint(bars[j], v >= 0.0f ? positiveStatColor : negativeStatColor);
             ScaleBar(bars[j], rally::state.statMax2 != 0.0f ? std::fabs(v) / rally::state.statMax2 : 0.0f);
         }

@@ -208,11 +208,11 @@ void CollectionManager::DrawElement(const std::string& type, int i, const Elemen
         const bool character = type == "Character";
         SceneObject* bars[] = {e.stat1barImage, e.stat2barImage, e.stat3barImage};
         for (int j = 0; j < 3; ++j) {
-            const float v = static_cast<float>(stats.values[j]);
+            const float v = static_cast<float>(stats[j]);
             if (character) SetBar(bars[j], v, rally::state.statMax, false);
             else {
                 SetBar(bars[j], std::fabs(v), rally::state.statMax, false);
-                Tint(bars[j], stats.values[j] >= 1 ? positiveStatColor : negativeStatColor);
+                Tint(bars[j], stats[j] >= 1 ? positiveStatColor : negativeStatColor);
             }
         }
     }

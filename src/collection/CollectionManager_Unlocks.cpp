@@ -59,31 +59,27 @@ void CollectionManager::AddToUnlocks(const std::string& item) { unlockStrings.pu
 
 void CollectionManager::AddLevelToUnlocks(int level) {
     if (level < 2) return;
-    const std::pair<const char*, const std::vector<int>*> categories[] = {
-        {"Character", &catalogue.characterLevelRequirements},
-        {"Racket", &catalogue.racketLevelRequirement},
-        {"Ball", &catalogue.ballLevelRequirement},
-    };
     bool found = false;
-    for (const auto& [category, requirements] : categories)
-        for (size_t i = 0; i < requirements->size(); ++i) {
-            if ((*requirements)[i] != level) continue;
+    for (const char* category : {"Character", "Racket", "Ball"})
+        for (int i = 0; i < ItemCount(category); ++i) {
+            if (Requirement(category, i) != level) continue;
             AddToUnlocks(category + std::to_string(i));
             ChangeNewBallAmounts(category, 1, nullptr);
-            if (SceneObject* holder = ListHolder(category)) Show(ElementScript::Of(holder->Child(i)).newObject, true);
+            if (SceneObject* holder = ListHolder(category))
+                Show(ElementScript::Of(holder->Child(static_cast<size_t>(i))).newObject, true);
             found = true;
         }
     if (!found) AddToUnlocks("Currency" + std::to_string(level));
 }
 
 void CollectionManager::AddHiscoresToUnlocks(int oldScore, int newScore) {
-    const std::vector<int>& requirements = catalogue.mapLevelRequirement;
+    const std::vector<MapItem>& maps = catalogue.maps;
     // A tampered or enormous hiscore still walks a bounded number of scores.
     const long long last = std::min<long long>(newScore, static_cast<long long>(oldScore) + kMostHiscoreSteps);
     for (long long s = static_cast<long long>(oldScore) + 1; s <= last; ++s) {
-        const auto it = std::find(requirements.begin(), requirements.end(), s);
-        if (it == requirements.end()) continue;
-        const size_t i = static_cast<size_t>(it - requirements.begin());
+        const auto it = std::find_if(maps.begin(), maps.end(), [s](const MapItem& m) { return m.levelRequirement == s; });
+        if (it == maps.end()) continue;
+        const size_t i = static_cast<size_t>(it - maps.begin());
         AddToUnlocks("Map" + std::to_string(i));
         ChangeNewBallAmounts("Map", 1, nullptr);
         if (mapListHolder) Show(ElementScript::Of(mapListHolder->Child(i)).newObject, true);
@@ -153,7 +149,7 @@ void CollectionManager::FillCard(const UnlockCardParent& card, const std::string
         const ItemStats stats = StatsOf(kind.prefix, i);
         SceneObject* bars[] = {card.stat1bar, card.stat2bar, card.stat3bar};
         for (int j = 0; j < 3; ++j) {
-            const float v = static_cast<float>(stats.values[j]);
+            const float v = static_cast<float>(stats[j]);
             Tint(bars[j], v < 0.0f ? negativeStatColor : positiveStatColor);
             ScaleBar(bars[j], rally::state.statMax != 0.0f ? std::fabs(v) / rally::state.statMax : 0.0f);
         }

@@ -145,14 +145,15 @@ private:
     std::unordered_map<std::string, OpEntry> ops_;
 };
 
-// One member of every row as a read-only list: rows authored as records keep the console's
-// names of their columns ("challengeStrings", "powerUpSprites").
-template <typename Row, typename T>
-Registry::Getter Column(const std::vector<Row>& rows, T Row::*member) {
-    return [&rows, member] {
-        std::vector<T> values;
+// One field of every row as a read-only list: rows authored as records keep the console's
+// names of their columns ("challengeStrings", "powerUpSprites"). The field is a member of the
+// row or of its base, or what a function of the row gives.
+template <typename Row, typename Field>
+Registry::Getter Column(const std::vector<Row>& rows, Field field) {
+    return [&rows, field] {
+        std::vector<std::decay_t<std::invoke_result_t<const Field&, const Row&>>> values;
         values.reserve(rows.size());
-        for (const Row& row : rows) values.push_back(row.*member);
+        for (const Row& row : rows) values.push_back(std::invoke(field, row));
         return Value(values);
     };
 }

@@ -406,13 +406,29 @@ void BuildEndScreenCorner(host::Host& host, CollectionManager& cm, rally::Views&
 // world figure starts in the first items' until the selection is applied.
 void DressWorldFigure(const Catalogue& catalogue) {
     PlayerScript* player = PlayerScript::instance;
-    if (!player || catalogue.characterHeadSprites.empty() || catalogue.racketSprites.empty()) return;
+    if (!player || catalogue.characters.empty() || catalogue.rackets.empty()) return;
     for (SceneObject* o : {player->headSr, player->racketSr})
         if (o) o->color = palette::kText;
     for (SceneObject* o : {player->headSr, player->headStrokeSr})
-        if (o && o->image) o->image->sprite = catalogue.characterHeadSprites.front();
+        if (o && o->image) o->image->sprite = catalogue.characters.front().headSprite;
     for (SceneObject* o : {player->racketSr, player->racketStrokeSr})
-        if (o && o->image) o->image->sprite = catalogue.racketSprites.front();
+        if (o && o->image) o->image->sprite = catalogue.rackets.front().sprite;
+}
+
+// The audio manager plays the equipped items' sounds from lists of its own, one entry per item.
+void GiveSounds(const Catalogue& catalogue, AudioManager& audio) {
+    audio.racketSounds.clear();
+    audio.racketSoundVolumes.clear();
+    for (const RacketItem& racket : catalogue.rackets) {
+        audio.racketSounds.push_back(racket.hitSound);
+        audio.racketSoundVolumes.push_back(racket.soundVolume);
+    }
+    audio.ballHitSounds.clear();
+    audio.ballBounceSounds.clear();
+    for (const BallItem& ball : catalogue.balls) {
+        audio.ballHitSounds.push_back(ball.hitSound);
+        audio.ballBounceSounds.push_back(ball.bounceSound);
+    }
 }
 
 }  // namespace
@@ -441,12 +457,7 @@ void BuildCollectionInterface(host::Host& host, CollectionManager& cm, rally::Vi
     cm.purchaseButtonCantAffordColor = Color::Rgb(0x7f8c8d);
     cm.worldHandBallSr = views.playfieldView.ballInHand;
     DressWorldFigure(shipped);
-    if (AudioManager* audio = AudioManager::instance) {
-        audio->racketSounds = shipped.racketSounds;
-        audio->racketSoundVolumes = shipped.racketSoundVolumes;
-        audio->ballHitSounds = shipped.ballHitSounds;
-        audio->ballBounceSounds = shipped.ballBounceSounds;
-    }
+    if (AudioManager* audio = AudioManager::instance) GiveSounds(shipped, *audio);
 
     BuildCollectionScreen(host, cm, views);
     BuildPurchaseScreen(host, cm);

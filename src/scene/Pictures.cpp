@@ -193,19 +193,13 @@ Picture MapPicture(const MapSwatch& s) {
 std::unordered_map<std::string, Picture> BuildPictures() {
     const Catalogue& c = content::ShippedCatalogue();
     std::unordered_map<std::string, Picture> book;
-    for (size_t i = 0; i < c.characterLooks.size(); ++i) {
-        book[c.characterThumbnails[i]] = FigurePicture(c.characterLooks[i], c.characterShirtColors[i], c.characterShortsColor[i]);
-        book[c.characterHeadSprites[i]] = HeadPicture(c.characterLooks[i]);
+    for (const CharacterItem& item : c.characters) {
+        book[item.thumbnail] = FigurePicture(item.look, item.shirt, item.shorts);
+        book[item.headSprite] = HeadPicture(item.look);
     }
-    for (size_t i = 0; i < c.racketLooks.size(); ++i) {
-        book[c.racketThumbnails[i]] = RacketPicture(c.racketLooks[i]);
-        book[c.racketSprites[i]] = RacketPicture(c.racketLooks[i]);
-    }
-    for (size_t i = 0; i < c.ballLooks.size(); ++i) {
-        book[c.ballThumbnails[i]] = BallPicture(c.ballLooks[i]);
-        book[c.ballSprites[i]] = BallPicture(c.ballLooks[i]);
-    }
-    for (size_t i = 0; i < c.mapSwatches.size(); ++i) book[c.mapThumbnails[i]] = MapPicture(c.mapSwatches[i]);
+    for (const RacketItem& item : c.rackets) book[item.thumbnail] = book[item.sprite] = RacketPicture(item.look);
+    for (const BallItem& item : c.balls) book[item.thumbnail] = book[item.sprite] = BallPicture(item.look);
+    for (const MapItem& item : c.maps) book[item.thumbnail] = MapPicture(item.swatch);
     std::vector<std::pair<const char*, Picture>> symbols;
     AddSymbolPictures(symbols);
     for (auto& [name, picture] : symbols) book[name] = std::move(picture);

@@ -1,7 +1,7 @@
 #pragma once
-// The game's authored content: the item catalogue and the pick-up lists, as the parallel lists
-// the controllers take (each list of a category has one entry per item, in item order; the item
-// index is the position in the lists), and the challenge templates as rows.
+// The game's authored content, as rows the controllers take: the item catalogue (one row per
+// item, in item order: the item index is the row's position), the pick-ups and the challenge
+// templates.
 //
 // Designers edit the tables in Catalogue.cpp, ChallengeTemplates.cpp and PowerUps.cpp; the check
 // in ContentCheck.cpp says what a change broke.
@@ -16,13 +16,19 @@
 namespace content {
 
 // The catalogue's types belong to the collection subsystem, which reads them.
+using ::BallItem;
 using ::BallLook;
 using ::BallPattern;
 using ::Catalogue;
+using ::CharacterItem;
 using ::CharacterLook;
 using ::HairStyle;
 using ::Headwear;
+using ::ItemCommon;
+using ::ItemStats;
+using ::MapItem;
 using ::MapSwatch;
+using ::RacketItem;
 using ::RacketLook;
 using ::RacketMark;
 
@@ -49,8 +55,8 @@ struct StatLimits {
     int reachFloor = 0;
 };
 
-// The first problem, as one line naming the list and the index ("racketStat2s[4]: ..."), or
-// nothing when the content is sound.
+// The first problem, as one line naming the console's list of the field and the row
+// ("racketStat2s[4]: ..."), or nothing when the content is sound.
 std::optional<std::string> CheckCatalogue(const Catalogue& catalogue, const StatLimits& limits = {});
 std::optional<std::string> CheckChallengeTemplates(const ChallengeTemplates& templates);
 std::optional<std::string> CheckPowerUps(const PowerUpKinds& powerUps);

@@ -1,4 +1,4 @@
-// The content check: what the code takes for granted of the authored lists, tested once at
+// The content check: what the code takes for granted of the authored rows, tested once at
 // launch instead of showing up as a wrong item or a crash deep in a screen.
 #include <algorithm>
 #include <array>
@@ -19,22 +19,6 @@ constexpr size_t kLinkableItems = 100;  // a challenge links an item by two digi
 std::string At(const std::string& list, size_t index) { return list + "[" + std::to_string(index) + "]"; }
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
-struct ListSize {
-    const char* list;
-    size_t size;
-};
-
-// Every list of a group has one entry per entry of its first list.
-Result SameLengths(const char* firstList, size_t count, const std::vector<ListSize>& others) {
-    for (const ListSize& l : others) {
-        if (l.size < count)
-            return At(l.list, l.size) + ": missing (" + firstList + " has " + std::to_string(count) + " entries)";
-        if (l.size > count)
-            return At(l.list, count) + ": one entry too many (" + firstList + " has " + std::to_string(count) + ")";
-    }
-    return std::nullopt;
-}
-
 Result NonEmptyAndDistinct(const char* list, const std::vector<std::string>& v) {
     for (size_t i = 0; i < v.size(); ++i) {
         if (v[i].empty()) return At(list, i) + ": empty";
@@ -50,203 +34,152 @@ Result NonEmpty(const char* list, const std::vector<std::string>& v) {
     return std::nullopt;
 }
 
-struct StatList {
-    const char* list;
-    const std::vector<int>* values;
-};
+template <class Item, class T>
+std::vector<T> ColumnOf(const std::vector<Item>& rows, T Item::*field) {
+    std::vector<T> values;
+    for (const Item& row : rows) values.push_back(row.*field);
+    return values;
+}
 
-// The lists one category of the catalogue has in common.
+// One category's rows, and the console's names for the lists of their fields, which a problem
+// names.
+template <class Item>
 struct Category {
+    const std::vector<Item>& rows;
     const char* namesList;
-    const std::vector<std::string>* names;
-    std::vector<ListSize> sizes;
-    std::vector<std::pair<const char*, const std::vector<std::string>*>> named;  // pictures and sounds
     const char* pricesList;
-    const std::vector<int>* prices;
     const char* priceTypesList;
-    const std::vector<std::string>* priceTypes;
     const char* requirementsList;
-    const std::vector<int>* requirements;
+    std::vector<std::pair<const char*, std::string Item::*>> named;  // pictures and sounds
     bool hiscoreRequirement = false;
-    std::vector<StatList> stats;  // agility, strength, reach; none for maps
+    std::array<const char*, 3> statLists{};  // agility, strength, reach; none for maps
     int statMin = 0;
 };
 
-Result CheckPrices(const Category& c) {
-    for (size_t i = 0; i < c.prices->size(); ++i) {
-        const int price = (*c.prices)[i];
-        const std::string& type = (*c.priceTypes)[i];
-        if (price < 0) return At(c.pricesList, i) + ": " + std::to_string(price) + " is below 0";
-        if (type != "Currency" && type != "SpecialCurrency" && type != "IAP")
-            return At(c.priceTypesList, i) + ": " + Quoted(type) + " is not \"Currency\", \"SpecialCurrency\" or \"IAP\"";
-        // The purchase screen has no way to pay an item priced "IAP": it could never be owned.
-        if (type == "IAP" && price > 0) return At(c.priceTypesList, i) + ": \"IAP\" at " + std::to_string(price) + " can never be bought";
-    }
+template <class Item>
+Result CheckPrice(const Category<Item>& c, size_t i) {
+    const ItemCommon& item = c.rows[i];
+    if (item.price < 0) return At(c.pricesList, i) + ": " + std::to_string(item.price) + " is below 0";
+    const std::string& type = item.priceType;
+    if (type != "Currency" && type != "SpecialCurrency" && type != "IAP")
+        return At(c.priceTypesList, i) + ": " + Quoted(type) + " is not \"Currency\", \"SpecialCurrency\" or \"IAP\"";
+    // The purchase screen has no way to pay an item priced "IAP": it could never be owned.
+    if (type == "IAP" && item.price > 0)
+        return At(c.priceTypesList, i) + ": \"IAP\" at " + std::to_string(item.price) + " can never be bought";
     return std::nullopt;
 }
 
 // Item 0 is owned from the start, so it must be shown from the start; the rest come in order, so
 // that a challenge's item numbering is the catalogue index (maps are also bought in order).
-Result CheckRequirements(const Category& c) {
-    const std::vector<int>& r = *c.requirements;
+template <class Item>
+Result CheckRequirement(const Category<Item>& c, size_t i) {
     const char* list = c.requirementsList;
-    if (r.empty()) return std::nullopt;
+    const int r = c.rows[i].levelRequirement;
     const int first = c.hiscoreRequirement ? 0 : 1;
-    if (r[0] > first)
-        return At(list, 0) + ": " + std::to_string(r[0]) + " hides item 0, which is owned from the start (at most " +
+    if (i == 0 && r > first)
+        return At(list, 0) + ": " + std::to_string(r) + " hides item 0, which is owned from the start (at most " +
                std::to_string(first) + ")";
-    for (size_t i = 0; i < r.size(); ++i) {
-        if (c.hiscoreRequirement) {
-            if (r[i] < 0) return At(list, i) + ": hiscore " + std::to_string(r[i]) + " is below 0";
-            if (i > 0 && r[i] <= r[i - 1])
-                return At(list, i) + ": hiscore " + std::to_string(r[i]) + " is not above map " + std::to_string(i - 1) +
-                       "'s " + std::to_string(r[i - 1]);
-        } else {
-            if (r[i] < 1 || r[i] > kTopLevel)
-                return At(list, i) + ": level " + std::to_string(r[i]) + " is outside 1.." + std::to_string(kTopLevel);
-            if (i > 0 && r[i] < r[i - 1])
-                return At(list, i) + ": level " + std::to_string(r[i]) + " comes before item " + std::to_string(i - 1) +
-                       "'s " + std::to_string(r[i - 1]);
-        }
+    const int before = i > 0 ? c.rows[i - 1].levelRequirement : 0;
+    if (c.hiscoreRequirement) {
+        if (r < 0) return At(list, i) + ": hiscore " + std::to_string(r) + " is below 0";
+        if (i > 0 && r <= before)
+            return At(list, i) + ": hiscore " + std::to_string(r) + " is not above map " + std::to_string(i - 1) + "'s " +
+                   std::to_string(before);
+    } else {
+        if (r < 1 || r > kTopLevel)
+            return At(list, i) + ": level " + std::to_string(r) + " is outside 1.." + std::to_string(kTopLevel);
+        if (i > 0 && r < before)
+            return At(list, i) + ": level " + std::to_string(r) + " comes before item " + std::to_string(i - 1) + "'s " +
+                   std::to_string(before);
     }
     return std::nullopt;
 }
 
-Result CheckStats(const Category& c, const StatLimits& limits) {
-    for (const StatList& s : c.stats)
-        for (size_t i = 0; i < s.values->size(); ++i) {
-            const int v = (*s.values)[i];
+template <class Item>
+Result CheckStats(const Category<Item>& c, size_t i, const StatLimits& limits) {
+    if constexpr (requires { c.rows[i].stats; })
+        for (size_t j = 0; j < c.statLists.size(); ++j) {
+            const int v = c.rows[i].stats[j];
             if (v < c.statMin || v > limits.itemMax)
-                return At(s.list, i) + ": " + std::to_string(v) + " is outside " + std::to_string(c.statMin) + ".." +
-                       std::to_string(limits.itemMax);
+                return At(c.statLists[j], i) + ": " + std::to_string(v) + " is outside " + std::to_string(c.statMin) +
+                       ".." + std::to_string(limits.itemMax);
         }
     return std::nullopt;
 }
 
-Result CheckCategory(const Category& c, const StatLimits& limits) {
-    const size_t count = c.names->size();
+template <class Item>
+Result CheckCategory(const Category<Item>& c, const StatLimits& limits) {
+    const size_t count = c.rows.size();
     if (count == 0) return At(c.namesList, 0) + ": missing; item 0 is owned from the start";
-    if (count > kLinkableItems)
-        return At(c.namesList, kLinkableItems) + ": a challenge can link items 0 to 99 only";
-    if (Result r = NonEmptyAndDistinct(c.namesList, *c.names)) return r;
-    for (const auto& [list, values] : c.named)
-        if (Result r = NonEmpty(list, *values)) return r;
-    if (Result r = CheckPrices(c)) return r;
-    if (Result r = CheckRequirements(c)) return r;
-    return CheckStats(c, limits);
+    if (count > kLinkableItems) return At(c.namesList, kLinkableItems) + ": a challenge can link items 0 to 99 only";
+    if (Result r = NonEmptyAndDistinct(c.namesList, ColumnOf<Item, std::string>(c.rows, &Item::name))) return r;
+    for (const auto& [list, field] : c.named)
+        if (Result r = NonEmpty(list, ColumnOf(c.rows, field))) return r;
+    for (size_t i = 0; i < count; ++i) {
+        if (Result r = CheckPrice(c, i)) return r;
+        if (Result r = CheckRequirement(c, i)) return r;
+        if (Result r = CheckStats(c, i, limits)) return r;
+    }
+    return std::nullopt;
 }
 
-Category Characters(const Catalogue& c) {
-    Category k;
-    k.namesList = "characterNames";
-    k.names = &c.characterNames;
-    k.sizes = {{"characterThumbnails", c.characterThumbnails.size()},
-               {"characterPrices", c.characterPrices.size()},
-               {"characterPriceTypes", c.characterPriceTypes.size()},
-               {"characterLevelRequirements", c.characterLevelRequirements.size()},
-               {"characterStat1s", c.characterStat1s.size()},
-               {"characterStat2s", c.characterStat2s.size()},
-               {"characterStat3s", c.characterStat3s.size()},
-               {"characterHeadSprites", c.characterHeadSprites.size()},
-               {"characterShirtColors", c.characterShirtColors.size()},
-               {"characterShortsColor", c.characterShortsColor.size()},
-               {"characterLooks", c.characterLooks.size()}};
-    k.named = {{"characterThumbnails", &c.characterThumbnails}, {"characterHeadSprites", &c.characterHeadSprites}};
-    k.pricesList = "characterPrices";
-    k.prices = &c.characterPrices;
-    k.priceTypesList = "characterPriceTypes";
-    k.priceTypes = &c.characterPriceTypes;
-    k.requirementsList = "characterLevelRequirements";
-    k.requirements = &c.characterLevelRequirements;
-    k.stats = {{"characterStat1s", &c.characterStat1s},
-               {"characterStat2s", &c.characterStat2s},
-               {"characterStat3s", &c.characterStat3s}};
-    k.statMin = 0;  // a character's bars are drawn unsigned
-    return k;
+Category<CharacterItem> Characters(const Catalogue& c) {
+    return {.rows = c.characters,
+            .namesList = "characterNames",
+            .pricesList = "characterPrices",
+            .priceTypesList = "characterPriceTypes",
+            .requirementsList = "characterLevelRequirements",
+            .named = {{"characterThumbnails", &CharacterItem::thumbnail},
+                      {"characterHeadSprites", &CharacterItem::headSprite}},
+            .hiscoreRequirement = false,
+            .statLists = {"characterStat1s", "characterStat2s", "characterStat3s"},
+            .statMin = 0};  // a character's bars are drawn unsigned
 }
 
-Category Rackets(const Catalogue& c, const StatLimits& limits) {
-    Category k;
-    k.namesList = "racketNames";
-    k.names = &c.racketNames;
-    k.sizes = {{"racketThumbnails", c.racketThumbnails.size()},
-               {"racketPrices", c.racketPrices.size()},
-               {"racketPriceTypes", c.racketPriceTypes.size()},
-               {"racketLevelRequirement", c.racketLevelRequirement.size()},
-               {"racketStat1s", c.racketStat1s.size()},
-               {"racketStat2s", c.racketStat2s.size()},
-               {"racketStat3s", c.racketStat3s.size()},
-               {"racketSprites", c.racketSprites.size()},
-               {"racketSounds", c.racketSounds.size()},
-               {"racketSoundVolumes", c.racketSoundVolumes.size()},
-               {"racketLooks", c.racketLooks.size()}};
-    k.named = {{"racketThumbnails", &c.racketThumbnails},
-               {"racketSprites", &c.racketSprites},
-               {"racketSounds", &c.racketSounds}};
-    k.pricesList = "racketPrices";
-    k.prices = &c.racketPrices;
-    k.priceTypesList = "racketPriceTypes";
-    k.priceTypes = &c.racketPriceTypes;
-    k.requirementsList = "racketLevelRequirement";
-    k.requirements = &c.racketLevelRequirement;
-    k.stats = {{"racketStat1s", &c.racketStat1s}, {"racketStat2s", &c.racketStat2s}, {"racketStat3s", &c.racketStat3s}};
-    k.statMin = -limits.itemMax;
-    return k;
+Category<RacketItem> Rackets(const Catalogue& c, const StatLimits& limits) {
+    return {.rows = c.rackets,
+            .namesList = "racketNames",
+            .pricesList = "racketPrices",
+            .priceTypesList = "racketPriceTypes",
+            .requirementsList = "racketLevelRequirement",
+            .named = {{"racketThumbnails", &RacketItem::thumbnail},
+                      {"racketSprites", &RacketItem::sprite},
+                      {"racketSounds", &RacketItem::hitSound}},
+            .hiscoreRequirement = false,
+            .statLists = {"racketStat1s", "racketStat2s", "racketStat3s"},
+            .statMin = -limits.itemMax};
 }
 
-Category Balls(const Catalogue& c, const StatLimits& limits) {
-    Category k;
-    k.namesList = "ballNames";
-    k.names = &c.ballNames;
-    k.sizes = {{"ballThumbnails", c.ballThumbnails.size()},
-               {"ballPrices", c.ballPrices.size()},
-               {"ballPriceTypes", c.ballPriceTypes.size()},
-               {"ballLevelRequirement", c.ballLevelRequirement.size()},
-               {"ballStat1s", c.ballStat1s.size()},
-               {"ballStat2s", c.ballStat2s.size()},
-               {"ballStat3s", c.ballStat3s.size()},
-               {"ballSprites", c.ballSprites.size()},
-               {"ballBounceSounds", c.ballBounceSounds.size()},
-               {"ballHitSounds", c.ballHitSounds.size()},
-               {"ballLooks", c.ballLooks.size()}};
-    k.named = {{"ballThumbnails", &c.ballThumbnails},
-               {"ballSprites", &c.ballSprites},
-               {"ballBounceSounds", &c.ballBounceSounds},
-               {"ballHitSounds", &c.ballHitSounds}};
-    k.pricesList = "ballPrices";
-    k.prices = &c.ballPrices;
-    k.priceTypesList = "ballPriceTypes";
-    k.priceTypes = &c.ballPriceTypes;
-    k.requirementsList = "ballLevelRequirement";
-    k.requirements = &c.ballLevelRequirement;
-    k.stats = {{"ballStat1s", &c.ballStat1s}, {"ballStat2s", &c.ballStat2s}, {"ballStat3s", &c.ballStat3s}};
-    k.statMin = -limits.itemMax;
-    return k;
+Category<BallItem> Balls(const Catalogue& c, const StatLimits& limits) {
+    return {.rows = c.balls,
+            .namesList = "ballNames",
+            .pricesList = "ballPrices",
+            .priceTypesList = "ballPriceTypes",
+            .requirementsList = "ballLevelRequirement",
+            .named = {{"ballThumbnails", &BallItem::thumbnail},
+                      {"ballSprites", &BallItem::sprite},
+                      {"ballBounceSounds", &BallItem::bounceSound},
+                      {"ballHitSounds", &BallItem::hitSound}},
+            .hiscoreRequirement = false,
+            .statLists = {"ballStat1s", "ballStat2s", "ballStat3s"},
+            .statMin = -limits.itemMax};
 }
 
-Category Maps(const Catalogue& c) {
-    Category k;
-    k.namesList = "mapNames";
-    k.names = &c.mapNames;
-    k.sizes = {{"mapThumbnails", c.mapThumbnails.size()},
-               {"mapPrices", c.mapPrices.size()},
-               {"mapPriceTypes", c.mapPriceTypes.size()},
-               {"mapLevelRequirement", c.mapLevelRequirement.size()},
-               {"mapSwatches", c.mapSwatches.size()}};
-    k.named = {{"mapThumbnails", &c.mapThumbnails}};
-    k.pricesList = "mapPrices";
-    k.prices = &c.mapPrices;
-    k.priceTypesList = "mapPriceTypes";
-    k.priceTypes = &c.mapPriceTypes;
-    k.requirementsList = "mapLevelRequirement";
-    k.requirements = &c.mapLevelRequirement;
-    k.hiscoreRequirement = true;
-    return k;
+Category<MapItem> Maps(const Catalogue& c) {
+    return {.rows = c.maps,
+            .namesList = "mapNames",
+            .pricesList = "mapPrices",
+            .priceTypesList = "mapPriceTypes",
+            .requirementsList = "mapLevelRequirement",
+            .named = {{"mapThumbnails", &MapItem::thumbnail}},
+            .hiscoreRequirement = true,
+            .statLists = {},
+            .statMin = 0};
 }
 
 Result CheckVolumes(const Catalogue& c) {
-    for (size_t i = 0; i < c.racketSoundVolumes.size(); ++i) {
-        const float v = c.racketSoundVolumes[i];
+    for (size_t i = 0; i < c.rackets.size(); ++i) {
+        const float v = c.rackets[i].soundVolume;
         if (!(v > 0.0f && v <= 1.0f)) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
@@ -256,32 +189,51 @@ Result CheckVolumes(const Catalogue& c) {
     return std::nullopt;
 }
 
+// The weakest and the strongest value of each stat in a category, and the rows that have them:
+// the first of the weakest, the last of the strongest.
+struct StatRange {
+    int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+    std::string lowAt, highAt;
+};
+using StatRanges = std::array<StatRange, 3>;  // agility, strength, reach
+
+template <class Item>
+StatRanges RangesOf(const Category<Item>& c) {
+    StatRanges ranges;
+    for (size_t j = 0; j < ranges.size(); ++j)
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            const int v = c.rows[i].stats[j];
+            if (v < ranges[j].low) ranges[j].low = v, ranges[j].lowAt = At(c.statLists[j], i);
+            if (v >= ranges[j].high) ranges[j].high = v, ranges[j].highAt = At(c.statLists[j], i);
+        }
+    return ranges;
+}
+
 // Any character, racket and ball can be worn together: the weakest and the strongest set must
 // both stay where play still answers the stat. Reports the racket or ball that goes too far
 // (the character when it alone does).
-Result CheckStatTotals(const std::array<Category, 3>& worn, const StatLimits& limits) {
+Result CheckStatTotals(const std::array<StatRanges, 3>& worn, const StatLimits& limits) {
     const char* stat[] = {"agility", "strength", "reach"};
     const int floors[] = {limits.agilityFloor, limits.strengthFloor, limits.reachFloor};
     for (size_t j = 0; j < 3; ++j) {
         int lowest = 0, highest = 0;
-        std::string lowAt, highAt;
-        int lowValue = std::numeric_limits<int>::max(), highValue = std::numeric_limits<int>::min();
-        for (const Category& c : worn) {
-            const std::vector<int>& v = *c.stats[j].values;
-            const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-            lowest += *lo;
-            highest += *hi;
+        const StatRange* weakest = &worn[0][j];
+        const StatRange* strongest = &worn[0][j];
+        for (const StatRanges& category : worn) {
+            const StatRange& r = category[j];
+            lowest += r.low;
+            highest += r.high;
             // The last category with the most extreme value names the fault: rackets and balls
             // come after characters.
-            if (*lo <= lowValue) lowValue = *lo, lowAt = At(c.stats[j].list, static_cast<size_t>(lo - v.begin()));
-            if (*hi >= highValue) highValue = *hi, highAt = At(c.stats[j].list, static_cast<size_t>(hi - v.begin()));
+            if (r.low <= weakest->low) weakest = &r;
+            if (r.high >= strongest->high) strongest = &r;
         }
         if (lowest < floors[j])
-            return lowAt + ": the weakest set gives " + stat[j] + " " + std::to_string(lowest) + ", below " +
+            return weakest->lowAt + ": the weakest set gives " + stat[j] + " " + std::to_string(lowest) + ", below " +
                    std::to_string(floors[j]) + " where play stops answering";
         if (highest > limits.totalMax)
-            return highAt + ": the strongest set gives " + stat[j] + " " + std::to_string(highest) + ", above " +
-                   std::to_string(limits.totalMax) + " that the bars show";
+            return strongest->highAt + ": the strongest set gives " + stat[j] + " " + std::to_string(highest) +
+                   ", above " + std::to_string(limits.totalMax) + " that the bars show";
     }
     return std::nullopt;
 }
@@ -306,13 +258,12 @@ Result CheckCatalogue(const Catalogue& catalogue, const StatLimits& limits) {
     const Category characters = Characters(catalogue);
     const Category rackets = Rackets(catalogue, limits);
     const Category balls = Balls(catalogue, limits);
-    const Category maps = Maps(catalogue);
-    for (const Category* c : {&characters, &rackets, &balls, &maps})
-        if (Result r = SameLengths(c->namesList, c->names->size(), c->sizes)) return r;
-    for (const Category* c : {&characters, &rackets, &balls, &maps})
-        if (Result r = CheckCategory(*c, limits)) return r;
+    if (Result r = CheckCategory(characters, limits)) return r;
+    if (Result r = CheckCategory(rackets, limits)) return r;
+    if (Result r = CheckCategory(balls, limits)) return r;
+    if (Result r = CheckCategory(Maps(catalogue), limits)) return r;
     if (Result r = CheckVolumes(catalogue)) return r;
-    return CheckStatTotals({characters, rackets, balls}, limits);
+    return CheckStatTotals({RangesOf(characters), RangesOf(rackets), RangesOf(balls)}, limits);
 }
 
 // Problems are named by the console's list and the row: "challengeTierStages[6]".
