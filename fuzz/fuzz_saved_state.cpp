@@ -66,11 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.game.Frame();
         fuzz::CheckInvariants(s.game, true);
     }
-    // A run and its end, so the loaded numbers are spent and saved again.
+    // A run and its end, so the loaded numbers are spent and saved again. Untouched, a run waits
+    // for the player's serve for ever: it is ended as a missed ball ends it.
+    auto frames = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            s.game.Frame();
+            fuzz::CheckInvariants(s.game, true);
+        }
+    };
     s.game.Manager().StartGame("Menu");
-    for (int k = 0; k < 600; ++k) {
-        s.game.Frame();
-        fuzz::CheckInvariants(s.game, true);
-    }
+    frames(60);
+    s.game.Manager().EndGame("Bounds");
+    frames(120);  // the end screen's counting and the store's writes
     return 0;
 }

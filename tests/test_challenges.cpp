@@ -206,7 +206,7 @@ TEST_F(Challenges, DescriptionsFillInTheGoalAndNameTheItem) {
 
 // Scripts reach the slots and the templates by the numbered and listed names.
 TEST_F(Challenges, TheConsoleNamesReachEachSlotAndTemplateColumn) {
-    host::Registry& r = game.Host().registry;
+    host::Registry& r = game.Registry();
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
         const std::string n = std::to_string(slot + 1);

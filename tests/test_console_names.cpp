@@ -50,7 +50,7 @@ const std::string kListPath = std::string(TABLERALLY_SOURCE_DIR) + "/tests/conso
 class ConsoleNames : public GameFixture {};
 
 TEST_F(ConsoleNames, AreTheOnesScriptsWereWrittenFor) {
-    const std::set<std::string> actual = Signatures(host().registry);
+    const std::set<std::string> actual = Signatures(game.Registry());
     ASSERT_GT(actual.size(), 1000u);
     if (std::getenv("TABLERALLY_WRITE_CONSOLE_NAMES")) {  // after a deliberate change of the names
         std::ofstream out(kListPath);

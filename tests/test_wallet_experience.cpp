@@ -138,12 +138,12 @@ TEST_F(Wallet, TheConsoleNamesOnlyCoinsAndDiamonds) {
         const int coins = wallet().coins.amount, diamonds = wallet().diamonds.amount, xp = economy().xp.amount;
         const host::Arg name{host::Arg::Kind::String, 0.0, false, c.name};
         std::string error;
-        host().registry.Call("GameManager.ModifyAmount", {name, {host::Arg::Kind::Number, 7.0, false, "7"}}, error);
+        game.Registry().Call("GameManager.ModifyAmount", {name, {host::Arg::Kind::Number, 7.0, false, "7"}}, error);
         ASSERT_EQ(error, "") << c.name;
         EXPECT_EQ(wallet().coins.amount - coins, c.coins) << c.name;
         EXPECT_EQ(wallet().diamonds.amount - diamonds, c.diamonds) << c.name;
         EXPECT_EQ(economy().xp.amount, xp) << c.name;
-        EXPECT_EQ(host().registry.Call("GameManager.RequestAmount", {name}, error).i, c.read ? (c.coins ? wallet().coins.amount : wallet().diamonds.amount) : 0) << c.name;
+        EXPECT_EQ(game.Registry().Call("GameManager.RequestAmount", {name}, error).i, c.read ? (c.coins ? wallet().coins.amount : wallet().diamonds.amount) : 0) << c.name;
     }
 }
 

@@ -334,7 +334,7 @@ static std::string Shown(const std::string& name) {
 
 std::string Console::UnknownName(const std::string& kind, const std::string& name, bool ops) const {
     std::string msg = "unknown " + kind + " " + Shown(name);
-    const auto close = game_.Host().registry.Closest(name, ops);
+    const auto close = game_.Registry().Closest(name, ops);
     if (!close.empty()) {
         msg += " (closest:";
         for (size_t k = 0; k < close.size(); ++k) msg += (k ? ", " : " ") + close[k];
@@ -345,7 +345,7 @@ std::string Console::UnknownName(const std::string& kind, const std::string& nam
 
 std::string Console::CmdCall(const std::vector<std::string>& a, std::ostream& out) {
     if (a.empty()) return "'call' needs Class.Method";
-    host::Registry& reg = game_.Host().registry;
+    host::Registry& reg = game_.Registry();
     if (!reg.HasOp(a[0])) return UnknownName("operation", a[0], true);
     std::vector<host::Arg> args;
     for (size_t k = 1; k < a.size(); ++k) {
@@ -366,7 +366,7 @@ std::string Console::CmdCall(const std::vector<std::string>& a, std::ostream& ou
 
 std::string Console::CmdGet(const std::vector<std::string>& a, std::ostream& out) {
     if (a.size() != 1) return "'get' takes 1 argument(s), got " + std::to_string(a.size());
-    host::Registry& reg = game_.Host().registry;
+    host::Registry& reg = game_.Registry();
     const std::string& name = a[0];
     if (auto v = reg.Get(name)) {
         out << name << " = " << host::ToJson(*v) << "\n";
@@ -388,7 +388,7 @@ std::string Console::CmdGet(const std::vector<std::string>& a, std::ostream& out
 
 std::string Console::CmdSet(const std::vector<std::string>& a) {
     if (a.size() < 2) return "'set' takes Class.field VALUE";
-    host::Registry& reg = game_.Host().registry;
+    host::Registry& reg = game_.Registry();
     if (!reg.HasField(a[0])) return UnknownName("field", a[0], false);
     std::string value;
     for (size_t k = 1; k < a.size(); ++k) value += (k > 1 ? " " : "") + a[k];

@@ -58,7 +58,7 @@ void Game::Launch(const LaunchOptions& options) {
     world_->controllers.Awake();
     ListScreens(host, world_->controllers, world_->serviceCard);
 
-    RegisterAll();
+    registered_ = false;
     recorder_.Attach(host);
     if (services_->runs)
         recorder_.SetSink([](void* to, const RunReplay& r) {
@@ -76,10 +76,16 @@ void Game::Quit() {
     world_.reset();  // each controller clears its own instance
 }
 
+host::Registry& Game::Registry() {
+    if (!registered_) RegisterAll();
+    return Host().registry;
+}
+
 void Game::RegisterAll() {
     host::Registry& r = world_->host.registry;
-    r.Clear();
+    r.Clear();  // rows a screen added before the first ask are named again below
     world_->controllers.Register(r);
+    registered_ = true;
 }
 
 void Game::Frame(float dt) {

@@ -60,7 +60,9 @@ public:
     RunRecorder& Recorder() { return recorder_; }
 
     host::Host& Host();
-    host::Registry& Registry() { return Host().registry; }
+    // The console's names, made on the first ask of each launch: a launch that no console reads
+    // (the window's, the phone's) never spends on them.
+    host::Registry& Registry();
     GameManager& Manager();
     progress::Economy& Economy();
     BallScript& Ball();
@@ -100,6 +102,7 @@ private:
     host::AnalyticsSink* analyticsSink_ = nullptr;
     host::UrlOpener* urlOpener_ = nullptr;
     uint64_t launchSeed_ = 0;
+    bool registered_ = false;  // the registry holds this launch's names
     RunRecorder recorder_;
 };
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <sstream>
@@ -266,33 +267,85 @@ std::vector<std::string> Registry::OpNames() const {
     return names;
 }
 
-static size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diag = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
-            diag = up;
+static unsigned char Lower(char c) { return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// 128 bits in two words: the core builds for targets without a native 128-bit integer.
+struct Bits128 {
+    uint64_t lo = 0, hi = 0;
+    static Bits128 Bit(size_t i) { return i < 64 ? Bits128{uint64_t(1) << i, 0} : Bits128{0, uint64_t(1) << (i - 64)}; }
+    static Bits128 All() { return {~uint64_t(0), ~uint64_t(0)}; }
+    friend Bits128 operator|(Bits128 a, Bits128 b) { return {a.lo | b.lo, a.hi | b.hi}; }
+    friend Bits128 operator&(Bits128 a, Bits128 b) { return {a.lo & b.lo, a.hi & b.hi}; }
+    friend Bits128 operator^(Bits128 a, Bits128 b) { return {a.lo ^ b.lo, a.hi ^ b.hi}; }
+    friend Bits128 operator~(Bits128 a) { return {~a.lo, ~a.hi}; }
+    friend Bits128 operator+(Bits128 a, Bits128 b) {
+        const uint64_t lo = a.lo + b.lo;
+        return {lo, a.hi + b.hi + (lo < a.lo ? 1 : 0)};
+    }
+    Bits128 ShiftedUp() const { return {lo << 1, (hi << 1) | (lo >> 63)}; }
+    bool Any() const { return (lo | hi) != 0; }
+};
+
+// The case-blind edit distance from one query to many names, a column of the distance table a
+// step: each bit of the query's length holds whether the table rises or falls there, so a name
+// costs its length in word operations, not the product of the lengths (Myers, Hyyro).
+class EditDistances {
+public:
+    static constexpr size_t kMostQuery = 128;
+    explicit EditDistances(const std::string& query) : length_(std::min(query.size(), kMostQuery)) {
+        for (size_t i = 0; i < length_; ++i) {
+            Bits128& eq = equal_[Lower(query[i])];
+            eq = eq | Bits128::Bit(i);
         }
     }
-    return row[b.size()];
+    size_t To(const std::string& name) const {
+        if (length_ == 0) return name.size();
+        const Bits128 last = Bits128::Bit(length_ - 1);
+        Bits128 up = Bits128::All(), down;  // the vertical steps of the current column
+        size_t distance = length_;
+        for (char c : name) {
+            const Bits128 eq = equal_[Lower(c)];
+            const Bits128 xv = eq | down;
+            const Bits128 xh = (((eq & up) + up) ^ up) | eq;
+            Bits128 hUp = down | ~(xh | up);
+            Bits128 hDown = up & xh;
+            if ((hUp & last).Any()) ++distance;
+            else if ((hDown & last).Any()) --distance;
+            hUp = hUp.ShiftedUp() | Bits128::Bit(0);  // the first row rises by one a column
+            hDown = hDown.ShiftedUp();
+            up = hDown | ~(xv | hUp);
+            down = hUp & xv;
+        }
+        return distance;
+    }
+
+private:
+    size_t length_;
+    Bits128 equal_[256] = {};
+};
+
+template <typename Map>
+static std::vector<std::string> ClosestKeys(const Map& entries, const EditDistances& distances, size_t count) {
+    // The best so far, by distance then name, whatever order the table keeps.
+    std::vector<std::pair<size_t, std::string>> best;
+    for (const auto& [n, entry] : entries) {
+        std::pair<size_t, std::string> scored{distances.To(n), n};
+        if (best.size() == count && !(scored < best.back())) continue;
+        best.insert(std::upper_bound(best.begin(), best.end(), scored), std::move(scored));
+        if (best.size() > count) best.pop_back();
+    }
+    std::vector<std::string> out;
+    for (auto& [d, n] : best) out.push_back(std::move(n));
+    return out;
 }
 
 std::vector<std::string> Registry::Closest(const std::string& name, bool ops, size_t count) const {
-    // The search costs the product of the lengths for every name: a long query is compared by
-    // its start only, which still finds what a typo meant.
+    // A long query is compared by its start only, which still finds what a typo meant.
     constexpr size_t kLongestCompared = 96;
-    const std::string query = name.substr(0, kLongestCompared);
-    std::vector<std::pair<size_t, std::string>> scored;
-    for (const std::string& n : ops ? OpNames() : FieldNames()) scored.push_back({EditDistance(query, n), n});
-    std::sort(scored.begin(), scored.end());
-    std::vector<std::string> out;
-    for (size_t k = 0; k < scored.size() && k < count; ++k) out.push_back(scored[k].second);
-    return out;
+    static_assert(kLongestCompared <= EditDistances::kMostQuery);
+    if (count == 0) return {};
+    const EditDistances distances(name.substr(0, kLongestCompared));
+    return ops ? ClosestKeys(ops_, distances, count) : ClosestKeys(fields_, distances, count);
 }
 
 std::vector<std::string_view> Registrar::SplitNames(std::string_view names) {
