@@ -1,9 +1,12 @@
 // The bot looks ahead by the rules the game plays by: its foreseen flights and walks must be
 // the game's own, frame by frame, or a changed rule would leave it playing a different game.
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "PlayFixture.h"
 #include "game/Bot.h"
+#include "host/Physics.h"
 #include "rally/GameManager.h"
 #include "rally/PlayRules.h"
 
@@ -56,7 +59,17 @@ const WalkCase kWalks[] = {
 
 }  // namespace
 
-class PlayRules : public PlayFixture {};
+class PlayRules : public PlayFixture {
+protected:
+    void PlaceFigure(Vec2 figure, Vec2 target, float agility, float reachStat, bool superAgility, int style) {
+        gm().playfieldView.playerObject->localPosition = figure;
+        gm().playerTarget = target;
+        rally::state.totalAgilityStat = agility;
+        rally::state.totalReachStat = reachStat;
+        rally::state.superAgilityTimer = superAgility ? 100.0f : 0.0f;
+        gm().currentMovementStyle = style;
+    }
+};
 
 TEST_F(PlayRules, TheBotsForeseenFlightIsTheGamesFrameByFrame) {
     for (const FlightCase& c : kFlights) {
@@ -92,12 +105,7 @@ TEST_F(PlayRules, TheBotsForeseenWalkAndReachAreTheGamesFrameByFrame) {
         SCOPED_TRACE(c.name);
         Launch();
         StartRun();
-        gm().playfieldView.playerObject->localPosition = c.figure;
-        gm().playerTarget = c.target;
-        rally::state.totalAgilityStat = c.agility;
-        rally::state.totalReachStat = c.reachStat;
-        rally::state.superAgilityTimer = c.superAgility ? 100.0f : 0.0f;
-        gm().currentMovementStyle = c.style;
+        PlaceFigure(c.figure, c.target, c.agility, c.reachStat, c.superAgility, c.style);
 
         const std::vector<game::FigureFrame> walk = game::PredictWalk(game, c.tap, c.dash, 150);
         bool dashed = false;
@@ -132,4 +140,70 @@ TEST(PlayRulesReach, ShrinksTowardTheNearEdgesMiddleToItsFloor) {
     };
     for (const ReachCase& c : cases)
         EXPECT_FLOAT_EQ(playrules::Reach(c.stat, c.inRun, c.figure), c.reach) << c.stat << " at " << c.figure.y;
+}
+
+// The planner follows many walks at once beside the foreseen flight; each must meet the ball where
+// the same walk, frame by frame, does: first in reach (by more than 0.01), for how long, how deep.
+struct MeetFigure { const char* name; Vec2 figure; float agility; float reachStat; bool superAgility; int style; };
+
+TEST_F(PlayRules, ThePlannersMeetingsAreTheFrameByFrameWalksOwn) {
+    const MeetFigure figures[] = {
+        {"Ready", {0.0f, -3.4f}, 0.0f, 0.0f, false, 1},
+        {"FarCornerLongReach", {3.5f, -7.0f}, 4.0f, 10.0f, false, 1},
+        {"NearTheNetSuperAgile", {-1.0f, -1.8f}, 1.0f, 3.0f, true, 1},
+        {"EvenStyle", {2.0f, -5.0f}, 0.0f, 2.0f, false, 0},
+        {"Standing", {0.3f, -4.0f}, 0.0f, 6.0f, false, 2},
+    };
+    int met = 0, missed = 0;
+    for (const MeetFigure& c : figures) {
+        SCOPED_TRACE(c.name);
+        Launch();
+        Serve();
+        ASSERT_TRUE(UntilOpponentReturns());
+        PlaceFigure(c.figure, c.figure, c.agility, c.reachStat, c.superAgility, c.style);
+
+        const std::vector<Vec2> path = game::PredictFlight(game, 240);
+        ASSERT_GT(path.size(), 40u);
+        // Staying, and taps on the ball's way, past it, beside it, on the far half; each also doubled.
+        std::vector<game::WalkPlan> plans{{std::nullopt, false}};
+        for (size_t i = 10; i + 1 < path.size(); i += 9)
+            for (Vec2 offset : {Vec2{0.0f, 0.0f}, Vec2{0.8f, -0.6f}, Vec2{-2.5f, 0.0f}, Vec2{0.0f, 4.0f}})
+                for (bool dash : {false, true}) plans.push_back({path[i] + offset, dash});
+        const std::vector<game::Meeting> meetings = game::PredictMeetings(game, plans, 240);
+        ASSERT_EQ(meetings.size(), plans.size());
+
+        const float ballRadius = host::Physics::WorldRadius(*gm().playfieldView.ballCollider);
+        for (size_t n = 0; n < plans.size(); ++n) {
+            SCOPED_TRACE(n);
+            const std::vector<game::FigureFrame> walk = game::PredictWalk(game, plans[n].tap, plans[n].dash, static_cast<int>(path.size()));
+            game::Meeting expect;
+            for (size_t i = 0; i < path.size(); ++i) {
+                const float gap = host::Distance(walk[i].position, path[i]) - walk[i].reach - ballRadius;
+                if (gap <= -0.01f) {
+                    if (expect.first < 0) {
+                        expect.first = static_cast<int>(i);
+                        expect.at = walk[i].position;
+                    }
+                    ++expect.window;
+                    expect.deepest = std::min(expect.deepest, gap);
+                    if (expect.window >= 6) break;
+                } else if (expect.first >= 0) {
+                    break;
+                }
+            }
+            const game::Meeting& got = meetings[n];
+            ASSERT_EQ(got.first, expect.first);
+            if (expect.first < 0) {
+                ++missed;
+                continue;
+            }
+            ++met;
+            EXPECT_EQ(got.window, expect.window);
+            EXPECT_EQ(got.deepest, expect.deepest);
+            EXPECT_EQ(got.at, expect.at);
+        }
+    }
+    // The table has walks of both kinds.
+    EXPECT_GT(met, 20);
+    EXPECT_GT(missed, 20);
 }

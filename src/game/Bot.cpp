@@ -5,6 +5,7 @@
 
 #include "powerups/PowerUpManager.h"
 #include "tutorial/TutorialManager.h"
+#include "game/BotLanes.h"
 #include "game/Game.h"
 #include "rally/BallScript.h"
 #include "rally/GameManager.h"
@@ -60,9 +61,13 @@ struct FigureModel {
     // The planner steps thousands of these a flight: clocks at zero stay there and only a dash
     // can arrive, so neither is worked out otherwise (the rules' own results, bit for bit).
     void Step() {
-        pos = playrules::WalkStep(pos, target, playrules::WalkSpeed(agility, superAgility, dashing), style, kDt);
+        Walk();
         if (doubleTapTimer != 0.0f) doubleTapTimer = playrules::RunDown(doubleTapTimer, kDt);
         if (dashCooldown != 0.0f) dashCooldown = playrules::RunDown(dashCooldown, kDt);
+    }
+    // The step without the tap clocks, for once no tap is left to release.
+    void Walk() {
+        pos = playrules::WalkStep(pos, target, playrules::WalkSpeed(agility, superAgility, dashing), style, kDt);
         if (dashing && playrules::DashArrives(pos, target)) dashing = false;
     }
 
@@ -86,6 +91,193 @@ FigureModel FigureNow(const GameManager& gm) {
 // The planned tap goes down on the first coming frame and is released on the second; a dash's
 // second tap on the fourth.
 bool TapReleasedOn(int frameAhead, bool dash) { return frameAhead == 1 || (dash && frameAhead == 3); }
+
+// A meeting, and for a walk followed alone how near it came.
+struct Sighting : Meeting {
+    float closest = 1e9f;
+};
+
+// Whether the look at frame `i` ends it: in reach for the sixth frame, or out of reach again.
+bool Look(Sighting& m, const Vec2* path, int i, Vec2 pos, float reach, float ballRadius) {
+    const float gap = Distance(pos, path[i]) - reach - ballRadius;
+    m.closest = std::min(m.closest, gap);
+    if (gap <= -kReachMargin) {
+        if (m.first < 0) {
+            m.first = i;
+            m.at = pos;
+        }
+        ++m.window;
+        m.deepest = std::min(m.deepest, gap);
+        return m.window >= 6;
+    }
+    return m.first >= 0;
+}
+
+// One plan's walk beside the ball's path, followed up to frame `from`.
+struct Walk {
+    FigureModel f;
+    Sighting m;
+    int from = 0;
+    bool over = false;  // the look has ended
+};
+
+// Follows the walk by the figure's rules to frame `until` (at most `frames`), `tap` released as
+// TapReleasedOn says.
+void Advance(Walk& w, const Vec2* path, int frames, int until, std::optional<Vec2> tap, bool dash, float reachStat,
+             float ballRadius) {
+    until = std::min(until, frames);
+    for (; !w.over && w.from < until; ++w.from) {
+        if (tap && TapReleasedOn(w.from, dash)) w.f.ReleaseTap(*tap);
+        w.f.Step();
+        w.over = Look(w.m, path, w.from, w.f.pos, playrules::Reach(reachStat, true, w.f.pos), ballRadius);
+    }
+    if (w.from >= frames) w.over = true;
+}
+
+// A walk followed alone to its end: how near it comes too.
+Sighting WalkAlone(const FigureModel& figure, const Vec2* path, int frames, std::optional<Vec2> tap, bool dash,
+                  float reachStat, float ballRadius) {
+    Walk w{figure, {}};
+    Advance(w, path, frames, frames, tap, dash, reachStat, ballRadius);
+    return w.m;
+}
+
+// A walk that has not met the ball is given up every few frames once the ball is past every
+// point of the figure's way on (from `x, y` to the target `gx, gy`: the figure only closes in on it)
+// and farther from that way than any reach, with a margin for the frames' rounding: from there on
+// the ball only moves away from every point of it.
+constexpr int kGoneLook = 4;
+constexpr float kGoneMargin = 0.01f;
+
+lanes::M4 Gone(lanes::F4 x, lanes::F4 y, lanes::F4 gx, lanes::F4 gy, lanes::F4 bx, lanes::F4 by, lanes::F4 dirX,
+               lanes::F4 dirY, lanes::F4 goneDistance2) {
+    using namespace lanes;
+    const F4 zero = Splat(0.0f);
+    const M4 past = (zero <= dirX * (bx - x) + dirY * (by - y)) & (zero <= dirX * (bx - gx) + dirY * (by - gy));
+    const F4 ex = gx - x, ey = gy - y, wx = bx - x, wy = by - y;
+    const F4 ee = ex * ex + ey * ey;
+    const F4 t = Select(Splat(1e-12f) < ee, Clamp01((wx * ex + wy * ey) / Max(ee, Splat(1e-12f))), zero);
+    const F4 cx = wx - ex * t, cy = wy - ey * t;
+    return past & (goneDistance2 < cx * cx + cy * cy);
+}
+
+// The walks' rest, four at a time: a lane whose look is over takes the next walk. Lane by lane
+// the operations are those of WalkStep, DashArrives, Reach and Look, in their order (the same
+// results to the bit), but for how near a walk that never meets the ball comes: WalkAlone's.
+// Frames where every lane is farther from the ball than any reach skip the reach and the gap.
+void FinishWalks(std::vector<Walk>& walks, const Vec2* path, int frames, Vec2 flightDirection,
+                 const FigureModel& figure, float reachStat, float ballRadius) {
+    using namespace lanes;
+    const F4 dirX = Splat(flightDirection.x), dirY = Splat(flightDirection.y);
+    const F4 walkSpeed = Splat(playrules::WalkSpeed(figure.agility, figure.superAgility, false));
+    const F4 dashSpeed = Splat(playrules::WalkSpeed(figure.agility, figure.superAgility, true));
+    const int style = figure.style;
+    const F4 reach0 = Splat(0.1f * reachStat + 0.4f);
+    const float outOfReach = playrules::MaxReach(reachStat) + ballRadius;
+    const F4 outOfReach2 = Splat(outOfReach * outOfReach);
+    const F4 goneDistance2 = Splat((outOfReach + kGoneMargin) * (outOfReach + kGoneMargin));
+    const F4 radius = Splat(ballRadius), dt = Splat(kDt), zero = Splat(0.0f), one = Splat(1.0f);
+    const F4 lastFrame = Splat(static_cast<float>(frames - 1));
+
+    alignas(16) float px[4] = {}, py[4] = {}, tx[4] = {}, ty[4] = {}, dashing[4] = {}, active[4] = {};
+    alignas(16) float first[4] = {}, window[4] = {}, deepest[4] = {}, atx[4] = {}, aty[4] = {}, frame[4] = {};
+    int lane[4] = {-1, -1, -1, -1};  // the walk in each lane, -1 for none
+    size_t next = 0;
+    auto fill = [&](int l) {
+        while (next < walks.size() && walks[next].over) ++next;
+        lane[l] = next < walks.size() ? static_cast<int>(next++) : -1;
+        SetLane(active, l, lane[l] >= 0);
+        SetLane(dashing, l, false);
+        frame[l] = 0.0f;
+        if (lane[l] < 0) return;
+        const Walk& w = walks[static_cast<size_t>(lane[l])];
+        px[l] = w.f.pos.x, py[l] = w.f.pos.y, tx[l] = w.f.target.x, ty[l] = w.f.target.y;
+        SetLane(dashing, l, w.f.dashing);
+        first[l] = static_cast<float>(w.m.first), window[l] = static_cast<float>(w.m.window);
+        deepest[l] = w.m.deepest, atx[l] = w.m.at.x, aty[l] = w.m.at.y;
+        frame[l] = static_cast<float>(w.from);
+    };
+    for (int l = 0; l < 4; ++l) fill(l);
+
+    while (Bits(LoadMask(active)) != 0) {
+        F4 x = Load(px), y = Load(py);
+        const F4 gx = Load(tx), gy = Load(ty);
+        M4 dash = LoadMask(dashing);
+        const M4 on = LoadMask(active);
+        F4 fi = Load(first), win = Load(window), deep = Load(deepest), ax = Load(atx), ay = Load(aty), f = Load(frame);
+        // Each lane's ball; a lane with no walk stays on the first point.
+        const Vec2* ball[4];
+        int step[4];
+        for (int l = 0; l < 4; ++l) {
+            ball[l] = path + static_cast<int>(frame[l]);
+            step[l] = lane[l] >= 0 ? 1 : 0;
+        }
+        int untilGoneLook = kGoneLook;
+        M4 over;
+        do {
+            // WalkStep
+            if (style != 2) {
+                F4 k = Bits(dash) ? Select(dash, dashSpeed, walkSpeed) : walkSpeed;
+                if (style == 1) {
+                    const F4 vx = x - gx, vy = y - gy;
+                    const F4 d2 = vx * vx + vy * vy;
+                    if (Bits(d2 < Splat(1.7f))) {  // some lane eases in
+                        const F4 d = Sqrt(d2);
+                        k = Select(d < Splat(1.3f), k * (Splat(2.3f) - d), k);
+                        k = Select(d < Splat(0.5f), k * (Splat(1.5f) - d), k);
+                        k = Select(d < Splat(0.25f), k * (Splat(1.25f) - d), k);
+                    }
+                }
+                const F4 t = Clamp01(k * dt);
+                x = x + (gx - x) * t;
+                y = y + (gy - y) * t;
+            }
+            // DashArrives
+            if (Bits(dash)) {
+                const F4 vx = x - gx, vy = y - gy;
+                dash = AndNot(dash, Sqrt(vx * vx + vy * vy) < Splat(0.3f));
+            }
+            // Look
+            const F4 bx = Lanes(ball[0]->x, ball[1]->x, ball[2]->x, ball[3]->x);
+            const F4 by = Lanes(ball[0]->y, ball[1]->y, ball[2]->y, ball[3]->y);
+            const F4 vx = x - bx, vy = y - by;
+            const F4 d2 = vx * vx + vy * vy;
+            M4 hit = NoLanes();
+            if (Bits(on & (d2 <= outOfReach2))) {
+                // Reach, in a run
+                const F4 rx = x - zero, ry = y - Splat(-1.2f);
+                const F4 d = Sqrt(rx * rx + ry * ry);
+                const F4 reach =
+                    Max(reach0 * Max(one - Clamp01((Splat(1.5f) - d) / Splat(1.5f)), Splat(0.5f)), Splat(0.35f));
+                const F4 gap = (Sqrt(d2) - reach) - radius;
+                hit = on & (gap <= Splat(-kReachMargin));
+                const M4 fresh = hit & (fi < zero);
+                fi = Select(fresh, f, fi);
+                ax = Select(fresh, x, ax);
+                ay = Select(fresh, y, ay);
+                win = Select(hit, win + one, win);
+                deep = Select(hit, Min(deep, gap), deep);
+            }
+            over = (hit & (Splat(6.0f) <= win)) | (AndNot(on, hit) & (zero <= fi)) | (on & (lastFrame <= f));
+            if (--untilGoneLook == 0) {
+                untilGoneLook = kGoneLook;
+                over = over | (AndNot(on, over) & (fi < zero) & Gone(x, y, gx, gy, bx, by, dirX, dirY, goneDistance2));
+            }
+            f = f + one;
+            for (int l = 0; l < 4; ++l) ball[l] += step[l];
+        } while (Bits(over) == 0);
+        Store(px, x), Store(py, y), StoreMask(dashing, dash);
+        Store(first, fi), Store(window, win), Store(deepest, deep), Store(atx, ax), Store(aty, ay), Store(frame, f);
+        const int ended = Bits(over);
+        for (int l = 0; l < 4; ++l) {
+            if (!(ended & (1 << l))) continue;
+            Meeting& m = walks[static_cast<size_t>(lane[l])].m;
+            m.first = static_cast<int>(first[l]), m.window = static_cast<int>(window[l]);
+            m.deepest = deepest[l], m.at = {atx[l], aty[l]};
+            fill(l);
+        }
+    }
+}
 
 // Frames until the figure, tapped toward `tap`, has touched the pick-up at `at` (before it is gone,
 // in `lifeFrames`) and, sent back at the next tap the spacing allows, is near `ready` again; none
@@ -421,6 +613,24 @@ std::vector<FigureFrame> PredictWalk(Game& game, std::optional<Vec2> tap, bool d
     return walk;
 }
 
+std::vector<Meeting> PredictMeetings(Game& game, const std::vector<WalkPlan>& plans, int frames) {
+    const GameManager& gm = game.Manager();
+    const std::vector<Vec2> path = PredictFlight(game, frames);
+    const FigureModel now = FigureNow(gm);
+    const float ballRadius = host::Physics::WorldRadius(*gm.playfieldView.ballCollider);
+    const float reachStat = rally::state.totalReachStat;
+    const int length = static_cast<int>(path.size());
+    std::vector<Walk> walks;
+    for (const WalkPlan& p : plans) {
+        walks.push_back({now, {}});
+        Advance(walks.back(), path.data(), length, !p.tap ? 0 : p.dash ? 4 : 2, p.tap, p.dash, reachStat, ballRadius);
+    }
+    FinishWalks(walks, path.data(), length, game.Ball().Flight().direction, now, reachStat, ballRadius);
+    std::vector<Meeting> meetings;
+    for (const Walk& w : walks) meetings.push_back(w.m);
+    return meetings;
+}
+
 Bot::Intercept Bot::PlanIntercept() const {
     const GameManager& gm = game_.Manager();
     const std::vector<Vec2> path = PredictFlight(game_, kHorizon);
@@ -429,52 +639,58 @@ Bot::Intercept Bot::PlanIntercept() const {
     // The last point is where the ball is out: too late to shoot.
     const int usable = static_cast<int>(path.size()) - 1;
 
-    Intercept best;
-    auto evaluate = [&](bool tapped, Vec2 tap, bool dash) {
-        FigureModel f = now;
-        int first = -1, window = 0;
-        float deepest = 1e9f, closest = 1e9f;
-        Vec2 at{};
-        for (int i = 0; i < usable; ++i) {
-            if (tapped && TapReleasedOn(i, dash)) f.ReleaseTap(tap);
-            f.Step();
-            const float gap = Distance(f.pos, path[static_cast<size_t>(i)]) - f.Reach() - ballRadius;
-            closest = std::min(closest, gap);
-            if (gap <= -kReachMargin) {
-                if (first < 0) { first = i; at = f.pos; }
-                ++window;
-                deepest = std::min(deepest, gap);
-            } else if (first >= 0) {
-                break;
-            }
-            if (first >= 0 && window >= 6) break;
-        }
-        float score;
-        if (first < 0) {
-            score = -100.0f - closest;
-        } else {
-            score = 100.0f + 4.0f * static_cast<float>(window) - 20.0f * deepest - 0.02f * static_cast<float>(first);
-            // Returning from the same spot, or from the middle of the near edge, tires the player.
-            score -= 10.0f * host::Clamp01((2.0f - Distance(gm.lastPlayerShotPosition, at)) * 0.5f);
-            score -= 5.0f * host::Clamp01(1.0f - Distance(at, Vec2{0.0f, -1.5f}));
-            // A dash shot flies twice as fast; the margin covers a frame or so of the game's clock.
-            if (dash && static_cast<float>(first - 3) * kDt < playrules::kDashShotWindow - 0.025f) score += 6.0f;
-            if (!tapped) score += 1.0f;
-        }
-        if (score > best.score) {
-            best = {first >= 0, std::max(first, 0), score, tap, tapped, dash};
-        }
+    const float reachStat = rally::state.totalReachStat;
+    // Every plan looked at: staying, and taps (and double taps) along the ball's path. The first
+    // frame is every plan's alike, and a double tap's first two its single tap's.
+    struct Option {
+        bool tapped;
+        Vec2 tap;
+        bool dash;
     };
-
-    evaluate(false, {}, false);
+    std::vector<Option> options{{false, {}, false}};
+    std::vector<Walk> walks;
+    Walk start{now, {}};
+    Advance(start, path.data(), usable, 1, std::nullopt, false, reachStat, ballRadius);
+    walks.push_back(start);
     for (int i = 0; i < usable; i += 2) {
         const Vec2 p = path[static_cast<size_t>(i)];
         if (p.y > -1.0f || p.y < -8.0f || std::fabs(p.x) > 4.5f) continue;
         const Vec2 away = (p - now.pos).Normalized();
         for (float overshoot : {0.0f, 0.8f, 2.0f}) {
             const Vec2 tap = TapPoint(p + away * overshoot);
-            evaluate(true, tap, false);
-            evaluate(true, tap, true);
+            options.push_back({true, tap, false});
+            options.push_back({true, tap, true});
+            Walk once = start;
+            Advance(once, path.data(), usable, 2, tap, false, reachStat, ballRadius);
+            walks.push_back(once);
+            Advance(once, path.data(), usable, 4, tap, true, reachStat, ballRadius);
+            walks.push_back(once);
+        }
+    }
+    FinishWalks(walks, path.data(), usable, game_.Ball().Flight().direction, now, reachStat, ballRadius);
+
+    Intercept best;
+    for (size_t n = 0; n < options.size(); ++n) {
+        const bool tapped = options[n].tapped, dash = options[n].dash;
+        const Vec2 tap = options[n].tap;
+        const Meeting& m = walks[n].m;
+        float score;
+        if (m.first < 0) {
+            // Once a plan meets the ball, no plan that misses it is chosen.
+            if (best.hits) continue;
+            const std::optional<Vec2> t = tapped ? std::optional<Vec2>(tap) : std::nullopt;
+            score = -100.0f - WalkAlone(now, path.data(), usable, t, dash, reachStat, ballRadius).closest;
+        } else {
+            score = 100.0f + 4.0f * static_cast<float>(m.window) - 20.0f * m.deepest - 0.02f * static_cast<float>(m.first);
+            // Returning from the same spot, or from the middle of the near edge, tires the player.
+            score -= 10.0f * host::Clamp01((2.0f - Distance(gm.lastPlayerShotPosition, m.at)) * 0.5f);
+            score -= 5.0f * host::Clamp01(1.0f - Distance(m.at, Vec2{0.0f, -1.5f}));
+            // A dash shot flies twice as fast; the margin covers a frame or so of the game's clock.
+            if (dash && static_cast<float>(m.first - 3) * kDt < playrules::kDashShotWindow - 0.025f) score += 6.0f;
+            if (!tapped) score += 1.0f;
+        }
+        if (score > best.score) {
+            best = {m.first >= 0, std::max(m.first, 0), score, tap, tapped, dash};
         }
     }
     return best;

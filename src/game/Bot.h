@@ -49,6 +49,20 @@ struct FigureFrame {
     bool dashing = false;
 };
 std::vector<FigureFrame> PredictWalk(Game& game, std::optional<host::Vec2> tap, bool dash, int frames);
+// How such a walk meets the ball's flight (both up to `frames`): the first frame the ball is in
+// reach (-1 for none) and the figure's place then, for how many frames running (up to 6) and how
+// deep at most. The planner works out many at once; these are its answers.
+struct Meeting {
+    int first = -1;
+    int window = 0;
+    float deepest = 1e9f;
+    host::Vec2 at{};
+};
+struct WalkPlan {
+    std::optional<host::Vec2> tap;
+    bool dash = false;
+};
+std::vector<Meeting> PredictMeetings(Game& game, const std::vector<WalkPlan>& walks, int frames);
 
 // An autoplayer that plays as a person does: taps to walk, double taps to dash, swipes to
 // shoot, and the menu's and end screen's controls to start and retry. It reads the game (where

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "host/Math.h"
@@ -16,11 +17,18 @@ namespace playrules {
 inline float Reach(float reachStat, bool inRun, host::Vec2 figure) {
     float r = 0.1f * reachStat + 0.4f;
     if (inRun) {
-        const float d = host::Distance(figure, host::Vec2{0.0f, -1.2f});
-        r *= std::max(1.0f - host::Clamp01((1.5f - d) / 1.5f), 0.5f);
+        // From 1.5 away on the reach is whole: the root is worked out only nearer.
+        const host::Vec2 v = figure - host::Vec2{0.0f, -1.2f};
+        const float d2 = v.x * v.x + v.y * v.y;
+        if (d2 < 2.25f) {
+            const float d = std::sqrt(d2);
+            r *= std::max(1.0f - host::Clamp01((1.5f - d) / 1.5f), 0.5f);
+        }
     }
     return std::max(r, 0.35f);
 }
+// No figure anywhere reaches farther.
+inline float MaxReach(float reachStat) { return std::max(0.1f * reachStat + 0.4f, 0.35f); }
 
 // ---- Walking and dashing ----
 
@@ -35,7 +43,11 @@ std::optional<host::Vec2> WalkTarget(host::Vec2 tap);
 // A new target farther than this from the old one stops a dash under way.
 bool TargetStopsDash(host::Vec2 newTarget, host::Vec2 oldTarget);
 // The dash ends when the figure arrives.
-inline bool DashArrives(host::Vec2 figure, host::Vec2 target) { return host::Distance(figure, target) < 0.3f; }
+inline bool DashArrives(host::Vec2 figure, host::Vec2 target) {
+    const host::Vec2 v = figure - target;
+    const float d2 = v.x * v.x + v.y * v.y;
+    return d2 < 0.0901f && std::sqrt(d2) < 0.3f;  // the root only where it can decide
+}
 bool DashCanStart(float dashCooldown);
 
 // The walk's speed factor (a fraction of the remaining way per second).
@@ -52,10 +64,15 @@ inline host::Vec2 WalkStep(host::Vec2 figure, host::Vec2 target, float speed, in
     if (movementStyle == 2) return figure;
     float k = speed;
     if (movementStyle == 1) {
-        const float d = host::Distance(figure, target);
-        if (d < 1.3f) k *= 2.3f - d;
-        if (d < 0.5f) k *= 1.5f - d;
-        if (d < 0.25f) k *= 1.25f - d;
+        // Farther than 1.3 (squared, rounded up) there is no easing: the root is not needed.
+        const host::Vec2 v = figure - target;
+        const float d2 = v.x * v.x + v.y * v.y;
+        if (d2 < 1.7f) {
+            const float d = std::sqrt(d2);
+            if (d < 1.3f) k *= 2.3f - d;
+            if (d < 0.5f) k *= 1.5f - d;
+            if (d < 0.25f) k *= 1.25f - d;
+        }
     }
     return host::LerpClamped(figure, target, k * dt);
 }
