@@ -133,6 +133,12 @@ static inline void Channels(Color c, uint32_t& rb, uint32_t& g) {
     g = u(c.g) << 8;
 }
 
+uint32_t Painter::SolidPixel(Color c) {
+    uint32_t rb, g;
+    Channels(c, rb, g);
+    return 0xff000000u | rb | g;
+}
+
 // A translucent run of one colour, four pixels at a time.
 static void BlendRun(uint32_t* p, size_t n, uint32_t rb, uint32_t g, uint32_t alpha256) {
     if (n < 4) {  // an edge's pixel or two: not worth the vector set-up
@@ -229,7 +235,7 @@ struct Painter::Ink {
 void Painter::Composite(int y, int x0, int x1, int from, int to, const float* coverage, uint64_t touched, int shift, const Ink& ink) {
     const uint32_t rb = ink.rb, g = ink.g;
     const float a = ink.a;
-    uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_) + x0;
+    uint32_t* row = Row(y) + x0;
     const uint32_t solid = 0xff000000u | rb | g;
     const bool opaque = a >= 255.5f;
     const int n = x1 - x0, first = from - x0, last = to - x0;
@@ -243,12 +249,14 @@ void Painter::Composite(int y, int x0, int x1, int from, int to, const float* co
         const float cov = std::min(std::fabs(sum), 1.0f);
         const int a0 = std::max(x, first), a1 = std::min(end, last);
         if (cov >= 0.004f && a0 < a1) {
-            if (opaque && cov > 0.998f) std::fill(row + a0, row + a1, solid);
+            const bool whole = opaque && cov > 0.998f;
+            if (keeping_) KeepRun(y, x0 + a0, x0 + a1, rb | g, whole ? kSolid : static_cast<uint32_t>(a * cov));
+            else if (whole) std::fill(row + a0, row + a1, solid);
             else BlendRun(row + a0, static_cast<size_t>(a1 - a0), rb, g, static_cast<uint32_t>(a * cov));
         }
         x = end;
     }
-    touched_ += last - first;
+    if (!keeping_) touched_ += last - first;
 }
 
 void Painter::Raster(const Vec2* points, const uint32_t* sizes, size_t contours, const Paint& paint, int top, int left, int right) {
@@ -389,12 +397,67 @@ void Painter::DoFillRect(int x, int y, int w, int h, Color color) {
     uint32_t rb, g;
     Channels(color, rb, g);
     const uint32_t a = static_cast<uint32_t>(std::clamp(color.a, 0.0f, 1.0f) * 256.0f);
+    if (keeping_) {
+        for (int yy = ya; yy < yb; ++yy) KeepRun(yy, xa, xb, rb | g, a >= 256 ? kSolid : a);
+        return;
+    }
     for (int yy = ya; yy < yb; ++yy) {
-        uint32_t* row = pixels_ + static_cast<size_t>(yy) * static_cast<size_t>(pitch_);
+        uint32_t* row = Row(yy);
         if (a >= 256) std::fill(row + xa, row + xb, 0xff000000u | rb | g);
         else BlendRun(row + xa, static_cast<size_t>(xb - xa), rb, g, a);
     }
     touched_ += static_cast<long long>(xb - xa) * (yb - ya);
+}
+
+// A kept fill's runs within the clip, as Composite drew them.
+void Painter::PutRuns(const KeptRuns& k, const int clip[4]) {
+    const int rows = static_cast<int>(k.rows.size()) - 1;
+    const int ya = std::max(clip[1], k.y0), yb = std::min(clip[3], k.y0 + rows);
+    for (int y = ya; y < yb; ++y) {
+        uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_);
+        const size_t end = k.rows[static_cast<size_t>(y - k.y0) + 1];
+        for (size_t i = k.rows[static_cast<size_t>(y - k.y0)]; i < end; ++i) {
+            const Run& r = k.runs[i];
+            const int a = std::max(r.x0, clip[0]), b = std::min(r.x1, clip[2]);
+            if (a >= b) continue;
+            if (r.alpha == kSolid) std::fill(row + a, row + b, 0xff000000u | r.rgb);
+            else BlendRun(row + a, static_cast<size_t>(b - a), r.rgb & 0xff00ffu, r.rgb & 0x00ff00u, r.alpha);
+            touched_ += b - a;
+        }
+    }
+}
+
+// A row of a picture tinted onto the frame: each pixel's alpha from its coverage, the scalar
+// blend's sums four pixels at a time; pixels the picture does not cover are left as they are.
+static void BlitRow(uint32_t* row, const uint8_t* srow, const int* columns, int n, uint32_t rb, uint32_t g, const uint32_t* alphaOf) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rb | g)), zero);
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; x + 4 <= n; x += 4) {
+        const uint32_t c0 = srow[columns[x]], c1 = srow[columns[x + 1]], c2 = srow[columns[x + 2]], c3 = srow[columns[x + 3]];
+        if ((c0 | c1 | c2 | c3) == 0) continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        // A pixel's four channels' lanes each: [a0 x4, a1 x4] and [a2 x4, a3 x4].
+        const auto lanes = [alphaOf](uint32_t first, uint32_t second) {
+            const short p = static_cast<short>(alphaOf[first]), q = static_cast<short>(alphaOf[second]);
+            return _mm_set_epi16(q, q, q, q, p, p, p, p);
+        };
+        const __m128i alo = lanes(c0, c1), ahi = lanes(c2, c3);
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alo)), _mm_mullo_epi16(src, alo)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ahi)), _mm_mullo_epi16(src, ahi)), 8);
+        const __m128i blended = _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+        // Uncovered pixels keep every byte they had.
+        const __m128i bare = _mm_cmpeq_epi32(_mm_set_epi32(static_cast<int>(c3), static_cast<int>(c2), static_cast<int>(c1), static_cast<int>(c0)), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_and_si128(bare, d), _mm_andnot_si128(bare, blended)));
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t coverage = srow[columns[x]];
+        if (coverage != 0) row[x] = Blend(row[x], rb, g, alphaOf[coverage]);
+    }
 }
 
 void Painter::DoBlit(const Picture* src, float fx0, float fy0, float fx1, float fy1, Color tint) {
@@ -414,12 +477,8 @@ void Painter::DoBlit(const Picture* src, float fx0, float fy0, float fx1, float 
     for (int y = y0; y < y1; ++y) {
         const int v = std::clamp(static_cast<int>((static_cast<float>(y) + 0.5f - fy0) * sy), 0, src->height - 1);
         const uint8_t* srow = src->coverage.data() + static_cast<size_t>(v) * static_cast<size_t>(src->width);
-        uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_);
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t coverage = srow[columns_[static_cast<size_t>(x - x0)]];
-            if (coverage == 0) continue;
-            row[x] = Blend(row[x], rb, g, alphaOf[coverage]);
-        }
+        uint32_t* row = Row(y);
+        BlitRow(row + x0, srow, columns_.data(), x1 - x0, rb, g, alphaOf);
     }
     touched_ += static_cast<long long>(x1 - x0) * (y1 - y0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -100,13 +101,19 @@ public:
     // so a frame with the same still draws puts them back and draws only what moves.
     void BeginFrame();
     void EndFrame();
-    void ForgetCache() { cached_ = false; lastStill_.clear(); restless_.clear(); frameKnown_ = lastExact_ = false; }
+    void ForgetCache() {
+        cached_ = false; lastStill_.clear(); restless_.clear(); frameKnown_ = lastExact_ = false;
+        kept_.clear(); keptRuns_ = 0;
+        layers_.clear();
+    }
     // The bound frame's memory no longer holds what was drawn (the same memory, cleared).
     void ForgetFrame() { frameKnown_ = lastExact_ = false; changes_.whole = true; }
     long long CacheHits() const { return hits_; }
     // Frames drawn only where they differ from the one before.
     long long ChangedRedraws() const { return redraws_; }
     long long CacheBuilds() const { return builds_; }
+    // Rectangles' still fills put back from their kept runs.
+    long long RunsReused() const { return runsReused_; }
 
     // Where the bound frame may differ from what it held when the changes were last taken: what
     // a window showing it must take again. `whole`: all of it (another frame, or too much).
@@ -117,8 +124,22 @@ public:
     const Changes& Changed() const { return changes_; }
     void TakeChanged() { changes_.whole = false; changes_.rects.clear(); }
 
+    // A scrolled list's draws, between these, are given in the list's own pixels: they land
+    // (dx, dy) whole pixels off on the frame, in the clip set when it began. Drawn on one colour,
+    // the list is kept as a picture of its own and copied at its offset (ScrollCache.cpp).
+    void BeginScrolled(int dx, int dy);
+    void EndScrolled();
+    bool InScrolled() const { return inScrolled_; }
+    int ShiftX() const { return shiftX_; }
+    int ShiftY() const { return shiftY_; }
+    // Off: lists are drawn anew each frame, as a picture of them would show them.
+    void KeepListPictures(bool on) { listPictures_ = on; }
+    // Frames that copied a scrolled list from its own picture, and its rows drawn into it.
+    long long ScrolledCopies() const { return scrolledCopies_; }
+    long long ScrolledRowsDrawn() const { return scrolledRows_; }
+
 private:
-    enum class Op : uint8_t { Fill, Rect, Blit, Rows };
+    enum class Op : uint8_t { Fill, Rect, Blit, Rows, Scrolled };
     struct Command {
         Op op = Op::Fill;
         int clip[4] = {};
@@ -134,6 +155,12 @@ private:
         double area = 0.0;       // pixels it may touch (the bounds)
         bool opaqueCover = false; // an opaque rectangle: what was under it no longer matters
         int bounds[4] = {};      // pixels it may touch: x0, y0, x1, y1 (clipped)
+        // In a scrolled list: drawn (dx, dy) off, its rows and columns as drawn whole whatever
+        // the clip; `local`: the pixels it may touch in the list's own, unclipped.
+        bool scrolled = false;
+        int dx = 0, dy = 0;
+        int local[4] = {};
+        uint32_t layer = 0;      // Scrolled: which list's picture
     };
     struct Box {
         int x0, y0, x1, y1;
@@ -147,9 +174,11 @@ private:
         const Vec2* points;  // a convex outline's, or null for a rectangle
         uint32_t count;
         float turn;
+        int dx = 0, dy = 0;  // the outline's offset on the frame (a scrolled list's)
     };
     static constexpr char kHidden = 2;  // in moving_: under a later face
     static constexpr size_t kFaces = 256;
+    static float ConvexTurn(const Vec2* points, uint32_t count);
     bool FaceOf(const Command& c, Face& out) const;
     static bool Covers(const Face& f, const int box[4]);
     void MarkHidden();
@@ -164,6 +193,7 @@ private:
     bool Restless(const Command& c) const;
     void NoteChanges();
 
+    void Place(Command& c, float x0, float y0, float x1, float y1) const;
     void Record(Command c);
     void RecordFill(const Paint& paint, uint32_t firstPoint, uint32_t firstContour);
     void Execute(const Command& c);
@@ -189,8 +219,80 @@ private:
     struct Ink;
     void Composite(int y, int x0, int x1, int from, int to, const float* coverage, uint64_t touched, int shift, const Ink& ink);
 
+    // A row of the bound pixels, `origin` columns and rows in (a scrolled list's draws).
+    uint32_t* Row(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y + originY_) * pitch_ + originX_; }
+    static uint32_t SolidPixel(Color c);
+
+    // Scrolled lists (ScrollCache.cpp): the draws of each this frame, and the pictures kept.
+    struct ScrolledRun {
+        size_t first, end;
+        Box view;
+        int dx, dy;
+    };
+    struct ScrollLayer {
+        Box view{};            // where it shows on the frame
+        Box extent{};          // the list's pixels held, in its own
+        uint32_t ground = 0;   // the one colour under it
+        std::vector<uint32_t> pixels;
+        std::vector<uint64_t> hashes;  // its draws as drawn into it, in order
+        std::vector<Box> boxes;
+        uint64_t key = 0;
+        bool used = false;
+        // Since the frame before: its offset then, and where its pixels changed (all: moved).
+        int dx = 0, dy = 0;
+        uint64_t frame = 0;
+        bool moved = true;
+        std::vector<Box> changed;
+    };
+    static constexpr size_t kScrollLayers = 2;
+    static constexpr uint64_t kLayerKeptFrames = 120;
+    void CollapseScrolled();
+    bool GroundOf(const ScrolledRun& run, uint32_t& ground) const;
+    bool RingAround(const Command& c, const Box& box) const;
+    bool Reaches(const Command& c, const Box& box) const;
+    bool UpdateLayer(ScrollLayer& layer, const ScrolledRun& run, uint32_t ground);
+    void DrawIntoLayer(ScrollLayer& layer, const ScrolledRun& run, const Box& box);
+    uint64_t LocalHash(const Command& c) const;
+    static uint64_t MixHash(uint64_t h, uint64_t v);
+    void CopyLayer(const Command& c);
+    void SplitAtLists(std::vector<Box>& rects) const;
+    void LiftLists(std::vector<Box>& changed, std::vector<Box>& lists) const;
+
+    // A still fill's (or backdrop's) pixels as runs along its rows, kept while it stays (PainterRuns.cpp): a
+    // rectangle redrawn over it puts them back without walking its edges again.
+    struct Run {
+        int32_t x0, x1;
+        uint32_t rgb;    // the row's colour, channels in place
+        uint32_t alpha;  // out of 256, or kSolid: set to the colour
+    };
+    static constexpr uint32_t kSolid = 0x10000;
+    struct KeptRuns {
+        uint64_t hash = 0, used = 0;
+        int y0 = 0;                  // the row rows[0] starts
+        std::vector<uint32_t> rows;  // each row's first run; one more at the end
+        std::vector<Run> runs;
+    };
+    static constexpr size_t kKeptDraws = 160, kKeptRuns = size_t{1} << 17;  // 2 MB at most
+    static constexpr uint64_t kKeptFrames = 30;
+    void ExecuteKept(const Command& whole, const Command& clipped, uint64_t hash);
+    void KeepRun(int y, int x0, int x1, uint32_t rgb, uint32_t alpha);
+    void PutRuns(const KeptRuns& k, const int clip[4]);
+    void LetKeptGo();
+    std::vector<KeptRuns> kept_;
+    size_t keptRuns_ = 0;
+    KeptRuns* keeping_ = nullptr;  // Composite keeps its runs here instead of drawing them
+    std::vector<char> stillDraw_;  // RedrawChanged: each draw, whether it stays as last frame
+
     uint32_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;
+    int originX_ = 0, originY_ = 0;
+    int shiftX_ = 0, shiftY_ = 0;
+    bool inScrolled_ = false;
+    bool listPictures_ = true;
+    std::vector<ScrolledRun> runs_;
+    std::vector<ScrollLayer> layers_;
+    std::vector<Box> layerDirty_, listRects_;
+    long long scrolledCopies_ = 0, scrolledRows_ = 0;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     std::vector<float> accumulation_;
     std::vector<int> columns_;
@@ -225,7 +327,7 @@ private:
     std::vector<char> changed_;  // this frame: new, or still until a mover reached it
     std::vector<int> stillFor_;
     uint64_t frame_ = 0;
-    long long hits_ = 0, builds_ = 0;
+    long long hits_ = 0, builds_ = 0, runsReused_ = 0;
     // What the bound frame holds since the last EndFrame: the picture, with the moving draws
     // over these tiles (their pixels before kept in under_), unless something was drawn
     // there since or another frame was bound.

@@ -37,6 +37,8 @@ void SetBounds(int out[4], float x0, float y0, float x1, float y1, const int cli
 
 }  // namespace
 
+uint64_t Painter::MixHash(uint64_t h, uint64_t v) { return Mix(h, v); }
+
 void Painter::Fill(const std::vector<std::vector<Vec2>>& contours, const Paint& paint) {
     if (!pixels_ || (paint.top.a <= 0.003f && paint.bottom.a <= 0.003f)) return;
     const uint32_t firstPoint = static_cast<uint32_t>(points_.size()), firstContour = static_cast<uint32_t>(contourSizes_.size());
@@ -69,9 +71,7 @@ void Painter::RecordFill(const Paint& paint, uint32_t firstPoint, uint32_t first
         minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
     }
-    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
-    c.area = ClippedArea(minX, minY, maxX, maxY, clip);
-    SetBounds(c.bounds, minX, minY, maxX, maxY, clip);
+    Place(c, minX, minY, maxX, maxY);
     Record(c);
 }
 
@@ -81,9 +81,7 @@ void Painter::FillRect(int x, int y, int w, int h, Color color) {
     c.op = Op::Rect;
     c.paint = Paint::Solid(color);
     c.rect[0] = x; c.rect[1] = y; c.rect[2] = w; c.rect[3] = h;
-    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
-    c.area = ClippedArea(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h), clip);
-    SetBounds(c.bounds, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h), clip);
+    Place(c, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h));
     c.opaqueCover = color.a >= 1.0f;
     Record(c);
 }
@@ -95,9 +93,7 @@ void Painter::FillRowsVertical(int x, int y, int w, int h, Color top, Color midd
     c.paint = Paint::Vertical(top, bottom, 0.0f, 0.0f);
     c.middle = middle;
     c.rect[0] = x; c.rect[1] = y; c.rect[2] = w; c.rect[3] = h;
-    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
-    c.area = ClippedArea(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h), clip);
-    SetBounds(c.bounds, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h), clip);
+    Place(c, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h));
     c.opaqueCover = true;
     Record(c);
 }
@@ -110,10 +106,26 @@ void Painter::Blit(const Picture* picture, float x0, float y0, float x1, float y
     c.quad[0] = x0; c.quad[1] = y0; c.quad[2] = x1; c.quad[3] = y1;
     c.picture = picture;
     c.id = id;
-    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
-    c.area = ClippedArea(x0, y0, x1, y1, clip);
-    SetBounds(c.bounds, x0, y0, x1, y1, clip);
+    Place(c, x0, y0, x1, y1);
     Record(c);
+}
+
+// Where a draw from (x0, y0) to (x1, y1) lands: a scrolled list's are given in its own pixels.
+void Painter::Place(Command& c, float x0, float y0, float x1, float y1) const {
+    const float dx = static_cast<float>(shiftX_), dy = static_cast<float>(shiftY_);
+    const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
+    c.area = ClippedArea(x0 + dx, y0 + dy, x1 + dx, y1 + dy, clip);
+    const int local[4] = {clipX0_ - shiftX_, clipY0_ - shiftY_, clipX1_ - shiftX_, clipY1_ - shiftY_};
+    SetBounds(c.bounds, x0, y0, x1, y1, local);
+    c.bounds[0] += shiftX_; c.bounds[2] += shiftX_;
+    c.bounds[1] += shiftY_; c.bounds[3] += shiftY_;
+    if (!inScrolled_) return;
+    c.scrolled = true;
+    c.dx = shiftX_;
+    c.dy = shiftY_;
+    constexpr int kFar = 1 << 24;
+    const int unclipped[4] = {-kFar, -kFar, kFar, kFar};
+    SetBounds(c.local, x0, y0, x1, y1, unclipped);
 }
 
 void Painter::Record(Command c) {
@@ -138,15 +150,23 @@ void Painter::Record(Command c) {
 }
 
 void Painter::Execute(const Command& c) {
-    clipX0_ = c.clip[0]; clipY0_ = c.clip[1]; clipX1_ = c.clip[2]; clipY1_ = c.clip[3];
+    // A scrolled list's draw: in its own pixels, cut by the clip there, summed whatever the clip.
+    originX_ = c.dx;
+    originY_ = c.dy;
+    clipX0_ = c.clip[0] - c.dx; clipY0_ = c.clip[1] - c.dy; clipX1_ = c.clip[2] - c.dx; clipY1_ = c.clip[3] - c.dy;
+    constexpr int kNear = -(1 << 30), kFar = 1 << 30;
     switch (c.op) {
     case Op::Fill:
-        Raster(points_.data() + c.firstPoint, contourSizes_.data() + c.firstContour, c.contours, c.paint, c.top, c.left, c.right);
+        Raster(points_.data() + c.firstPoint, contourSizes_.data() + c.firstContour, c.contours, c.paint,
+               c.scrolled ? kNear : c.top, c.scrolled ? kNear : c.left, c.scrolled ? kFar : c.right);
         break;
+    case Op::Scrolled: CopyLayer(c); break;
     case Op::Rect: DoFillRect(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top); break;
     case Op::Rows: DoRows(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.paint.top, c.middle, c.paint.bottom); break;
     case Op::Blit: DoBlit(c.picture, c.quad[0], c.quad[1], c.quad[2], c.quad[3], c.paint.top); break;
     }
+    originX_ = originY_ = 0;
+    clipX0_ = c.clip[0]; clipY0_ = c.clip[1]; clipX1_ = c.clip[2]; clipY1_ = c.clip[3];
 }
 
 // The rows [y0, y1) of a draw, as drawing it whole gives them.
@@ -161,6 +181,7 @@ void Painter::ExecuteRows(const Command& c, int y0, int y1) {
 uint64_t Painter::HashOf(const Command& c, uint64_t h) const {
     h = Mix(h, static_cast<uint64_t>(c.op));
     for (int v : c.clip) h = Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(v)));
+    if (c.scrolled || c.op == Op::Scrolled) h = Mix(Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(c.dx))), static_cast<uint64_t>(static_cast<uint32_t>(c.dy)));
     h = Mix(Mix(h, c.paint.top), c.paint.bottom);
     switch (c.op) {
     case Op::Fill: {
@@ -182,16 +203,35 @@ uint64_t Painter::HashOf(const Command& c, uint64_t h) const {
         // An unnamed picture may change under the same address: never the same twice.
         h = Mix(h, c.id ? c.id : ~frame_);
         break;
+    case Op::Scrolled: h = Mix(h, c.id); break;  // the list's draws
     }
     return h;
 }
 
 void Painter::BeginFrame() {
     recording_ = true;
+    runs_.clear();
     ++frame_;
 }
 
 static bool Overlap(const int a[4], const int b[4]) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
+
+// Convex: every corner turns the same way (the sign: 1 or -1), or goes straight on (within
+// rounding: a dent that small stays well inside the pixel's margin that Covers keeps from the
+// edges). 0: not convex.
+float Painter::ConvexTurn(const Vec2* p, uint32_t n) {
+    float turn = 0.0f;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Vec2 a = p[i], b = p[(i + 1) % n], d = p[(i + 2) % n];
+        const Vec2 e0 = b - a, e1 = d - b;
+        const float cross = e0.x * e1.y - e0.y * e1.x;
+        if (!std::isfinite(cross)) return 0.0f;
+        if (std::fabs(cross) <= 1e-4f * std::sqrt((e0.x * e0.x + e0.y * e0.y) * (e1.x * e1.x + e1.y * e1.y))) continue;
+        if (turn == 0.0f) turn = cross > 0.0f ? 1.0f : -1.0f;
+        else if (cross * turn < 0.0f) return 0.0f;
+    }
+    return turn;
+}
 
 // The pixels a draw sets to one opaque colour, whatever lay under them: an opaque rectangle's
 // within its clip, or a convex opaque fill's inside, a pixel clear of its edges (where the
@@ -199,27 +239,18 @@ static bool Overlap(const int a[4], const int b[4]) { return a[0] < b[2] && b[0]
 bool Painter::FaceOf(const Command& c, Face& out) const {
     out.clip = {c.clip[0], c.clip[1], c.clip[2], c.clip[3]};
     out.points = nullptr;
+    out.dx = c.scrolled ? c.dx : 0;
+    out.dy = c.scrolled ? c.dy : 0;
     if (c.opaqueCover) {
-        out.box = {std::max(c.rect[0], c.clip[0]), std::max(c.rect[1], c.clip[1]), std::min(c.rect[0] + c.rect[2], c.clip[2]),
-                   std::min(c.rect[1] + c.rect[3], c.clip[3])};
+        const int x = c.rect[0] + out.dx, y = c.rect[1] + out.dy;
+        out.box = {std::max(x, c.clip[0]), std::max(y, c.clip[1]), std::min(x + c.rect[2], c.clip[2]), std::min(y + c.rect[3], c.clip[3])};
         return out.box.x0 < out.box.x1 && out.box.y0 < out.box.y1;
     }
     if (c.op != Op::Fill || c.contours != 1 || c.paint.top.a < 1.0f || (c.paint.gradient && c.paint.bottom.a < 1.0f)) return false;
     const uint32_t n = contourSizes_[c.firstContour];
     if (n < 3 || c.area < 256.0) return false;
     const Vec2* p = points_.data() + c.firstPoint;
-    // Convex: every corner turns the same way, or goes straight on (within rounding: a dent
-    // that small stays well inside the pixel's margin that Covers keeps from the edges).
-    float turn = 0.0f;
-    for (uint32_t i = 0; i < n; ++i) {
-        const Vec2 a = p[i], b = p[(i + 1) % n], d = p[(i + 2) % n];
-        const Vec2 e0 = b - a, e1 = d - b;
-        const float cross = e0.x * e1.y - e0.y * e1.x;
-        if (!std::isfinite(cross)) return false;
-        if (std::fabs(cross) <= 1e-4f * std::sqrt((e0.x * e0.x + e0.y * e0.y) * (e1.x * e1.x + e1.y * e1.y))) continue;
-        if (turn == 0.0f) turn = cross > 0.0f ? 1.0f : -1.0f;
-        else if (cross * turn < 0.0f) return false;
-    }
+    const float turn = ConvexTurn(p, n);
     if (turn == 0.0f) return false;
     out.points = p;
     out.count = n;
@@ -233,8 +264,9 @@ bool Painter::Covers(const Face& f, const int b[4]) {
     if (b[0] < f.inner.x0 || b[1] < f.inner.y0 || b[2] > f.inner.x1 || b[3] > f.inner.y1) return false;
     if (!f.points) return true;
     // Each corner of the box at least a pixel inside every edge.
-    const Vec2 corners[4] = {{static_cast<float>(b[0]), static_cast<float>(b[1])}, {static_cast<float>(b[2]), static_cast<float>(b[1])},
-                             {static_cast<float>(b[2]), static_cast<float>(b[3])}, {static_cast<float>(b[0]), static_cast<float>(b[3])}};
+    const float x0 = static_cast<float>(b[0] - f.dx), y0 = static_cast<float>(b[1] - f.dy);
+    const float x1 = static_cast<float>(b[2] - f.dx), y1 = static_cast<float>(b[3] - f.dy);
+    const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     for (uint32_t i = 0; i < f.count; ++i) {
         const Vec2 a = f.points[i], e = f.points[(i + 1) % f.count] - a;
         const float length = std::sqrt(e.x * e.x + e.y * e.y);
@@ -408,6 +440,10 @@ bool Painter::RedrawChanged() {
     }
     for (size_t k = 0; k < lastDrawn_.size(); ++k)
         if (!stayed_[k]) changedBoxes_.push_back(lastDrawn_[k].box);
+    stillDraw_.assign(commands_.size(), 0);
+    for (size_t i = 0, a = 0; i < commands_.size(); ++i)
+        if (moving_[i] != kHidden) stillDraw_[i] = stays_[a++];
+    LiftLists(changedBoxes_, listRects_);
     if (TilesOf(changedBoxes_, dirty_) * 2 > static_cast<long long>(width_) * height_) return false;
     // Runs of tiles the rows below continue make one rectangle: each draw over it is drawn once.
     dirtyRects_.clear();
@@ -416,6 +452,8 @@ bool Painter::RedrawChanged() {
             if (r.x0 == x0 && r.x1 == x1 && r.y1 == ya) { r.y1 = yb; return; }
         dirtyRects_.push_back({x0, ya, x1, yb});
     });
+    dirtyRects_.insert(dirtyRects_.end(), listRects_.begin(), listRects_.end());
+    SplitAtLists(dirtyRects_);
     for (const Box& r : dirtyRects_) {
         // What lies under the last face that covers the whole rectangle is painted over there
         // (a list scrolling on an opaque panel: not the backdrop and the panel's shadow).
@@ -428,11 +466,15 @@ bool Painter::RedrawChanged() {
             Command c = commands_[i];
             c.clip[0] = std::max(c.clip[0], r.x0); c.clip[2] = std::min(c.clip[2], r.x1);
             c.clip[1] = std::max(c.clip[1], r.y0); c.clip[3] = std::min(c.clip[3], r.y1);
-            if (c.clip[0] < c.clip[2] && c.clip[1] < c.clip[3] && c.bounds[0] < c.clip[2] && c.clip[0] < c.bounds[2] &&
-                c.bounds[1] < c.clip[3] && c.clip[1] < c.bounds[3])
-                Execute(c);
+            if (!(c.clip[0] < c.clip[2] && c.clip[1] < c.clip[3] && c.bounds[0] < c.clip[2] && c.clip[0] < c.bounds[2] &&
+                  c.bounds[1] < c.clip[3] && c.clip[1] < c.bounds[3]))
+                continue;
+            // A scrolled list's runs would lie in its own pixels: drawn as they are.
+            if ((c.op == Op::Fill || c.op == Op::Rows) && stillDraw_[i] && !c.scrolled) ExecuteKept(commands_[i], c, hashes_[i]);
+            else Execute(c);
         }
     }
+    LetKeptGo();
     ++redraws_;
     return true;
 }
@@ -490,6 +532,7 @@ void Painter::RedrawUnder(int y0, int y1) {
 void Painter::EndFrame() {
     recording_ = false;
     const int clip[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
+    CollapseScrolled();
     const size_t n = commands_.size();
     const uint64_t seed = Mix(Mix(0x6a09e667f3bcc909ull, static_cast<uint64_t>(width_)), static_cast<uint64_t>(height_));
     hashes_.resize(n);

@@ -60,6 +60,7 @@ void Renderer::Forget() {
     animations_.Forget();
     hints_.clear();
     layouts_.clear();
+    holdsList_.clear();
     shownLast_.clear();
     shownNow_.clear();
     trails_.clear();
@@ -203,7 +204,9 @@ void Renderer::DrawUi(const SceneObject& o, const Affine& parent, float alpha) {
     // A scrolling view shows its content only inside its own rectangle.
     const Painter::ClipRect outer = painter_.Clip();
     if (o.scroll) ClipToRect(o, m);
-    for (const SceneObject* c : Ordered(o.Children())) DrawUi(*c, m, alpha);
+    if (IsScrollContent(o)) DrawScrolled(o, m, alpha);
+    else
+        for (const SceneObject* c : Ordered(o.Children())) DrawUi(*c, m, alpha);
     if (o.scroll) painter_.SetClip(outer.x, outer.y, outer.w, outer.h);
 }
 
@@ -217,7 +220,9 @@ bool Renderer::OutOfScrollView(const SceneObject& o, const Affine& m, const host
     const Vec2 a = toScreen.Apply(rect.min), b = toScreen.Apply(rect.max);
     const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
     const float mx = x1 - x0, my = y1 - y0;
-    const Painter::ClipRect clip = painter_.Clip();
+    Painter::ClipRect clip = painter_.Clip();
+    clip.x -= painter_.ShiftX();  // in the list's own pixels
+    clip.y -= painter_.ShiftY();
     return x1 + mx < static_cast<float>(clip.x) || x0 - mx > static_cast<float>(clip.x + clip.w) ||
            y1 + my < static_cast<float>(clip.y) || y0 - my > static_cast<float>(clip.y + clip.h);
 }
@@ -650,7 +655,9 @@ void Renderer::DrawUiShape(const Ctx& c) {
     const bool big = c.size.x > 200.0f && c.size.y > 200.0f;
     if (big) Fill(c, path::RoundRect({0, -8.0f}, c.size + Vec2{8, 8}, radius + 4), kInk.WithAlpha(0.35f * c.alpha));
     const Color face = c.pose.glow > 0.0f ? Lighter(c.color, 0.25f * c.pose.glow) : c.color;
-    FillGradient(c, path::RoundRect({}, c.size, radius), Lighter(face, 0.06f), face, h.y, -h.y);
+    // A panel under a scrolling list is one colour: the list is then copied as it scrolls.
+    if (HoldsList(c.o)) Fill(c, path::RoundRect({}, c.size, radius), face);
+    else FillGradient(c, path::RoundRect({}, c.size, radius), Lighter(face, 0.06f), face, h.y, -h.y);
     const float line = big ? 3.0f : 2.0f;
     Band(c, path::RoundRect({}, c.size, radius), path::RoundRect({}, c.size - Vec2{line * 2, line * 2}, radius - line),
          palette::kWhite.WithAlpha((0.12f + 0.35f * c.pose.glow) * c.alpha));

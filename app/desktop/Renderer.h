@@ -39,6 +39,7 @@ public:
     const Painter::Changes& Changed() const { return painter_.Changed(); }
     void Shown() { painter_.TakeChanged(); }
     void FrameLost() { painter_.ForgetFrame(); }  // the frame's memory was cleared under it
+    void KeepListPictures(bool on) { painter_.KeepListPictures(on); }
     Feel& Feeling() { return feel_; }
 
 private:
@@ -58,6 +59,10 @@ private:
     Pose PoseOf(const host::SceneObject& o);
     bool OutOfScrollView(const host::SceneObject& o, const Affine& m, const host::Rect& rect) const;
     void KeepPoses(const host::SceneObject& o);
+    // A scrolling view's content (RendererScroll.cpp).
+    static bool IsScrollContent(const host::SceneObject& o);
+    void DrawScrolled(const host::SceneObject& content, const Affine& m, float alpha);
+    bool HoldsList(const host::SceneObject& o);
     const scene::DrawHints& HintsOf(const host::SceneObject& o);
 
     void DrawShape(const Ctx& c);
@@ -88,6 +93,7 @@ private:
     bool inTrail_ = false;  // drawing under a trailing object (the ball in play)
     Animations animations_;
     std::unordered_map<const host::SceneObject*, scene::DrawHints> hints_;
+    std::unordered_map<const host::SceneObject*, bool> holdsList_;
     const host::Host* host_ = nullptr;
     Viewport area_;
     double now_ = 0.0;

@@ -119,7 +119,7 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, const Op
         play();
         draw();
     }
-    const long long hits = p.CacheHits(), builds = p.CacheBuilds(), redraws = p.ChangedRedraws();
+    const long long hits = p.CacheHits(), builds = p.CacheBuilds(), redraws = p.ChangedRedraws(), copies = p.ScrolledCopies();
     for (auto _ : state) {
         if (o.live) {
             state.PauseTiming();
@@ -134,6 +134,8 @@ void DrawAndPresent(benchmark::State& state, const std::string& script, const Op
     state.counters["rebuilt"] = benchmark::Counter(static_cast<double>(p.CacheBuilds() - builds), benchmark::Counter::kAvgIterations);
     // Frames drawn only where they differ from the one before.
     state.counters["changed"] = benchmark::Counter(static_cast<double>(p.ChangedRedraws() - redraws), benchmark::Counter::kAvgIterations);
+    // Scrolled lists copied from their own pictures.
+    state.counters["listcopy"] = benchmark::Counter(static_cast<double>(p.ScrolledCopies() - copies), benchmark::Counter::kAvgIterations);
 }
 
 void DrawAndPresent(benchmark::State& state, const std::string& script, bool live = false, const char* panel = nullptr) {

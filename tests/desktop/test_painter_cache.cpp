@@ -243,4 +243,106 @@ TEST(PainterCache, AListScrollingOnAnOpaquePanelRedrawsFromThePanelUp) {
     EXPECT_LT(played.lastFrame, 120 * 140 * 3);
 }
 
+
+// A list on a panel with an outline: its rows scroll by whole pixels (slowly, then in leaps past
+// what the list keeps of itself, then back), only the rows near the view are drawn (as the
+// window draws them), a figure in a row breathes, a row's bar grows and a badge in another
+// blinks, and a pop-up comes over the list for a while, as it scrolls and at rest. The panel is
+// of one colour, or shaded, or of one colour but narrower than the list's view (and no outline).
+enum class Ground { OneColour, Shaded, Narrow };
+void ListScene(Painter& p, int t, Ground ground) {
+    static const desktop::Picture picture{4, 4, {0, 255, 255, 0, 255, 128, 128, 255, 255, 128, 128, 255, 0, 255, 255, 0}};
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    p.Fill({desktop::path::RoundRect({90, 162}, {166, 300}, 16)}, Paint::Solid(Color::Rgb(0x0b1d2a, 0.35f)));
+    const float width = ground == Ground::Narrow ? 110.0f : 160.0f;
+    const auto panel = desktop::path::RoundRect({90, 160}, {width, 296}, 16);
+    if (ground == Ground::Shaded) p.Fill({panel}, Paint::Vertical(Color::Rgb(0x264653), Color::Rgb(0x1b3440), 12, 308));
+    else p.Fill({panel}, Paint::Solid(Color::Rgb(0x264653)));
+    if (ground != Ground::Narrow) p.FillBand(panel, desktop::path::RoundRect({90, 160}, {width - 6.0f, 290}, 13), Color::Rgb(0xffffff, 0.12f), true);
+    p.SetClip(30, 90, 120, 140);
+    const int scroll = t < 20 ? 3 * t : t < 30 ? 60 + 37 * (t - 20) : std::max(0, 430 - 23 * (t - 30));
+    p.BeginScrolled(0, -scroll);
+    for (int row = 0; row < 12; ++row) {
+        const float y = 100.0f + 52.0f * static_cast<float>(row);
+        if (y - static_cast<float>(scroll) < 90.0f - 52.0f || y - static_cast<float>(scroll) > 230.0f + 52.0f) continue;
+        p.Fill({desktop::path::RoundRect({90, y + 2.0f}, {124, 44}, 10)}, Paint::Solid(Color::Rgb(0x000000, 0.3f)));
+        p.Fill({desktop::path::RoundRect({90, y}, {120, 40}, 10)}, Paint::Solid(Color::Rgb(0x2a9d8f)));
+        const float breath = row == 2 ? 0.45f * static_cast<float>(t % 4) : 0.0f;
+        p.FillConvex(desktop::path::Ellipse({60.3f, y}, {11.6f + breath, 12.2f}, 20), Color::Rgb(0xe9c46a, 0.8f));
+        p.FillRect(80, static_cast<int>(y) - 4, 20 + (row == 4 ? 3 * (t % 9) : 0), 8, Color::Rgb(0xffffff, 0.7f));
+        p.Blit(&picture, 128.5f, y - 7.5f, 140.5f, y + 4.5f, Color::Rgb(0xf4a261, 0.9f), 7);
+        if (row == 1 && t / 6 % 2) p.FillConvex(desktop::path::Ellipse({130, y - 12}, {5, 5}, 12), Color::Rgb(0xe63946));
+    }
+    p.EndScrolled();
+    p.SetClip(0, 0, kW, kH);
+    if (t >= 45 && t < 60) {
+        p.FillRect(0, 0, kW, kH, Color::Rgb(0x0b1d2a, 0.4f));
+        p.Fill({desktop::path::RoundRect({90, 150}, {110, 60}, 10)}, Paint::Solid(Color::Rgb(0x264653, 0.95f)));
+    }
+}
+
+TEST(PainterCache, AScrolledListCopiedFromItsOwnPictureMatchesDrawingAnew) {
+    constexpr int kFrames = 75;
+    // Whole-pixel scrolls on one colour: copied every frame, and few of its rows drawn each
+    // (the view has 140 rows, the list's picture 204). Elsewhere the list is drawn as ever.
+    const struct {
+        Ground ground;
+        bool copied;
+    } cases[] = {{Ground::OneColour, true}, {Ground::Shaded, false}, {Ground::Narrow, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ground));
+        Painter painter;
+        PlayMatchingFresh(painter, kFrames, [&c](Painter& p, int t) { ListScene(p, t, c.ground); });
+        EXPECT_EQ(painter.ScrolledCopies(), c.copied ? kFrames : 0);
+        if (c.copied) {
+            EXPECT_LT(painter.ScrolledRowsDrawn(), kFrames * 140 / 2);
+        }
+        EXPECT_GT(painter.ChangedRedraws(), kFrames / 2);
+    }
+}
+
+// The list's screen closes for a few seconds (its picture is let go) and opens again, scrolled.
+TEST(PainterCache, AListShownAgainAfterAWhileMatchesDrawingAnew) {
+    Painter painter;
+    PlayMatchingFresh(painter, 160, [](Painter& p, int t) {
+        if (t < 10 || t >= 150) ListScene(p, t < 10 ? t : t - 140, Ground::OneColour);
+        else Scene(p, t);
+    });
+    EXPECT_EQ(painter.ScrolledCopies(), 20);
+}
+
+// An end screen: figures breathe under a veil, a translucent panel with a shading and round
+// corners over them, a gloss over it and a slanted shape reaching past the frame's edge. The
+// still fills over the figures are put back from their kept runs; then the veil deepens, the
+// panel shifts by a fraction of a pixel, a badge appears over the panel and one figure strays
+// under its corner.
+void VeiledScene(Painter& p, int t) {
+    p.FillRowsVertical(0, 0, kW, kH, Color::Rgb(0x1d5c7a), Color::Rgb(0x2a7fa0), Color::Rgb(0x123f55));
+    const float breath = 0.35f * static_cast<float>(t % 6);
+    p.FillConvex(desktop::path::Ellipse({70, 140}, {14 + breath, 22}, 24), Color::Rgb(0xf4a261));
+    const Vec2 stray = t >= 44 ? Vec2{30.0f + 0.7f * static_cast<float>(t - 44), 52.0f} : Vec2{120.0f, 260.0f};
+    p.FillConvex(desktop::path::Ellipse(stray, {7, 7 + breath}, 16), Color::Rgb(0xe76f51, 0.85f));
+    p.FillConvex(desktop::path::Ellipse({176, 300}, {8 + breath, 8}, 16), Color::Rgb(0xffffff, 0.7f));  // cut by the frame's edge
+    const float veil = t < 24 ? 0.55f : 0.62f;
+    p.Fill({{{0, 0}, {float(kW), 0}, {float(kW), float(kH)}, {0, float(kH)}}}, Paint::Solid(Color::Rgb(0x0b1d2a, veil)));
+    const float shift = t < 32 ? 0.0f : 0.4f;
+    p.Fill({desktop::path::RoundRect({90 + shift, 164}, {150, 250}, 18)}, Paint::Solid(Color::Rgb(0x000000, 0.35f)));
+    p.Fill({desktop::path::RoundRect({90 + shift, 160}, {144, 244}, 18)},
+           Paint::Vertical(Color::Rgb(0x264653, 0.94f), Color::Rgb(0x1b3440, 0.9f), 38, 282));
+    p.FillConvex({{100.3f, 30.1f}, {260.0f, 90.4f}, {230.7f, 200.2f}, {60.2f, 150.9f}}, Color::Rgb(0xffffff, 0.12f));
+    // A bar whose left edge lies just inside the right end of the tiles redrawn around the figure:
+    // its runs cut there.
+    p.FillConvex({{86.5f, 100.0f}, {100.0f, 100.0f}, {100.0f, 180.0f}, {86.5f, 180.0f}}, Color::Rgb(0xffffff, 0.5f));
+    if (t >= 38) p.FillConvex(desktop::path::Ellipse({74, 136}, {9, 9}, 16), Color::Rgb(0xe9c46a, 0.9f));
+}
+
+TEST(PainterCache, StillFillsPutBackOverMovingFiguresMatchDrawingAnew) {
+    Painter painter;
+    const Played played = PlayMatchingFresh(painter, 60, VeiledScene);
+    EXPECT_GT(painter.ChangedRedraws(), 40);
+    EXPECT_GT(played.inPart, 40);
+    // The veil, the panel and the gloss over the figures came from their kept runs.
+    EXPECT_GT(painter.RunsReused(), 100);
+}
+
 }  // namespace
