@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "Allocations.h"
 #include "powerups/PowerUpManager.h"
 #include "game/Bot.h"
 #include "game/Game.h"
@@ -55,19 +56,24 @@ struct BusyRally : BotSession {
     }
 };
 
+// allocs_per_frame: the heap allocations of the game's frame, the bot's thinking left out. Goal: 0.
 void BM_BusyRallyFrame(benchmark::State& state) {
     BusyRally rally;
     long inFlight = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
         rally.KeepBusy();
+        const uint64_t allocationsBefore = bench::Allocations();
         const auto start = std::chrono::steady_clock::now();
         rally.game.Frame();
         const auto stop = std::chrono::steady_clock::now();
+        allocations += bench::Allocations() - allocationsBefore;
         rally.bot.AfterFrame();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
         inFlight += rally::state.ballInPlay && rally.game.Ball().ballObject->ActiveInHierarchy();
     }
     state.counters["in_flight"] = static_cast<double>(inFlight) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BusyRallyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -98,13 +104,16 @@ void BM_BusyRallyFrameWithPowerUps(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyRallyFrameWithPowerUps)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The same frames with the bot's thinking counted in.
+// The same frames with the bot's thinking counted in (its allocations too). Goal: 2 µs.
 void BM_BusyRallyFrameWithBot(benchmark::State& state) {
     BusyRally rally;
+    const uint64_t allocationsBefore = bench::Allocations();
     for (auto _ : state) {
         rally.KeepBusy();
         rally.Frame();
     }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocations() - allocationsBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BusyRallyFrameWithBot)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

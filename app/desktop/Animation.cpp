@@ -82,7 +82,7 @@ Pose Animations::Evaluate(const host::Scene& scene, const host::SceneObject& o, 
         // The animator changed `elapsed` seconds ago, possibly before this drawing.
         stateClip = &r;
         state = a->state;
-        changedAt = now - a->elapsed;
+        changedAt = now - a->Elapsed();
         break;
     }
     Pose pose = kNone;
@@ -108,11 +108,11 @@ Pose Animations::Evaluate(const host::Scene& scene, const host::SceneObject& o, 
     // One-shots and loops on top. A clip or trigger started `elapsed` ago (nothing has changed since).
     if (own && own->clipPlays != m.clipPlays) {
         m.clipPlays = own->clipPlays;
-        m.clipStart = now - own->elapsed;
+        m.clipStart = now - own->Elapsed();
     }
     if (own && own->triggersFired != m.triggers) {
         m.triggers = own->triggersFired;
-        m.triggerStart = now - own->elapsed;
+        m.triggerStart = now - own->Elapsed();
         m.lastTrigger = own->lastTrigger;
     }
     for (const scene::ClipUse& use : m.clips) {

@@ -178,9 +178,9 @@ void CollectionManager::ClickTopBarLives() {
 void CollectionManager::UpdatePlayButtonVisibility() {
     // The screens that cover it are marked in the launch's list of screens; one on its way out
     // gives the button back at once.
-    SetState(playButtonAnimator, host_.screens.PlayButtonCovered() ? 1 : 0);
-    const bool covered = host_.screens.TopBarCovered();
-    for (SceneObject* button : topBarButtons) button->SetActive(!covered);
+    const host::ScreenStack::Covers covers = host_.screens.Covered();
+    SetState(playButtonAnimator, covers.playButton ? 1 : 0);
+    for (SceneObject* button : topBarButtons) button->SetActive(!covers.topBar);
 }
 
 void CollectionManager::HandleEndscreenGiftStuff() {

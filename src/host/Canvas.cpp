@@ -61,15 +61,30 @@ struct HitWalk {
         VisitAll(o.Children(), inTop);
     }
 
-    // Most siblings are made in the order they are painted: only the others are copied and sorted.
+    // Most siblings are made in the order they are painted: only the others are copied and sorted,
+    // on top of the canvas's stack (the visits below push their own lists and take them off again).
     void VisitAll(const std::vector<SceneObject*>& objects, bool inTop) {
         if (std::is_sorted(objects.begin(), objects.end(), Below)) {
             for (SceneObject* c : objects) Visit(*c, inTop);
             return;
         }
-        std::vector<SceneObject*> ordered = objects;
-        std::stable_sort(ordered.begin(), ordered.end(), Below);
-        for (SceneObject* c : ordered) Visit(*c, inTop);
+        std::vector<SceneObject*>& stack = canvas.hitOrder;
+        const size_t base = stack.size();
+        stack.insert(stack.end(), objects.begin(), objects.end());
+        SortStable(stack, base);
+        for (size_t i = base; i < base + objects.size(); ++i) Visit(*stack[i], inTop);
+        stack.resize(base);
+    }
+
+    // An insertion sort: stable like std::stable_sort, without its buffer, and quick on lists
+    // that are nearly in order.
+    static void SortStable(std::vector<SceneObject*>& v, size_t from) {
+        for (size_t i = from + 1; i < v.size(); ++i) {
+            SceneObject* x = v[i];
+            size_t j = i;
+            for (; j > from && Below(x, v[j - 1]); --j) v[j] = v[j - 1];
+            v[j] = x;
+        }
     }
 
     static bool Below(const SceneObject* a, const SceneObject* b) { return a->sortOrder < b->sortOrder; }

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "host/Input.h"
 #include "host/SceneObject.h"
 
@@ -41,6 +43,10 @@ struct Canvas {
     // The control drawn topmost under a screen point, or null. With a screen of the stack open, a
     // point beside its controls gives the screen itself (a modal one): the tap goes no further.
     SceneObject* HitTest(const Scene& scene, const Camera& cam, Vec2 screenPx) const;
+
+    // The hit test's siblings in painting order, a stack of lists kept between touches so that a
+    // touch allocates nothing.
+    mutable std::vector<SceneObject*> hitOrder;
 };
 
 }  // namespace host

@@ -74,8 +74,9 @@ static float EnterDistance(Vec2 origin, Vec2 dir, bool circle, Vec2 center, Vec2
     return tMin;
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vec2 origin, Vec2 direction, float maxDistance) {
-    std::vector<RaycastHit> hits;
+const std::vector<RaycastHit>& Physics::RaycastAll(Vec2 origin, Vec2 direction, float maxDistance) {
+    std::vector<RaycastHit>& hits = hits_;
+    hits.clear();
     const Vec2 dir = direction.Normalized();
     if (dir == Vec2{}) return hits;
     for (SceneObject* o : Colliders()) {
@@ -85,8 +86,13 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec2 origin, Vec2 direction, float m
         if (t < 0.0f || t > maxDistance) continue;
         hits.push_back({o, origin + dir * t, t});
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    // Nearest first, ties in collider order: an insertion sort is stable without a buffer.
+    for (size_t i = 1; i < hits.size(); ++i) {
+        const RaycastHit h = hits[i];
+        size_t j = i;
+        for (; j > 0 && h.distance < hits[j - 1].distance; --j) hits[j] = hits[j - 1];
+        hits[j] = h;
+    }
     return hits;
 }
 
@@ -116,6 +122,7 @@ static bool Overlap(const Physics::Shape& a, const Physics::Shape& b) {
 
 void Physics::OnTriggerEnter(SceneObject* object, ContactHandler handler) {
     handlers_[object].push_back(std::move(handler));
+    heard_.clear();
 }
 
 void Physics::Step() {
@@ -124,33 +131,48 @@ void Physics::Step() {
     // between frames so a frame allocates nothing.
     live_.clear();
     int heard = 0, triggers = 0, heardTriggers = 0;
-    for (SceneObject* o : Colliders()) {
+    const std::vector<SceneObject*>& colliders = Colliders();
+    if (heard_.size() != colliders.size()) {
+        heard_.clear();
+        for (const SceneObject* o : colliders) heard_.push_back(handlers_.count(o) != 0);
+    }
+    for (size_t k = 0; k < colliders.size(); ++k) {
+        SceneObject* o = colliders[k];
         if (!o->collider->enabled || !o->ActiveInHierarchy()) continue;
-        const bool listened = handlers_.count(o) != 0;
-        live_.push_back({o, {}, listened});
+        const bool listened = heard_[k] != 0;
+        const bool trigger = o->collider->isTrigger;
+        live_.push_back({o, {}, listened, trigger});
         heard += listened;
-        triggers += o->collider->isTrigger;
-        heardTriggers += listened && o->collider->isTrigger;
+        triggers += trigger;
+        heardTriggers += listened && trigger;
     }
     // A pair needs a trigger and a listener between its two: a collider that no other live one
-    // could pair with is never compared, so its place in the world is not worked out.
+    // could pair with leaves the list (the others keep their order), so its place in the world
+    // is not worked out and no pair with it is looked at.
+    size_t kept = 0;
     for (Live& l : live_) {
-        const bool trigger = l.object->collider->isTrigger;
-        const int partners = trigger && l.heard ? static_cast<int>(live_.size()) - 1
-                             : trigger          ? heard
-                             : l.heard          ? triggers
-                                                : heardTriggers;
-        if (partners > 0) l.shape = MeasureShape(*l.object);
+        const int partners = l.trigger && l.heard ? static_cast<int>(live_.size()) - 1
+                             : l.trigger          ? heard
+                             : l.heard            ? triggers
+                                                  : heardTriggers;
+        if (partners == 0) continue;
+        l.shape = MeasureShape(*l.object);
+        live_[kept++] = l;
     }
+    live_.resize(kept);
     touchingNow_.clear();
     entered_.clear();
-    for (size_t i = 0; i < live_.size(); ++i) {
-        for (size_t j = i + 1; j < live_.size(); ++j) {
-            SceneObject* a = live_[i].object;
-            SceneObject* b = live_[j].object;
-            if (!a->collider->isTrigger && !b->collider->isTrigger) continue;
-            if (!live_[i].heard && !live_[j].heard) continue;
-            if (!Overlap(live_[i].shape, live_[j].shape)) continue;
+    const Live* live = live_.data();
+    const size_t count = live_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Live& first = live[i];
+        for (size_t j = i + 1; j < count; ++j) {
+            const Live& second = live[j];
+            if (!first.trigger && !second.trigger) continue;
+            if (!first.heard && !second.heard) continue;
+            if (!Overlap(first.shape, second.shape)) continue;
+            SceneObject* a = first.object;
+            SceneObject* b = second.object;
             const Pair pair{a, b};
             touchingNow_.push_back(pair);
             if (!std::binary_search(touching_.begin(), touching_.end(), pair)) entered_.push_back({a, b});

@@ -22,8 +22,8 @@ public:
     explicit Physics(Scene& scene) : scene_(scene) {}
 
     // Every collider the ray meets within maxDistance, nearest first; a ray starting inside a
-    // collider meets it at its origin.
-    std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float maxDistance);
+    // collider meets it at its origin. The list is kept until the next ray (a ray allocates nothing).
+    const std::vector<RaycastHit>& RaycastAll(Vec2 origin, Vec2 direction, float maxDistance);
     bool IsTouching(const SceneObject& a, const SceneObject& b) const;
 
     // Called once when a trigger on `object` starts to overlap another collider, or the reverse.
@@ -50,16 +50,19 @@ private:
     Scene& scene_;
     size_t scannedObjects_ = 0;
     std::vector<SceneObject*> colliders_;
+    std::vector<char> heard_;  // per collider: has a handler (worked out when either list grows)
     std::unordered_map<const SceneObject*, std::vector<ContactHandler>> handlers_;
     using Pair = std::pair<const SceneObject*, const SceneObject*>;
     struct Live {
         SceneObject* object;
         Shape shape;
         bool heard;
+        bool trigger;
     };
     std::vector<Live> live_;
     std::vector<Pair> touching_, touchingNow_;  // sorted: last frame's overlaps, and this frame's
     std::vector<std::pair<SceneObject*, SceneObject*>> entered_;
+    std::vector<RaycastHit> hits_;
 };
 
 }  // namespace host

@@ -47,7 +47,10 @@ Vec2 SceneObject::WorldScale() const {
 
 static Vec2 TransformPoint(const SceneObject& frame, Vec2 local) {
     const float rad = frame.rotation * 0.017453292519943295f;
-    const float c = std::cos(rad), s = std::sin(rad);
+    // Almost no frame is turned: cos(±0) and sin(±0) are 1 and ±0 exactly, so skipping them
+    // changes no bit of the result.
+    const bool turned = rad != 0.0f;
+    const float c = turned ? std::cos(rad) : 1.0f, s = turned ? std::sin(rad) : rad;
     const Vec2 scaled{local.x * frame.localScale.x, local.y * frame.localScale.y};
     return frame.localPosition + Vec2{scaled.x * c - scaled.y * s, scaled.x * s + scaled.y * c};
 }
@@ -120,9 +123,14 @@ const std::vector<SceneObject*>& Scene::Roots(Space space) const {
 }
 
 void Scene::AdvanceAnimators(float dt) {
-    for (; scannedForAnimators_ < objects_.size(); ++scannedForAnimators_)
-        if (auto& a = objects_[scannedForAnimators_]->animator) animators_.push_back(&*a);
-    for (Animator* a : animators_) a->elapsed += dt;
+    for (; scannedForAnimators_ < objects_.size(); ++scannedForAnimators_) {
+        auto& a = objects_[scannedForAnimators_]->animator;
+        if (!a) continue;
+        // A copy keeps its original's time (the same clock); a new one starts now.
+        if (a->clock_ != &animatorClock_) a->changedAt_ = animatorClock_;
+        a->clock_ = &animatorClock_;
+    }
+    animatorClock_ += dt;
 }
 
 }  // namespace host

@@ -50,19 +50,28 @@ struct Animator {
     std::string clip;                   // last clip played
     int clipPlays = 0;
     bool clipPlaying = false;
-    float elapsed = 0.0f;  // game seconds since the last change of state, trigger or clip
 
-    void SetState(int s) { if (s != state) { state = s; elapsed = 0.0f; } }
+    void SetState(int s) { if (s != state) { state = s; Changed(); } }
     void SetTrigger(const std::string& name) {
         ++triggerCounts[name];
         lastTrigger = name;
         ++triggersFired;
-        elapsed = 0.0f;
+        Changed();
     }
-    void Play(const std::string& name) { clip = name; ++clipPlays; clipPlaying = true; elapsed = 0.0f; }
+    void Play(const std::string& name) { clip = name; ++clipPlays; clipPlaying = true; Changed(); }
     void Stop() { clipPlaying = false; }
     int TriggerCount(const std::string& name) const;
-    void Restart() { state = defaultState; clipPlaying = false; elapsed = 0.0f; }
+    void Restart() { state = defaultState; clipPlaying = false; Changed(); }
+    // Game seconds since the last change of state, trigger or clip.
+    float Elapsed() const { return clock_ ? static_cast<float>(*clock_ - changedAt_) : 0.0f; }
+
+private:
+    friend class Scene;
+    // The change is stamped on the scene's clock, so that a frame need not visit every animator;
+    // until the scene has seen it, an animator has no time behind it.
+    void Changed() { changedAt_ = clock_ ? *clock_ : 0.0; }
+    const double* clock_ = nullptr;
+    double changedAt_ = 0.0;
 };
 
 struct Collider {
@@ -150,6 +159,10 @@ private:
 // Owns every object. Objects are made at creation (or pooled on first use) and live as long as the scene.
 class Scene {
 public:
+    Scene() = default;
+    Scene(const Scene&) = delete;  // its animators keep time on its clock
+    Scene& operator=(const Scene&) = delete;
+
     SceneObject* Create(const std::string& name, SceneObject* parent = nullptr, Space space = Space::World);
     // Deep copy of a template (its children too) appended under holder.
     SceneObject* Instantiate(const SceneObject& original, SceneObject* holder);
@@ -160,13 +173,13 @@ public:
     // Kept between calls: objects are made and moved between parents only through the scene.
     const std::vector<SceneObject*>& Roots(Space space) const;
 
-    // Animators are given when an object is made (or copied): those made since the last call
-    // join the list, so a frame walks the animators, not every object.
+    // The animators' clock. Animators are given when an object is made (or copied): those made
+    // since the last call are put on the clock, then it moves on.
     void AdvanceAnimators(float dt);
 
 private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Animator*> animators_;
+    double animatorClock_ = 0.0;
     size_t scannedForAnimators_ = 0;
     mutable std::vector<SceneObject*> roots_[2];
     mutable bool rootsKnown_ = false;

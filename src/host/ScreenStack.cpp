@@ -34,16 +34,16 @@ bool ScreenStack::Back() const {
     return true;
 }
 
-bool ScreenStack::PlayButtonCovered() const {
-    for (const Row& row : rows_)
-        if (row.hidesPlayButton && IsOpen(row) && !IsClosing(row)) return true;
-    return false;
-}
-
-bool ScreenStack::TopBarCovered() const {
-    for (const Row& row : rows_)
-        if (row.hidesTopBar && IsOpen(row)) return true;
-    return false;
+ScreenStack::Covers ScreenStack::Covered() const {
+    Covers covers;
+    for (const Row& row : rows_) {
+        if (!row.hidesPlayButton && !row.hidesTopBar) continue;
+        if (!IsOpen(row)) continue;
+        covers.topBar = covers.topBar || row.hidesTopBar;
+        covers.playButton = covers.playButton || (row.hidesPlayButton && !IsClosing(row));
+        if (covers.topBar && covers.playButton) break;
+    }
+    return covers;
 }
 
 bool ScreenStack::InOpenRowBelowTop(const SceneObject& o) const {

@@ -44,9 +44,13 @@ public:
     const Row* Top() const;
     // The back key: the topmost open screen takes it. False when none is open.
     bool Back() const;
-    // Whether an open row with the flag covers: for the play button, one on its way out no longer does.
-    bool PlayButtonCovered() const;
-    bool TopBarCovered() const;
+    // Whether an open row with the flag covers: for the play button, one on its way out no longer
+    // does. Both in one pass over the rows (asked every frame).
+    struct Covers {
+        bool playButton = false;
+        bool topBar = false;
+    };
+    Covers Covered() const;
 
     // Whether an object belongs to an open screen under the topmost: a tap on it is lost.
     bool InOpenRowBelowTop(const SceneObject& o) const;

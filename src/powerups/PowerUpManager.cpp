@@ -160,7 +160,8 @@ void PowerUpManager::Update() {
 void PowerUpManager::CentreBadgeRow() {
     // The badges shown stand side by side in pool order, centred under the score, so a narrow
     // screen shows them all.
-    std::vector<SceneObject*> shown;
+    std::vector<SceneObject*>& shown = shownBadges_;
+    shown.clear();
     for (const auto& badge : badges_)
         if (badge->badgeObject && badge->badgeObject->ActiveSelf() && badge->badgeObject->rect) shown.push_back(badge->badgeObject);
     const float middle = (static_cast<float>(shown.size()) - 1.0f) * 0.5f;

@@ -66,5 +66,6 @@ private:
     std::vector<PowerUpCollider> colliders_;
     std::vector<std::unique_ptr<IngameUiBoostScript>> badges_;
     host::Vec2 badgeRowCentre_{};  // where a single badge stands
+    std::vector<host::SceneObject*> shownBadges_;  // kept between frames: a frame allocates nothing
     void CentreBadgeRow();
 };

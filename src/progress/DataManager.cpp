@@ -65,10 +65,14 @@ std::string DataManager::AlphabetFromNumbre(int numberEntry) {
 
 // ---- Texts and tables ----
 
-std::string DataManager::GetTimeWithFloat(float entryTime) {
-    if (!(entryTime > 0.0f)) return "0:00";  // NaN too
+long long DataManager::ClockSeconds(float entryTime) {
+    if (!(entryTime > 0.0f)) return 0;  // NaN too
     // Beyond a billion seconds a clock has no meaning left; keep the text bounded.
-    const long long whole = static_cast<long long>(std::min(entryTime, 1e9f));
+    return static_cast<long long>(std::min(entryTime, 1e9f));
+}
+
+std::string DataManager::GetTimeWithFloat(float entryTime) {
+    const long long whole = ClockSeconds(entryTime);
     // Written out by hand: the clocks on screen are rewritten every frame, and printf was 3% of a
     // headless hour.
     std::string text = std::to_string(whole / 60);

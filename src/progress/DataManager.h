@@ -59,6 +59,8 @@ public:
 
     // "{0}:{1:00}" minutes and seconds; "0:00" at or below zero.
     static std::string GetTimeWithFloat(float entryTime);
+    // The whole seconds that text shows (0 at or below zero): the text changes only with them.
+    static long long ClockSeconds(float entryTime);
 
     const std::string& GetSymbolWithIdentifier(const std::string& identifier) const;
     static std::string GetNameWithIdentifier(const std::string& identifier);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "host/SceneEdits.h"
@@ -14,10 +15,9 @@ namespace {
 // Shown numbers round an exact half to the even neighbour.
 // The counters roll toward int amounts, so a shown number stays in the int range even when a
 // counter was set far outside it.
-std::string Rounded(float value) {
-    if (!std::isfinite(value)) return "0";
-    const double shown = std::clamp(std::nearbyint(static_cast<double>(value)), -2147483648.0, 2147483647.0);
-    return std::to_string(static_cast<long long>(shown));
+int32_t Rounded(float value) {
+    if (!std::isfinite(value)) return 0;
+    return static_cast<int32_t>(std::clamp(std::nearbyint(static_cast<double>(value)), -2147483648.0, 2147483647.0));
 }
 
 host::SceneObject* FirstHidden(const host::SceneObject* holder) {
@@ -59,8 +59,10 @@ void TopBar::PreparePops() {
 }
 
 void TopBar::ShowPurse(Currency c) {
-    host::SetText(c == Currency::Coins ? view_.currencyAmountText : view_.specialCurrencyAmountText,
-                  Rounded(economy_.wallet.Of(c).shown.shown));
+    const bool coins = c == Currency::Coins;
+    const int32_t shown = Rounded(economy_.wallet.Of(c).shown.shown);
+    (coins ? coinsText_ : diamondsText_).Show(coins ? view_.currencyAmountText : view_.specialCurrencyAmountText, shown,
+                                              [shown] { return std::to_string(shown); });
 }
 
 void TopBar::ShowExperience(int playerLevel) {
@@ -68,8 +70,15 @@ void TopBar::ShowExperience(int playerLevel) {
     // floor, so the level, the count and the bar never disagree.
     const Experience& xp = economy_.xp;
     const float floor = static_cast<float>(xp.LevelFloor(playerLevel));
-    host::SetText(view_.experienceAmountText,
-                  Rounded(std::max(xp.shown.shown, floor)) + "/" + std::to_string(xp.NextThreshold(playerLevel)));
+    const int32_t count = Rounded(std::max(xp.shown.shown, floor));
+    const int need = xp.NextThreshold(playerLevel);
+    const int64_t key = static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(count)) << 32 | static_cast<uint32_t>(need));
+    experienceText_.Show(view_.experienceAmountText, key, [count, need] {
+        std::string text = std::to_string(count);
+        text += '/';
+        text += std::to_string(need);
+        return text;
+    });
 }
 
 void TopBar::ShowLevel(int shownLevel) {

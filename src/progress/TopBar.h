@@ -1,5 +1,6 @@
 #pragma once
 #include "host/Host.h"
+#include "host/ShownText.h"
 #include "progress/Economy.h"
 
 namespace progress {
@@ -48,6 +49,7 @@ private:
     host::Host& host_;
     Economy& economy_;
     TopBarView& view_;
+    host::ShownText coinsText_, diamondsText_, experienceText_;  // rewritten every frame
 };
 
 }  // namespace progress

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/ShownText.h"
 #include "progress/Economy.h"
 #include "progress/TopBar.h"
 #include "rally/GameState.h"
@@ -255,4 +256,5 @@ private:
     host::Host& host_;
     progress::Economy& economy_;  // made before this controller, and gone after it
     bool aimingThisFrame_ = false;  // a swipe is being dragged this frame
+    host::ShownText livesClock_, safetyNetClock_, freeGiftClock_;  // rewritten every frame
 };

@@ -8,15 +8,6 @@ using rally::state;
 
 using host::Show;
 
-namespace {
-
-void WriteClock(const std::vector<host::SceneObject*>& texts, const std::string& time) {
-    for (host::SceneObject* t : texts)
-        host::SetText(t, time);
-}
-
-}  // namespace
-
 void GameManager::UseLife() {
     economy_.lives.Use(state.lives, state.maxLives);
     ShowAmount(Amount::Lives);
@@ -48,15 +39,22 @@ void GameManager::NegateTimeFromLifeTimer(float seconds) {
 void GameManager::SaveLifeTimer() { economy_.lives.SaveTimer(); }
 
 void GameManager::UpdateLivesTimers() {
-    WriteClock(clocksView.livesTimerTexts, state.lives >= state.maxLives ? "FULL" : DataManager::GetTimeWithFloat(economy_.lives.livesTimer));
+    const bool full = state.lives >= state.maxLives;
+    const float left = economy_.lives.livesTimer;
+    livesClock_.Show(clocksView.livesTimerTexts, full ? -1 : DataManager::ClockSeconds(left),
+                     [full, left] { return full ? std::string("FULL") : DataManager::GetTimeWithFloat(left); });
 }
 
 void GameManager::UpdateSafetyNetTimers() {
-    WriteClock(clocksView.safetyNetTimerTexts, DataManager::GetTimeWithFloat(state.safetyNetTimer));
+    const float left = state.safetyNetTimer;
+    safetyNetClock_.Show(clocksView.safetyNetTimerTexts, DataManager::ClockSeconds(left),
+                         [left] { return DataManager::GetTimeWithFloat(left); });
 }
 
 void GameManager::UpdateFreeGiftTimers() {
-    WriteClock(clocksView.freeGiftTimerTexts, DataManager::GetTimeWithFloat(state.freeGiftTimer));
+    const float left = state.freeGiftTimer;
+    freeGiftClock_.Show(clocksView.freeGiftTimerTexts, DataManager::ClockSeconds(left),
+                        [left] { return DataManager::GetTimeWithFloat(left); });
     // "free gift in 0:00" would read as a wait: a ready gift says so.
     const bool ready = state.freeGiftTimer <= 0.0f;
     Show(clocksView.freeGiftCountdown, !ready);

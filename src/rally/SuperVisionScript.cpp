@@ -37,8 +37,11 @@ void SuperVisionScript::Update() {
     const float b = BallScript::instance->ballObject->localPosition.y;
     const float p = GameManager::instance->playfieldView.playerObject->localPosition.y;
     const bool towardPlayer = rally::state.playersTurn;
-    for (SceneObject* dot : visionDotHolder->Children()) {
-        const float d = dot->WorldPosition().y;
+    const std::vector<SceneObject*>& dots = visionDotHolder->Children();
+    const std::vector<Vec2>& at = dotPositions_.Of(*visionDotHolder);
+    for (size_t i = 0; i < dots.size(); ++i) {
+        SceneObject* dot = dots[i];
+        const float d = at[i].y;
         if (!towardPlayer) {
             // The line grows from the player's end as the ball rises.
             if (d <= b) SetDotState(dot, 1);

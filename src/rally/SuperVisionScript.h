@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "host/ChildPositions.h"
 #include "host/Host.h"
 
 // The trajectory preview of the "Sight" power-up: a row of pooled dots along the path of the
@@ -35,4 +36,5 @@ public:
 private:
     static void SetDotState(host::SceneObject* dot, int state);
     host::Host& host_;
+    host::ChildPositions dotPositions_;  // the dots stand still while the ball flies
 };

@@ -26,7 +26,8 @@ void TutorialTargetScript::OnTriggerEnter(const host::SceneObject& other) {
 }
 
 void TutorialTargetScript::Update() {
-    if (type == "MoveTarget" || !used || bounced || !object_->ActiveInHierarchy()) return;
+    // The flags first: most frames no target is in use, and they cost less than the name.
+    if (!used || bounced || type == "MoveTarget" || !object_->ActiveInHierarchy()) return;
     BallScript& ball = *BallScript::instance;
     if (ball.ballObject->localPosition.y < object_->WorldPosition().y) return;
     bounced = true;

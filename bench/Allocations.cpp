@@ -1,0 +1,23 @@
+// Counts the program's allocations, so a benchmark can show that a frame makes none.
+#include "Allocations.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}
+
+namespace bench {
+uint64_t Allocations() { return allocations.load(std::memory_order_relaxed); }
+}  // namespace bench
+
+// The other forms of new and delete end in these.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
