@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -218,6 +221,128 @@ TEST(Mixer, UnknownClipsPlayNothingAndTheVoiceCountIsBounded) {
     EXPECT_EQ(mixer.ActiveVoices(), host::Mixer::kMaxVoices);
     mixer.StopSource("music");  // the loop survived the crowd
     EXPECT_EQ(mixer.ActiveVoices(), host::Mixer::kMaxVoices - 1);
+}
+
+// The mixer keeps clips in 16 bits: a clip louder than 1 (the synthesised ones reach 1.7) and a
+// quiet one both come back within one step of their own peak, and a sample that is not a number
+// is silence instead of poisoning every voice mixed with it.
+TEST(Mixer, KeptClipsPlayBackAsMadeWithinOneStepOfTheirPeak) {
+    for (const float peak : {1.7f, 0.003f}) {
+        host::Clip c;
+        c.sampleRate = 1000;
+        for (int i = 0; i < 64; ++i) c.samples.push_back(peak * std::sin(0.37f * static_cast<float>(i)) * (i % 3 ? 1.0f : 0.2f));
+        host::Mixer mixer(1000);
+        mixer.AddClip("tone", c);
+        mixer.Play("main", "tone", 0.25f, 1.0f);
+        float out[2 * 64];
+        mixer.Mix(out, 64);
+        const float step = peak / 32767.0f * 0.25f;
+        for (int i = 0; i < 64; ++i) {
+            ASSERT_NEAR(out[2 * i], std::tanh(0.25f * c.samples[static_cast<size_t>(i)]), step + 1e-7f) << "peak " << peak << ", sample " << i;
+        }
+    }
+    host::Clip broken = Ramp(8);
+    broken.samples[3] = std::nanf("");
+    broken.samples[5] = std::numeric_limits<float>::infinity();
+    host::Mixer mixer(1000);
+    mixer.AddClip("broken", broken);
+    mixer.AddClip("blip", Ramp(8));
+    mixer.Play("main", "broken", 1.0f, 1.0f);
+    mixer.Play("main", "blip", 1.0f, 1.0f);
+    float out[2 * 8];
+    mixer.Mix(out, 8);
+    for (int i = 0; i < 8; ++i) {
+        const float alone = i == 3 || i == 5 ? 0.1f : 0.2f;
+        EXPECT_NEAR(out[2 * i], std::tanh(alone), 1e-5f) << "frame " << i;
+    }
+}
+
+// A stream over samples already made, to hold a streamed clip against the same samples kept.
+class ReplayStream final : public host::SampleStream {
+public:
+    explicit ReplayStream(const std::vector<float>& s) : s_(s) {}
+    float Next() override { return k_ < s_.size() ? s_[k_++] : 0.0f; }
+    void Restart() override { k_ = 0; }
+
+private:
+    const std::vector<float>& s_;
+    size_t k_ = 0;
+};
+
+// Played slower, faster, once or looped past its end three times, a streamed clip sounds as the
+// same samples kept would (within their 16-bit step).
+TEST(Mixer, AStreamedClipPlaysAsTheSameSamplesKept) {
+    host::Clip c;
+    c.sampleRate = 500;
+    for (int i = 0; i < 37; ++i) c.samples.push_back(0.6f * std::sin(0.9f * static_cast<float>(i)) + 0.01f * static_cast<float>(i % 5));
+    const struct {
+        bool loop;
+        float pitch;
+        int outputRate;
+    } cases[] = {{true, 1.0f, 1000}, {true, 1.0f, 300}, {false, 0.7f, 1000}, {false, 2.6f, 1000}};
+    for (const auto& k : cases) {
+        host::Mixer kept(k.outputRate), streamed(k.outputRate);
+        kept.AddClip("tone", c);
+        streamed.AddClip("tone", host::StreamedClip{[&c] { return std::make_unique<ReplayStream>(c.samples); }, c.samples.size(), c.sampleRate});
+        for (host::Mixer* m : {&kept, &streamed}) {
+            if (k.loop) m->PlayLoop("music", "tone", 0.5f);
+            else m->Play("main", "tone", 0.5f, k.pitch);
+        }
+        std::vector<float> a(2 * 250), b(2 * 250);
+        kept.Mix(a.data(), 250);
+        streamed.Mix(b.data(), 250);
+        for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_NEAR(a[i], b[i], 2e-5f) << (k.loop ? "loop" : "once") << " at pitch " << k.pitch << " to " << k.outputRate << " Hz, sample " << i;
+        }
+        EXPECT_EQ(kept.ActiveVoices(), streamed.ActiveVoices());
+    }
+}
+
+// The music made while it plays is the rendered clip, bit for bit, the first time and after a restart.
+TEST(SoundBank, TheStreamedMusicIsTheMusicClip) {
+    const auto clips = scene::SynthesizeSounds(8000);
+    const std::vector<float>& music = clips.at("music").samples;
+    const host::StreamedClip streamed = scene::StreamedMusic(8000);
+    ASSERT_EQ(streamed.length, music.size());
+    EXPECT_EQ(streamed.sampleRate, 8000);
+    const std::unique_ptr<host::SampleStream> stream = streamed.open();
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t differ = 0;
+        for (size_t i = 0; i < music.size(); ++i) differ += stream->Next() != music[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0u) << "pass " << pass;
+        stream->Restart();
+    }
+}
+
+// Made one by one when first played, in whatever order, the effects are the bank's clips (each
+// starts from its own noise, not from whatever was made before it).
+TEST(SoundBank, EffectsMadeLaterInAnyOrderAreTheBanksClips) {
+    const auto clips = scene::SynthesizeSounds(8000);
+    std::vector<std::pair<std::string, std::function<host::Clip()>>> makers;
+    scene::EffectMakers(8000, [&](const std::string& name, std::function<host::Clip()> make) { makers.emplace_back(name, std::move(make)); });
+    EXPECT_EQ(makers.size() + 1, clips.size());  // all but the music
+    for (auto it = makers.rbegin(); it != makers.rend(); ++it) {
+        EXPECT_NE(it->first, "music");
+        EXPECT_EQ(it->second().samples, clips.at(it->first).samples) << it->first;
+    }
+}
+
+TEST(Mixer, ALazyClipIsMadeOnceAtItsFirstPlayAndPlaysAsOneMadeAhead) {
+    int made = 0;
+    host::Mixer lazy(1000), ahead(1000);
+    lazy.AddLazyClip("blip", [&made] { ++made; return Ramp(10); });
+    ahead.AddClip("blip", Ramp(10));
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(lazy.HasClip("blip"));
+    float a[2 * 12], b[2 * 12];
+    for (int round = 0; round < 2; ++round) {
+        lazy.Play("main", "blip", 1.0f, 1.0f);
+        ahead.Play("main", "blip", 1.0f, 1.0f);
+        lazy.Mix(a, 12);
+        ahead.Mix(b, 12);
+        for (int i = 0; i < 2 * 12; ++i) EXPECT_EQ(a[i], b[i]) << "round " << round << ", sample " << i;
+    }
+    EXPECT_EQ(made, 1);
 }
 
 TEST(SoundBank, EveryClipTheSoundPlayerNamesIsMadeAndAudible) {

@@ -279,7 +279,9 @@ void App::AfterFirstPresent() {
     }
     OpenPads();
     // Half the device rate is plenty for these blips and keeps the clips small; the mixer resamples.
-    sound_.AddClips(scene::SynthesizeSounds(22050));
+    // Each effect is made when it first plays, and the music as it plays (15 s of samples).
+    scene::EffectMakers(22050, [this](const std::string& name, std::function<host::Clip()> make) { sound_.AddLazyClip(name, std::move(make)); });
+    sound_.AddClip("music", scene::StreamedMusic(22050));
 }
 
 Viewport App::Area() {

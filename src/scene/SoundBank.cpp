@@ -2,8 +2,10 @@
 // cheerful four-chord loop for the music.
 #include "scene/SoundBank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace scene {
@@ -51,26 +53,42 @@ float Oscillator(Wave wave, float phase, Noise& noise) {
     return 0.0f;
 }
 
-void Render(const Layer& l, std::vector<float>& out, int rate, Noise& noise) {
-    const size_t first = static_cast<size_t>(l.start * static_cast<float>(rate));
-    const size_t count = static_cast<size_t>(l.length * static_cast<float>(rate));
-    if (out.size() < first + count) out.resize(first + count, 0.0f);
+// One layer sample by sample from its start, as rendered into a clip or streamed.
+struct LayerVoice {
+    const Layer* l;
+    int rate;
+    Noise noise;
+    size_t i = 0;
     float phase = 0.0f, low = 0.0f;
-    for (size_t i = 0; i < count; ++i) {
+
+    float Next() {
         const float t = static_cast<float>(i) / static_cast<float>(rate);
-        const float u = t / l.length;
-        const float f = l.f0 * std::pow(l.f1 / l.f0, u);  // exponential glide sounds even
+        const float u = t / l->length;
+        const float f = l->f0 * std::pow(l->f1 / l->f0, u);  // exponential glide sounds even
         phase += f / static_cast<float>(rate);
-        float s = Oscillator(l.wave, phase, noise);
-        if (l.wave == Wave::Noise) {
+        float s = Oscillator(l->wave, phase, noise);
+        if (l->wave == Wave::Noise) {
             // For noise the "frequency" is a one-pole low-pass cutoff.
             const float a = 1.0f - std::exp(-kTau * f / static_cast<float>(rate));
             low += (s - low) * a;
             s = low * 1.6f;
         }
-        const float env = std::min(t / l.attack, 1.0f) * std::exp(-l.decay * u) * std::min((1.0f - u) * 40.0f, 1.0f);
-        out[first + i] += s * env * l.gain;
+        const float env = std::min(t / l->attack, 1.0f) * std::exp(-l->decay * u) * std::min((1.0f - u) * 40.0f, 1.0f);
+        ++i;
+        return s * env * l->gain;
     }
+};
+
+size_t FirstSample(const Layer& l, int rate) { return static_cast<size_t>(l.start * static_cast<float>(rate)); }
+size_t SampleCount(const Layer& l, int rate) { return static_cast<size_t>(l.length * static_cast<float>(rate)); }
+
+void Render(const Layer& l, std::vector<float>& out, int rate, Noise& noise) {
+    const size_t first = FirstSample(l, rate);
+    const size_t count = SampleCount(l, rate);
+    if (out.size() < first + count) out.resize(first + count, 0.0f);
+    LayerVoice voice{&l, rate, noise};
+    for (size_t i = 0; i < count; ++i) out[first + i] += voice.Next();
+    noise = voice.noise;
 }
 
 std::vector<Layer> Notes(Wave wave, std::initializer_list<float> freqs, float step, float length, float gain, float decay = 3.0f) {
@@ -154,11 +172,17 @@ std::vector<Recipe> Recipes() {
 }
 
 // Four bars each of C, G, A minor and F at 128 beats a minute: bass, plucked arpeggio, kick and hat.
-host::Clip Music(int rate) {
+struct Score {
+    std::vector<Layer> layers;
+    size_t length = 0;  // samples in one loop
+};
+
+Score MusicScore(int rate) {
     const float beat = 60.0f / 128.0f;
     const float chords[4][3] = {{C4, E4, G4}, {G4, B4, D5}, {A4, C5, E5}, {F4, A4, C5}};
     const float bass[4] = {C4 / 4.0f, G4 / 4.0f, A4 / 4.0f, F4 / 4.0f};
-    std::vector<Layer> layers;
+    Score score;
+    std::vector<Layer>& layers = score.layers;
     for (int bar = 0; bar < 8; ++bar) {
         const int chord = bar / 2;
         const float barStart = static_cast<float>(bar) * 4.0f * beat;
@@ -174,27 +198,116 @@ host::Clip Music(int rate) {
             layers.push_back({Wave::Square, f, f, barStart + static_cast<float>(e) * beat * 0.5f, beat * 0.45f, 0.09f, 0.003f, 3});
         }
     }
+    score.length = static_cast<size_t>(32.0f * beat * static_cast<float>(rate));  // loops seamlessly
+    return score;
+}
+
+host::Clip Music(int rate) {
+    const Score score = MusicScore(rate);
     host::Clip clip;
     clip.sampleRate = rate;
-    clip.samples.assign(static_cast<size_t>(32.0f * beat * static_cast<float>(rate)), 0.0f);
+    clip.samples.assign(score.length, 0.0f);
     Noise noise;
-    for (const Layer& l : layers) Render(l, clip.samples, rate, noise);
-    clip.samples.resize(static_cast<size_t>(32.0f * beat * static_cast<float>(rate)));  // loops seamlessly
+    for (const Layer& l : score.layers) Render(l, clip.samples, rate, noise);
+    clip.samples.resize(score.length);
     return clip;
 }
 
+// The music made as it plays: the layers sounding at each sample added in the score's order,
+// each with the noise it has in the rendered clip, so the samples are the clip's, bit for bit.
+class MusicStream final : public host::SampleStream {
+public:
+    explicit MusicStream(int rate) : score_(MusicScore(rate)), rate_(rate) {
+        Noise noise;
+        for (const Layer& l : score_.layers) {
+            starts_.push_back({FirstSample(l, rate), SampleCount(l, rate), noise});
+            if (l.wave == Wave::Noise)
+                for (size_t k = 0; k < starts_.back().count; ++k) noise.Next();
+        }
+        for (size_t k = 0; k < starts_.size(); ++k) byStart_.push_back(k);
+        std::stable_sort(byStart_.begin(), byStart_.end(), [this](size_t a, size_t b) { return starts_[a].first < starts_[b].first; });
+        sounding_.reserve(starts_.size());
+    }
+
+    float Next() override {
+        while (nextStart_ < byStart_.size() && starts_[byStart_[nextStart_]].first == at_) {
+            const size_t k = byStart_[nextStart_++];
+            if (starts_[k].count == 0) continue;
+            // Kept in the score's order: the sum is added up as the clip's is.
+            const auto place = std::find_if(sounding_.begin(), sounding_.end(), [k](const Sounding& s) { return s.layer > k; });
+            sounding_.insert(place, {k, LayerVoice{&score_.layers[k], rate_, starts_[k].noise}});
+        }
+        float sum = 0.0f;
+        for (Sounding& s : sounding_) sum += s.voice.Next();
+        sounding_.erase(std::remove_if(sounding_.begin(), sounding_.end(), [this](const Sounding& s) { return s.voice.i >= starts_[s.layer].count; }),
+                        sounding_.end());
+        ++at_;
+        return sum;
+    }
+
+    void Restart() override {
+        at_ = 0;
+        nextStart_ = 0;
+        sounding_.clear();
+    }
+
+private:
+    struct Start {
+        size_t first, count;
+        Noise noise;  // the noise's state when the layer starts in the rendered clip
+    };
+    struct Sounding {
+        size_t layer;
+        LayerVoice voice;
+    };
+    Score score_;
+    int rate_;
+    std::vector<Start> starts_;
+    std::vector<size_t> byStart_;
+    std::vector<Sounding> sounding_;
+    size_t nextStart_ = 0, at_ = 0;
+};
+
 }  // namespace
+
+void SynthesizeSounds(int sampleRate, const std::function<void(const std::string& name, host::Clip clip)>& take) {
+    SynthesizeEffects(sampleRate, take);
+    take("music", Music(sampleRate));
+}
+
+void SynthesizeEffects(int sampleRate, const std::function<void(const std::string& name, host::Clip clip)>& take) {
+    EffectMakers(sampleRate, [&take](const std::string& name, const std::function<host::Clip()>& make) { take(name, make()); });
+}
+
+void EffectMakers(int sampleRate, const std::function<void(const std::string& name, std::function<host::Clip()> make)>& take) {
+    // Each recipe starts from the noise the ones before it leave, whichever is made first.
+    Noise noise;
+    for (Recipe& r : Recipes()) {
+        const Noise start = noise;
+        for (const Layer& l : r.layers)
+            if (l.wave == Wave::Noise)
+                for (size_t k = 0, n = SampleCount(l, sampleRate); k < n; ++k) noise.Next();
+        take(r.name, [layers = std::move(r.layers), start, sampleRate] {
+            host::Clip clip;
+            clip.sampleRate = sampleRate;
+            Noise made = start;
+            for (const Layer& l : layers) Render(l, clip.samples, sampleRate, made);
+            return clip;
+        });
+    }
+}
+
+host::StreamedClip StreamedMusic(int sampleRate) {
+    host::StreamedClip clip;
+    clip.open = [sampleRate]() -> std::unique_ptr<host::SampleStream> { return std::make_unique<MusicStream>(sampleRate); };
+    clip.length = MusicScore(sampleRate).length;
+    clip.sampleRate = sampleRate;
+    return clip;
+}
 
 std::map<std::string, host::Clip> SynthesizeSounds(int sampleRate) {
     std::map<std::string, host::Clip> clips;
-    Noise noise;
-    for (const Recipe& r : Recipes()) {
-        host::Clip clip;
-        clip.sampleRate = sampleRate;
-        for (const Layer& l : r.layers) Render(l, clip.samples, sampleRate, noise);
-        clips[r.name] = std::move(clip);
-    }
-    clips["music"] = Music(sampleRate);
+    SynthesizeSounds(sampleRate, [&clips](const std::string& name, host::Clip clip) { clips[name] = std::move(clip); });
     return clips;
 }
 

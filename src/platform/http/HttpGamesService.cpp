@@ -1,6 +1,5 @@
 #include "platform/http/HttpGamesService.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/games/GamesClient.h"
+#include "platform/http/CurlLibrary.h"
 #include "platform/games/ServiceUrl.h"
 
 namespace host {
@@ -58,9 +58,9 @@ size_t Collect(char* data, size_t size, size_t count, void* to) {
 // worker's, so that its answer reaches the client after Send has returned.
 class HttpGamesService::Curl final : public games::Transport {
 public:
-    Curl(HttpGamesService& service) : service_(service), curl_(curl_easy_init()) {}
+    explicit Curl(HttpGamesService& service) : service_(service) {}
     ~Curl() override {
-        if (curl_) curl_easy_cleanup(curl_);
+        if (curl_) lib_->cleanup(curl_);
     }
 
     void Send(const games::Request& request, std::function<void(games::Answer)> done) override {
@@ -72,42 +72,50 @@ public:
 private:
     games::Answer Perform(const games::Request& request) {
         games::Answer a;
+        // Loaded by the worker at its first request, not on the way to the game's first frame.
+        if (!lib_ && missing_.empty()) {
+            lib_ = LoadCurl(missing_);
+            curl_ = lib_ ? lib_->init() : nullptr;
+            if (lib_ && !curl_) missing_ = "libcurl made no connection";
+        }
         if (!curl_ || offline) {
-            a.error = offline ? "the game is closing" : "no HTTP client";
+            a.error = offline ? "the game is closing" : "no HTTP client: " + missing_;
             return a;
         }
         const std::string url = games::JoinUrl(service_.options_.baseUrl, request.path);
         const long timeout = service_.options_.timeoutMs;
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+        curl_slist* headers = lib_->slistAppend(nullptr, "Content-Type: application/json");
         const std::string auth = "Authorization: Bearer " + request.token;
-        if (!request.token.empty()) headers = curl_slist_append(headers, auth.c_str());
-        curl_easy_reset(curl_);
-        curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, timeout);
-        curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeout, 2000L));
-        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, Collect);
-        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &a.body);
+        if (!request.token.empty()) headers = lib_->slistAppend(headers, auth.c_str());
+        lib_->reset(curl_);
+        lib_->setopt(curl_, CURLOPT_URL, url.c_str());
+        lib_->setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+        lib_->setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+        lib_->setopt(curl_, CURLOPT_TIMEOUT_MS, timeout);
+        lib_->setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeout, 2000L));
+        lib_->setopt(curl_, CURLOPT_HTTPHEADER, headers);
+        lib_->setopt(curl_, CURLOPT_WRITEFUNCTION, Collect);
+        lib_->setopt(curl_, CURLOPT_WRITEDATA, &a.body);
         if (request.method == "POST") {
-            curl_easy_setopt(curl_, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, request.body.c_str());
-            curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+            lib_->setopt(curl_, CURLOPT_POST, 1L);
+            lib_->setopt(curl_, CURLOPT_POSTFIELDS, request.body.c_str());
+            lib_->setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
         }
-        const CURLcode code = curl_easy_perform(curl_);
-        curl_slist_free_all(headers);
+        const CURLcode code = lib_->perform(curl_);
+        lib_->slistFreeAll(headers);
         if (code != CURLE_OK) {
             a.body.clear();
-            a.error = std::string("the games server did not answer: ") + curl_easy_strerror(code);
+            a.error = std::string("the games server did not answer: ") + lib_->strerror(code);
             return a;
         }
-        curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &a.status);
+        lib_->getinfo(curl_, CURLINFO_RESPONSE_CODE, &a.status);
         return a;
     }
 
     HttpGamesService& service_;
-    CURL* curl_;
+    std::string missing_;  // why there is no libcurl
+    const CurlLibrary* lib_ = nullptr;
+    CURL* curl_ = nullptr;
 };
 
 // The account in `games-token`, the runs in `games-runs/NUMBER.run`.
@@ -157,7 +165,6 @@ private:
 
 HttpGamesService::HttpGamesService(HttpGamesOptions options, ServiceQueue& queue)
     : ClientService(queue), options_(std::move(options)) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     curl_ = std::make_unique<Curl>(*this);
     dir_ = std::make_unique<DataDir>(options_.dataDir);
     games::ClientOptions client;

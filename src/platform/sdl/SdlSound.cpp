@@ -25,9 +25,19 @@ bool SdlSound::Open(std::string& error) {
     return true;
 }
 
-void SdlSound::AddClips(std::map<std::string, Clip> clips) {
+void SdlSound::AddClip(const std::string& name, const Clip& clip) {
     Lock lock(device_);
-    for (auto& [name, clip] : clips) mixer_.AddClip(name, std::move(clip));
+    mixer_.AddClip(name, clip);
+}
+
+void SdlSound::AddLazyClip(const std::string& name, std::function<Clip()> make) {
+    Lock lock(device_);
+    mixer_.AddLazyClip(name, std::move(make));
+}
+
+void SdlSound::AddClip(const std::string& name, StreamedClip clip) {
+    Lock lock(device_);
+    mixer_.AddClip(name, std::move(clip));
 }
 
 void SdlSound::Callback(void* self, Uint8* stream, int bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,7 +21,9 @@ public:
     // Needs SDL's audio subsystem; false (with the reason) leaves the sound silent.
     bool Open(std::string& error);
     int SampleRate() const { return rate_; }
-    void AddClips(std::map<std::string, Clip> clips);
+    void AddClip(const std::string& name, const Clip& clip);
+    void AddClip(const std::string& name, StreamedClip clip);
+    void AddLazyClip(const std::string& name, std::function<Clip()> make);
 
     void Play(const std::string& source, const std::string& clip, float volume, float pitch) override;
     void PlayLoop(const std::string& source, const std::string& clip, float volume) override;
