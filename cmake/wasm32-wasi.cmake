@@ -21,7 +21,10 @@ set(tr_wasm_includes
   -isystem /usr/include/${triple}/c++/v1
   -isystem ${tr_resource_dir}/include
   -isystem /usr/include/${triple})
-string(JOIN " " tr_wasm_flags ${tr_wasm_includes} -fno-exceptions -msimd128)
+# Besides SIMD, which the painter's loops use: float-to-int conversions as single instructions
+# (without them each one is a range check and a branch, in every rasterised span) and sign
+# extension; every browser with wasm SIMD has both.
+string(JOIN " " tr_wasm_flags ${tr_wasm_includes} -fno-exceptions -msimd128 -mnontrapping-fptoint -msign-ext)
 set(CMAKE_CXX_FLAGS_INIT "${tr_wasm_flags}")
 set(CMAKE_C_FLAGS_INIT "${tr_wasm_flags}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wno-unused-command-line-argument -Wl,--strip-all")

@@ -37,7 +37,9 @@ endforeach()
 add_library(tablerally_desktop STATIC ${TR_RENDER_SOURCES})
 tr_include_root(tablerally_desktop PUBLIC app/desktop)
 target_link_libraries(tablerally_desktop PUBLIC tablerally_console)
-target_compile_options(tablerally_desktop PRIVATE ${TR_WARNINGS} $<$<NOT:$<CONFIG:Debug>>:-O3>)
+# Bulk memory: the painter's clears and copies as single instructions, not the C library's loops
+# (the rest of the build stays without: with it clang 14 rejects the C library's thread-local errno).
+target_compile_options(tablerally_desktop PRIVATE ${TR_WARNINGS} $<$<NOT:$<CONFIG:Debug>>:-O3> -mbulk-memory)
 # The canvas takes RGBA bytes: the painter packs its colours in that order.
 target_compile_definitions(tablerally_desktop PUBLIC TABLERALLY_RGBA_FRAME=1)
 

@@ -415,6 +415,42 @@ TEST_F(TrackerFixture, ADownAndUpBetweenTwoFramesStillBeginsThenEnds) {
     EXPECT_EQ(Phases(), std::vector<TouchPhase>{TouchPhase::Ended});
 }
 
+// One touch per finger per frame, whatever came between two frames.
+TEST_F(TrackerFixture, TwoTapsOfOneFingerBetweenTwoFramesArePlayedOneAfterTheOther) {
+    tracker.Down(0, {10, 10});
+    tracker.Up(0, {10, 10});
+    tracker.Down(0, {80, 20});
+    tracker.Up(0, {80, 20});
+    const std::vector<std::vector<host::Touch>> want = {
+        {{0, TouchPhase::Began, {10, 10}, std::nullopt}},
+        {{0, TouchPhase::Ended, {10, 10}, std::nullopt}, {0, TouchPhase::Began, {80, 20}, std::nullopt}},
+        {{0, TouchPhase::Ended, {80, 20}, std::nullopt}},
+        {},
+    };
+    for (size_t frame = 0; frame < want.size(); ++frame) {
+        const std::vector<host::Touch> got = tracker.Flush();
+        ASSERT_EQ(got.size(), want[frame].size()) << "frame " << frame;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].fingerId, want[frame][i].fingerId) << "frame " << frame << " touch " << i;
+            EXPECT_EQ(got[i].phase, want[frame][i].phase) << "frame " << frame << " touch " << i;
+            EXPECT_EQ(got[i].position, want[frame][i].position) << "frame " << frame << " touch " << i;
+        }
+    }
+}
+
+// Two quick taps on a control click it twice, a frame apart.
+TEST_F(TrackerFixture, TwoTapsOnAControlBetweenTwoFramesClickTwice) {
+    for (int k = 0; k < 2; ++k) {
+        tracker.Down(0, {50, 50});
+        tracker.Up(0, {50, 50});
+    }
+    for (int frame = 0; frame < 4; ++frame) {
+        EXPECT_TRUE(tracker.Flush().empty());
+        tracker.FireClicks();
+    }
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(TrackerFixture, ControlsTakeTheirFingersAndClickOnlyWhenLiftedOverThem) {
     struct Case { const char* what; Vec2 up; int clicks; };
     const Case cases[] = {{"tap on the control", {52, 48}, 1}, {"dragged off", {90, 90}, 0}};

@@ -1,5 +1,6 @@
 // Walking, dashing, reach and fatigue, driven by touches as a finger makes them.
 #include "GameFixture.h"
+#include "host/TouchTracker.h"
 #include "rally/GameManager.h"
 
 using host::TouchPhase;
@@ -28,6 +29,25 @@ TEST_F(PlayerControl, TapsWalkWithinTheFloorAndNeverOntoTheTable) {
         EXPECT_EQ(gm().playerTarget, expected) << c.tap.x << "," << c.tap.y;
         Seconds(0.6f);  // no double taps between cases
     }
+}
+
+// Two taps of one finger between two frames (a slow phone's frame): two taps, the figure off to the
+// second, and no swipe from the second tap's start to the first tap's end, which would serve.
+TEST_F(PlayerControl, TwoTapsBetweenTwoFramesAreTapsNotASwipe) {
+    ASSERT_TRUE(rally::state.gameOpeningInProgress);
+    host::TouchTracker tracker(host().scene, host().camera, host().canvas);
+    const Vec2 first{0.0f, -2.5f}, second{0.0f, -6.5f};
+    for (const Vec2 p : {first, second}) {
+        const Vec2 px = game.WorldToScreen(p);
+        tracker.Down(0, px);
+        tracker.Up(0, px);
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const host::Touch& t : tracker.Flush()) game.QueueTouch(t);
+        Frames(1);
+    }
+    EXPECT_TRUE(rally::state.gameOpeningInProgress) << "served by a swipe no finger made";
+    EXPECT_LT(Distance(gm().playerTarget, second), 0.01f);
 }
 
 TEST_F(PlayerControl, FigureWalksToItsTargetAndFacesIt) {

@@ -60,6 +60,9 @@ struct Web {
     desktop::Viewport area;
     double owed = 0.0;
     bool visible = true;
+    // The picture may differ from the one last drawn: a step ran, or a touch, a resize or the
+    // page's visibility came. A phone's display at 90 or 120 Hz asks for frames between steps.
+    bool stale = true;
     std::string output, errors;
     std::vector<float> audio;
 };
@@ -99,6 +102,7 @@ void Step() {
     app->bot.AfterFrame();
     app->tracker->FireClicks();
     RelaunchIfQuit();
+    app->stale = true;
 }
 
 void Draw() {
@@ -107,6 +111,7 @@ void Draw() {
     app->renderer->Draw(app->game.Host(), app->area, app->tracker ? app->tracker->Pressed() : nullptr, app->frame.data(),
                         app->width, app->height, app->width);
     if (!app->visible) app->renderer->DrawPaused(app->area);
+    app->stale = false;
 }
 
 host::Vec2 ToGame(float x, float y) {
@@ -140,6 +145,7 @@ TR_EXPORT(tr_resize) void tr_resize(int width, int height) {
     app->options.screenWidth = app->area.w;
     app->options.screenHeight = app->area.h;
     if (app->console) app->console->Options() = app->options;
+    app->stale = true;
     Bind();
 }
 
@@ -177,7 +183,8 @@ TR_EXPORT(tr_start) int tr_start(int width, int height, double seed, double nowM
 }
 
 // One animation frame: the fixed frames owed for `elapsed` seconds (none while hidden, a long
-// stall not caught up), then the picture. The pixels are RGBA bytes, ready for the canvas.
+// stall not caught up), then the picture if it may have changed. The pixels are RGBA bytes,
+// ready for the canvas.
 TR_EXPORT(tr_frame) void tr_frame(double elapsed, double nowMillis) {
     FollowPage(nowMillis);
     app->owed = app->visible ? std::min(app->owed + elapsed, 0.25) : 0.0;
@@ -185,16 +192,33 @@ TR_EXPORT(tr_frame) void tr_frame(double elapsed, double nowMillis) {
         Step();
         app->owed -= kFrame;
     }
-    Draw();
+    if (app->stale) Draw();
 }
 
 TR_EXPORT(tr_pixels) const uint32_t* tr_pixels() { return app->frame.data(); }
+
+// Where the frame changed since the page last took it: the rectangles' count (-1: all of it),
+// their x, y, w, h at tr_changes. Taking them says the page shows the frame as it is now.
+namespace {
+std::vector<int32_t> changes;
+}  // namespace
+TR_EXPORT(tr_take_changes) int tr_take_changes() {
+    changes.clear();
+    if (!app->renderer) return -1;
+    const desktop::Painter::Changes& c = app->renderer->Changed();
+    for (const desktop::Painter::ClipRect& r : c.rects) changes.insert(changes.end(), {r.x, r.y, r.w, r.h});
+    const int count = c.whole ? -1 : static_cast<int>(c.rects.size());
+    app->renderer->Shown();
+    return count;
+}
+TR_EXPORT(tr_changes) const int32_t* tr_changes() { return changes.data(); }
 TR_EXPORT(tr_width) int tr_width() { return app->width; }
 TR_EXPORT(tr_height) int tr_height() { return app->height; }
 
 // A pointer event in canvas pixels: phase 0 down, 1 move, 2 up; 3 lets every finger go.
 TR_EXPORT(tr_touch) void tr_touch(int phase, int finger, float x, float y) {
     if (!app->tracker) return;
+    app->stale = true;  // a control held or let go is drawn so at once
     if (phase == 3) { app->tracker->CancelAll(); return; }
     const host::Vec2 p = ToGame(x, y);
     const bool inside = x >= static_cast<float>(app->area.x) && x < static_cast<float>(app->area.x + app->area.w);
@@ -209,6 +233,7 @@ TR_EXPORT(tr_back) void tr_back() {
 
 TR_EXPORT(tr_visible) void tr_visible(int visible) {
     app->visible = visible != 0;
+    app->stale = true;
     if (app->game.IsLaunched()) app->game.SetFocus(app->visible);
     if (!app->visible && app->tracker) app->tracker->CancelAll();
     // A hidden page may be closed without another word: what is not stored yet is tried now.

@@ -161,8 +161,20 @@ function loadStore() {
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 }
 
-// --- The canvas: its pixels are the CSS size times the device pixel ratio, within the cap.
+// --- The canvas: its pixels are the CSS size times the device pixel ratio, within the cap,
+// measured again only once the layout or the ratio changed (a measure each frame costs a layout).
+let measured = null;
 function canvasSize() {
+  measured ??= measureCanvas();
+  return measured;
+}
+new ResizeObserver(() => { measured = null; }).observe(canvas);
+window.addEventListener('resize', () => { measured = null; });
+(function watchRatio() {
+  matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => { measured = null; watchRatio(); },
+                                                                                    { once: true });
+})();
+function measureCanvas() {
   const rect = canvas.getBoundingClientRect();
   let scale = window.devicePixelRatio || 1;
   const area = rect.width * rect.height * scale * scale;
@@ -170,12 +182,28 @@ function canvasSize() {
   return [Math.max(1, Math.round(rect.width * scale)), Math.max(1, Math.round(rect.height * scale))];
 }
 
+// The module's frame seen in place (no copy); made again when the memory grows or the frame moves.
+let image = null;
+let lost = true;  // the canvas holds nothing of ours (new, resized, or its context was lost)
 function present() {
   const w = exports.tr_width(), h = exports.tr_height();
-  if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
-  const pixels = new Uint8ClampedArray(exports.memory.buffer, exports.tr_pixels(), w * h * 4);
-  context.putImageData(new ImageData(pixels, w, h), 0, 0);
+  if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; lost = true; }
+  const at = exports.tr_pixels();
+  if (!image || image.data.buffer !== exports.memory.buffer || image.data.byteOffset !== at || image.width !== w || image.height !== h)
+    image = new ImageData(new Uint8ClampedArray(exports.memory.buffer, at, w * h * 4), w, h);
+  // Only what changed since the last upload goes up; a frame that changed nowhere costs nothing.
+  const count = exports.tr_take_changes();
+  if (count < 0 || lost) {
+    context.putImageData(image, 0, 0);
+    lost = false;
+    stats.whole++;
+    return;
+  }
+  const rects = new Int32Array(exports.memory.buffer, exports.tr_changes(), count * 4);
+  for (let i = 0; i < count * 4; i += 4) context.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
 }
+// A canvas whose context the browser dropped (a phone short of memory) comes back blank.
+canvas.addEventListener('contextrestored', () => { lost = true; });
 
 // --- Pointers: each finger keeps a small id while down, the lowest free one, as a phone gives.
 const fingers = new Map();
@@ -265,7 +293,9 @@ function listenToVisibility() {
 
 // --- The loop: fixed frames inside the module; the page only says how much time went by.
 let last = 0;
-const stats = { frames: 0, millis: 0 };  // the animation frames' cost, the canvas upload included
+// The animation frames' cost, the canvas upload included, and the upload's share of it.
+// `whole`: the uploads of a whole frame, the rest took only what changed.
+const stats = { frames: 0, millis: 0, upload: 0, whole: 0 };
 function loop(now) {
   const elapsed = last ? (now - last) / 1000 : 0;
   last = now;
@@ -273,9 +303,12 @@ function loop(now) {
   if (w !== exports.tr_width() || h !== exports.tr_height()) exports.tr_resize(w, h);
   const begin = performance.now();
   exports.tr_frame(elapsed, Date.now());
+  const drawn = performance.now();
   present();
+  const end = performance.now();
   stats.frames++;
-  stats.millis += performance.now() - begin;
+  stats.millis += end - begin;
+  stats.upload += end - drawn;
   // Every few seconds while a write is refused: tried again, and the notice goes once it is stored.
   if (unsaved && stats.frames % 300 === 0 && exports.tr_checkpoint()) { unsaved = false; show(''); }
   feedSound(elapsed);
@@ -363,4 +396,6 @@ function locate(name) {
   const [x, y] = at.split(' ').map(Number), rect = canvas.getBoundingClientRect();
   return [rect.left + x * rect.width / canvas.width, rect.top + y * rect.height / canvas.height];
 }
-window.tablerally = { ready, run, sound, fingerprint, stats, games, locate };
+// The module's current frame, RGBA bytes (a copy): what the canvas should be showing.
+const frame = () => new Uint8Array(exports.memory.buffer, exports.tr_pixels(), exports.tr_width() * exports.tr_height() * 4).slice();
+window.tablerally = { ready, run, sound, fingerprint, stats, games, locate, frame };

@@ -2,17 +2,9 @@
 // with the CPU slowed 4x, and the start-up from navigation to the first frame unslowed.
 //   tools/web && node bench/web/frame_cost.mjs      (prints one line per figure)
 import { launch, serve } from '../../tests/web/browser.mjs';
+import { screens } from './screens.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const past = 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\nwait 1\n';
-const screens = [
-  ['menu', past],
-  ['rally', past + 'call GameManager.StartGame "Menu"\nwait 1.5\n'],
-  ['end screen', past + 'call GameManager.StartGame "Menu"\nwait 1\ncall GameManager.EndGame "Bounds"\nwait 1.5\n'],
-  ['purchase screen', past + 'call CollectionManager.OpenPurchaseScreen Ball 1\nwait 1\n'],
-  ['shop', past + 'call StoreManager.OpenFullScreenStore\nwait 1\n'],
-  ['challenges', past + 'call ChallengeManager.OpenChallengeScren\nwait 1\n'],
-];
 
 const server = await serve();
 const chromium = await launch();
@@ -34,11 +26,11 @@ try {
     if (ok !== true) { console.log(`${name}: not measured (${ok})`); continue; }
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     await sleep(300);
-    await page.evaluate(() => { window.tablerally.stats.frames = 0; window.tablerally.stats.millis = 0; });
+    await page.evaluate(() => { Object.assign(window.tablerally.stats, { frames: 0, millis: 0, upload: 0 }); });
     await sleep(2000);
-    const { frames, millis } = await page.evaluate(() => ({ ...window.tablerally.stats }));
+    const { frames, millis, upload } = await page.evaluate(() => ({ ...window.tablerally.stats }));
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-    console.log(`${name}: ${(millis / frames).toFixed(1)} ms per frame at 4x slowdown (${frames} frames)`);
+    console.log(`${name}: ${(millis / frames).toFixed(1)} ms per frame at 4x slowdown, ${(upload / frames).toFixed(1)} ms of it the upload (${frames} frames)`);
   }
 } finally {
   await chromium.close();

@@ -103,6 +103,13 @@ std::vector<Touch> TouchTracker::Flush() {
         f.frameDy = 0.0f;
         const bool own = f.control == nullptr;  // fingers on controls are not play's
         if (!f.beganSent) {
+            // The same finger's next tap, come before its last one ended (two taps between two
+            // frames), waits a frame: play would take the two for one finger, the first tap's
+            // end measured from the second's start.
+            if (std::any_of(kept.begin(), kept.end(), [&f](const Finger& k) { return k.id == f.id; })) {
+                kept.push_back(f);
+                continue;
+            }
             // A finger that came down and went up between two frames still begins first, then ends.
             if (own && !f.canceled) touches.push_back({f.id, TouchPhase::Began, f.downAt, std::nullopt});
             f.beganSent = true;

@@ -106,6 +106,36 @@ phoneTest("a frame of the page is the native build's frame for the same script, 
   assert.equal(pageFingerprint, native);
 });
 
+// Bytes where the canvas differs from the module's frame (or how their sizes differ), in one task.
+const unlikeFrame = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('game');
+  const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const frame = window.tablerally.frame();
+  if (shown.length !== frame.length) return `a canvas of ${shown.length} bytes for a frame of ${frame.length}`;
+  let differ = 0;
+  for (let i = 0; i < frame.length; i++) if (shown[i] !== frame[i]) differ++;
+  return differ;
+});
+
+phoneTest('the canvas shows the frame as it is, though only what changed is uploaded', async ({ page, errors }) => {
+  await run(page, 'store TutorialCompleted int 1\nstore VerNum int 3\nrelaunch\nwait 1\ncall GameManager.StartGame "Menu"\n');
+  // A rally played live: the ball, the figures and the score move every frame.
+  await page.evaluate(() => Object.assign(window.tablerally.stats, { frames: 0, whole: 0 }));
+  await sleep(1500);
+  const { frames, whole } = await page.evaluate(() => ({ ...window.tablerally.stats }));
+  assert.ok(frames >= 20 && whole * 4 < frames, `${whole} of ${frames} frames uploaded whole`);
+  assert.equal(await unlikeFrame(page), 0, 'in a rally');
+  await run(page, 'call GameManager.EndGame "Bounds"\n');
+  await sleep(1000);
+  assert.equal(await unlikeFrame(page), 0, 'on the end screen');
+  // A turned phone: a canvas of another size, its first frame uploaded whole.
+  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await sleep(500);
+  assert.equal(await page.evaluate(() => document.getElementById('game').width), 1688);
+  assert.equal(await unlikeFrame(page), 0, 'turned');
+  assert.deepEqual(errors, []);
+});
+
 phoneTest('once loaded the page plays offline: the service worker keeps the module and the page', async ({ page, errors }) => {
   await page.evaluate(() => navigator.serviceWorker.ready);
   // The worker controls the page from its next load on.
