@@ -31,7 +31,7 @@ endif()
 # The page's module: the renderer of app/desktop (its files that need no SDL, named here, under
 # the desktop's library name), the web platform and the front end in app/web.
 set(TR_RENDER_SOURCES)
-foreach(name Animation Feel Painter PainterRecord PainterRuns ScrollCache Renderer RendererItems RendererScroll TextLayout)
+foreach(name Animation Feel Painter PainterRecord PainterRuns ScrollCache Renderer RendererItems RendererScroll TextLayout ViewHold)
   list(APPEND TR_RENDER_SOURCES app/desktop/${name}.cpp)
 endforeach()
 add_library(tablerally_desktop STATIC ${TR_RENDER_SOURCES})
